@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/TrackList.h"
+
+namespace trekvoz {
+
+// The program's state, owned by the main window and handed to the routines that need it.
+struct ProgramState {
+    std::optional<TrackList> Tracks;  // created and released with the main window
+    double FreeSpaceMB = 0;
+    std::int32_t SelectedRow = 0;
+    std::string DestFolder;  // UTF-8; empty when no folder is chosen
+    std::string PlaylistFile;
+    bool OnlyMp3 = false;
+    char DecimalSeparator = '.';  // of the user's regional settings
+
+    TrackList& tracks() { return *Tracks; }
+
+    // "Копировать" is offered while the listed files fit and a folder is chosen.
+    bool CopyAllowed() const { return Tracks->TotalSizeMB < FreeSpaceMB && !DestFolder.empty(); }
+};
+
+}  // namespace trekvoz

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace trekvoz::platform {
+
+// Everything modal the program shows. Texts and paths are UTF-8.
+class Dialogs {
+  public:
+    virtual ~Dialogs() = default;
+
+    // File-open dialog. `filter` has the form "Description|*.a;*.b"; patterns match
+    // regardless of letter case. Returns the chosen path, or nothing when cancelled.
+    virtual std::optional<std::string> openFile(const std::string& filter) = 0;
+
+    // Directory chooser with `title` above the tree, starting at the top of the file system.
+    virtual std::optional<std::string> selectDirectory(const std::string& title) = 0;
+
+    // Modal message dialog for wrong input; its caption is the application title.
+    virtual void showMessage(const std::string& text) = 0;
+
+    // Message box for a failed file operation: caption "trekvoz", one OK button, no icon.
+    virtual void messageBox(const std::string& text) = 0;
+};
+
+}  // namespace trekvoz::platform

@@ -1,0 +1,51 @@
+#include "platform/system/Utf8.h"
+
+#include <QString>
+#include <QStringDecoder>
+
+namespace trekvoz::platform {
+
+namespace {
+
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// Byte offset of each code point start, walking lead bytes only.
+std::size_t OffsetOfCodePoint(std::string_view text, std::size_t index) {
+    std::size_t offset = 0;
+    for (std::size_t seen = 0; offset < text.size(); ++offset) {
+        if (IsContinuation(static_cast<unsigned char>(text[offset]))) continue;
+        if (seen++ == index) return offset;
+    }
+    return text.size();
+}
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded =
+        decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+    return !decoder.hasError();
+}
+
+std::size_t CodePointCount(std::string_view text) {
+    std::size_t count = 0;
+    for (const char byte : text) count += IsContinuation(static_cast<unsigned char>(byte)) ? 0 : 1;
+    return count;
+}
+
+std::string_view CodePointAt(std::string_view text, std::size_t index) {
+    const std::size_t begin = OffsetOfCodePoint(text, index);
+    if (begin == text.size()) return {};
+    return text.substr(begin, OffsetOfCodePoint(text, index + 1) - begin);
+}
+
+std::string DropLastCodePoints(std::string_view text, std::size_t count) {
+    const std::size_t total = CodePointCount(text);
+    if (total <= count) return {};
+    return std::string(text.substr(0, OffsetOfCodePoint(text, total - count)));
+}
+
+}  // namespace trekvoz::platform

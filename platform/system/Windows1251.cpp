@@ -1,0 +1,69 @@
+#include "platform/system/Windows1251.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace trekvoz::platform {
+
+namespace {
+
+struct IconvCloser {
+    void operator()(iconv_t cd) const { iconv_close(cd); }
+};
+using Converter = std::unique_ptr<std::remove_pointer_t<iconv_t>, IconvCloser>;
+
+Converter OpenConverter(const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
+    return Converter(cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd);
+}
+
+// Length of the UTF-8 sequence a lead byte starts; 1 for a stray byte.
+std::size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC2) return 2;
+    return 1;
+}
+
+// Runs the converter over the whole input. An input sequence the target can't hold is
+// replaced by `replacement` and `skip(sequence)` bytes of input are passed over.
+template <typename SkipLength>
+std::string Convert(const Converter& converter, std::string_view input,
+                    std::string_view replacement, SkipLength skip) {
+    std::string output;
+    if (!converter) return output;
+    output.reserve(input.size() * 2);
+    char* in = const_cast<char*>(input.data());  // iconv's signature; input is not written
+    std::size_t inLeft = input.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(converter.get(), &in, &inLeft, &out, &outLeft);
+        output.append(buffer, out);
+        if (result != static_cast<std::size_t>(-1)) continue;
+        if (errno == E2BIG) continue;
+        // EILSEQ, or EINVAL for a sequence cut off at the end.
+        output.append(replacement);
+        const std::size_t step = std::min(inLeft, skip(static_cast<unsigned char>(*in)));
+        in += step;
+        inLeft -= step;
+        iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    return output;
+}
+
+}  // namespace
+
+std::string DecodeWindows1251(std::string_view bytes) {
+    static const auto one = [](unsigned char) -> std::size_t { return 1; };
+    return Convert(OpenConverter("UTF-8", "CP1251"), bytes, "\xEF\xBF\xBD", one);
+}
+
+std::string EncodeWindows1251(std::string_view utf8) {
+    return Convert(OpenConverter("CP1251", "UTF-8"), utf8, "?", Utf8SequenceLength);
+}
+
+}  // namespace trekvoz::platform

@@ -1,0 +1,61 @@
+#include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace trekvoz::testing {
+
+ScriptedDialogs::~ScriptedDialogs() {
+    EXPECT_TRUE(openFileAnswers_.empty()) << "a prepared file-dialog answer was never asked for";
+    EXPECT_TRUE(directoryAnswers_.empty()) << "a prepared folder answer was never asked for";
+    for (const Message& message : messages_)
+        ADD_FAILURE() << "message not checked: " << message.text;
+}
+
+void ScriptedDialogs::AnswerOpenFile(std::optional<std::string> path) {
+    openFileAnswers_.push_back(std::move(path));
+}
+
+void ScriptedDialogs::AnswerSelectDirectory(std::optional<std::string> path) {
+    directoryAnswers_.push_back(std::move(path));
+}
+
+std::vector<ScriptedDialogs::Message> ScriptedDialogs::TakeMessages() {
+    return std::exchange(messages_, {});
+}
+
+std::optional<std::string> ScriptedDialogs::openFile(const std::string& filter) {
+    openFileFilters_.push_back(filter);
+    if (openFileAnswers_.empty()) {
+        ADD_FAILURE() << "unexpected file dialog with filter " << filter;
+        return std::nullopt;
+    }
+    auto answer = std::move(openFileAnswers_.front());
+    openFileAnswers_.pop_front();
+    return answer;
+}
+
+std::optional<std::string> ScriptedDialogs::selectDirectory(const std::string& title) {
+    directoryTitles_.push_back(title);
+    if (directoryAnswers_.empty()) {
+        ADD_FAILURE() << "unexpected folder dialog titled " << title;
+        return std::nullopt;
+    }
+    auto answer = std::move(directoryAnswers_.front());
+    directoryAnswers_.pop_front();
+    return answer;
+}
+
+void ScriptedDialogs::showMessage(const std::string& text) {
+    record({MessageKind::Dialog, text});
+}
+
+void ScriptedDialogs::messageBox(const std::string& text) {
+    record({MessageKind::Box, text});
+}
+
+void ScriptedDialogs::record(Message message) {
+    if (onMessage_) onMessage_(message);
+    messages_.push_back(std::move(message));
+}
+
+}  // namespace trekvoz::testing

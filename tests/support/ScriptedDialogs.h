@@ -1,0 +1,58 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/system/Dialogs.h"
+
+namespace trekvoz::testing {
+
+// Dialogs for tests: file and folder dialogs return prepared answers in order, messages are
+// recorded. A dialog with no prepared answer, an answer left unused, or a message the test
+// never took fails the test.
+class ScriptedDialogs final : public platform::Dialogs {
+  public:
+    enum class MessageKind { Dialog, Box };  // showMessage, messageBox
+    struct Message {
+        MessageKind kind;
+        std::string text;
+        bool operator==(const Message&) const = default;
+    };
+
+    ScriptedDialogs() = default;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+    ~ScriptedDialogs() override;
+
+    // The next file dialog returns `path`; nothing means the user cancels.
+    void AnswerOpenFile(std::optional<std::string> path);
+    void AnswerSelectDirectory(std::optional<std::string> path);
+    // Called while each message is up, before the user presses OK.
+    void OnMessage(std::function<void(const Message&)> hook) { onMessage_ = std::move(hook); }
+
+    // The messages shown since the last call, oldest first.
+    std::vector<Message> TakeMessages();
+    // Filters and titles the file and folder dialogs were opened with.
+    const std::vector<std::string>& openFileFilters() const { return openFileFilters_; }
+    const std::vector<std::string>& directoryTitles() const { return directoryTitles_; }
+
+    std::optional<std::string> openFile(const std::string& filter) override;
+    std::optional<std::string> selectDirectory(const std::string& title) override;
+    void showMessage(const std::string& text) override;
+    void messageBox(const std::string& text) override;
+
+  private:
+    void record(Message message);
+
+    std::deque<std::optional<std::string>> openFileAnswers_;
+    std::deque<std::optional<std::string>> directoryAnswers_;
+    std::vector<std::string> openFileFilters_;
+    std::vector<std::string> directoryTitles_;
+    std::vector<Message> messages_;
+    std::function<void(const Message&)> onMessage_;
+};
+
+}  // namespace trekvoz::testing
