@@ -1,19 +1,53 @@
 #include "core/TrackList.h"
 
+#include <cmath>
+
+#include "platform/system/FileSystem.h"
+#include "platform/system/PathParts.h"
+#include "platform/system/SizeText.h"
+
 namespace trekvoz {
-// Placeholder until the track list lands.
-double SizeInMegabytes(std::uint64_t) {
-    return 0;
+
+double SizeInMegabytes(std::uint64_t bytes) {
+    // b * 100 is exact in a double for every size below 90 TB and the division by 2^20 is
+    // exact, so nearbyint sees the true quotient and breaks ties to even.
+    const double hundredths = std::nearbyint(static_cast<double>(bytes) * 100.0 / 1048576.0);
+    return hundredths / 100.0;
 }
-void AddTrackFile(TrackList&, const std::string&, char) {}
-void AddTrackFile(TrackList&, const std::string&, std::uint64_t, char) {}
-void AddMissingEntry(TrackList&, const std::string&) {}
+
+void AddTrackFile(TrackList& list, const std::string& path, char decimalSeparator) {
+    const platform::PathStatus status = platform::ProbePath(path);
+    AddTrackFile(list, path, status.kind == platform::EntryKind::File ? status.size : 0,
+                 decimalSeparator);
+}
+
+void AddTrackFile(TrackList& list, const std::string& path, std::uint64_t sizeBytes,
+                  char decimalSeparator) {
+    list.LastSizeMB = SizeInMegabytes(sizeBytes);
+    list.NameQueue.Add(std::string(platform::NamePart(path)));
+    list.SizeQueue.Add(platform::FormatSizeText(list.LastSizeMB, decimalSeparator));
+    list.SourceQueue.Add(path);
+    list.TotalSizeMB += list.LastSizeMB;
+}
+
+void AddMissingEntry(TrackList& list, const std::string& line) {
+    list.NameQueue.Add(line);
+    list.SizeQueue.Add(std::string(kNotFoundSize));
+    list.SourceQueue.Add(std::string(kMissingSource));
+}
+
 void ClearTrackQueues(TrackList& list) {
     list.NameQueue.Clear();
     list.SizeQueue.Clear();
     list.SourceQueue.Clear();
 }
-bool PassesMp3Filter(std::string_view, bool) {
-    return true;
+
+bool PassesMp3Filter(std::string_view name, bool onlyMp3) {
+    if (!onlyMp3) return true;
+    std::string extension(platform::Extension(name));
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return extension == ".mp3";
 }
+
 }  // namespace trekvoz
