@@ -1,11 +1,19 @@
 #include "copy/FreeSpaceMB.h"
 
+#include <cmath>
+
+#include "platform/system/FreeSpace.h"
+
 namespace trekvoz {
-// Placeholder until the free-space query lands.
-double FreeSpaceMBFromBytes(std::int64_t) {
-    return 0;
+
+double FreeSpaceMBFromBytes(std::int64_t bytes) {
+    // Unknown space shows as none; this also keeps -1 / 10485 from rounding to -0.
+    if (bytes <= 0) return 0;
+    return std::nearbyint(static_cast<double>(bytes) / 10485.0) / 100.0;
 }
-double GetFreeSpaceMB(std::string_view) {
-    return 0;
+
+double GetFreeSpaceMB(std::string_view folder) {
+    return FreeSpaceMBFromBytes(platform::AvailableBytes(folder));
 }
+
 }  // namespace trekvoz

@@ -1,14 +1,26 @@
 #include "copy/Naming.h"
 
+#include "platform/system/PathParts.h"
+#include "platform/system/Utf8.h"
+#include "translit/Translit.h"
+
 namespace trekvoz {
-// Placeholder until naming lands.
-std::string PlaylistBaseName(std::string_view, bool) {
-    return {};
+
+std::string PlaylistBaseName(std::string_view playlistFile, bool translit) {
+    // Four characters, whatever they are: normally the ".m3u". A shorter name stays whole.
+    const std::string_view name = platform::NamePart(playlistFile);
+    std::string base = platform::CodePointCount(name) < 4 ? std::string(name)
+                                                          : platform::DropLastCodePoints(name, 4);
+    return translit ? Translit(base) : base;
 }
+
 std::string NamePrefix(std::string_view baseName) {
     return std::string(baseName) + "_";
 }
-std::string TargetName(std::string_view name, std::string_view, NamingOptions) {
-    return std::string(name);
+
+std::string TargetName(std::string_view name, std::string_view prefix, NamingOptions options) {
+    std::string target = options.translit ? Translit(name) : std::string(name);
+    return options.prefixed ? std::string(prefix) + target : target;
 }
+
 }  // namespace trekvoz

@@ -1,8 +1,20 @@
 #include "platform/system/FreeSpace.h"
 
+#include <sys/statvfs.h>
+
+#include <string>
+
+#include "platform/system/FileSystem.h"
+
 namespace trekvoz::platform {
-// Placeholder until the free-space query lands.
-std::int64_t AvailableBytes(std::string_view) {
-    return -1;
+
+std::int64_t AvailableBytes(std::string_view folder) {
+    const PathStatus status = ProbePath(folder);
+    const std::string path =
+        status.kind == EntryKind::Missing ? std::string(folder) : status.diskPath;
+    struct statvfs info {};
+    if (statvfs(path.c_str(), &info) != 0) return -1;
+    return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
 }
+
 }  // namespace trekvoz::platform
