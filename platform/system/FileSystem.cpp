@@ -1,20 +1,212 @@
 #include "platform/system/FileSystem.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <QString>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/system/MountInfo.h"
+#include "platform/system/PathParts.h"
+#include "platform/system/Utf8.h"
+
 namespace trekvoz::platform {
-// Placeholder until the file services land.
-PathStatus ProbePath(std::string_view) {
-    return {};
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+struct FreeDeleter {
+    void operator()(char* p) const { std::free(p); }
+};
+
+struct FoldedPath {
+    std::string path;
+    bool wantsDirectory = false;  // written with a trailing "/", "." or ".."
+};
+
+std::vector<std::string_view> Components(std::string_view path) {
+    std::vector<std::string_view> parts;
+    while (!path.empty()) {
+        const std::size_t slash = std::min(path.find('/'), path.size());
+        if (slash > 0) parts.push_back(path.substr(0, slash));
+        path.remove_prefix(std::min(slash + 1, path.size()));
+    }
+    return parts;
 }
-bool FileExists(std::string_view) {
-    return false;
+
+std::string Join(std::string_view folder, std::string_view name) {
+    std::string joined(folder);
+    if (!joined.empty() && joined.back() != '/') joined += '/';
+    joined += name;
+    return joined;
 }
-bool DirectoryExists(std::string_view) {
-    return false;
+
+// Folds "." and ".." without looking at the disk, as Windows does: "missing/../a" is "a".
+// A ".." above the root stays at the root; one above a relative start is kept.
+std::optional<FoldedPath> FoldDots(std::string_view path) {
+    if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
+    const bool absolute = path.front() == '/';
+    std::vector<std::string_view> kept;
+    const std::vector<std::string_view> parts = Components(path);
+    for (const std::string_view part : parts) {
+        if (part == ".") continue;
+        if (part != "..") {
+            kept.push_back(part);
+        } else if (!kept.empty() && kept.back() != "..") {
+            kept.pop_back();
+        } else if (!absolute) {
+            kept.push_back(part);
+        }
+    }
+    FoldedPath folded;
+    folded.wantsDirectory =
+        path.back() == '/' || (!parts.empty() && (parts.back() == "." || parts.back() == ".."));
+    folded.path = absolute ? "/" : "";
+    for (const std::string_view part : kept) folded.path = Join(folded.path, part);
+    if (folded.path.empty()) folded.path = ".";
+    return folded;
 }
-bool CreateDir(std::string_view) {
-    return false;
+
+PathStatus StatusOf(const struct stat& info, std::string diskPath, bool wantsDirectory) {
+    PathStatus status;
+    if (S_ISDIR(info.st_mode)) {
+        status.kind = EntryKind::Directory;
+    } else if (wantsDirectory) {
+        return status;
+    } else if (S_ISREG(info.st_mode)) {
+        status.kind = EntryKind::File;
+        status.size = static_cast<std::uint64_t>(info.st_size);
+    } else {
+        status.kind = EntryKind::Other;
+    }
+    status.diskPath = std::move(diskPath);
+    return status;
 }
-std::string VolumeRoot(std::string_view) {
-    return "/";
+
+// Simple, locale-independent Unicode case folding; nothing for a name that isn't UTF-8,
+// which can then only match byte for byte.
+std::optional<std::string> FoldCase(std::string_view name) {
+    if (!IsValidUtf8(name)) return std::nullopt;
+    return QString::fromUtf8(name.data(), qsizetype(name.size())).toCaseFolded().toStdString();
 }
+
+}  // namespace
+
+PathStatus PathResolver::Probe(std::string_view path) {
+    const std::optional<FoldedPath> folded = FoldDots(path);
+    if (!folded) return {};
+    struct stat info {};
+    if (stat(folded->path.c_str(), &info) == 0)
+        return StatusOf(info, folded->path, folded->wantsDirectory);
+    if (errno != ENOENT && errno != ENOTDIR) return {};
+    return ProbeIgnoringCase(folded->path, folded->wantsDirectory);
+}
+
+PathStatus PathResolver::ProbeIgnoringCase(const std::string& folded, bool wantsDirectory) {
+    std::string current = folded.front() == '/' ? "/" : "";
+    for (const std::string_view part : Components(folded)) {
+        std::string exact = Join(current, part);
+        struct stat info {};
+        if (part == ".." || stat(exact.c_str(), &info) == 0) {
+            current = std::move(exact);
+            continue;
+        }
+        if (errno != ENOENT) return {};
+        const std::optional<std::string> match = MatchIgnoringCase(current, part);
+        if (!match) return {};
+        current = Join(current, *match);
+    }
+    struct stat info {};
+    if (stat(current.c_str(), &info) != 0) return {};
+    return StatusOf(info, current, wantsDirectory);
+}
+
+std::optional<std::string> PathResolver::ResolveTarget(std::string_view path) {
+    const std::optional<FoldedPath> folded = FoldDots(path);
+    if (!folded || folded->wantsDirectory) return std::nullopt;
+    const std::string_view name = NamePart(folded->path);
+    if (name.empty() || name == "..") return std::nullopt;
+    std::string folder(PathPart(folded->path));
+    if (!folder.empty()) {
+        const PathStatus status = Probe(folder);
+        if (status.kind != EntryKind::Directory) return std::nullopt;
+        folder = status.diskPath;
+    }
+    std::string exact = Join(folder, name);
+    struct stat info {};
+    if (lstat(exact.c_str(), &info) == 0) return exact;
+    if (const std::optional<std::string> match = MatchIgnoringCase(folder, name))
+        return Join(folder, *match);
+    return exact;
+}
+
+std::optional<std::string> PathResolver::MatchIgnoringCase(const std::string& folder,
+                                                           std::string_view name) {
+    const std::optional<std::string> key = FoldCase(name);
+    if (!key) return std::nullopt;
+    const FoldedNames& names = Listing(folder.empty() ? "." : folder);
+    const auto found = names.find(*key);
+    if (found == names.end()) return std::nullopt;
+    return found->second;
+}
+
+const PathResolver::FoldedNames& PathResolver::Listing(const std::string& folder) {
+    const auto [entry, fresh] = listings_.try_emplace(folder);
+    FoldedNames& names = entry->second;
+    if (!fresh) return names;
+    const DirHandle dir(opendir(folder.c_str()));
+    if (!dir) return names;
+    while (const dirent* item = readdir(dir.get())) {
+        const std::string_view name = item->d_name;
+        if (name == "." || name == "..") continue;
+        std::optional<std::string> key = FoldCase(name);
+        if (!key) continue;
+        const auto [slot, added] = names.try_emplace(std::move(*key), name);
+        if (!added && name < slot->second) slot->second = name;
+    }
+    return names;
+}
+
+PathStatus ProbePath(std::string_view path) {
+    return PathResolver().Probe(path);
+}
+
+std::optional<std::string> ResolveTargetPath(std::string_view path) {
+    return PathResolver().ResolveTarget(path);
+}
+
+bool FileExists(std::string_view path) {
+    return ProbePath(path).kind == EntryKind::File;
+}
+
+bool DirectoryExists(std::string_view path) {
+    return ProbePath(path).kind == EntryKind::Directory;
+}
+
+bool CreateDir(std::string_view path) {
+    const std::optional<std::string> target = ResolveTargetPath(path);
+    return target && mkdir(target->c_str(), 0777) == 0;
+}
+
+std::string VolumeRoot(std::string_view path) {
+    PathResolver resolver;
+    PathStatus folder = resolver.Probe(path);
+    if (folder.kind != EntryKind::Directory) {
+        const std::string_view parent = PathPart(path);
+        folder = resolver.Probe(parent.empty() ? "." : parent);
+    }
+    if (folder.kind != EntryKind::Directory) return "/";
+    const std::unique_ptr<char, FreeDeleter> canonical(realpath(folder.diskPath.c_str(), nullptr));
+    if (!canonical) return "/";
+    return LongestMountPrefix(ReadMountPoints(), canonical.get());
+}
+
 }  // namespace trekvoz::platform

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace trekvoz::platform {
 
@@ -14,13 +16,39 @@ struct PathStatus {
     std::string diskPath;    // the path as spelt on disk, when found
 };
 
-// Looks a path up with Windows rules: "." and ".." are folded lexically, and when the exact
+// Looks paths up with Windows rules: "." and ".." are folded lexically, and when the exact
 // name is absent each component is matched ignoring letter case (the exact spelling wins,
-// else the first match in byte order). Every file service below resolves paths this way.
+// else the first match in byte order). A path holding a NUL byte names nothing.
+//
+// One resolver remembers the folders it had to list, so a run of look-ups (one playlist
+// load) lists each folder at most once. An exact path costs one stat and no listing.
+class PathResolver final {
+  public:
+    PathStatus Probe(std::string_view path);
+
+    // The path to create or replace: its folder resolved as Probe does, its last component
+    // as spelt on disk when an entry of that name (in any letter case, a dangling symbolic
+    // link too) is there, else as written. Nothing when the folder doesn't exist.
+    std::optional<std::string> ResolveTarget(std::string_view path);
+
+  private:
+    // Case-folded name -> the first name in byte order that folds to it.
+    using FoldedNames = std::unordered_map<std::string, std::string>;
+
+    PathStatus ProbeIgnoringCase(const std::string& folded, bool wantsDirectory);
+    std::optional<std::string> MatchIgnoringCase(const std::string& folder, std::string_view name);
+    const FoldedNames& Listing(const std::string& folder);
+
+    std::unordered_map<std::string, FoldedNames> listings_;
+};
+
+// Single look-ups, each with a fresh resolver. Every file service resolves paths this way.
 PathStatus ProbePath(std::string_view path);
+std::optional<std::string> ResolveTargetPath(std::string_view path);
 
 bool FileExists(std::string_view path);  // a file, not a folder
 bool DirectoryExists(std::string_view path);
+// Creates one folder; fails when anything of that name, in any letter case, is already there.
 bool CreateDir(std::string_view path);
 
 // The mount point that holds `path`: the longest mount point that is a prefix of the path's

@@ -1,0 +1,79 @@
+#include "platform/system/MountInfo.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace trekvoz::platform {
+
+namespace {
+
+bool IsOctalDigit(char c) {
+    return c >= '0' && c <= '7';
+}
+
+// The kernel writes a blank, tab, newline and backslash in a path as \ooo.
+std::string Unescape(std::string_view field) {
+    std::string out;
+    out.reserve(field.size());
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size() && IsOctalDigit(field[i + 1]) &&
+            IsOctalDigit(field[i + 2]) && IsOctalDigit(field[i + 3])) {
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                     (field[i + 3] - '0'));
+            i += 3;
+        } else {
+            out += field[i];
+        }
+    }
+    return out;
+}
+
+// The n-th blank-separated field of a line (0-based); empty when the line is shorter.
+std::string_view Field(std::string_view line, int n) {
+    std::size_t begin = 0;
+    for (int i = 0;; ++i) {
+        begin = line.find_first_not_of(' ', begin);
+        if (begin == std::string_view::npos) return {};
+        const std::size_t end = std::min(line.find(' ', begin), line.size());
+        if (i == n) return line.substr(begin, end - begin);
+        begin = end;
+    }
+}
+
+bool HoldsPath(std::string_view mountPoint, std::string_view folder) {
+    if (mountPoint.empty() || !folder.starts_with(mountPoint)) return false;
+    return mountPoint.back() == '/' || folder.size() == mountPoint.size() ||
+           folder[mountPoint.size()] == '/';
+}
+
+}  // namespace
+
+std::vector<std::string> ParseMountPoints(std::string_view mountinfo) {
+    std::vector<std::string> points;
+    while (!mountinfo.empty()) {
+        const std::size_t end = std::min(mountinfo.find('\n'), mountinfo.size());
+        // Fields: mount id, parent id, major:minor, root, mount point, ...
+        const std::string_view point = Field(mountinfo.substr(0, end), 4);
+        if (!point.empty()) points.push_back(Unescape(point));
+        mountinfo.remove_prefix(std::min(end + 1, mountinfo.size()));
+    }
+    return points;
+}
+
+std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
+                               std::string_view canonicalFolder) {
+    std::string_view best = "/";
+    for (const std::string& point : mountPoints)
+        if (point.size() > best.size() && HoldsPath(point, canonicalFolder)) best = point;
+    return std::string(best);
+}
+
+std::vector<std::string> ReadMountPoints() {
+    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseMountPoints(text.str());
+}
+
+}  // namespace trekvoz::platform

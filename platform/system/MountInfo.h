@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trekvoz::platform {
+
+// The mount points listed in the text of /proc/self/mountinfo, octal escapes (\040 for a
+// blank) decoded.
+std::vector<std::string> ParseMountPoints(std::string_view mountinfo);
+
+// The longest mount point that holds `canonicalFolder` (an absolute path without "." or ".."
+// steps), matched at whole components; "/" when none does.
+std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
+                               std::string_view canonicalFolder);
+
+// The mount points of this process, read afresh.
+std::vector<std::string> ReadMountPoints();
+
+}  // namespace trekvoz::platform
