@@ -1,0 +1,56 @@
+#include "platform/gui/QtDialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace trekvoz::platform {
+
+namespace {
+
+QString Utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void ShowOkBox(QWidget* owner, const QString& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption, Utf8(text), QMessageBox::Ok, owner);
+    box.exec();
+}
+
+}  // namespace
+
+QString ToQtNameFilter(const std::string& filter) {
+    const QString vcl = Utf8(filter);
+    const qsizetype bar = vcl.indexOf(QLatin1Char('|'));
+    const QString description = bar < 0 ? vcl : vcl.left(bar);
+    const QStringList patterns = (bar < 0 ? QString() : vcl.mid(bar + 1)).split(QLatin1Char(';'));
+    QStringList bothCases;
+    for (const QString& pattern : patterns) {
+        bothCases << pattern;
+        if (pattern.toUpper() != pattern) bothCases << pattern.toUpper();
+    }
+    return description + QStringLiteral(" (") + bothCases.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+std::optional<std::string> QtDialogs::openFile(const std::string& filter) {
+    const QString path =
+        QFileDialog::getOpenFileName(owner_, QString(), QString(), ToQtNameFilter(filter));
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+std::optional<std::string> QtDialogs::selectDirectory(const std::string& title) {
+    const QString path = QFileDialog::getExistingDirectory(owner_, Utf8(title), QDir::rootPath());
+    if (path.isEmpty()) return std::nullopt;
+    return path.toStdString();
+}
+
+void QtDialogs::showMessage(const std::string& text) {
+    ShowOkBox(owner_, QStringLiteral("trekvoz"), text);
+}
+
+void QtDialogs::messageBox(const std::string& text) {
+    ShowOkBox(owner_, QStringLiteral("trekvoz"), text);
+}
+
+}  // namespace trekvoz::platform

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/system/Dialogs.h"
+
+namespace trekvoz::platform {
+
+// The dialogs the user sees: Qt's file dialogs and message boxes, owned by one window.
+class QtDialogs final : public Dialogs {
+  public:
+    void SetOwner(QWidget* owner) { owner_ = owner; }
+
+    std::optional<std::string> openFile(const std::string& filter) override;
+    std::optional<std::string> selectDirectory(const std::string& title) override;
+    void showMessage(const std::string& text) override;
+    void messageBox(const std::string& text) override;
+
+  private:
+    QPointer<QWidget> owner_;
+};
+
+// "Description|*.a;*.b" as a Qt name filter that lists each pattern in both letter cases.
+QString ToQtNameFilter(const std::string& filter);
+
+}  // namespace trekvoz::platform

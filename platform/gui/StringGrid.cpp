@@ -1,0 +1,175 @@
+#include "platform/gui/StringGrid.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <algorithm>
+#include <vector>
+
+namespace trekvoz::platform {
+
+// The cell store behind the view: the header is Qt's horizontal header, grid row r is
+// model row r - 1.
+class GridCells final : public QAbstractTableModel {
+  public:
+    explicit GridCells(int columnCount) : columnCount_(columnCount), header_(columnCount) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(cells_.size()) / columnCount_;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : columnCount_;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+        return at(index.row(), index.column());
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section >= columnCount_) return {};
+        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+        return header_[section];
+    }
+
+    Qt::ItemFlags flags(const QModelIndex&) const override {
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
+    const QString& Header(int column) const { return header_[column]; }
+    void SetHeader(int column, const QString& text) {
+        header_[column] = text;
+        Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+    }
+
+    const QString& at(int modelRow, int column) const {
+        return cells_[static_cast<std::size_t>(modelRow) * columnCount_ + column];
+    }
+
+    void Set(int modelRow, int column, const QString& text) {
+        cells_[static_cast<std::size_t>(modelRow) * columnCount_ + column] = text;
+        const QModelIndex changed = index(modelRow, column);
+        Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+    }
+
+    void SetRow(int modelRow, const QStringList& texts) {
+        const int count = std::min<int>(columnCount_, texts.size());
+        for (int column = 0; column < count; ++column)
+            cells_[static_cast<std::size_t>(modelRow) * columnCount_ + column] = texts[column];
+        Q_EMIT dataChanged(index(modelRow, 0), index(modelRow, columnCount_ - 1),
+                           {Qt::DisplayRole});
+    }
+
+    void Resize(int modelRows) {
+        const int current = rowCount();
+        if (modelRows > current) {
+            beginInsertRows({}, current, modelRows - 1);
+            cells_.resize(static_cast<std::size_t>(modelRows) * columnCount_);
+            endInsertRows();
+        } else if (modelRows < current) {
+            beginRemoveRows({}, modelRows, current - 1);
+            cells_.resize(static_cast<std::size_t>(modelRows) * columnCount_);
+            cells_.shrink_to_fit();
+            endRemoveRows();
+        }
+    }
+
+  private:
+    int columnCount_;
+    std::vector<QString> header_;
+    std::vector<QString> cells_;
+};
+
+StringGrid::StringGrid(int columnCount, QWidget* parent)
+    : QTableView(parent), cells_(std::make_unique<GridCells>(columnCount)) {
+    setModel(cells_.get());
+    cells_->Resize(1);
+    verticalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(20);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) { OnCurrentChanged(current); });
+    MoveCurrent(0, 1);
+}
+
+StringGrid::~StringGrid() {
+    // The view must let go of the model before the model goes.
+    setModel(nullptr);
+}
+
+int StringGrid::RowCount() const {
+    return cells_->rowCount() + 1;
+}
+
+void StringGrid::SetRowCount(int rowCount) {
+    const int dataRows = std::max(1, rowCount - 1);
+    {
+        // Qt moves its own current index while rows go; the grid's rule applies after.
+        const QSignalBlocker quiet(selectionModel());
+        cells_->Resize(dataRows);
+    }
+    if (currentRow_ > dataRows) {
+        MoveCurrent(currentColumn_, dataRows);
+        Report(currentColumn_, currentRow_);
+    } else {
+        MoveCurrent(currentColumn_, currentRow_);
+    }
+}
+
+QString StringGrid::Cell(int column, int row) const {
+    if (column < 0 || column >= cells_->columnCount() || row < 0 || row >= RowCount()) return {};
+    return row == 0 ? cells_->Header(column) : cells_->at(row - 1, column);
+}
+
+void StringGrid::SetCell(int column, int row, const QString& text) {
+    if (column < 0 || column >= cells_->columnCount() || row < 0 || row >= RowCount()) return;
+    if (row == 0) {
+        cells_->SetHeader(column, text);
+    } else {
+        cells_->Set(row - 1, column, text);
+    }
+}
+
+void StringGrid::SetRow(int row, const QStringList& texts) {
+    if (row < 1 || row >= RowCount()) return;
+    cells_->SetRow(row - 1, texts);
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event) {
+    const int columnBefore = currentColumn_;
+    const int rowBefore = currentRow_;
+    QTableView::mousePressEvent(event);
+    // A click on the current cell moves nothing, yet it is reported all the same.
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    if (pressed.isValid() && pressed.column() == columnBefore && pressed.row() + 1 == rowBefore &&
+        currentColumn_ == columnBefore && currentRow_ == rowBefore)
+        Report(currentColumn_, currentRow_);
+}
+
+void StringGrid::OnCurrentChanged(const QModelIndex& current) {
+    if (movingCurrent_ || !current.isValid()) return;
+    currentColumn_ = current.column();
+    currentRow_ = current.row() + 1;
+    Report(currentColumn_, currentRow_);
+}
+
+void StringGrid::MoveCurrent(int column, int row) {
+    currentColumn_ = column;
+    currentRow_ = row;
+    movingCurrent_ = true;
+    selectionModel()->setCurrentIndex(cells_->index(row - 1, column),
+                                      QItemSelectionModel::ClearAndSelect);
+    movingCurrent_ = false;
+}
+
+void StringGrid::Report(int column, int row) {
+    bool canSelect = true;
+    Q_EMIT SelectCell(column, row, canSelect);
+}
+
+}  // namespace trekvoz::platform

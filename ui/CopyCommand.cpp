@@ -1,0 +1,51 @@
+// "Копировать": the copy run, and what it shows in the window.
+#include <QEventLoop>
+#include <QThread>
+#include <memory>
+
+#include "platform/system/FileCopy.h"
+#include "ui/TForm1.h"
+
+namespace trekvoz {
+
+void TForm1::Button6Click() {
+    RunCopy(state_, *this, dialogs_);
+}
+
+void TForm1::BeginCopyPhase() {
+    Label5.SetCaption(QString::fromUtf8("Пожалуйста, подождите. Идёт копирование файлов."));
+    // The folder line shares its row with the notice.
+    Label3.SetMaxWidth(Label5.x() - Label3.x() - 8);
+    repaint();
+    setEnabled(false);
+}
+
+void TForm1::ShowCopying(const std::string& source) {
+    Label6.SetCaption(QString::fromUtf8("Копируется файл: ") + QString::fromStdString(source));
+    repaint();
+    if (copyHook_) copyHook_(source);
+}
+
+bool TForm1::CopyOneFile(const std::string& source, const std::string& target) {
+    // The copy runs beside the GUI thread so that the desktop never finds the window hung;
+    // user input stays out meanwhile, and nothing else touches the track list.
+    bool copied = false;
+    QEventLoop waiting;
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&] { copied = platform::CopyFileA(source, target); }));
+    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
+    worker->start();
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    return copied;
+}
+
+void TForm1::EndCopyPhase() {
+    Label5.SetCaption(QString());
+    Label6.SetCaption(QString());
+    Label3.SetMaxWidth(width() - Label3.x() - 8);
+    setEnabled(true);
+    Button2.click();
+}
+
+}  // namespace trekvoz

@@ -1,0 +1,31 @@
+// "Выберите папку назначения": the destination folder and its free space.
+#include "copy/FreeSpaceMB.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/SizeText.h"
+#include "ui/TForm1.h"
+
+namespace trekvoz {
+
+void TForm1::Button5Click() {
+    state_.DestFolder.clear();
+    const std::optional<std::string> chosen =
+        dialogs_.selectDirectory("Выберити каталог для принятия mp3-файлов:");
+    if (!chosen) return;
+    state_.DestFolder = *chosen;
+
+    if (!platform::DirectoryExists(state_.DestFolder)) {
+        Label3.SetCaption(QString::fromUtf8("Директория не найдена. Попробуйте выбрать другую."));
+        Button6.setEnabled(false);
+        return;
+    }
+    Label3.SetCaption(QString::fromUtf8("Папка назначения: ") +
+                      QString::fromStdString(state_.DestFolder));
+    state_.FreeSpaceMB = GetFreeSpaceMB(state_.DestFolder);
+    Label4.SetCaption(QString::fromUtf8("Свободно на диске: ") +
+                      QString::fromStdString(
+                          platform::FormatSizeText(state_.FreeSpaceMB, state_.DecimalSeparator)) +
+                      QString::fromUtf8(" МБайт."));
+    ApplyCopyEnableRule();
+}
+
+}  // namespace trekvoz

@@ -1,0 +1,84 @@
+// "Открыть плейлист", "Добавить файл в список", "Удалить файл из списка", "Очистить список"
+// and "Работать только с mp3".
+#include "core/PlaylistReader.h"
+#include "platform/system/FileSystem.h"
+#include "ui/TForm1.h"
+
+namespace trekvoz {
+
+namespace {
+
+QString Utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+constexpr const char* kPlaylistFilter = "WINAMP playlist *.m3u|*.m3u";
+constexpr const char* kMusicFilter = "Music (*.mp3, *.wav, *.wma, *.ogg)|*.wav;*.mp3;*.wma;*.ogg";
+
+}  // namespace
+
+void TForm1::Button1Click() {
+    const std::optional<std::string> chosen = dialogs_.openFile(kPlaylistFilter);
+    if (!chosen) return;
+    state_.PlaylistFile = *chosen;
+    if (platform::FileExists(state_.PlaylistFile)) {
+        Label1.SetCaption(Utf8(state_.PlaylistFile));
+        LoadPlaylist(state_.PlaylistFile);
+    } else {
+        Label1.SetCaption(QString::fromUtf8("Ошибка. Плейлист не найден. Попробуйте еще раз."));
+    }
+}
+
+void TForm1::LoadPlaylist(const std::string& playlistPath) {
+    Label4.SetCaption(QString());
+    Label3.SetCaption(QString::fromUtf8("Папка назначения: "));
+    state_.tracks().TotalSizeMB = 0;
+    ClearTrackList();
+    ReadPlaylistEntries(state_.tracks(), playlistPath, state_.DecimalSeparator);
+    RefreshTrackView();
+}
+
+void TForm1::Button4Click() {
+    const std::optional<std::string> chosen = dialogs_.openFile(kMusicFilter);
+    if (!chosen) return;
+    const int shownRows = static_cast<int>(rowEntries_.size());
+    if (shownRows > 0) StringGrid1.SetRowCount(shownRows + 2);
+    TrackList& tracks = state_.tracks();
+    AddTrackFile(tracks, *chosen, state_.DecimalSeparator);
+    ShowTotalLine();
+    const int row = shownRows + 1;
+    StringGrid1.SetRow(
+        row, {QString::number(row), Utf8(tracks.NameQueue.Last()), Utf8(tracks.SizeQueue.Last())});
+    rowEntries_.push_back(tracks.NameQueue.Count());
+    ApplyCopyEnableRule();
+}
+
+void TForm1::Button3Click() {
+    const std::int32_t row = state_.SelectedRow;
+    if (row >= 1 && row <= static_cast<std::int32_t>(rowEntries_.size())) {
+        const std::int32_t position = rowEntries_[row - 1];
+        TrackList& tracks = state_.tracks();
+        tracks.NameQueue.Delete(position);
+        tracks.SizeQueue.Delete(position);
+        tracks.SourceQueue.Delete(position);
+    }
+    RefreshTrackView();
+}
+
+void TForm1::Button2Click() {
+    state_.DestFolder.clear();
+    Label4.SetCaption(QString());
+    Label3.SetCaption(QString::fromUtf8("Папка назначения: "));
+    Button4.setEnabled(false);
+    Button3.setEnabled(false);
+    Button6.setEnabled(false);
+    Label1.SetCaption(QString::fromUtf8("Плейлист не выбран."));
+    ClearTrackList();
+}
+
+void TForm1::CheckBox3Click() {
+    state_.OnlyMp3 = CheckBox3.isChecked();
+    RefreshTrackView();
+}
+
+}  // namespace trekvoz

@@ -1,0 +1,177 @@
+#include "ui/TForm1.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QHeaderView>
+
+#include "ui/TAboutBox.h"
+
+namespace trekvoz {
+
+namespace {
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+void Place(QWidget& control, QWidget& parent, int left, int top, int width, int height) {
+    control.setParent(&parent);
+    control.setGeometry(left, top, width, height);
+}
+
+void PlaceButton(QPushButton& button, QWidget& parent, const char* text, int left, int top,
+                 int width, int height) {
+    Place(button, parent, left, top, width, height);
+    button.setText(Text(text));
+    button.setAutoDefault(false);
+}
+
+void PlaceCheckBox(QCheckBox& box, QWidget& parent, const char* text, bool checked, int left,
+                   int top, int width, int height) {
+    Place(box, parent, left, top, width, height);
+    box.setText(Text(text));
+    box.setChecked(checked);
+}
+
+// Labels size themselves to their text; `maxWidth` keeps them off their neighbours.
+void PlaceLabel(platform::ElidedLabel& label, QWidget& parent, int left, int top, int maxWidth) {
+    label.setParent(&parent);
+    label.move(left, top);
+    label.SetMaxWidth(maxWidth);
+}
+
+}  // namespace
+
+TForm1::TForm1(platform::Dialogs& dialogs, char decimalSeparator)
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint),
+      dialogs_(dialogs),
+      StringGrid1(3) {
+    setObjectName(QStringLiteral("Form1"));
+    state_.DecimalSeparator = decimalSeparator;
+    BuildControls();
+    ConnectHandlers();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    FormDestroy();
+}
+
+void TForm1::BuildControls() {
+    setWindowTitle(QStringLiteral("trekvoz"));
+    QFont font(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(10);
+    setFont(font);
+    move(132, 140);
+    setFixedSize(673, 503);
+
+    PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
+    PlaceLabel(Label1, *this, 139, 4, 536 - 139 - 8);
+    PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
+    PlaceButton(Button2, *this, "Очистить список", 536, 13, 118, 27);
+    Place(StringGrid1, *this, 8, 48, 655, 237);
+    StringGrid1.setColumnWidth(0, 29);
+    StringGrid1.setColumnWidth(1, 525);
+    StringGrid1.setColumnWidth(2, 75);
+    StringGrid1.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    StringGrid1.setAccessibleName(Text("Список файлов"));
+    PlaceLabel(Label2, *this, 16, 296, 486 - 16 - 8);
+    PlaceButton(Button4, *this, "Добавить файл в список", 486, 288, 169, 27);
+    PlaceButton(Button3, *this, "Удалить файл из списка", 486, 320, 169, 27);
+    PlaceButton(Button5, *this, "Выберите папку назначения", 13, 320, 169, 27);
+    PlaceLabel(Label3, *this, 16, 352, 673 - 16 - 8);
+    PlaceLabel(Label5, *this, 195, 352, 673 - 195 - 8);
+    PlaceLabel(Label4, *this, 16, 370, 673 - 16 - 8);
+    PlaceButton(Button6, *this, "Копировать", 13, 392, 169, 27);
+    PlaceButton(Button7, *this, "О программе ...", 488, 392, 169, 27);
+    PlaceCheckBox(CheckBox1, *this, "Создать плейлист для Siemens SL45(i) (*.mpl)", true, 16, 432,
+                  265, 17);
+    PlaceCheckBox(CheckBox4, *this, "Перевести все названия в транслит", true, 322, 432, 277, 14);
+    CheckBox4.setToolTip(Text("Например: Тилибомова Жара.mp3 -> Tilibomova_Zhara.mp3"));
+    PlaceCheckBox(CheckBox2, *this, "Создать папку с именем плейлиста", false, 16, 456, 241, 17);
+    PlaceCheckBox(CheckBox5, *this, "Озаглавить группу файлов именем плейлиста", true, 322, 456,
+                  296, 14);
+    CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
+    PlaceLabel(Label6, *this, 16, 480, 673 - 16 - 8);
+
+    const std::pair<QWidget*, const char*> names[] = {
+        {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
+        {&Label2, "Label2"},       {&Button2, "Button2"},     {&Button3, "Button3"},
+        {&Button4, "Button4"},     {&Button5, "Button5"},     {&Label3, "Label3"},
+        {&Label4, "Label4"},       {&CheckBox1, "CheckBox1"}, {&Button6, "Button6"},
+        {&CheckBox2, "CheckBox2"}, {&CheckBox3, "CheckBox3"}, {&CheckBox4, "CheckBox4"},
+        {&Label5, "Label5"},       {&Label6, "Label6"},       {&CheckBox5, "CheckBox5"},
+        {&Button7, "Button7"},
+    };
+    for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
+
+    QWidget* const tabOrder[] = {&Button1,   &StringGrid1, &Button2, &Button3,   &Button4,
+                                 &Button5,   &CheckBox1,   &Button6, &CheckBox2, &CheckBox3,
+                                 &CheckBox4, &CheckBox5,   &Button7};
+    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+
+    // The copy phase runs with the window disabled; its labels must stay readable.
+    for (platform::ElidedLabel* label : {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6}) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                         palette.color(QPalette::Active, QPalette::WindowText));
+        label->setPalette(palette);
+    }
+}
+
+void TForm1::ConnectHandlers() {
+    connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(&Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(&Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(&Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(&Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(&Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+    connect(&Button7, &QPushButton::clicked, this, &TForm1::Button7Click);
+    // A check box's click event fires on every change of its state, also one made through
+    // the accessibility interface.
+    connect(&CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
+    connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
+}
+
+void TForm1::FormCreate() {
+    state_.OnlyMp3 = CheckBox3.isChecked();
+    state_.DestFolder.clear();
+    Button4.setEnabled(false);
+    Button3.setEnabled(false);
+    StringGrid1.SetCell(0, 0, Text("№"));
+    StringGrid1.SetCell(1, 0, Text("Файл"));
+    StringGrid1.SetCell(2, 0, Text("Размер, МБ"));
+    StringGrid1.SetRowCount(2);
+    state_.Tracks.emplace();
+    Label1.SetCaption(Text("Плейлист не выбран."));
+    Label2.SetCaption(QString());
+    Label3.SetCaption(Text("Папка назначения: "));
+    Label4.SetCaption(QString());
+    Label5.SetCaption(QString());
+    Label6.SetCaption(QString());
+    Button6.setEnabled(false);
+}
+
+void TForm1::FormDestroy() {
+    state_.Tracks.reset();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A disabled window (About box up, files being copied) cannot be closed.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TForm1::Button7Click() {
+    setEnabled(false);
+    if (aboutBox_ != nullptr) aboutBox_->show();
+}
+
+}  // namespace trekvoz
