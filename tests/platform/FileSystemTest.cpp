@@ -1,1 +1,194 @@
+#include "platform/system/FileSystem.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/system/MountInfo.h"
+#include "tests/support/TempDir.h"
+
+namespace trekvoz::platform {
+namespace {
+
+using testing::TempDir;
+
+TEST(ProbePathTest, FoldsDotStepsBeforeLookingUp) {
+    TempDir dir;
+    dir.write("a.mp3", "12345");
+    dir.mkdir("sub");
+    const std::string root = dir.path().string();
+    struct Case {
+        const char* name;
+        std::string path;
+        EntryKind kind;
+    };
+    const Case cases[] = {
+        {"step out of a missing folder", root + "/missing/../a.mp3", EntryKind::File},
+        {"dots and doubled slashes", root + "/./sub/.//../a.mp3", EntryKind::File},
+        {"above the root stays at the root", "/../.." + root + "/a.mp3", EntryKind::File},
+        {"a trailing slash asks for a folder", root + "/a.mp3/", EntryKind::Missing},
+        {"a trailing dot asks for a folder", root + "/a.mp3/.", EntryKind::Missing},
+        {"folder by its dot step", root + "/sub/.", EntryKind::Directory},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PathStatus status = ProbePath(c.path);
+        EXPECT_EQ(status.kind, c.kind);
+        if (c.kind == EntryKind::File) {
+            EXPECT_EQ(status.size, 5u);
+            EXPECT_EQ(status.diskPath, root + "/a.mp3");
+        }
+    }
+}
+
+TEST(ProbePathTest, MatchesLetterCaseLikeWindows) {
+    TempDir dir;
+    dir.write("песня.mp3", "1");
+    dir.write("Song.MP3", "22");
+    dir.write("Альбом/Трек.mp3", "333");
+    dir.write("straße.mp3", "4");
+    dir.write("Both.mp3", "55555");
+    dir.write("both.mp3", "666666");
+    dir.write("aB.ogg", "7");
+    dir.write("Ab.ogg", "8");
+    const std::string root = dir.path().string() + "/";
+    struct Case {
+        const char* name;
+        const char* asked;
+        const char* onDisk;  // nullptr: not found
+    };
+    const Case cases[] = {
+        {"Cyrillic", "ПЕСНЯ.MP3", "песня.mp3"},
+        {"Latin", "song.mp3", "Song.MP3"},
+        {"every component", "альбом/ТРЕК.MP3", "Альбом/Трек.mp3"},
+        {"no full folding", "STRASSE.MP3", nullptr},
+        {"exact spelling wins", "both.mp3", "both.mp3"},
+        {"exact spelling wins, capital", "Both.mp3", "Both.mp3"},
+        {"else first in byte order", "AB.OGG", "Ab.ogg"},
+        {"other letters stay different", "song.mp4", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PathStatus status = ProbePath(root + c.asked);
+        if (c.onDisk == nullptr) {
+            EXPECT_EQ(status.kind, EntryKind::Missing);
+            continue;
+        }
+        EXPECT_EQ(status.kind, EntryKind::File);
+        EXPECT_EQ(status.diskPath, root + c.onDisk);
+        EXPECT_EQ(status.size, std::filesystem::file_size(root + c.onDisk));
+    }
+}
+
+TEST(ProbePathTest, NamesThatAreNotUtf8MatchByteForByte) {
+    TempDir dir;
+    const std::string file = dir.write("\xFF\xFE.mp3", "12");
+    EXPECT_EQ(ProbePath(file).kind, EntryKind::File);
+    EXPECT_EQ(ProbePath(dir.at("\xFF\xFE.MP3")).kind, EntryKind::Missing);
+}
+
+TEST(ProbePathTest, PathWithNulNamesNothing) {
+    TempDir dir;
+    const std::string file = dir.write("a.mp3", "1");
+    EXPECT_EQ(ProbePath(file + std::string("\0.txt", 5)).kind, EntryKind::Missing);
+    EXPECT_EQ(ProbePath("").kind, EntryKind::Missing);
+}
+
+TEST(ProbePathTest, TellsFilesFromFolders) {
+    TempDir dir;
+    const std::string file = dir.write("Track.mp3", "");
+    const std::string folder = dir.mkdir("Folder.mp3");
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_TRUE(FileExists(dir.at("TRACK.MP3")));
+    EXPECT_FALSE(FileExists(folder));
+    EXPECT_TRUE(DirectoryExists(dir.at("folder.MP3")));
+    EXPECT_FALSE(DirectoryExists(file));
+    EXPECT_FALSE(FileExists(dir.at("missing.mp3")));
+    EXPECT_EQ(ProbePath("/dev/null").kind, EntryKind::Other);
+}
+
+TEST(ResolveTargetPathTest, KeepsTheSpellingOnDiskOrTheNewName) {
+    TempDir dir;
+    dir.write("Music/Song.mp3", "1");
+    ASSERT_EQ(symlink("nowhere", dir.at("Music/link.mp3").c_str()), 0);
+    const std::string music = dir.at("Music/");
+    struct Case {
+        const char* name;
+        const char* asked;
+        std::optional<std::string> resolved;
+    };
+    const Case cases[] = {
+        {"existing in other case", "music/SONG.mp3", music + "Song.mp3"},
+        {"new name as written", "MUSIC/New Name.mp3", music + "New Name.mp3"},
+        {"dangling link is there", "music/LINK.mp3", music + "link.mp3"},
+        {"missing folder", "other/a.mp3", std::nullopt},
+        {"folder that is a file", "Music/Song.mp3/a.mp3", std::nullopt},
+        {"no name", "Music/", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ResolveTargetPath(dir.at(c.asked)), c.resolved);
+    }
+}
+
+TEST(CreateDirTest, CreatesOneFolderInAParentOfAnyCase) {
+    TempDir dir;
+    dir.mkdir("Dest/Taken");
+    EXPECT_TRUE(CreateDir(dir.at("DEST/New")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir.at("Dest/New")));
+    EXPECT_FALSE(CreateDir(dir.at("dest/TAKEN")));  // Windows sees the same name
+    EXPECT_FALSE(CreateDir(dir.at("Missing/New")));
+    EXPECT_FALSE(std::filesystem::exists(dir.at("dest/TAKEN")));
+}
+
+TEST(MountInfoTest, ReadsEscapedMountPoints) {
+    const std::string text =
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "35 22 8:17 / /media/my\\040card rw - vfat /dev/sdb1 rw\n"
+        "36 22 0:5 /sub /mnt/back\\134slash rw - ext4 /dev/sdc1 rw\n"
+        "\n"
+        "truncated line\n";
+    const std::vector<std::string> points = ParseMountPoints(text);
+    EXPECT_EQ(points, (std::vector<std::string>{"/", "/media/my card", "/mnt/back\\slash"}));
+}
+
+TEST(MountInfoTest, PicksTheLongestMountAtWholeComponents) {
+    const std::vector<std::string> points = {"/", "/mnt", "/mnt/card", "/mnt/card/deep"};
+    struct Case {
+        const char* folder;
+        const char* root;
+    };
+    const Case cases[] = {
+        {"/mnt/card/Music", "/mnt/card"},
+        {"/mnt/card", "/mnt/card"},
+        {"/mnt/cardigan", "/mnt"},
+        {"/mnt/card/deeper", "/mnt/card"},
+        {"/home", "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(LongestMountPrefix(points, c.folder), c.root);
+    }
+    EXPECT_EQ(LongestMountPrefix({}, "/home"), "/");
+}
+
+TEST(VolumeRootTest, IsTheMountHoldingThePlaylistsFolder) {
+    TempDir dir;
+    const std::string playlist = dir.write("List.m3u", "");
+    const std::string root = VolumeRoot(dir.at("LIST.M3U"));
+    const std::string canonical = std::filesystem::canonical(dir.path()).string();
+    EXPECT_EQ(canonical.rfind(root, 0), 0u) << root << " does not hold " << canonical;
+    struct stat rootInfo {
+    }, folderInfo{};
+    ASSERT_EQ(stat(root.c_str(), &rootInfo), 0);
+    ASSERT_EQ(stat(canonical.c_str(), &folderInfo), 0);
+    EXPECT_EQ(rootInfo.st_dev, folderInfo.st_dev);
+    const std::vector<std::string> points = ReadMountPoints();
+    EXPECT_NE(std::find(points.begin(), points.end(), root), points.end());
+    EXPECT_EQ(VolumeRoot(dir.at("missing/List.m3u")), "/");
+}
+
+}  // namespace
+}  // namespace trekvoz::platform
