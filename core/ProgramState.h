@@ -19,6 +19,7 @@ struct ProgramState {
     char DecimalSeparator = '.';  // of the user's regional settings
 
     TrackList& tracks() { return *Tracks; }
+    const TrackList& tracks() const { return *Tracks; }
 
     // "Копировать" is offered while the listed files fit and a folder is chosen.
     bool CopyAllowed() const { return Tracks->TotalSizeMB < FreeSpaceMB && !DestFolder.empty(); }

@@ -1,0 +1,100 @@
+#include "platform/gui/StringGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <vector>
+
+namespace trekvoz::platform {
+namespace {
+
+class StringGridTest : public ::testing::Test {
+  protected:
+    StringGridTest() : grid(3) {
+        grid.resize(400, 200);
+        grid.show();
+        QObject::connect(&grid, &StringGrid::SelectCell,
+                         [this](int column, int row, bool& canSelect) {
+                             EXPECT_TRUE(canSelect);
+                             reports.push_back({column, row, grid.RowCount()});
+                         });
+    }
+
+    void Fill(int rowCount) {
+        grid.SetRowCount(rowCount);
+        for (int row = 1; row < rowCount; ++row) grid.SetRow(row, {QString::number(row), {}, {}});
+    }
+
+    void ClickCell(int column, int row) {
+        const QModelIndex index = grid.model()->index(row - 1, column);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(index).center());
+    }
+
+    struct Report {
+        int column;
+        int row;
+        int rowCountSeen;  // the row count when the event fired
+        bool operator==(const Report&) const = default;
+    };
+
+    StringGrid grid;
+    std::vector<Report> reports;
+};
+
+TEST_F(StringGridTest, HeaderIsRowZeroAndCountsInRowCount) {
+    grid.SetCell(0, 0, QStringLiteral("№"));
+    grid.SetRowCount(3);
+    grid.SetCell(1, 2, QStringLiteral("b"));
+    EXPECT_EQ(grid.RowCount(), 3);
+    EXPECT_EQ(grid.model()->rowCount(), 2);
+    EXPECT_EQ(grid.Cell(0, 0), QStringLiteral("№"));
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("№"));
+    EXPECT_EQ(grid.Cell(1, 2), QStringLiteral("b"));
+    EXPECT_EQ(grid.Cell(1, 3), QString());  // outside: empty, no crash
+    grid.SetCell(5, 1, QStringLiteral("ignored"));
+}
+
+TEST_F(StringGridTest, StartsOnRowOneWithoutAnEvent) {
+    EXPECT_EQ(grid.CurrentColumn(), 0);
+    EXPECT_EQ(grid.CurrentRow(), 1);
+    Fill(5);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(StringGridTest, ClicksAndKeysReportTheirCellTheCurrentOneToo) {
+    Fill(5);
+    ClickCell(2, 3);
+    ClickCell(2, 3);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(reports, (std::vector<Report>{{2, 3, 5}, {2, 3, 5}, {2, 4, 5}}));
+}
+
+TEST_F(StringGridTest, ShrinkingBelowTheCurrentRowReportsTheNewLastRow) {
+    Fill(6);
+    ClickCell(1, 5);
+    reports.clear();
+
+    grid.SetRowCount(4);
+    EXPECT_EQ(reports, (std::vector<Report>{{1, 3, 4}}));  // fired once the rows are gone
+    EXPECT_EQ(grid.CurrentRow(), 3);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+
+    reports.clear();
+    grid.SetRowCount(2);  // the header is never reported
+    EXPECT_EQ(reports, (std::vector<Report>{{1, 1, 2}}));
+
+    reports.clear();
+    grid.SetRowCount(8);  // growing moves nothing
+    grid.SetRowCount(2);
+    EXPECT_TRUE(reports.empty());
+}
+
+// A hundred thousand rows stay cheap: one light model, no item per cell.
+TEST_F(StringGridTest, HoldsManyRows) {
+    Fill(100'001);
+    EXPECT_EQ(grid.RowCount(), 100'001);
+    EXPECT_EQ(grid.Cell(0, 100'000), QStringLiteral("100000"));
+}
+
+}  // namespace
+}  // namespace trekvoz::platform

@@ -1,0 +1,74 @@
+#include <QLabel>
+
+#include "tests/ui/WindowFixture.h"
+
+namespace trekvoz::testing {
+namespace {
+
+class AboutBoxTest : public WindowFixture {
+  protected:
+    void Open() {
+        Click("Button7");
+        ASSERT_TRUE(about.isVisible());
+        ASSERT_FALSE(form.isEnabled());
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (const QLabel* label : about.findChildren<QLabel*>())
+            texts.push_back(label->text().toStdString());
+        return texts;
+    }
+};
+
+TEST_F(AboutBoxTest, StartsHiddenAndDescribesTheProgram) {
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.windowTitle().toStdString(), "О программе trekvoz");
+    EXPECT_EQ(about.size(), QSize(298, 229));
+    EXPECT_TRUE(about.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(about.windowFlags() & Qt::WindowMinimizeButtonHint);
+    const auto* version = about.findChild<QLabel*>(QStringLiteral("Version"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->text().toStdString(), "Версия 1.0");
+    EXPECT_EQ(version->pos(), QPoint(104, 40));
+    const auto* ok = about.findChild<QPushButton*>(QStringLiteral("OKButton"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->geometry(), QRect(111, 196, 75, 25));
+    EXPECT_TRUE(ok->isDefault());
+}
+
+TEST_F(AboutBoxTest, EveryWayOfClosingEnablesTheMainWindow) {
+    Open();
+    const std::vector<std::string> content = Texts();
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"OK", [&] { QTest::mouseClick(about.findChild<QPushButton*>(), Qt::LeftButton); }},
+        {"Enter", [&] { QTest::keyClick(&about, Qt::Key_Return); }},
+        {"close button", [&] { about.close(); }},
+    };
+    bool first = true;
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        if (!first) Open();
+        first = false;
+        EXPECT_EQ(Texts(), content);
+        close();
+        EXPECT_FALSE(about.isVisible());
+        EXPECT_TRUE(form.isEnabled());
+    }
+}
+
+TEST_F(AboutBoxTest, EscapeLeavesItOpenAndTheMainWindowTakesNoClicks) {
+    Open();
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_TRUE(about.isVisible());
+    EXPECT_FALSE(form.isEnabled());
+
+    // While it is up, the main window's buttons do nothing.
+    Click("Button1");  // would ask for a playlist: the scripted dialogs fail on that
+    EXPECT_FALSE(form.close());
+
+    QTest::mouseClick(about.findChild<QPushButton*>(), Qt::LeftButton);
+    EXPECT_TRUE(form.isEnabled());
+}
+
+}  // namespace
+}  // namespace trekvoz::testing

@@ -1,0 +1,158 @@
+#include <QHeaderView>
+
+#include "tests/ui/WindowFixture.h"
+
+namespace trekvoz::testing {
+namespace {
+
+using StartStateTest = WindowFixture;
+
+TEST_F(StartStateTest, LabelsGridAndStateAreThoseOfAFreshStart) {
+    EXPECT_EQ(Label("Label1"), "Плейлист не выбран.");
+    EXPECT_EQ(Label("Label3"), "Папка назначения: ");
+    for (const char* empty : {"Label2", "Label4", "Label5", "Label6"})
+        EXPECT_EQ(Label(empty), "") << empty;
+
+    EXPECT_EQ(Grid().RowCount(), 2);
+    EXPECT_EQ(Cell(0, 0), "№");
+    EXPECT_EQ(Cell(1, 0), "Файл");
+    EXPECT_EQ(Cell(2, 0), "Размер, МБ");
+    EXPECT_EQ(Rows(), (std::vector<std::vector<std::string>>{{"", "", ""}}));
+    EXPECT_EQ(Grid().columnWidth(0), 29);
+    EXPECT_EQ(Grid().columnWidth(1), 525);
+    EXPECT_EQ(Grid().columnWidth(2), 75);
+    EXPECT_EQ(Grid().editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    const ProgramState& state = form.State();
+    EXPECT_TRUE(state.Tracks.has_value());
+    EXPECT_EQ(state.tracks().NameQueue.Count(), 0);
+    EXPECT_TRUE(state.OnlyMp3);
+    EXPECT_EQ(state.DestFolder, "");
+    EXPECT_EQ(state.PlaylistFile, "");
+    EXPECT_EQ(state.SelectedRow, 0);
+    EXPECT_EQ(state.FreeSpaceMB, 0);
+    EXPECT_EQ(state.tracks().TotalSizeMB, 0);
+}
+
+TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
+    struct ButtonCase {
+        const char* name;
+        const char* text;
+        QRect geometry;
+        bool enabled;
+    };
+    const ButtonCase buttons[] = {
+        {"Button1", "Открыть плейлист", {13, 13, 118, 27}, true},
+        {"Button2", "Очистить список", {536, 13, 118, 27}, true},
+        {"Button4", "Добавить файл в список", {486, 288, 169, 27}, false},
+        {"Button3", "Удалить файл из списка", {486, 320, 169, 27}, false},
+        {"Button5", "Выберите папку назначения", {13, 320, 169, 27}, true},
+        {"Button6", "Копировать", {13, 392, 169, 27}, false},
+        {"Button7", "О программе ...", {488, 392, 169, 27}, true},
+    };
+    for (const ButtonCase& c : buttons) {
+        SCOPED_TRACE(c.name);
+        QPushButton& button = Button(c.name);
+        EXPECT_EQ(button.text().toStdString(), c.text);
+        EXPECT_EQ(button.geometry(), c.geometry);
+        EXPECT_EQ(button.isEnabled(), c.enabled);
+        EXPECT_TRUE(button.toolTip().isEmpty());
+    }
+
+    struct CheckCase {
+        const char* name;
+        const char* text;
+        QRect geometry;
+        bool checked;
+        const char* hint;
+    };
+    const CheckCase boxes[] = {
+        {"CheckBox1", "Создать плейлист для Siemens SL45(i) (*.mpl)", {16, 432, 265, 17}, true, ""},
+        {"CheckBox2", "Создать папку с именем плейлиста", {16, 456, 241, 17}, false, ""},
+        {"CheckBox3", "Работать только с mp3", {139, 24, 198, 17}, true, ""},
+        {"CheckBox4",
+         "Перевести все названия в транслит",
+         {322, 432, 277, 14},
+         true,
+         "Например: Тилибомова Жара.mp3 -> Tilibomova_Zhara.mp3"},
+        {"CheckBox5",
+         "Озаглавить группу файлов именем плейлиста",
+         {322, 456, 296, 14},
+         true,
+         "Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"},
+    };
+    for (const CheckCase& c : boxes) {
+        SCOPED_TRACE(c.name);
+        QCheckBox& box = CheckBox(c.name);
+        EXPECT_EQ(box.text().toStdString(), c.text);
+        EXPECT_EQ(box.geometry(), c.geometry);
+        EXPECT_EQ(box.isChecked(), c.checked);
+        EXPECT_TRUE(box.isEnabled());
+        EXPECT_EQ(box.toolTip().toStdString(), c.hint);
+    }
+}
+
+TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
+    EXPECT_EQ(form.windowTitle().toStdString(), "trekvoz");
+    EXPECT_EQ(form.size(), QSize(673, 503));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form.font().pixelSize(), 10);
+
+    const char* const order[] = {"Button1",   "StringGrid1", "Button2", "Button3",   "Button4",
+                                 "Button5",   "CheckBox1",   "Button6", "CheckBox2", "CheckBox3",
+                                 "CheckBox4", "CheckBox5",   "Button7"};
+    // Follow the focus chain past the widgets that take no tab focus.
+    const auto nextTabStop = [](QWidget* from) {
+        QWidget* next = from->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus) || next->objectName().isEmpty())
+            next = next->nextInFocusChain();
+        return next;
+    };
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget* control = form.findChild<QWidget*>(QString::fromLatin1(order[i]));
+        ASSERT_NE(control, nullptr) << order[i];
+        EXPECT_EQ(nextTabStop(control)->objectName().toStdString(), order[i + 1]) << order[i];
+    }
+}
+
+TEST_F(StartStateTest, LabelsSitWhereDesignedAndFitTheirText) {
+    struct LabelCase {
+        const char* name;
+        QPoint topLeft;
+    };
+    const LabelCase labels[] = {{"Label1", {139, 4}},  {"Label2", {16, 296}},
+                                {"Label3", {16, 352}}, {"Label5", {195, 352}},
+                                {"Label4", {16, 370}}, {"Label6", {16, 480}}};
+    for (const LabelCase& c : labels) {
+        SCOPED_TRACE(c.name);
+        platform::ElidedLabel& label = Find<platform::ElidedLabel>(c.name);
+        EXPECT_EQ(label.pos(), c.topLeft);
+        EXPECT_EQ(label.text(), label.Caption());  // nothing elided at start
+        EXPECT_EQ(label.accessibleName(), label.Caption());
+    }
+}
+
+TEST_F(StartStateTest, AVeryLongPathIsElidedButKeptWhole) {
+    const std::string part(80, 'x');
+    const std::string folder = temp.mkdir(part + "/" + part + "/" + part + "/" + part);
+    dialogs.AnswerSelectDirectory(folder);
+    Click("Button5");
+    platform::ElidedLabel& label = Find<platform::ElidedLabel>("Label3");
+    EXPECT_EQ(label.Caption().toStdString(), "Папка назначения: " + folder);
+    EXPECT_EQ(label.accessibleName(), label.Caption());
+    EXPECT_NE(label.text(), label.Caption());
+    EXPECT_LE(label.geometry().right(), form.width());
+}
+
+TEST_F(StartStateTest, ClosingTheWindowIsRefusedOnlyWhileItIsDisabled) {
+    form.setEnabled(false);
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    form.setEnabled(true);
+    EXPECT_TRUE(form.close());
+}
+
+}  // namespace
+}  // namespace trekvoz::testing
