@@ -1,1 +1,126 @@
+#include "core/TrackList.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "tests/support/TempDir.h"
+
+namespace trekvoz {
+namespace {
+
+using testing::TempDir;
+
+// A file of `bytes` bytes; sparse, so gigabytes cost nothing.
+std::string SizedFile(const TempDir& dir, const std::string& name, off_t bytes) {
+    const std::string path = dir.at(name);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    EXPECT_GE(fd, 0) << path;
+    EXPECT_EQ(ftruncate(fd, bytes), 0) << path;
+    close(fd);
+    return path;
+}
+
+TEST(AddTrackFileTest, GivesMegabytesInHundredthsTiesToEven) {
+    struct Case {
+        off_t bytes;
+        const char* point;
+        const char* comma;
+    };
+    const Case cases[] = {
+        {0, "0", "0"},
+        {5242, "0", "0"},
+        {5243, "0.01", "0,01"},
+        {1048576, "1", "1"},
+        {3744563, "3.57", "3,57"},
+        {21474836, "20.48", "20,48"},
+        {21474837, "20.48", "20,48"},
+        {30000000, "28.61", "28,61"},
+        {4294967295, "4096", "4096"},
+        {131072, "0.12", "0,12"},
+        {917504, "0.88", "0,88"},
+        {655360, "0.62", "0,62"},
+        {5368709120 + 5243, "5120.01", "5120,01"},  // over 4 GiB counts in full
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const std::string path = SizedFile(dir, std::to_string(c.bytes) + ".mp3", c.bytes);
+        for (const auto& [separator, text] : {std::pair{'.', c.point}, std::pair{',', c.comma}}) {
+            TrackList list;
+            AddTrackFile(list, path, separator);
+            ASSERT_EQ(list.SizeQueue.Count(), 1);
+            EXPECT_EQ(list.SizeQueue.Last(), text);
+            EXPECT_EQ(list.LastSizeMB, std::stod(c.point));
+        }
+    }
+}
+
+TEST(AddTrackFileTest, EntryKeepsThePathsSpellingAndGetsTheSizeOfTheFileItNames) {
+    TempDir dir;
+    SizedFile(dir, "Song.mp3", 3744563);
+    SizedFile(dir, "Song.mp3.bak", 1048576);
+    SizedFile(dir, "song-other.mp3", 1048576);
+    const std::string asked = dir.at("SONG.MP3");
+    TrackList list;
+    AddTrackFile(list, asked, '.');
+    EXPECT_EQ(list.NameQueue.Last(), "SONG.MP3");
+    EXPECT_EQ(list.SizeQueue.Last(), "3.57");
+    EXPECT_EQ(list.SourceQueue.Last(), asked);
+}
+
+TEST(AddTrackFileTest, PathNamingNoFileGetsSizeZero) {
+    TempDir dir;
+    for (const std::string& path : {dir.at("gone.mp3"), dir.mkdir("folder.mp3")}) {
+        SCOPED_TRACE(path);
+        TrackList list;
+        list.TotalSizeMB = 2.5;
+        AddTrackFile(list, path, ',');
+        EXPECT_EQ(list.NameQueue.Count(), 1);
+        EXPECT_EQ(list.SizeQueue.Last(), "0");
+        EXPECT_EQ(list.SourceQueue.Last(), path);
+        EXPECT_EQ(list.TotalSizeMB, 2.5);
+    }
+}
+
+TEST(AddTrackFileTest, TwoFilesInARowAddUp) {
+    TempDir dir;
+    TrackList list;
+    AddTrackFile(list, SizedFile(dir, "a.mp3", 3744563), '.');
+    AddTrackFile(list, SizedFile(dir, "b", 131072), '.');
+    EXPECT_EQ(list.TotalSizeMB, 3.57 + 0.12);
+    EXPECT_EQ(list.LastSizeMB, 0.12);
+    EXPECT_EQ(list.NameQueue.Last(), "b");
+    EXPECT_EQ(list.NameQueue.Count(), 2);
+    EXPECT_EQ(list.SourceQueue.Count(), 2);
+}
+
+TEST(AddMissingEntryTest, StoresTheLineAndTheMarkers) {
+    TrackList list;
+    list.TotalSizeMB = 1;
+    AddMissingEntry(list, "C:\\Music\\gone.mp3");
+    EXPECT_EQ(list.NameQueue.Last(), "C:\\Music\\gone.mp3");
+    EXPECT_EQ(list.SizeQueue.Last(), "Не найден!");
+    EXPECT_EQ(list.SourceQueue.Last(), "!!!");
+    EXPECT_EQ(list.TotalSizeMB, 1);
+}
+
+TEST(PassesMp3FilterTest, LooksAtTheExtensionWithAsciiLettersInSmallCase) {
+    struct Case {
+        const char* name;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"a.mp3", true},      {"A.MP3", true}, {"a.Mp3", true},  {".mp3", true},
+        {"a.mp3.txt", false}, {"mp3", false},  {"a.mp4", false}, {"a.mp3 ", false},
+        {"dir.mp3/a", false}, {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PassesMp3Filter(c.name, true), c.passes);
+        EXPECT_TRUE(PassesMp3Filter(c.name, false));
+    }
+}
+
+}  // namespace
+}  // namespace trekvoz
