@@ -1,0 +1,202 @@
+#include "tests/ui/WindowFixture.h"
+
+namespace trekvoz::testing {
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+// A music folder with files of known sizes and a playlist naming them in Winamp's form.
+class TrackListWindowTest : public WindowFixture {
+  protected:
+    explicit TrackListWindowTest(char decimalSeparator = '.') : WindowFixture(decimalSeparator) {
+        temp.write("music/one.mp3", std::string(1048576, 'a'));   // 1 MB
+        temp.write("music/two.wav", std::string(3744563, 'b'));   // 3.57 MB
+        temp.write("music/Three.MP3", std::string(131072, 'c'));  // 0.12 MB
+        temp.write("music/four.mp3", std::string(917504, 'd'));   // 0.88 MB
+    }
+
+    std::string Playlist(const std::string& name, const std::vector<std::string>& files) {
+        std::string text = "#EXTM3U\r\n";
+        for (const std::string& file : files) text += "#EXTINF:1,x\r\n" + file + "\r\n";
+        return temp.write("music/" + name, text);
+    }
+
+    void Open(const std::string& path) {
+        dialogs.AnswerOpenFile(path);
+        Click("Button1");
+    }
+
+    const TrackList& Tracks() { return form.State().tracks(); }
+    int Count() { return Tracks().NameQueue.Count(); }
+};
+
+TEST_F(TrackListWindowTest, OpeningShowsTheFilteredListNumberedWithItsTotal) {
+    const std::string playlist =
+        Playlist("list.m3u", {"one.mp3", "two.wav", "gone.mp3", "Three.MP3", "four.mp3"});
+    Open(playlist);
+
+    EXPECT_EQ(dialogs.openFileFilters().back(), "WINAMP playlist *.m3u|*.m3u");
+    EXPECT_EQ(Label("Label1"), playlist);
+    EXPECT_EQ(Rows(), (Table{{"1", "one.mp3", "1"},
+                             {"2", "gone.mp3", "Не найден!"},
+                             {"3", "Three.MP3", "0.12"},
+                             {"4", "four.mp3", "0.88"}}));
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 2 МБайт");
+    EXPECT_EQ(Count(), 5);  // the filtered entry stays in the list
+    EXPECT_TRUE(Button("Button3").isEnabled());
+    EXPECT_TRUE(Button("Button4").isEnabled());
+    EXPECT_FALSE(Button("Button6").isEnabled());  // no folder chosen yet
+
+    Toggle("CheckBox3");  // filter off: the .wav shows and counts
+    EXPECT_FALSE(form.State().OnlyMp3);
+    EXPECT_EQ(Grid().RowCount(), 6);
+    EXPECT_EQ(Cell(1, 2), "two.wav");
+    EXPECT_EQ(Cell(0, 5), "5");
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 5.57 МБайт");
+
+    Toggle("CheckBox3");
+    EXPECT_EQ(Grid().RowCount(), 5);
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 2 МБайт");
+}
+
+TEST_F(TrackListWindowTest, LoadingResetsTheFolderLinesButKeepsTheFolder) {
+    const std::string card = temp.mkdir("card");
+    dialogs.AnswerSelectDirectory(card);
+    Click("Button5");
+    ASSERT_NE(Label("Label4"), "");
+
+    Open(Playlist("list.m3u", {"one.mp3"}));
+    EXPECT_EQ(Label("Label3"), "Папка назначения: ");
+    EXPECT_EQ(Label("Label4"), "");
+    EXPECT_EQ(form.State().DestFolder, card);
+    EXPECT_TRUE(Button("Button6").isEnabled());  // 1 MB fits the temporary folder's disk
+
+    // A second playlist replaces the first.
+    Open(Playlist("other.m3u", {"four.mp3", "Three.MP3"}));
+    EXPECT_EQ(Rows(), (Table{{"1", "four.mp3", "0.88"}, {"2", "Three.MP3", "0.12"}}));
+    EXPECT_EQ(Tracks().TotalSizeMB, 1);
+}
+
+TEST_F(TrackListWindowTest, EveryEntryFilteredOutShowsABlankRowAndATotalOfZero) {
+    Open(Playlist("list.m3u", {"two.wav", "noext", "song.mp3.wav"}));
+    EXPECT_EQ(Rows(), (Table{{"", "", ""}}));
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 0 МБайт");
+
+    Open(Playlist("empty.m3u", {}));
+    EXPECT_EQ(Rows(), (Table{{"", "", ""}}));
+    EXPECT_EQ(Label("Label2"), "Плейлист пуст.");
+    EXPECT_TRUE(Button("Button3").isEnabled());
+    EXPECT_TRUE(Button("Button4").isEnabled());
+}
+
+TEST_F(TrackListWindowTest, AFailedOrCancelledOpenKeepsTheList) {
+    Open(Playlist("list.m3u", {"one.mp3"}));
+    dialogs.AnswerOpenFile(std::nullopt);
+    Click("Button1");
+    EXPECT_EQ(Count(), 1);
+
+    const std::string missing = temp.at("music/nowhere.m3u");
+    Open(missing);
+    EXPECT_EQ(Label("Label1"), "Ошибка. Плейлист не найден. Попробуйте еще раз.");
+    EXPECT_EQ(form.State().PlaylistFile, missing);
+    EXPECT_EQ(Rows(), (Table{{"1", "one.mp3", "1"}}));
+}
+
+TEST_F(TrackListWindowTest, AnAddedFileShowsAtOnceEvenWhenTheFilterWouldHideIt) {
+    // The first file into an empty list takes the blank row.
+    Open(Playlist("empty.m3u", {}));
+    dialogs.AnswerOpenFile(temp.at("music/four.mp3"));
+    Click("Button4");
+    EXPECT_EQ(dialogs.openFileFilters().back(),
+              "Music (*.mp3, *.wav, *.wma, *.ogg)|*.wav;*.mp3;*.wma;*.ogg");
+    EXPECT_EQ(Rows(), (Table{{"1", "four.mp3", "0.88"}}));
+
+    dialogs.AnswerOpenFile(temp.at("music/two.wav"));
+    Click("Button4");
+    EXPECT_EQ(Rows(), (Table{{"1", "four.mp3", "0.88"}, {"2", "two.wav", "3.57"}}));
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 4.45 МБайт");
+    EXPECT_DOUBLE_EQ(Tracks().LastSizeMB, 3.57);
+
+    // The next rebuild applies the filter again, and the total drops with it.
+    Click("Button3");  // nothing selected yet: removes nothing, rebuilds
+    EXPECT_EQ(Count(), 2);
+    EXPECT_EQ(Rows(), (Table{{"1", "four.mp3", "0.88"}}));
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 0.88 МБайт");
+}
+
+TEST_F(TrackListWindowTest, RemovingTakesTheEntryTheSelectedRowShows) {
+    Open(Playlist("list.m3u", {"two.wav", "one.mp3", "two.wav", "Three.MP3", "four.mp3"}));
+    ASSERT_EQ(
+        Rows(),
+        (Table{{"1", "one.mp3", "1"}, {"2", "Three.MP3", "0.12"}, {"3", "four.mp3", "0.88"}}));
+
+    ClickCell(1, 2);
+    EXPECT_EQ(form.State().SelectedRow, 2);
+    Click("Button3");  // Three.MP3, the fourth entry of the list
+    EXPECT_EQ(Count(), 4);
+    EXPECT_EQ(Rows(), (Table{{"1", "one.mp3", "1"}, {"2", "four.mp3", "0.88"}}));
+    EXPECT_EQ(form.State().SelectedRow, 2);
+
+    // The selection was on the last row: it stays on the new last row, which goes next.
+    ClickCell(2, 2);
+    Click("Button3");
+    EXPECT_EQ(Rows(), (Table{{"1", "one.mp3", "1"}}));
+    EXPECT_EQ(form.State().SelectedRow, 1);
+    Click("Button3");
+    EXPECT_EQ(Rows(), (Table{{"", "", ""}}));
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 0 МБайт");  // the two .wav entries stay
+
+    Toggle("CheckBox3");
+    EXPECT_EQ(Rows(), (Table{{"1", "two.wav", "3.57"}, {"2", "two.wav", "3.57"}}));
+    TrackList& tracks = const_cast<TrackList&>(Tracks());
+    for (TQueue* queue : {&tracks.NameQueue, &tracks.SizeQueue, &tracks.SourceQueue})
+        EXPECT_EQ(queue->Count(), 2);
+}
+
+TEST_F(TrackListWindowTest, RemovingTheLastEntryLeavesAnEmptyList) {
+    Open(Playlist("list.m3u", {"one.mp3"}));
+    ClickCell(0, 1);
+    Click("Button3");
+    EXPECT_EQ(Count(), 0);
+    EXPECT_EQ(Rows(), (Table{{"", "", ""}}));
+    EXPECT_EQ(Label("Label2"), "Плейлист пуст.");
+}
+
+TEST_F(TrackListWindowTest, ClearingForgetsTheFolderButKeepsTheSizes) {
+    Open(Playlist("list.m3u", {"one.mp3", "four.mp3"}));
+    dialogs.AnswerSelectDirectory(temp.mkdir("card"));
+    Click("Button5");
+    const double freeSpace = form.State().FreeSpaceMB;
+    ASSERT_GT(freeSpace, 0);
+    ASSERT_TRUE(Button("Button6").isEnabled());
+
+    Click("Button2");
+    EXPECT_EQ(form.State().DestFolder, "");
+    EXPECT_EQ(Label("Label1"), "Плейлист не выбран.");
+    EXPECT_EQ(Label("Label2"), "");
+    EXPECT_EQ(Label("Label3"), "Папка назначения: ");
+    EXPECT_EQ(Label("Label4"), "");
+    EXPECT_EQ(Rows(), (Table{{"", "", ""}}));
+    for (const char* disabled : {"Button3", "Button4", "Button6"})
+        EXPECT_FALSE(Button(disabled).isEnabled()) << disabled;
+    EXPECT_EQ(Count(), 0);
+    EXPECT_DOUBLE_EQ(Tracks().TotalSizeMB, 1.88);
+    EXPECT_EQ(form.State().FreeSpaceMB, freeSpace);
+}
+
+class CommaSeparatorTest : public TrackListWindowTest {
+  protected:
+    CommaSeparatorTest() : TrackListWindowTest(',') {}
+};
+
+TEST_F(CommaSeparatorTest, SizesAndTotalUseTheUsersSeparator) {
+    Open(Playlist("list.m3u", {"Three.MP3", "four.mp3", "two.wav"}));
+    Toggle("CheckBox3");
+    EXPECT_EQ(
+        Rows(),
+        (Table{{"1", "Three.MP3", "0,12"}, {"2", "four.mp3", "0,88"}, {"3", "two.wav", "3,57"}}));
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 4,57 МБайт");
+}
+
+}  // namespace
+}  // namespace trekvoz::testing
