@@ -22,6 +22,8 @@ TEST(FreeSpaceTest, AvailableBytesOfAFolder) {
     // Other programs write to the same disk meanwhile.
     EXPECT_NEAR(static_cast<double>(AvailableBytes(folder)), static_cast<double>(expected),
                 16.0 * 1024 * 1024);
+    // Spelt in other letter case, the folder is still found, as on Windows.
+    EXPECT_GT(AvailableBytes(dir.at("МУЗЫКА")), 0);
 }
 
 TEST(FreeSpaceTest, UnknownFolderGivesMinusOne) {
