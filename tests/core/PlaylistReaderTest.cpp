@@ -1,6 +1,8 @@
 #include "core/PlaylistReader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +17,7 @@ namespace trekvoz {
 namespace {
 
 using testing::TempDir;
+using namespace std::string_literals;
 
 struct Entry {
     std::string name, size, source;
@@ -145,6 +148,86 @@ TEST_F(PlaylistReaderTest, RootRelativeLinesStayOnThePlaylistsOwnVolume) {
     const std::string canonical = std::filesystem::canonical(card).string();
     EXPECT_EQ(ResolveTrackPath("\\Music\\a.mp3", playlist), canonical + "/Music/a.mp3");
     EXPECT_EQ(ResolveTrackPath("E:\\MUSIC\\a.mp3", playlist), canonical + "/MUSIC/a.mp3");
+}
+
+TEST_F(PlaylistReaderTest, ReadsWindows1251AndUtf8Playlists) {
+    dir_.write("Песня.mp3", "");
+    dir_.write("Ёлка ♫ café.mp3", "");
+    struct Case {
+        const char* name;
+        std::string playlist;
+        Entries entries;
+    };
+    const Case cases[] = {
+        {"Windows-1251, other letter case",
+         "#EXTM3U\r\n#EXTINF:1,\xCF\xE5\xF1\xED\xFF\r\n\xCF\xC5\xD1\xCD\xDF.mp3\r\n",
+         {{"ПЕСНЯ.mp3", "0", dir_.at("ПЕСНЯ.mp3")}}},
+        {"UTF-8 with a byte-order mark",
+         "\xEF\xBB\xBF#EXTM3U\n#EXTINF\nПесня.mp3\n",
+         {Found("Песня.mp3")}},
+        {"letters Windows-1251 lacks",
+         "#EXTM3U\n#EXTINF\nЁлка ♫ café.mp3\n#EXTINF\nҐ ♫.mp3\n",
+         {Found("Ёлка ♫ café.mp3"), Missing("Ґ ♫.mp3")}},
+        {"bytes that are no UTF-8",
+         "#EXTM3U\n#EXTINF\n\xFF\xFE\x98.mp3\n",
+         {Missing("яю\xEF\xBF\xBD.mp3")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Load(c.playlist), c.entries);
+    }
+}
+
+TEST_F(PlaylistReaderTest, BadInputGivesMissingEntriesNotACrash) {
+    EXPECT_EQ(Load("#EXTM3U\n#EXTINF\na.mp3\0.mp3\n#EXTINF\n\0\n"s),
+              (Entries{Missing("a.mp3\0.mp3"s), Missing("\0"s)}));
+
+    const std::string longLine(1 << 20, 'x');
+    EXPECT_EQ(Load("#EXTM3U\n#EXTINF\n" + longLine + "\n#EXTINF\na.mp3\n"),
+              (Entries{Missing(longLine), Found("a.mp3", "1")}));
+
+    const std::string deep = "#EXTM3U\n#EXTINF\n" + std::string(3000, '/') + [] {
+        std::string s;
+        for (int i = 0; i < 3000; ++i) s += "x/../";
+        return s;
+    }() + dir_.at("a.mp3") + "\n";
+    EXPECT_EQ(Load(deep).size(), 1u);
+}
+
+TEST_F(PlaylistReaderTest, UnreadablePlaylistGivesNoEntries) {
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+    const std::string locked = dir_.write("locked.m3u", "#EXTM3U\n#EXTINF\na.mp3\n");
+    const std::string open = dir_.write("open.m3u", "#EXTM3U\n#EXTINF\na.mp3\n");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    std::filesystem::permissions(open, std::filesystem::perms::all);
+    const std::optional<int> result = testing::RunUnprivileged([&] {
+        TrackList list;
+        ReadPlaylistEntries(list, locked, '.');
+        if (!list.NameQueue.IsEmpty()) return 2;
+        ReadPlaylistEntries(list, open, '.');
+        return list.NameQueue.Count() == 1 ? 0 : 3;
+    });
+    if (!result) GTEST_SKIP() << "cannot run a child process as user 65534";
+    EXPECT_EQ(*result, 0);  // 2: the locked playlist was read; 3: the open one was not
+}
+
+// 100,000 lines in a folder of 50,000 tracks, named in other letter case than on disk: the
+// folder is listed once for the whole playlist, not once per line.
+TEST_F(PlaylistReaderTest, LongPlaylistInOtherLetterCaseLoadsInLinearTime) {
+    constexpr int kTracks = 50000;
+    const std::string big = dir_.mkdir("big") + "/track ";
+    std::string playlist = "#EXTM3U\n";
+    for (int i = 0; i < kTracks; ++i) {
+        const std::string track = big + std::to_string(i) + ".mp3";
+        close(open(track.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        playlist += "#EXTINF:1,x\r\nBIG\\TRACK " + std::to_string(i) + ".MP3\r\n";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const Entries entries = Load(playlist);
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(entries.size(), std::size_t{kTracks});
+    EXPECT_EQ(entries.back(), (Entry{"TRACK 49999.MP3", "0", dir_.at("BIG/TRACK 49999.MP3")}));
+    EXPECT_LT(seconds.count(), 30.0);  // one listing per line would take hours
 }
 
 }  // namespace
