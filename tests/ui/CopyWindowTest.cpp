@@ -1,0 +1,170 @@
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/system/Windows1251.h"
+#include "tests/ui/WindowFixture.h"
+
+namespace trekvoz::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Дорога.m3u lists a Cyrillic mp3, a plain mp3, a missing file and a .wav; the card is an
+// empty folder chosen through the real folder button.
+class CopyWindowTest : public WindowFixture {
+  protected:
+    CopyWindowTest() {
+        rain = temp.write("music/Летний дождь.mp3", std::string(300000, 'r'));
+        one = temp.write("music/one.mp3", std::string(1000, '1'));
+        temp.write("music/two.wav", "w");
+        playlist =
+            temp.write("music/Дорога.m3u",
+                       "#EXTM3U\r\n#EXTINF:1,a\r\nЛетний дождь.mp3\r\n#EXTINF:1,b\r\ngone.mp3\r\n"
+                       "#EXTINF:1,c\r\ntwo.wav\r\n#EXTINF:1,d\r\none.mp3\r\n");
+        card = temp.mkdir("card");
+    }
+
+    void OpenAndChoose() {
+        dialogs.AnswerOpenFile(playlist);
+        Click("Button1");
+        dialogs.AnswerSelectDirectory(card);
+        Click("Button5");
+        ASSERT_TRUE(Button("Button6").isEnabled());
+    }
+
+    std::vector<std::string> CardFiles(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string rain, one, playlist, card;
+};
+
+TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
+    OpenAndChoose();
+    struct Seen {
+        std::string notice, file;
+        bool windowEnabled, labelReadable;
+    };
+    std::vector<Seen> seen;
+    form.SetCopyHook([&](const std::string&) {
+        const auto& label = Find<platform::ElidedLabel>("Label6");
+        seen.push_back({Label("Label5"), Label("Label6"), form.isEnabled(),
+                        label.palette().color(QPalette::Disabled, QPalette::WindowText) ==
+                            label.palette().color(QPalette::Active, QPalette::WindowText)});
+    });
+    Click("Button6");
+
+    ASSERT_EQ(seen.size(), 2u);  // neither the missing file nor the .wav
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.notice, "Пожалуйста, подождите. Идёт копирование файлов.");
+        EXPECT_FALSE(s.windowEnabled);
+        EXPECT_TRUE(s.labelReadable);
+    }
+    EXPECT_EQ(seen[0].file, "Копируется файл: " + rain);
+    EXPECT_EQ(seen[1].file, "Копируется файл: " + one);
+
+    EXPECT_EQ(CardFiles(card), (std::vector<std::string>{"Doroga.mpl", "Doroga_Letniy_dozhd'.mp3",
+                                                         "Doroga_one.mp3"}));
+    EXPECT_EQ(TempDir::read(card + "/Doroga_Letniy_dozhd'.mp3"), TempDir::read(rain));
+    EXPECT_EQ(TempDir::read(card + "/Doroga.mpl"),
+              "Doroga_Letniy_dozhd'.mp3\r\nDoroga_one.mp3\r\n");
+
+    EXPECT_EQ(Label("Label5"), "");
+    EXPECT_EQ(Label("Label6"), "");
+    EXPECT_EQ(Label("Label1"), "Плейлист не выбран.");
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_EQ(form.State().tracks().NameQueue.Count(), 0);
+    EXPECT_EQ(form.State().DestFolder, card);
+    EXPECT_FALSE(Button("Button6").isEnabled());
+}
+
+TEST_F(CopyWindowTest, WithoutTranslitNamesStayCyrillicInTheMplToo) {
+    OpenAndChoose();
+    Toggle("CheckBox4");
+    Toggle("CheckBox2");
+    Click("Button6");
+
+    const std::string folder = card + "/Дорога";
+    EXPECT_EQ(CardFiles(folder), (std::vector<std::string>{"Дорога.mpl", "Дорога_one.mp3",
+                                                           "Дорога_Летний дождь.mp3"}));
+    EXPECT_EQ(TempDir::read(folder + "/Дорога.mpl"),
+              platform::EncodeWindows1251("Дорога_Летний дождь.mp3\r\nДорога_one.mp3\r\n"));
+    EXPECT_EQ(form.State().DestFolder, card);  // without the sub-folder
+}
+
+TEST_F(CopyWindowTest, AnExistingSubfolderStopsTheRunAndUnticksTheOption) {
+    OpenAndChoose();
+    temp.mkdir("card/Doroga");
+    Toggle("CheckBox2");
+    Click("Button6");
+
+    EXPECT_EQ(
+        dialogs.TakeMessages(),
+        (std::vector<ScriptedDialogs::Message>{
+            {ScriptedDialogs::MessageKind::Dialog, "Директория с таким именем уже существует."}}));
+    EXPECT_FALSE(CheckBox("CheckBox2").isChecked());
+    EXPECT_EQ(CardFiles(card), std::vector<std::string>{"Doroga"});
+    EXPECT_EQ(form.State().tracks().NameQueue.Count(), 4);
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_EQ(form.State().DestFolder, card);
+
+    // The second press copies straight into the card.
+    Click("Button6");
+    EXPECT_EQ(CardFiles(card),
+              (std::vector<std::string>{"Doroga", "Doroga.mpl", "Doroga_Letniy_dozhd'.mp3",
+                                        "Doroga_one.mp3"}));
+}
+
+TEST_F(CopyWindowTest, ACancelledChoiceLeavesTheButtonOnButTheRunRefuses) {
+    OpenAndChoose();
+    dialogs.AnswerSelectDirectory(std::nullopt);
+    Click("Button5");
+    ASSERT_TRUE(Button("Button6").isEnabled());
+    Click("Button6");
+    EXPECT_EQ(
+        dialogs.TakeMessages(),
+        (std::vector<ScriptedDialogs::Message>{{ScriptedDialogs::MessageKind::Dialog, "Ошибка!"}}));
+    EXPECT_TRUE(CardFiles(card).empty());
+    EXPECT_EQ(form.State().tracks().NameQueue.Count(), 4);
+}
+
+TEST_F(CopyWindowTest, AFailedCopyIsReportedOverTheDisabledWindowAndTheRunGoesOn) {
+    OpenAndChoose();
+    const std::string locked = temp.write("card/Doroga_Letniy_dozhd'.mp3", "old");
+    ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+    bool enabledDuringMessage = true;
+    dialogs.OnMessage(
+        [&](const ScriptedDialogs::Message&) { enabledDuringMessage = form.isEnabled(); });
+    Click("Button6");
+
+    EXPECT_EQ(dialogs.TakeMessages(), (std::vector<ScriptedDialogs::Message>{
+                                          {ScriptedDialogs::MessageKind::Box,
+                                           "Произошла ошибка при копировании файла " + rain}}));
+    EXPECT_FALSE(enabledDuringMessage);
+    EXPECT_EQ(TempDir::read(locked), "old");
+    EXPECT_EQ(TempDir::read(card + "/Doroga_one.mp3"), TempDir::read(one));
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_EQ(form.State().tracks().NameQueue.Count(), 0);
+}
+
+TEST_F(CopyWindowTest, AnEmptyListStillMakesTheFolderAndAnEmptyMpl) {
+    dialogs.AnswerOpenFile(temp.write("music/Пусто.m3u", "#EXTM3U\r\n"));
+    Click("Button1");
+    dialogs.AnswerSelectDirectory(card);
+    Click("Button5");
+    ASSERT_TRUE(Button("Button6").isEnabled());  // a total of 0 fits any card
+    Toggle("CheckBox2");
+    Click("Button6");
+
+    EXPECT_EQ(CardFiles(card + "/Pusto"), std::vector<std::string>{"Pusto.mpl"});
+    EXPECT_EQ(TempDir::read(card + "/Pusto/Pusto.mpl"), "");
+    EXPECT_EQ(form.State().DestFolder, card);
+}
+
+}  // namespace
+}  // namespace trekvoz::testing
