@@ -7,26 +7,13 @@
 #include <cerrno>
 
 #include "platform/system/FileSystem.h"
+#include "platform/system/UniqueFd.h"
 #include "platform/system/Utf8.h"
 #include "platform/system/Windows1251.h"
 
 namespace trekvoz::platform {
 
 namespace {
-
-class UniqueFd final {
-  public:
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    ~UniqueFd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
@@ -38,7 +25,7 @@ std::optional<std::string> ReadFileBytes(std::string_view path) {
     // O_NONBLOCK: should a FIFO have taken the file's place meanwhile, opening it must not hang.
     const UniqueFd fd(open(status.diskPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat info {};
-    if (fd.get() < 0 || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (!fd.valid() || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];

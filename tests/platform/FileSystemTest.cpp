@@ -53,6 +53,7 @@ TEST(ProbePathTest, MatchesLetterCaseLikeWindows) {
     dir.write("both.mp3", "666666");
     dir.write("aB.ogg", "7");
     dir.write("Ab.ogg", "8");
+    dir.write("ab.ogg", "9");
     const std::string root = dir.path().string() + "/";
     struct Case {
         const char* name;
