@@ -71,7 +71,8 @@ std::optional<FoldedPath> FoldDots(std::string_view path) {
         path.back() == '/' || (!parts.empty() && (parts.back() == "." || parts.back() == ".."));
     folded.path = absolute ? "/" : "";
     for (const std::string_view part : kept) folded.path = Join(folded.path, part);
-    if (folded.path.empty()) folded.path = ".";
+    // Not `= "."`: GCC 12 at -O3 gives a false -Wrestrict warning for that assignment.
+    if (folded.path.empty()) folded.path.push_back('.');
     return folded;
 }
 
