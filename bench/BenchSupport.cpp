@@ -1,0 +1,123 @@
+#include "bench/BenchSupport.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+extern char** environ;
+
+namespace trekvoz::bench {
+
+namespace {
+
+std::string FileSystemName(long type) {
+    switch (type) {
+        case EXT4_SUPER_MAGIC:
+            return "ext2/ext3/ext4";
+        case XFS_SUPER_MAGIC:
+            return "xfs";
+        case BTRFS_SUPER_MAGIC:
+            return "btrfs";
+        case OVERLAYFS_SUPER_MAGIC:
+            return "overlay";
+        case TMPFS_MAGIC:
+            return "tmpfs";
+        case RAMFS_MAGIC:
+            return "ramfs";
+        default: {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "type 0x%lx", static_cast<unsigned long>(type));
+            return hex;
+        }
+    }
+}
+
+}  // namespace
+
+void Fail(const std::string& reason) {
+    std::fprintf(stderr, "error: %s\n", reason.c_str());
+    std::exit(1);
+}
+
+WorkDir::WorkDir(const std::filesystem::path& root, std::string_view tag) {
+    std::error_code error;
+    std::filesystem::create_directories(root, error);
+    if (error) Fail("cannot create " + root.string() + ": " + error.message());
+    std::string pattern = (std::filesystem::absolute(root) / tag).string() + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+        Fail("cannot create a folder under " + root.string() + ": " + std::strerror(errno));
+    path_ = pattern;
+
+    struct statfs info {};
+    if (statfs(path_.c_str(), &info) != 0) Fail("statfs " + path_.string() + " failed");
+    fileSystem_ = FileSystemName(static_cast<long>(info.f_type));
+    if (info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC) {
+        std::filesystem::remove_all(path_, error);
+        Fail(root.string() + " is on " + fileSystem_ + ": give a folder on a disk file system");
+    }
+}
+
+WorkDir::~WorkDir() {
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+}
+
+double SecondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+Summary Summarize(std::vector<double> seconds) {
+    if (seconds.empty()) return {};
+    std::sort(seconds.begin(), seconds.end());
+    const std::size_t middle = seconds.size() / 2;
+    const double median =
+        seconds.size() % 2 == 1 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2;
+    return {seconds.front(), median};
+}
+
+double PeakRssMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+}
+
+void SyncFileSystem(const std::filesystem::path& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) Fail("cannot open " + path.string());
+    const int result = syncfs(fd);
+    close(fd);
+    if (result != 0) Fail("syncfs " + path.string() + " failed");
+}
+
+void RunProgram(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        Fail("cannot start " + argv[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail(argv[0] + " failed");
+}
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) Fail("cannot write " + path.string());
+}
+
+}  // namespace trekvoz::bench

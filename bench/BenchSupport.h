@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/system/Dialogs.h"
+
+namespace trekvoz::bench {
+
+// Prints the reason and ends the program: a benchmark that cannot measure has nothing to say.
+[[noreturn]] void Fail(const std::string& reason);
+
+// A fresh folder under `root`, removed with everything in it. Refuses a memory file system,
+// where a flush costs nothing and the figures would mean little.
+class WorkDir final {
+  public:
+    WorkDir(const std::filesystem::path& root, std::string_view tag);
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+    ~WorkDir();
+
+    const std::filesystem::path& path() const { return path_; }
+    // The file system type that statfs reports for the folder.
+    const std::string& fileSystem() const { return fileSystem_; }
+
+  private:
+    std::filesystem::path path_;
+    std::string fileSystem_;
+};
+
+// Dialogs that give fixed answers and keep every message shown.
+class BenchDialogs final : public platform::Dialogs {
+  public:
+    std::optional<std::string> openFileAnswer;
+    std::optional<std::string> directoryAnswer;
+    std::vector<std::string> messages;
+
+    std::optional<std::string> openFile(const std::string&) override { return openFileAnswer; }
+    std::optional<std::string> selectDirectory(const std::string&) override {
+        return directoryAnswer;
+    }
+    void showMessage(const std::string& text) override { messages.push_back(text); }
+    void messageBox(const std::string& text) override { messages.push_back(text); }
+};
+
+// Wall-clock seconds that `work` takes.
+double SecondsOf(const std::function<void()>& work);
+
+struct Summary {
+    double best = 0;
+    double median = 0;
+};
+Summary Summarize(std::vector<double> seconds);
+
+// Peak resident set size of this process so far, in MB.
+double PeakRssMB();
+
+// Flushes everything pending on the file system that holds `path`.
+void SyncFileSystem(const std::filesystem::path& path);
+
+// Runs a program found on PATH and waits for it; fails unless it exits with 0.
+void RunProgram(const std::vector<std::string>& argv);
+
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace trekvoz::bench

@@ -1,0 +1,231 @@
+// Copy: cp of the listed files followed by a sync, side by side with the copy run behind
+// "Копировать" in the main window.
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "copy/Naming.h"
+#include "ui/TForm1.h"
+
+namespace {
+
+using namespace trekvoz;
+using bench::Fail;
+namespace fs = std::filesystem;
+
+constexpr char kDecimalSeparator = '.';
+
+struct Source {
+    fs::path folder;
+    std::string playlist;
+    std::vector<fs::path> files;
+    std::uintmax_t fileBytes = 0;
+};
+
+// Files of random bytes (nothing for the disk to compress or share) and a playlist of them.
+Source MakeSource(const fs::path& root, int fileCount, int megabytes) {
+    Source source{root / "source", {}, {}, static_cast<std::uintmax_t>(megabytes) << 20};
+    fs::create_directory(source.folder);
+    std::mt19937_64 random(std::random_device{}());
+    std::vector<std::uint64_t> words(source.fileBytes / sizeof(std::uint64_t));
+    std::string playlist = "#EXTM3U\n";
+    char name[32];
+    for (int i = 0; i < fileCount; ++i) {
+        std::snprintf(name, sizeof name, "song_%03d.mp3", i);
+        for (std::uint64_t& word : words) word = random();
+        source.files.push_back(source.folder / name);
+        bench::WriteFile(source.files.back(),
+                         {reinterpret_cast<const char*>(words.data()), source.fileBytes});
+        // Appended piece by piece: GCC 12 warns falsely on "literal" + std::string.
+        playlist.append("#EXTINF:240,Artist - Song ").append(std::to_string(i)).append("\n");
+        playlist.append(name).append("\n");
+    }
+    source.playlist = (source.folder / "bench.m3u").string();
+    bench::WriteFile(source.playlist, playlist);
+    bench::SyncFileSystem(root);  // the sources' own write-back stays out of every figure
+    return source;
+}
+
+// How many of `expected` are there with the sources' size.
+int CountPresent(const std::vector<fs::path>& expected, std::uintmax_t bytes) {
+    int present = 0;
+    for (const fs::path& path : expected) {
+        std::error_code error;
+        if (fs::is_regular_file(path, error) && fs::file_size(path, error) == bytes) ++present;
+    }
+    return present;
+}
+
+struct Run {
+    double seconds = 0;
+    int present = 0;
+    std::vector<std::string> messages;
+};
+
+Run CopyWithCp(const Source& source, const fs::path& destination) {
+    fs::create_directory(destination);
+    std::vector<std::string> cp = {"cp", "--"};
+    std::vector<fs::path> expected;
+    for (const fs::path& file : source.files) {
+        cp.push_back(file.string());
+        expected.push_back(destination / file.filename());
+    }
+    cp.push_back(destination.string());
+    Run run;
+    run.seconds = bench::SecondsOf([&] {
+        bench::RunProgram(cp);
+        bench::RunProgram({"sync", "-f", destination.string()});
+    });
+    run.present = CountPresent(expected, source.fileBytes);
+    return run;
+}
+
+// Opens the playlist and chooses the folder through the window's own buttons; the timed
+// part is the click on "Копировать", which returns when the run is over.
+Run CopyWithWindow(const Source& source, const fs::path& destination) {
+    fs::create_directory(destination);
+    bench::BenchDialogs dialogs;
+    dialogs.openFileAnswer = source.playlist;
+    dialogs.directoryAnswer = destination.string();
+    TForm1 form(dialogs, kDecimalSeparator);
+    form.show();
+    QCoreApplication::processEvents();
+    const auto button = [&](const char* name) {
+        auto* const found = form.findChild<QPushButton*>(QString::fromLatin1(name));
+        if (found == nullptr) Fail(std::string("the window has no ") + name);
+        return found;
+    };
+    const auto checked = [&](const char* name) {
+        auto* const box = form.findChild<QCheckBox*>(QString::fromLatin1(name));
+        if (box == nullptr) Fail(std::string("the window has no ") + name);
+        return box->isChecked();
+    };
+    button("Button1")->click();
+    button("Button5")->click();
+    if (!button("Button6")->isEnabled()) Fail("\"Копировать\" stays disabled");
+
+    // Where the run should put each file, by the options the window starts with.
+    const NamingOptions naming{.translit = checked("CheckBox4"), .prefixed = checked("CheckBox5")};
+    const std::string baseName = PlaylistBaseName(source.playlist, naming.translit);
+    const std::string prefix = NamePrefix(baseName);
+    const fs::path folder = checked("CheckBox2") ? destination / baseName : destination;
+    std::vector<fs::path> expected;
+    for (const fs::path& file : source.files)
+        expected.push_back(folder / TargetName(file.filename().string(), prefix, naming));
+
+    Run run;
+    run.seconds = bench::SecondsOf([&] {
+        button("Button6")->click();
+        QCoreApplication::processEvents();
+    });
+    run.present = CountPresent(expected, source.fileBytes);
+    run.messages = dialogs.messages;
+    return run;
+}
+
+// Drops a destination and flushes that away too, so no run pays for the one before.
+void Drop(const fs::path& destination, const fs::path& root) {
+    fs::remove_all(destination);
+    bench::SyncFileSystem(root);
+}
+
+double MBPerSecond(const Source& source, double seconds) {
+    return static_cast<double>(source.fileBytes) * static_cast<double>(source.files.size()) /
+           (1 << 20) / seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/1);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s WORK_ROOT [FILES [MB [RUNS]]]\n", argv[0]);
+        return 2;
+    }
+    const int fileCount = argc > 2 ? std::atoi(argv[2]) : 200;
+    const int megabytes = argc > 3 ? std::atoi(argv[3]) : 5;
+    const int runs = argc > 4 ? std::atoi(argv[4]) : 5;
+
+    const bench::WorkDir work(argv[1], "copy");
+    std::printf("== Copy ==\n");
+    std::printf("work folder %s on %s (a disk file system, not tmpfs)\n", work.path().c_str(),
+                work.fileSystem().c_str());
+    Source source;
+    const double made =
+        bench::SecondsOf([&] { source = MakeSource(work.path(), fileCount, megabytes); });
+    std::printf("made %d files of %d MB of random bytes and their playlist in %.2f s\n", fileCount,
+                megabytes, made);
+
+    QApplication app(argc, argv);
+    const fs::path destination = work.path() / "destination";
+    std::printf(
+        "\n(a) cp of the files into a fresh folder, then sync -f of that folder\n"
+        "(b) main window (offscreen): \"Открыть плейлист\", \"Выберите папку назначения\", then\n"
+        "    the timed click on \"Копировать\" (the .mpl is written too)\n"
+        "a fresh destination each run, dropped and flushed after it; one warm-up pair first;\n"
+        "the order within a pair alternates\n\n");
+
+    // Warm-up pair: the sources come into the page cache, and a placeholder run shows here.
+    Run warm = CopyWithCp(source, destination);
+    Drop(destination, work.path());
+    warm = CopyWithWindow(source, destination);
+    Drop(destination, work.path());
+    if (warm.present == 0) {
+        std::printf(
+            "the copy run copied none of the %d files (its engine is still a placeholder):\n"
+            "no ratio to measure\n",
+            fileCount);
+        const Run cp = CopyWithCp(source, destination);
+        std::printf("(a) cp + sync alone: %.3f s, %.0f MB/s\n", cp.seconds,
+                    MBPerSecond(source, cp.seconds));
+        return 0;
+    }
+
+    std::printf("%4s %14s %14s %8s\n", "run", "(a) cp+sync s", "(b) window s", "(b)/(a)");
+    std::vector<double> cpSeconds, windowSeconds;
+    std::size_t messages = 0;
+    int incomplete = 0;
+    std::string firstMessage;
+    for (int i = 0; i < runs; ++i) {
+        Run cp, window;
+        for (int half = 0; half < 2; ++half) {
+            if ((half == 0) == (i % 2 == 0)) {
+                cp = CopyWithCp(source, destination);
+            } else {
+                window = CopyWithWindow(source, destination);
+            }
+            Drop(destination, work.path());
+        }
+        if (cp.present != fileCount) Fail("cp left " + std::to_string(cp.present) + " files");
+        if (window.present != fileCount) ++incomplete;
+        messages += window.messages.size();
+        if (firstMessage.empty() && !window.messages.empty()) firstMessage = window.messages[0];
+        cpSeconds.push_back(cp.seconds);
+        windowSeconds.push_back(window.seconds);
+        std::printf("%4d %14.3f %14.3f %8.2f   (copy run: %d of %d files right)\n", i + 1,
+                    cp.seconds, window.seconds, window.seconds / cp.seconds, window.present,
+                    fileCount);
+    }
+
+    const bench::Summary cp = bench::Summarize(cpSeconds);
+    const bench::Summary window = bench::Summarize(windowSeconds);
+    const double ratio = window.median / cp.median;
+    std::printf("\nmedian: (a) %.3f s (%.0f MB/s), (b) %.3f s (%.0f MB/s)\n", cp.median,
+                MBPerSecond(source, cp.median), window.median, MBPerSecond(source, window.median));
+    std::printf("best:   (a) %.3f s, (b) %.3f s, (b)/(a) = %.2fx\n", cp.best, window.best,
+                window.best / cp.best);
+    std::printf("(b)/(a) = %.2fx of the medians (goal <= 1.2x: %s)\n", ratio,
+                ratio <= 1.2 ? "ok" : "MISSED");
+    std::printf("messages shown by the copy runs: %zu%s%s\n", messages,
+                firstMessage.empty() ? "" : ", first: ", firstMessage.c_str());
+    std::printf("every copied file there with the right size: %s\n",
+                incomplete == 0 ? "yes, in every run" : "NO");
+    return messages == 0 && incomplete == 0 ? 0 : 1;
+}
