@@ -29,7 +29,8 @@ class CopyRunWindow {
     virtual void EndCopyPhase() = 0;
 };
 
-// The whole copy run behind "Копировать".
+// The whole copy run behind "Копировать". Whether it completes or stops, DestFolder ends as
+// it was when the run began.
 void RunCopy(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs);
 
 }  // namespace trekvoz

@@ -147,22 +147,22 @@ TEST_F(CopyRunTest, EmptyDestinationIsAnError) {
 
 TEST_F(CopyRunTest, ExistingSubfolderStopsAndTheNextRunCopiesIntoTheDestination) {
     window.makeSubfolder = window.writeMpl = true;
-    dir.mkdir("card/Дорога");
+    dir.mkdir("card/ДОРОГА");  // other letter case names the same folder, as on Windows
     Found("a.mp3");
 
     RunOnce();
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<Message>{{Kind::Dialog, "Директория с таким именем уже существует."}}));
     EXPECT_EQ(window.calls, Lines{"uncheck sub-folder"});
-    EXPECT_TRUE(Names(card + "/Дорога").empty());
-    EXPECT_EQ(Names(card), Lines{"Дорога"});
+    EXPECT_EQ(Names(card), Lines{"ДОРОГА"});
+    EXPECT_TRUE(Names(card + "/ДОРОГА").empty());
     EXPECT_EQ(state.tracks().SourceQueue.Count(), 1);
     EXPECT_EQ(state.DestFolder, card);
 
     window.calls.clear();
     RunOnce();
     EXPECT_TRUE(window.Completed());
-    EXPECT_EQ(Names(card), (Lines{"a.mp3", "Дорога", "Дорога.mpl"}));
+    EXPECT_EQ(Names(card), (Lines{"a.mp3", "ДОРОГА", "Дорога.mpl"}));
 }
 
 TEST_F(CopyRunTest, FourCharacterPlaylistNameFindsTheDestinationItself) {
