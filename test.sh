@@ -13,3 +13,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+
+# Bounded fuzz runs over the committed corpus, then the desktop entry and metainfo checks.
+fuzz/run.sh
+packaging/validate.sh

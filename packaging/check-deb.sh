@@ -24,7 +24,7 @@ dpkg -L trekvoz
 
 # The program runs until it is stopped; the screenshot is taken once its window is up.
 mkdir -p "$(dirname "$shot")"
-xvfb-run -a -s "-screen 0 800x600x24" bash -c '
+xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     /usr/bin/trekvoz & app=$!
     sleep 3
     if ! kill -0 "$app" 2>/dev/null; then echo "error: trekvoz did not stay up" >&2; exit 1; fi
