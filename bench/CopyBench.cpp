@@ -12,6 +12,7 @@
 
 #include "bench/BenchSupport.h"
 #include "copy/Naming.h"
+#include "platform/system/FileCopy.h"
 #include "ui/TForm1.h"
 
 namespace {
@@ -82,6 +83,22 @@ Run CopyWithCp(const Source& source, const fs::path& destination) {
     run.seconds = bench::SecondsOf([&] {
         bench::RunProgram(cp);
         bench::RunProgram({"sync", "-f", destination.string()});
+    });
+    run.present = CountPresent(expected, source.fileBytes);
+    return run;
+}
+
+// The file copy the run uses, file after file with no window: what the window adds shows
+// as the difference to the run.
+Run CopyDirect(const Source& source, const fs::path& destination) {
+    fs::create_directory(destination);
+    std::vector<fs::path> expected;
+    for (const fs::path& file : source.files) expected.push_back(destination / file.filename());
+    Run run;
+    run.seconds = bench::SecondsOf([&] {
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if (!platform::CopyFileA(source.files[i].string(), expected[i].string()))
+                Fail("CopyFileA failed for " + source.files[i].string());
     });
     run.present = CountPresent(expected, source.fileBytes);
     return run;
@@ -169,11 +186,14 @@ int main(int argc, char** argv) {
         "\n(a) cp of the files into a fresh folder, then sync -f of that folder\n"
         "(b) main window (offscreen): \"Открыть плейлист\", \"Выберите папку назначения\", then\n"
         "    the timed click on \"Копировать\" (the .mpl is written too)\n"
-        "a fresh destination each run, dropped and flushed after it; one warm-up pair first;\n"
-        "the order within a pair alternates\n\n");
+        "(c) for comparison: platform::CopyFileA file after file, no window\n"
+        "a fresh destination each run, dropped and flushed after it; one warm-up of each\n"
+        "first; the order of (a), (b), (c) rotates from run to run\n\n");
 
-    // Warm-up pair: the sources come into the page cache, and a placeholder run shows here.
+    // Warm-up: the sources come into the page cache, and a placeholder run shows here.
     Run warm = CopyWithCp(source, destination);
+    Drop(destination, work.path());
+    warm = CopyDirect(source, destination);
     Drop(destination, work.path());
     warm = CopyWithWindow(source, destination);
     Drop(destination, work.path());
@@ -188,41 +208,54 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::printf("%4s %14s %14s %8s\n", "run", "(a) cp+sync s", "(b) window s", "(b)/(a)");
-    std::vector<double> cpSeconds, windowSeconds;
+    std::printf("%4s %14s %14s %14s %8s %8s\n", "run", "(a) cp+sync s", "(b) window s",
+                "(c) direct s", "(b)/(a)", "(c)/(a)");
+    std::vector<double> cpSeconds, windowSeconds, directSeconds;
     std::size_t messages = 0;
     int incomplete = 0;
     std::string firstMessage;
     for (int i = 0; i < runs; ++i) {
-        Run cp, window;
-        for (int half = 0; half < 2; ++half) {
-            if ((half == 0) == (i % 2 == 0)) {
-                cp = CopyWithCp(source, destination);
-            } else {
-                window = CopyWithWindow(source, destination);
+        Run cp, window, direct;
+        for (int step = 0; step < 3; ++step) {
+            switch ((i + step) % 3) {
+                case 0:
+                    cp = CopyWithCp(source, destination);
+                    break;
+                case 1:
+                    window = CopyWithWindow(source, destination);
+                    break;
+                default:
+                    direct = CopyDirect(source, destination);
+                    break;
             }
             Drop(destination, work.path());
         }
         if (cp.present != fileCount) Fail("cp left " + std::to_string(cp.present) + " files");
+        if (direct.present != fileCount)
+            Fail("CopyFileA left " + std::to_string(direct.present) + " files");
         if (window.present != fileCount) ++incomplete;
         messages += window.messages.size();
         if (firstMessage.empty() && !window.messages.empty()) firstMessage = window.messages[0];
         cpSeconds.push_back(cp.seconds);
         windowSeconds.push_back(window.seconds);
-        std::printf("%4d %14.3f %14.3f %8.2f   (copy run: %d of %d files right)\n", i + 1,
-                    cp.seconds, window.seconds, window.seconds / cp.seconds, window.present,
-                    fileCount);
+        directSeconds.push_back(direct.seconds);
+        std::printf("%4d %14.3f %14.3f %14.3f %8.2f %8.2f   (copy run: %d of %d files right)\n",
+                    i + 1, cp.seconds, window.seconds, direct.seconds, window.seconds / cp.seconds,
+                    direct.seconds / cp.seconds, window.present, fileCount);
     }
 
     const bench::Summary cp = bench::Summarize(cpSeconds);
     const bench::Summary window = bench::Summarize(windowSeconds);
+    const bench::Summary direct = bench::Summarize(directSeconds);
     const double ratio = window.median / cp.median;
-    std::printf("\nmedian: (a) %.3f s (%.0f MB/s), (b) %.3f s (%.0f MB/s)\n", cp.median,
-                MBPerSecond(source, cp.median), window.median, MBPerSecond(source, window.median));
-    std::printf("best:   (a) %.3f s, (b) %.3f s, (b)/(a) = %.2fx\n", cp.best, window.best,
-                window.best / cp.best);
-    std::printf("(b)/(a) = %.2fx of the medians (goal <= 1.2x: %s)\n", ratio,
-                ratio <= 1.2 ? "ok" : "MISSED");
+    std::printf(
+        "\nmedian: (a) %.3f s (%.0f MB/s), (b) %.3f s (%.0f MB/s), (c) %.3f s (%.0f MB/s)\n",
+        cp.median, MBPerSecond(source, cp.median), window.median,
+        MBPerSecond(source, window.median), direct.median, MBPerSecond(source, direct.median));
+    std::printf("best:   (a) %.3f s, (b) %.3f s, (c) %.3f s; (b)/(a) = %.2fx\n", cp.best,
+                window.best, direct.best, window.best / cp.best);
+    std::printf("(b)/(a) = %.2fx of the medians (goal <= 1.2x: %s); (c)/(a) = %.2fx\n", ratio,
+                ratio <= 1.2 ? "ok" : "MISSED", direct.median / cp.median);
     std::printf("messages shown by the copy runs: %zu%s%s\n", messages,
                 firstMessage.empty() ? "" : ", first: ", firstMessage.c_str());
     std::printf("every copied file there with the right size: %s\n",
