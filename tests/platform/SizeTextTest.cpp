@@ -27,6 +27,7 @@ const FormatCase kFormatCases[] = {
     {1.0 / 3.0, "0.333333333333333"},  // 15 significant digits
     {2.0 / 3.0, "0.666666666666667"},
     {99999999999999.99, "100000000000000"},  // 16 digits: rounded to 15
+    {999999999999999.4, "999999999999999"},  // the largest that stays plain (and readable)
     {-0.0, "0"},
 };
 
