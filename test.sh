@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs every test with CTest.
+# Installs what is missing, checks the formatting, runs the bounded fuzz runs and the
+# desktop-file checks, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# every test with CTest, whose summary ends the output.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps.sh
+scripts/check-format.sh
+
+# Bounded fuzz runs over the committed corpus, then the desktop entry and metainfo checks.
+fuzz/run.sh
+packaging/validate.sh
+
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREKVOZ_SANITIZE=ON >/dev/null
 cmake --build build/test
 
@@ -13,7 +20,3 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 ctest --test-dir build/test --output-on-failure -j "$(nproc)"
-
-# Bounded fuzz runs over the committed corpus, then the desktop entry and metainfo checks.
-fuzz/run.sh
-packaging/validate.sh

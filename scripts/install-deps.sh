@@ -4,7 +4,7 @@
 # Does nothing when every package is already there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev xvfb xauth "$@")
+packages=(cmake ninja-build g++ qt6-base-dev libgtest-dev clang-format xvfb xauth "$@")
 
 missing=()
 for pkg in "${packages[@]}"; do
