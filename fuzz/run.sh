@@ -32,7 +32,9 @@ pids=()
 for target in "${targets[@]}"; do
     cp -r "fuzz/corpus/$target" "$work/$target"
     mkdir -p "$work/artifacts-$target"
-    build/fuzz/"$target" -max_total_time="$seconds" -timeout=5 -print_final_stats=1 \
+    dict=()
+    case "$target" in fuzz_playlist | fuzz_resolve) dict=(-dict=fuzz/paths.dict) ;; esac
+    build/fuzz/"$target" "${dict[@]}" -max_total_time="$seconds" -timeout=5 -print_final_stats=1 \
         -artifact_prefix="$work/artifacts-$target/" "$work/$target" \
         >"$work/$target.log" 2>&1 &
     pids+=($!)
