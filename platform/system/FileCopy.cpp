@@ -15,9 +15,10 @@ namespace trekvoz::platform {
 
 namespace {
 
-// Large enough for the kernel copy to run at the medium's speed, small enough that the
-// write-back started after each chunk keeps the final flush short.
-constexpr std::size_t kChunk = 8 * 1024 * 1024;
+// Small enough that the medium writes one chunk while the next is copied, so the flush at
+// the end waits for little more than the last one (an 8 MiB chunk left a 5 MB song's whole
+// write-back to the flush).
+constexpr std::size_t kChunk = 1024 * 1024;
 
 // Kernel copy errors that mean "not here": the plain read/write loop takes over.
 bool KernelCopyUnsupported(int error) {
