@@ -21,8 +21,11 @@ void TForm1::BeginCopyPhase() {
 }
 
 void TForm1::ShowCopying(const std::string& source) {
+    // Only the file line changes from one file to the next: painting just the area it had and
+    // has keeps a run of small files from spending its time on redrawing the grid.
+    const QRect before = Label6.geometry();
     Label6.SetCaption(QString::fromUtf8("Копируется файл: ") + QString::fromStdString(source));
-    repaint();
+    repaint(before.united(Label6.geometry()));
     if (copyHook_) copyHook_(source);
 }
 
