@@ -18,8 +18,7 @@ void TForm1::Button5Click() {
         Button6.setEnabled(false);
         return;
     }
-    Label3.SetCaption(QString::fromUtf8("Папка назначения: ") +
-                      QString::fromStdString(state_.DestFolder));
+    ShowDestinationLine(QString::fromStdString(state_.DestFolder));
     state_.FreeSpaceMB = GetFreeSpaceMB(state_.DestFolder);
     Label4.SetCaption(QString::fromUtf8("Свободно на диске: ") +
                       QString::fromStdString(

@@ -8,10 +8,6 @@ namespace trekvoz {
 
 namespace {
 
-QString Utf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 constexpr const char* kPlaylistFilter = "WINAMP playlist *.m3u|*.m3u";
 constexpr const char* kMusicFilter = "Music (*.mp3, *.wav, *.wma, *.ogg)|*.wav;*.mp3;*.wma;*.ogg";
 
@@ -22,7 +18,7 @@ void TForm1::Button1Click() {
     if (!chosen) return;
     state_.PlaylistFile = *chosen;
     if (platform::FileExists(state_.PlaylistFile)) {
-        Label1.SetCaption(Utf8(state_.PlaylistFile));
+        Label1.SetCaption(QString::fromStdString(state_.PlaylistFile));
         LoadPlaylist(state_.PlaylistFile);
     } else {
         Label1.SetCaption(QString::fromUtf8("Ошибка. Плейлист не найден. Попробуйте еще раз."));
@@ -31,7 +27,7 @@ void TForm1::Button1Click() {
 
 void TForm1::LoadPlaylist(const std::string& playlistPath) {
     Label4.SetCaption(QString());
-    Label3.SetCaption(QString::fromUtf8("Папка назначения: "));
+    ShowDestinationLine(QString());
     state_.tracks().TotalSizeMB = 0;
     ClearTrackList();
     ReadPlaylistEntries(state_.tracks(), playlistPath, state_.DecimalSeparator);
@@ -47,8 +43,8 @@ void TForm1::Button4Click() {
     AddTrackFile(tracks, *chosen, state_.DecimalSeparator);
     ShowTotalLine();
     const int row = shownRows + 1;
-    StringGrid1.SetRow(
-        row, {QString::number(row), Utf8(tracks.NameQueue.Last()), Utf8(tracks.SizeQueue.Last())});
+    StringGrid1.SetRow(row, {QString::number(row), QString::fromStdString(tracks.NameQueue.Last()),
+                             QString::fromStdString(tracks.SizeQueue.Last())});
     rowEntries_.push_back(tracks.NameQueue.Count());
     ApplyCopyEnableRule();
 }
@@ -68,11 +64,11 @@ void TForm1::Button3Click() {
 void TForm1::Button2Click() {
     state_.DestFolder.clear();
     Label4.SetCaption(QString());
-    Label3.SetCaption(QString::fromUtf8("Папка назначения: "));
+    ShowDestinationLine(QString());
     Button4.setEnabled(false);
     Button3.setEnabled(false);
     Button6.setEnabled(false);
-    Label1.SetCaption(QString::fromUtf8("Плейлист не выбран."));
+    ShowNoPlaylist();
     ClearTrackList();
 }
 

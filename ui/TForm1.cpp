@@ -147,9 +147,9 @@ void TForm1::FormCreate() {
     StringGrid1.SetCell(2, 0, Text("Размер, МБ"));
     StringGrid1.SetRowCount(2);
     state_.Tracks.emplace();
-    Label1.SetCaption(Text("Плейлист не выбран."));
+    ShowNoPlaylist();
     Label2.SetCaption(QString());
-    Label3.SetCaption(Text("Папка назначения: "));
+    ShowDestinationLine(QString());
     Label4.SetCaption(QString());
     Label5.SetCaption(QString());
     Label6.SetCaption(QString());
@@ -158,6 +158,14 @@ void TForm1::FormCreate() {
 
 void TForm1::FormDestroy() {
     state_.Tracks.reset();
+}
+
+void TForm1::ShowNoPlaylist() {
+    Label1.SetCaption(Text("Плейлист не выбран."));
+}
+
+void TForm1::ShowDestinationLine(const QString& folder) {
+    Label3.SetCaption(Text("Папка назначения: ") + folder);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

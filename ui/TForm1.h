@@ -59,6 +59,10 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void ClearTrackList();
     void RefreshTrackView();
     void ShowTotalLine();
+    void EmptyFirstRow();
+    void ShowNoPlaylist();
+    // "Папка назначения: " and the folder, empty when none is shown.
+    void ShowDestinationLine(const QString& folder);
     void ApplyCopyEnableRule();
 
     // CopyRunWindow.

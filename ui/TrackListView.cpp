@@ -4,18 +4,10 @@
 
 namespace trekvoz {
 
-namespace {
-
-QString Utf8(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-}  // namespace
-
 void TForm1::ClearTrackList() {
     ClearTrackQueues(state_.tracks());
     StringGrid1.SetRowCount(2);
-    StringGrid1.SetRow(1, {QString(), QString(), QString()});
+    EmptyFirstRow();
     rowEntries_.clear();
     Label2.SetCaption(QString());
 }
@@ -27,7 +19,7 @@ void TForm1::RefreshTrackView() {
 
     if (tracks.NameQueue.Count() == 0) {
         Label2.SetCaption(QString::fromUtf8("Плейлист пуст."));
-        StringGrid1.SetRow(1, {QString(), QString(), QString()});
+        EmptyFirstRow();
     } else {
         StringGrid1.SetRowCount(tracks.NameQueue.Count() + 1);
         tracks.SizeQueue.Rewind();
@@ -37,7 +29,8 @@ void TForm1::RefreshTrackView() {
             const std::string name = tracks.NameQueue.ReadNext();
             const std::string size = tracks.SizeQueue.ReadNext();
             if (!PassesMp3Filter(name, state_.OnlyMp3)) continue;
-            StringGrid1.SetRow(row, {QString::number(row), Utf8(name), Utf8(size)});
+            StringGrid1.SetRow(row, {QString::number(row), QString::fromStdString(name),
+                                     QString::fromStdString(size)});
             if (size != kNotFoundSize)
                 tracks.TotalSizeMB +=
                     platform::ParseSizeText(size, state_.DecimalSeparator).value_or(0.0);
@@ -46,7 +39,7 @@ void TForm1::RefreshTrackView() {
         }
         if (row == 1) {
             StringGrid1.SetRowCount(2);
-            StringGrid1.SetRow(1, {QString(), QString(), QString()});
+            EmptyFirstRow();
         } else {
             StringGrid1.SetRowCount(row);
         }
@@ -60,8 +53,12 @@ void TForm1::RefreshTrackView() {
 void TForm1::ShowTotalLine() {
     const std::string total =
         platform::FormatSizeText(state_.tracks().TotalSizeMB, state_.DecimalSeparator);
-    Label2.SetCaption(QString::fromUtf8("Общий размер файлов: ") + Utf8(total) +
+    Label2.SetCaption(QString::fromUtf8("Общий размер файлов: ") + QString::fromStdString(total) +
                       QString::fromUtf8(" МБайт"));
+}
+
+void TForm1::EmptyFirstRow() {
+    StringGrid1.SetRow(1, {QString(), QString(), QString()});
 }
 
 void TForm1::ApplyCopyEnableRule() {
