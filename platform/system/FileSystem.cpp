@@ -69,9 +69,13 @@ std::optional<FoldedPath> FoldDots(std::string_view path) {
     FoldedPath folded;
     folded.wantsDirectory =
         path.back() == '/' || (!parts.empty() && (parts.back() == "." || parts.back() == ".."));
-    folded.path = absolute ? "/" : "";
-    for (const std::string_view part : kept) folded.path = Join(folded.path, part);
-    // Not `= "."`: GCC 12 at -O3 gives a false -Wrestrict warning for that assignment.
+    // Built in place: this runs once for every playlist line.
+    folded.path.reserve(path.size());
+    if (absolute) folded.path.push_back('/');
+    for (const std::string_view part : kept) {
+        if (!folded.path.empty() && folded.path.back() != '/') folded.path.push_back('/');
+        folded.path.append(part);
+    }
     if (folded.path.empty()) folded.path.push_back('.');
     return folded;
 }
