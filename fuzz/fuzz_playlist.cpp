@@ -8,6 +8,7 @@
 
 #include "core/PlaylistReader.h"
 #include "core/TrackList.h"
+#include "fuzz/Check.h"
 #include "fuzz/FuzzFolder.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/SizeText.h"
@@ -15,11 +16,7 @@
 #include "platform/system/Utf8.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
+using trekvoz::fuzz::Check;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -7,16 +7,13 @@
 #include <string>
 
 #include "core/PlaylistReader.h"
+#include "fuzz/Check.h"
 #include "fuzz/FuzzFolder.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
+using trekvoz::fuzz::Check;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

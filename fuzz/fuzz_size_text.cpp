@@ -7,13 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/Check.h"
 #include "platform/system/SizeText.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using trekvoz::fuzz::Check;
 
 // The general form has no exponent for magnitudes in [1e-4, 1e15) once rounded to 15
 // digits (so 999999999999999.9 is already "1e+15"): megabyte figures.

@@ -6,14 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/Check.h"
 #include "platform/system/Utf8.h"
 #include "translit/Translit.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+using trekvoz::fuzz::Check;
 
 // Whether valid UTF-8 text holds a letter of the table: А…я (U+0410…U+044F), Ё or ё.
 bool HasRussianLetter(std::string_view text) {

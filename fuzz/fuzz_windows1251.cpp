@@ -7,15 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/Check.h"
 #include "platform/system/Utf8.h"
 #include "platform/system/Windows1251.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
+using trekvoz::fuzz::Check;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
