@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
-#include <QHeaderView>
 
 #include "ui/TAboutBox.h"
 
