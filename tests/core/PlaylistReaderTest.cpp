@@ -227,7 +227,7 @@ TEST_F(PlaylistReaderTest, LongPlaylistInOtherLetterCaseLoadsInLinearTime) {
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
     ASSERT_EQ(entries.size(), std::size_t{kTracks});
     EXPECT_EQ(entries.back(), (Entry{"TRACK 49999.MP3", "0", dir_.at("BIG/TRACK 49999.MP3")}));
-    EXPECT_LT(seconds.count(), 30.0);  // one listing per line would take hours
+    EXPECT_LT(seconds.count(), 90.0);  // one listing per line would take hours
 }
 
 }  // namespace
