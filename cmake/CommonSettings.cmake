@@ -4,7 +4,7 @@ target_compile_features(trekvoz_settings INTERFACE cxx_std_20)
 target_compile_options(trekvoz_settings INTERFACE -Wall -Wextra -Werror)
 target_compile_definitions(trekvoz_settings INTERFACE
     QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING)
-target_include_directories(trekvoz_settings INTERFACE ${PROJECT_SOURCE_DIR})
+target_include_directories(trekvoz_settings INTERFACE ${CMAKE_CURRENT_LIST_DIR}/..)
 
 if(TREKVOZ_SANITIZE)
     set(sanitize_flags -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
