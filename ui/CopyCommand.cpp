@@ -15,7 +15,7 @@ void TForm1::Button6Click() {
 void TForm1::BeginCopyPhase() {
     Label5.SetCaption(QString::fromUtf8("Пожалуйста, подождите. Идёт копирование файлов."));
     // The folder line shares its row with the notice.
-    Label3.SetMaxWidth(Label5.x() - Label3.x() - 8);
+    FitFolderLine(Label5.x());
     repaint();
     setEnabled(false);
 }
@@ -46,7 +46,7 @@ bool TForm1::CopyOneFile(const std::string& source, const std::string& target) {
 void TForm1::EndCopyPhase() {
     Label5.SetCaption(QString());
     Label6.SetCaption(QString());
-    Label3.SetMaxWidth(width() - Label3.x() - 8);
+    FitFolderLine(width());
     setEnabled(true);
     Button2.click();
 }

@@ -9,6 +9,9 @@ namespace trekvoz {
 
 namespace {
 
+// Space a label keeps free before the control to its right.
+constexpr int kLabelGap = 8;
+
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
@@ -32,11 +35,11 @@ void PlaceCheckBox(QCheckBox& box, QWidget& parent, const char* text, bool check
     box.setChecked(checked);
 }
 
-// Labels size themselves to their text; `maxWidth` keeps them off their neighbours.
-void PlaceLabel(platform::ElidedLabel& label, QWidget& parent, int left, int top, int maxWidth) {
+// Labels size themselves to their text, up to the control (or window edge) at `rightEdge`.
+void PlaceLabel(platform::ElidedLabel& label, QWidget& parent, int left, int top, int rightEdge) {
     label.setParent(&parent);
     label.move(left, top);
-    label.SetMaxWidth(maxWidth);
+    label.SetMaxWidth(rightEdge - left - kLabelGap);
 }
 
 }  // namespace
@@ -68,22 +71,22 @@ void TForm1::BuildControls() {
     setFixedSize(673, 503);
 
     PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
-    PlaceLabel(Label1, *this, 139, 4, 536 - 139 - 8);
     PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
     PlaceButton(Button2, *this, "Очистить список", 536, 13, 118, 27);
+    PlaceLabel(Label1, *this, 139, 4, Button2.x());
     Place(StringGrid1, *this, 8, 48, 655, 237);
     StringGrid1.setColumnWidth(0, 29);
     StringGrid1.setColumnWidth(1, 525);
     StringGrid1.setColumnWidth(2, 75);
     StringGrid1.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid1.setAccessibleName(Text("Список файлов"));
-    PlaceLabel(Label2, *this, 16, 296, 486 - 16 - 8);
     PlaceButton(Button4, *this, "Добавить файл в список", 486, 288, 169, 27);
+    PlaceLabel(Label2, *this, 16, 296, Button4.x());
     PlaceButton(Button3, *this, "Удалить файл из списка", 486, 320, 169, 27);
     PlaceButton(Button5, *this, "Выберите папку назначения", 13, 320, 169, 27);
-    PlaceLabel(Label3, *this, 16, 352, 673 - 16 - 8);
-    PlaceLabel(Label5, *this, 195, 352, 673 - 195 - 8);
-    PlaceLabel(Label4, *this, 16, 370, 673 - 16 - 8);
+    PlaceLabel(Label3, *this, 16, 352, width());
+    PlaceLabel(Label5, *this, 195, 352, width());
+    PlaceLabel(Label4, *this, 16, 370, width());
     PlaceButton(Button6, *this, "Копировать", 13, 392, 169, 27);
     PlaceButton(Button7, *this, "О программе ...", 488, 392, 169, 27);
     PlaceCheckBox(CheckBox1, *this, "Создать плейлист для Siemens SL45(i) (*.mpl)", true, 16, 432,
@@ -94,7 +97,7 @@ void TForm1::BuildControls() {
     PlaceCheckBox(CheckBox5, *this, "Озаглавить группу файлов именем плейлиста", true, 322, 456,
                   296, 14);
     CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
-    PlaceLabel(Label6, *this, 16, 480, 673 - 16 - 8);
+    PlaceLabel(Label6, *this, 16, 480, width());
 
     const std::pair<QWidget*, const char*> names[] = {
         {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
@@ -157,6 +160,10 @@ void TForm1::FormCreate() {
 
 void TForm1::FormDestroy() {
     state_.Tracks.reset();
+}
+
+void TForm1::FitFolderLine(int rightEdge) {
+    Label3.SetMaxWidth(rightEdge - Label3.x() - kLabelGap);
 }
 
 void TForm1::ShowNoPlaylist() {

@@ -60,6 +60,9 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void RefreshTrackView();
     void ShowTotalLine();
     void EmptyFirstRow();
+    void ShowOnlyBlankRow();  // the header and one empty row
+    // Lets the folder line run up to `rightEdge`, less the gap kept before a neighbour.
+    void FitFolderLine(int rightEdge);
     void ShowNoPlaylist();
     // "Папка назначения: " and the folder, empty when none is shown.
     void ShowDestinationLine(const QString& folder);

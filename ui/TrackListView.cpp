@@ -6,8 +6,7 @@ namespace trekvoz {
 
 void TForm1::ClearTrackList() {
     ClearTrackQueues(state_.tracks());
-    StringGrid1.SetRowCount(2);
-    EmptyFirstRow();
+    ShowOnlyBlankRow();
     rowEntries_.clear();
     Label2.SetCaption(QString());
 }
@@ -38,8 +37,7 @@ void TForm1::RefreshTrackView() {
             ++row;
         }
         if (row == 1) {
-            StringGrid1.SetRowCount(2);
-            EmptyFirstRow();
+            ShowOnlyBlankRow();
         } else {
             StringGrid1.SetRowCount(row);
         }
@@ -55,6 +53,11 @@ void TForm1::ShowTotalLine() {
         platform::FormatSizeText(state_.tracks().TotalSizeMB, state_.DecimalSeparator);
     Label2.SetCaption(QString::fromUtf8("Общий размер файлов: ") + QString::fromStdString(total) +
                       QString::fromUtf8(" МБайт"));
+}
+
+void TForm1::ShowOnlyBlankRow() {
+    StringGrid1.SetRowCount(2);
+    EmptyFirstRow();
 }
 
 void TForm1::EmptyFirstRow() {

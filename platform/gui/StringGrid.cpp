@@ -141,14 +141,13 @@ void StringGrid::SetRow(int row, const QStringList& texts) {
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event) {
-    const int columnBefore = currentColumn_;
-    const int rowBefore = currentRow_;
-    QTableView::mousePressEvent(event);
-    // A click on the current cell moves nothing, yet it is reported all the same.
+    // A click on the current cell moves nothing, so Qt says nothing; it is reported all the
+    // same. A click elsewhere is reported through the move of the current cell.
     const QModelIndex pressed = indexAt(event->position().toPoint());
-    if (pressed.isValid() && pressed.column() == columnBefore && pressed.row() + 1 == rowBefore &&
-        currentColumn_ == columnBefore && currentRow_ == rowBefore)
-        Report(currentColumn_, currentRow_);
+    const bool onCurrent =
+        pressed.isValid() && pressed.column() == currentColumn_ && pressed.row() + 1 == currentRow_;
+    QTableView::mousePressEvent(event);
+    if (onCurrent) Report(currentColumn_, currentRow_);
 }
 
 void StringGrid::OnCurrentChanged(const QModelIndex& current) {
