@@ -46,9 +46,7 @@ std::optional<ReplacingFile> ReplacingFile::Open(std::string_view target) {
     std::optional<std::string> diskTarget = ResolveTargetPath(target);
     if (!diskTarget) return std::nullopt;
 
-    // Nothing here changes the umask, so it is read once rather than for every file.
-    static const mode_t umask = CurrentUmask();
-    mode_t mode = 0666 & ~umask;
+    mode_t mode = 0666 & ~CurrentUmask();
     struct stat existing {};
     if (lstat(diskTarget->c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) return std::nullopt;
