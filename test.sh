@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, runs the bounded fuzz runs and the
-# desktop-file checks, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test with CTest, whose summary ends the output.
+# desktop-file checks, builds the tree with clang, builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test with CTest, whose summary ends the output.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,7 +12,18 @@ scripts/check-format.sh
 fuzz/run.sh
 packaging/validate.sh
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREKVOZ_SANITIZE=ON >/dev/null
+# The tree once more with clang, warnings as errors, when clang is there (fuzz/run.sh installs it).
+if command -v clang++ >/dev/null 2>&1; then
+    CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DTREKVOZ_STRICT_WARNINGS=ON -DTREKVOZ_BENCH=ON >/dev/null
+    cmake --build build/clang
+    echo "clang: the whole tree builds without a warning"
+else
+    echo "clang: SKIPPED: clang++ is not installed"
+fi
+
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREKVOZ_SANITIZE=ON \
+    -DTREKVOZ_STRICT_WARNINGS=ON >/dev/null
 cmake --build build/test
 
 export QT_QPA_PLATFORM=offscreen
