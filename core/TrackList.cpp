@@ -22,24 +22,35 @@ void AddTrackFile(TrackList& list, const std::string& path, char decimalSeparato
 }
 
 void AddTrackFile(TrackList& list, const std::string& path, std::uint64_t sizeBytes,
-                  char decimalSeparator) {
+                  char decimalSeparator, TrackDetails details) {
     list.LastSizeMB = SizeInMegabytes(sizeBytes);
     list.NameQueue.Add(std::string(platform::NamePart(path)));
     list.SizeQueue.Add(platform::FormatSizeText(list.LastSizeMB, decimalSeparator));
     list.SourceQueue.Add(path);
+    list.Details.push_back(std::move(details));
     list.TotalSizeMB += list.LastSizeMB;
 }
 
-void AddMissingEntry(TrackList& list, const std::string& line) {
+void AddMissingEntry(TrackList& list, const std::string& line, TrackDetails details) {
     list.NameQueue.Add(line);
     list.SizeQueue.Add(std::string(kNotFoundSize));
     list.SourceQueue.Add(std::string(kMissingSource));
+    list.Details.push_back(std::move(details));
 }
 
 void ClearTrackQueues(TrackList& list) {
     list.NameQueue.Clear();
     list.SizeQueue.Clear();
     list.SourceQueue.Clear();
+    list.Details.clear();
+}
+
+bool TrackList::RemoveEntry(std::int32_t position) {
+    if (!NameQueue.Delete(position)) return false;
+    SizeQueue.Delete(position);
+    SourceQueue.Delete(position);
+    Details.erase(Details.begin() + (position - 1));
+    return true;
 }
 
 bool PassesMp3Filter(std::string_view name, bool onlyMp3) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Queue.h"
 
@@ -12,13 +14,53 @@ namespace trekvoz {
 inline constexpr std::string_view kNotFoundSize = "Не найден!";
 inline constexpr std::string_view kMissingSource = "!!!";
 
-// Three queues in step: the n-th strings of each describe the n-th entry.
+// What a playlist says of an entry beyond its location, and why a missing one has no file.
+struct TrackDetails {
+    std::string title;                          // empty when the playlist gave none
+    std::optional<std::int64_t> lengthSeconds;  // nothing when the playlist gave none
+    std::string missingReason;                  // why no file is there; empty for a found one
+};
+
+// One entry as a walk over the track list sees it.
+struct TrackEntry {
+    std::int32_t position = 0;  // 1-based, as TQueue::Delete counts
+    std::string name;
+    std::string sizeText;
+    std::string source;
+    const TrackDetails* details = nullptr;
+
+    bool Found() const { return source != kMissingSource; }
+};
+
+// Three queues in step: the n-th strings of each describe the n-th entry. The details of
+// each entry are kept beside them, in the same order.
 struct TrackList {
     TQueue NameQueue;    // display name
     TQueue SizeQueue;    // size text, or kNotFoundSize
     TQueue SourceQueue;  // full source path, or kMissingSource
+    std::vector<TrackDetails> Details;
     double LastSizeMB = 0;
     double TotalSizeMB = 0;
+
+    std::int32_t Count() const { return NameQueue.Count(); }
+
+    // Calls `visit(const TrackEntry&)` for every entry in list order. The queues are read
+    // together, so they stay in step; their cursors end at the end.
+    template <typename Visit>
+    void ForEachEntry(Visit&& visit) {
+        NameQueue.Rewind();
+        SizeQueue.Rewind();
+        SourceQueue.Rewind();
+        for (std::int32_t position = 1; !NameQueue.AtEnd(); ++position) {
+            const TrackEntry entry{position, NameQueue.ReadNext(), SizeQueue.ReadNext(),
+                                   SourceQueue.ReadNext(),
+                                   &Details[static_cast<std::size_t>(position - 1)]};
+            visit(entry);
+        }
+    }
+
+    // Removes the entry at a 1-based position from every queue; false when there is none.
+    bool RemoveEntry(std::int32_t position);
 };
 
 // Megabytes in whole hundredths, ties to even; a megabyte is 1,048,576 bytes.
@@ -29,12 +71,12 @@ void AddTrackFile(TrackList& list, const std::string& path, char decimalSeparato
 
 // The same for a file whose size the lookup that found it already knows.
 void AddTrackFile(TrackList& list, const std::string& path, std::uint64_t sizeBytes,
-                  char decimalSeparator);
+                  char decimalSeparator, TrackDetails details = {});
 
 // Appends the entry of a playlist line with no file behind it.
-void AddMissingEntry(TrackList& list, const std::string& line);
+void AddMissingEntry(TrackList& list, const std::string& line, TrackDetails details = {});
 
-// Empties the three queues; the sizes keep their values.
+// Empties the three queues and the details; the sizes keep their values.
 void ClearTrackQueues(TrackList& list);
 
 // Whether an entry's name passes the mp3 filter.

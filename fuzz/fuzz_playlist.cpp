@@ -36,23 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(list.SizeQueue.Count() == expected);
     Check(list.SourceQueue.Count() == expected);
 
-    list.NameQueue.Rewind();
-    list.SizeQueue.Rewind();
-    list.SourceQueue.Rewind();
-    while (!list.SourceQueue.AtEnd()) {
-        const std::string name = list.NameQueue.ReadNext();
-        const std::string sizeText = list.SizeQueue.ReadNext();
-        const std::string source = list.SourceQueue.ReadNext();
-        Check(platform::IsValidUtf8(name) && platform::IsValidUtf8(source));
-        if (source == kMissingSource) {
-            Check(sizeText == kNotFoundSize);
-            continue;
+    Check(list.Details.size() == static_cast<std::size_t>(expected));
+    list.ForEachEntry([&](const TrackEntry& entry) {
+        Check(platform::IsValidUtf8(entry.name) && platform::IsValidUtf8(entry.source));
+        if (!entry.Found()) {
+            Check(entry.sizeText == kNotFoundSize);
+            return;
         }
         // A found entry names a real file and carries a size the program can read back.
-        Check(platform::ParseSizeText(sizeText, separator).has_value());
-        const platform::PathStatus status = platform::ProbePath(source);
+        Check(platform::ParseSizeText(entry.sizeText, separator).has_value());
+        const platform::PathStatus status = platform::ProbePath(entry.source);
         Check(status.kind == platform::EntryKind::File);
         Check(fuzz::IsRegularFile(status.diskPath));
-    }
+    });
     return 0;
 }

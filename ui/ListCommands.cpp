@@ -51,13 +51,8 @@ void TForm1::Button4Click() {
 
 void TForm1::Button3Click() {
     const std::int32_t row = state_.SelectedRow;
-    if (row >= 1 && row <= static_cast<std::int32_t>(rowEntries_.size())) {
-        const std::int32_t position = rowEntries_[row - 1];
-        TrackList& tracks = state_.tracks();
-        tracks.NameQueue.Delete(position);
-        tracks.SizeQueue.Delete(position);
-        tracks.SourceQueue.Delete(position);
-    }
+    if (row >= 1 && row <= static_cast<std::int32_t>(rowEntries_.size()))
+        state_.tracks().RemoveEntry(rowEntries_[row - 1]);
     RefreshTrackView();
 }
 

@@ -16,26 +16,22 @@ void TForm1::RefreshTrackView() {
     tracks.TotalSizeMB = 0;
     rowEntries_.clear();
 
-    if (tracks.NameQueue.Count() == 0) {
+    if (tracks.Count() == 0) {
         Label2.SetCaption(QString::fromUtf8("Плейлист пуст."));
         EmptyFirstRow();
     } else {
-        StringGrid1.SetRowCount(tracks.NameQueue.Count() + 1);
-        tracks.SizeQueue.Rewind();
-        tracks.NameQueue.Rewind();
+        StringGrid1.SetRowCount(tracks.Count() + 1);
         int row = 1;
-        for (std::int32_t position = 1; !tracks.NameQueue.AtEnd(); ++position) {
-            const std::string name = tracks.NameQueue.ReadNext();
-            const std::string size = tracks.SizeQueue.ReadNext();
-            if (!PassesMp3Filter(name, state_.OnlyMp3)) continue;
-            StringGrid1.SetRow(row, {QString::number(row), QString::fromStdString(name),
-                                     QString::fromStdString(size)});
-            if (size != kNotFoundSize)
+        tracks.ForEachEntry([&](const TrackEntry& entry) {
+            if (!PassesMp3Filter(entry.name, state_.OnlyMp3)) return;
+            StringGrid1.SetRow(row, {QString::number(row), QString::fromStdString(entry.name),
+                                     QString::fromStdString(entry.sizeText)});
+            if (entry.sizeText != kNotFoundSize)
                 tracks.TotalSizeMB +=
-                    platform::ParseSizeText(size, state_.DecimalSeparator).value_or(0.0);
-            rowEntries_.push_back(position);
+                    platform::ParseSizeText(entry.sizeText, state_.DecimalSeparator).value_or(0.0);
+            rowEntries_.push_back(entry.position);
             ++row;
-        }
+        });
         if (row == 1) {
             ShowOnlyBlankRow();
         } else {

@@ -30,13 +30,9 @@ using Entries = std::vector<Entry>;
 
 Entries EntriesOf(TrackList& list) {
     Entries entries;
-    list.NameQueue.Rewind();
-    list.SizeQueue.Rewind();
-    list.SourceQueue.Rewind();
-    while (!list.NameQueue.AtEnd())
-        entries.push_back(
-            {list.NameQueue.ReadNext(), list.SizeQueue.ReadNext(), list.SourceQueue.ReadNext()});
-    EXPECT_TRUE(list.SizeQueue.AtEnd() && list.SourceQueue.AtEnd());
+    list.ForEachEntry([&](const TrackEntry& entry) {
+        entries.push_back({entry.name, entry.sizeText, entry.source});
+    });
     return entries;
 }
 

@@ -105,6 +105,42 @@ TEST(AddMissingEntryTest, StoresTheLineAndTheMarkers) {
     EXPECT_EQ(list.TotalSizeMB, 1);
 }
 
+TEST(TrackListTest, RemovingAnEntryKeepsTheQueuesAndDetailsInStep) {
+    TrackDetails a, gone, c;
+    a.title = "A";
+    gone.missingReason = "no file";
+    c.title = "C";
+    c.lengthSeconds = 7;
+    TrackList list;
+    AddTrackFile(list, "/music/a.mp3", 1048576, '.', a);
+    AddMissingEntry(list, "gone.mp3", gone);
+    AddTrackFile(list, "/music/c.mp3", 0, '.', c);
+
+    EXPECT_FALSE(list.RemoveEntry(0));
+    EXPECT_FALSE(list.RemoveEntry(4));
+    EXPECT_TRUE(list.RemoveEntry(2));
+
+    struct Seen {
+        std::int32_t position;
+        std::string name, size, source, title;
+        bool found;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    list.ForEachEntry([&](const TrackEntry& e) {
+        seen.push_back({e.position, e.name, e.sizeText, e.source, e.details->title, e.Found()});
+    });
+    EXPECT_EQ(seen, (std::vector<Seen>{{1, "a.mp3", "1", "/music/a.mp3", "A", true},
+                                       {2, "c.mp3", "0", "/music/c.mp3", "C", true}}));
+    EXPECT_EQ(list.Details[1].lengthSeconds, 7);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.SizeQueue.Count(), 2);
+    EXPECT_EQ(list.SourceQueue.Count(), 2);
+
+    ClearTrackQueues(list);
+    EXPECT_TRUE(list.Details.empty());
+}
+
 TEST(PassesMp3FilterTest, LooksAtTheExtensionWithAsciiLettersInSmallCase) {
     struct Case {
         const char* name;
