@@ -22,7 +22,9 @@ struct ProgramState {
     const TrackList& tracks() const { return *Tracks; }
 
     // "Копировать" is offered while the listed files fit and a folder is chosen.
-    bool CopyAllowed() const { return Tracks->TotalSizeMB < FreeSpaceMB && !DestFolder.empty(); }
+    bool CopyAllowed() const {
+        return Tracks->RoundedTotalMB() < FreeSpaceMB && !DestFolder.empty();
+    }
 };
 
 }  // namespace trekvoz

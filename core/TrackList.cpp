@@ -15,6 +15,10 @@ double SizeInMegabytes(std::uint64_t bytes) {
     return hundredths / 100.0;
 }
 
+double TrackList::RoundedTotalMB() const {
+    return std::nearbyint(TotalSizeMB * 100.0) / 100.0;
+}
+
 void AddTrackFile(TrackList& list, const std::string& path, char decimalSeparator) {
     const platform::PathStatus status = platform::ProbePath(path);
     AddTrackFile(list, path, status.kind == platform::EntryKind::File ? status.size : 0,

@@ -46,7 +46,7 @@ void TForm1::RefreshTrackView() {
 
 void TForm1::ShowTotalLine() {
     const std::string total =
-        platform::FormatSizeText(state_.tracks().TotalSizeMB, state_.DecimalSeparator);
+        platform::FormatSizeText(state_.tracks().RoundedTotalMB(), state_.DecimalSeparator);
     Label2.SetCaption(QString::fromUtf8("Общий размер файлов: ") + QString::fromStdString(total) +
                       QString::fromUtf8(" МБайт"));
 }

@@ -1,5 +1,7 @@
 #include "tests/ui/WindowFixture.h"
 
+#include <cmath>
+
 namespace trekvoz::testing {
 namespace {
 
@@ -57,6 +59,34 @@ TEST_F(TrackListWindowTest, OpeningShowsTheFilteredListNumberedWithItsTotal) {
     Toggle("CheckBox3");
     EXPECT_EQ(Grid().RowCount(), 5);
     EXPECT_EQ(Label("Label2"), "Общий размер файлов: 2 МБайт");
+}
+
+// Sums of hundredths that a double carries with binary noise (40 x 0.19 adds up to
+// 7.600000000000007): the size line shows them in whole hundredths, like every size.
+TEST_F(TrackListWindowTest, TheTotalLineIsInWholeHundredths) {
+    struct Sum {
+        const char* name;
+        std::vector<std::pair<int, int>> files;  // (size in hundredths of a MB, times listed)
+        const char* shown;
+    };
+    const Sum sums[] = {
+        {"40 x 0.19", {{19, 40}}, "7.6"},
+        {"0.1 + 0.2", {{10, 1}, {20, 1}}, "0.3"},
+        {"47 x 0.02", {{2, 47}}, "0.94"},
+        {"59 x 0.12", {{12, 59}}, "7.08"},
+        {"0.51 + 0.58", {{51, 1}, {58, 1}}, "1.09"},
+    };
+    for (const Sum& sum : sums) {
+        SCOPED_TRACE(sum.name);
+        std::vector<std::string> lines;
+        for (const auto& [hundredths, times] : sum.files) {
+            const std::string name = std::to_string(hundredths) + ".mp3";
+            temp.write("music/" + name, std::string(std::lround(hundredths * 10485.76), 'x'));
+            lines.insert(lines.end(), times, name);
+        }
+        Open(Playlist("sum.m3u", lines));
+        EXPECT_EQ(Label("Label2"), std::string("Общий размер файлов: ") + sum.shown + " МБайт");
+    }
 }
 
 TEST_F(TrackListWindowTest, LoadingResetsTheFolderLinesButKeepsTheFolder) {
@@ -196,6 +226,9 @@ TEST_F(CommaSeparatorTest, SizesAndTotalUseTheUsersSeparator) {
         Rows(),
         (Table{{"1", "Three.MP3", "0,12"}, {"2", "four.mp3", "0,88"}, {"3", "two.wav", "3,57"}}));
     EXPECT_EQ(Label("Label2"), "Общий размер файлов: 4,57 МБайт");
+
+    Open(Playlist("sum.m3u", std::vector<std::string>(59, "Three.MP3")));  // 59 x 0.12
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 7,08 МБайт");
 }
 
 }  // namespace
