@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/FileKinds.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/SizeText.h"
@@ -59,10 +60,7 @@ bool TrackList::RemoveEntry(std::int32_t position) {
 
 bool PassesMp3Filter(std::string_view name, bool onlyMp3) {
     if (!onlyMp3) return true;
-    std::string extension(platform::Extension(name));
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension == ".mp3";
+    return LowerCaseExtension(name) == "mp3";
 }
 
 }  // namespace trekvoz

@@ -1,5 +1,6 @@
 // "Открыть плейлист", "Добавить файл в список", "Удалить файл из списка", "Очистить список"
 // and "Работать только с mp3".
+#include "core/FileKinds.h"
 #include "core/PlaylistReader.h"
 #include "platform/system/FileSystem.h"
 #include "ui/TForm1.h"
@@ -9,7 +10,18 @@ namespace trekvoz {
 namespace {
 
 constexpr const char* kPlaylistFilter = "WINAMP playlist *.m3u|*.m3u";
-constexpr const char* kMusicFilter = "Music (*.mp3, *.wav, *.wma, *.ogg)|*.wav;*.mp3;*.wma;*.ogg";
+
+// "Музыка (*.mp3, *.wav, …)|*.mp3;*.wav;…", one pattern for each music extension.
+std::string MusicFilter() {
+    std::string shown;
+    std::string patterns;
+    for (const std::string_view extension : kMusicExtensions) {
+        const std::string pattern = "*." + std::string(extension);
+        shown += (shown.empty() ? "" : ", ") + pattern;
+        patterns += (patterns.empty() ? "" : ";") + pattern;
+    }
+    return "Музыка (" + shown + ")|" + patterns;
+}
 
 }  // namespace
 
@@ -35,7 +47,7 @@ void TForm1::LoadPlaylist(const std::string& playlistPath) {
 }
 
 void TForm1::Button4Click() {
-    const std::optional<std::string> chosen = dialogs_.openFile(kMusicFilter);
+    const std::optional<std::string> chosen = dialogs_.openFile(MusicFilter());
     if (!chosen) return;
     const int shownRows = static_cast<int>(rowEntries_.size());
     if (shownRows > 0) StringGrid1.SetRowCount(shownRows + 2);

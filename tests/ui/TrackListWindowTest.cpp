@@ -138,7 +138,8 @@ TEST_F(TrackListWindowTest, AnAddedFileShowsAtOnceEvenWhenTheFilterWouldHideIt) 
     dialogs.AnswerOpenFile(temp.at("music/four.mp3"));
     Click("Button4");
     EXPECT_EQ(dialogs.openFileFilters().back(),
-              "Music (*.mp3, *.wav, *.wma, *.ogg)|*.wav;*.mp3;*.wma;*.ogg");
+              "Музыка (*.mp3, *.wav, *.wma, *.ogg, *.flac, *.m4a, *.aac, *.opus, *.oga, *.ape)"
+              "|*.mp3;*.wav;*.wma;*.ogg;*.flac;*.m4a;*.aac;*.opus;*.oga;*.ape");
     EXPECT_EQ(Rows(), (Table{{"1", "four.mp3", "0.88"}}));
 
     dialogs.AnswerOpenFile(temp.at("music/two.wav"));
