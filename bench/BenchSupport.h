@@ -39,8 +39,10 @@ class BenchDialogs final : public platform::Dialogs {
     std::optional<std::string> directoryAnswer;
     std::vector<std::string> messages;
 
-    std::optional<std::string> openFile(const std::string&) override { return openFileAnswer; }
-    std::optional<std::string> selectDirectory(const std::string&) override {
+    std::optional<std::string> openFile(const std::string&, const std::string&) override {
+        return openFileAnswer;
+    }
+    std::optional<std::string> selectDirectory(const std::string&, const std::string&) override {
         return directoryAnswer;
     }
     void showMessage(const std::string& text) override { messages.push_back(text); }

@@ -111,7 +111,8 @@ Run CopyWithWindow(const Source& source, const fs::path& destination) {
     bench::BenchDialogs dialogs;
     dialogs.openFileAnswer = source.playlist;
     dialogs.directoryAnswer = destination.string();
-    TForm1 form(dialogs, kDecimalSeparator);
+    platform::FolderMemory keepsNothing({}, {});
+    TForm1 form(dialogs, keepsNothing, kDecimalSeparator);
     form.show();
     QCoreApplication::processEvents();
     const auto button = [&](const char* name) {

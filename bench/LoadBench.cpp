@@ -120,7 +120,8 @@ double TimeReader(const Fixture& fixture) {
 double TimeWindow(const Fixture& fixture) {
     bench::BenchDialogs dialogs;
     dialogs.openFileAnswer = fixture.playlist;
-    TForm1 form(dialogs, kDecimalSeparator);
+    platform::FolderMemory keepsNothing({}, {});
+    TForm1 form(dialogs, keepsNothing, kDecimalSeparator);
     form.show();
     QCoreApplication::processEvents();
     auto* const open = form.findChild<QPushButton*>(QStringLiteral("Button1"));

@@ -21,8 +21,12 @@ class AnsweringDialogs final : public trekvoz::platform::Dialogs {
     AnsweringDialogs(std::string playlist, std::string folder)
         : playlist_(std::move(playlist)), folder_(std::move(folder)) {}
 
-    std::optional<std::string> openFile(const std::string&) override { return playlist_; }
-    std::optional<std::string> selectDirectory(const std::string&) override { return folder_; }
+    std::optional<std::string> openFile(const std::string&, const std::string&) override {
+        return playlist_;
+    }
+    std::optional<std::string> selectDirectory(const std::string&, const std::string&) override {
+        return folder_;
+    }
     void showMessage(const std::string& text) override { Fail(text); }
     void messageBox(const std::string& text) override { Fail(text); }
 
@@ -61,7 +65,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("trekvoz"));
 
     AnsweringDialogs dialogs(argv[1], argv[2]);
-    trekvoz::TForm1 form1(dialogs, trekvoz::platform::SystemDecimalSeparator());
+    trekvoz::platform::FolderMemory keepsNothing({}, {});
+    trekvoz::TForm1 form1(dialogs, keepsNothing, trekvoz::platform::SystemDecimalSeparator());
     trekvoz::TAboutBox aboutBox(form1);
     form1.SetAboutBox(aboutBox);
     form1.show();

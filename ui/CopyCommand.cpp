@@ -13,6 +13,7 @@ void TForm1::Button6Click() {
 }
 
 void TForm1::BeginCopyPhase() {
+    copyPhase_ = true;
     Label5.SetCaption(QString::fromUtf8("Пожалуйста, подождите. Идёт копирование файлов."));
     // The folder line shares its row with the notice.
     FitFolderLine(Label5.x());
@@ -48,6 +49,7 @@ void TForm1::EndCopyPhase() {
     Label6.SetCaption(QString());
     FitFolderLine(width());
     setEnabled(true);
+    copyPhase_ = false;
     Button2.click();
 }
 

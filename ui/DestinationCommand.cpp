@@ -9,7 +9,8 @@ namespace trekvoz {
 void TForm1::Button5Click() {
     state_.DestFolder.clear();
     const std::optional<std::string> chosen =
-        dialogs_.selectDirectory("Выберити каталог для принятия mp3-файлов:");
+        dialogs_.selectDirectory("Выберити каталог для принятия mp3-файлов:",
+                                 folders_.StartFolder(platform::StartOf::ChooseDestination));
     if (!chosen) return;
     state_.DestFolder = *chosen;
 
@@ -18,6 +19,7 @@ void TForm1::Button5Click() {
         Button6.setEnabled(false);
         return;
     }
+    folders_.RememberDestination(state_.DestFolder);
     ShowDestinationLine(QString::fromStdString(state_.DestFolder));
     state_.FreeSpaceMB = GetFreeSpaceMB(state_.DestFolder);
     Label4.SetCaption(QString::fromUtf8("Свободно на диске: ") +

@@ -26,10 +26,15 @@ std::string MusicFilter() {
 }  // namespace
 
 void TForm1::Button1Click() {
-    const std::optional<std::string> chosen = dialogs_.openFile(kPlaylistFilter);
-    if (!chosen) return;
-    state_.PlaylistFile = *chosen;
+    const std::optional<std::string> chosen =
+        dialogs_.openFile(kPlaylistFilter, folders_.StartFolder(platform::StartOf::OpenPlaylist));
+    if (chosen) OpenPlaylist(*chosen);
+}
+
+void TForm1::OpenPlaylist(const std::string& path) {
+    state_.PlaylistFile = path;
     if (platform::FileExists(state_.PlaylistFile)) {
+        folders_.RememberPlaylist(state_.PlaylistFile);
         Label1.SetCaption(QString::fromStdString(state_.PlaylistFile));
         LoadPlaylist(state_.PlaylistFile);
     } else {
@@ -47,12 +52,17 @@ void TForm1::LoadPlaylist(const std::string& playlistPath) {
 }
 
 void TForm1::Button4Click() {
-    const std::optional<std::string> chosen = dialogs_.openFile(MusicFilter());
-    if (!chosen) return;
+    const std::optional<std::string> chosen =
+        dialogs_.openFile(MusicFilter(), folders_.StartFolder(platform::StartOf::AddMusicFile));
+    if (chosen) AddMusicFile(*chosen);
+}
+
+void TForm1::AddMusicFile(const std::string& path) {
+    folders_.RememberAddedFile(path);
     const int shownRows = static_cast<int>(rowEntries_.size());
     if (shownRows > 0) StringGrid1.SetRowCount(shownRows + 2);
     TrackList& tracks = state_.tracks();
-    AddTrackFile(tracks, *chosen, state_.DecimalSeparator);
+    AddTrackFile(tracks, path, state_.DecimalSeparator);
     ShowTotalLine();
     const int row = shownRows + 1;
     StringGrid1.SetRow(row, {QString::number(row), QString::fromStdString(tracks.NameQueue.Last()),

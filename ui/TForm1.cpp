@@ -44,13 +44,15 @@ void PlaceLabel(platform::ElidedLabel& label, QWidget& parent, int left, int top
 
 }  // namespace
 
-TForm1::TForm1(platform::Dialogs& dialogs, char decimalSeparator)
+TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders, char decimalSeparator)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
+      folders_(folders),
       StringGrid1(3) {
     setObjectName(QStringLiteral("Form1"));
+    setAcceptDrops(true);
     state_.DecimalSeparator = decimalSeparator;
     BuildControls();
     ConnectHandlers();

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "copy/CopyRun.h"
+#include "core/FileKinds.h"
 #include "core/ProgramState.h"
 #include "platform/gui/ElidedLabel.h"
 #include "platform/gui/StringGrid.h"
 #include "platform/system/Dialogs.h"
+#include "platform/system/FolderMemory.h"
 
 namespace trekvoz {
 
@@ -24,7 +26,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     Q_OBJECT
 
   public:
-    TForm1(platform::Dialogs& dialogs, char decimalSeparator);
+    TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders, char decimalSeparator);
     ~TForm1() override;
 
     void SetAboutBox(TAboutBox& aboutBox) { aboutBox_ = &aboutBox; }
@@ -34,8 +36,18 @@ class TForm1 final : public QWidget, private CopyRunWindow {
         copyHook_ = std::move(hook);
     }
 
+    // Files handed over from outside (the command line): the playlist is opened as
+    // "Открыть плейлист" opens a chosen one, then the music files are added as
+    // "Добавить файл в список" adds a chosen one.
+    void OpenFiles(const FileSelection& files);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A drop of a playlist and music files is taken like the command line's files; anything
+    // else, and any drop during the copy phase or while the About box is up, is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void BuildControls();
@@ -53,6 +65,12 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void Button6Click();
     void CheckBox3Click();
     void Button7Click();
+
+    // What the list commands do with a chosen file, whoever chose it.
+    void OpenPlaylist(const std::string& path);
+    void AddMusicFile(const std::string& path);
+    // Accepts or refuses a drag (and says so to the cursor); true when accepted.
+    bool AnswerDrag(QDropEvent& event) const;
 
     // Routines that update the track list's controls.
     void LoadPlaylist(const std::string& playlistPath);
@@ -80,7 +98,9 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void EndCopyPhase() override;
 
     platform::Dialogs& dialogs_;
+    platform::FolderMemory& folders_;
     TAboutBox* aboutBox_ = nullptr;
+    bool copyPhase_ = false;  // from BeginCopyPhase to EndCopyPhase
     ProgramState state_;
     // Which track-list entry (1-based position) each grid row shows; row 1 is element 0.
     std::vector<std::int32_t> rowEntries_;

@@ -1,6 +1,5 @@
 #include "platform/gui/QtDialogs.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -32,15 +31,17 @@ QString ToQtNameFilter(const std::string& filter) {
     return description + QStringLiteral(" (") + bothCases.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-std::optional<std::string> QtDialogs::openFile(const std::string& filter) {
+std::optional<std::string> QtDialogs::openFile(const std::string& filter,
+                                               const std::string& startFolder) {
     const QString path =
-        QFileDialog::getOpenFileName(owner_, QString(), QString(), ToQtNameFilter(filter));
+        QFileDialog::getOpenFileName(owner_, QString(), Utf8(startFolder), ToQtNameFilter(filter));
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
 }
 
-std::optional<std::string> QtDialogs::selectDirectory(const std::string& title) {
-    const QString path = QFileDialog::getExistingDirectory(owner_, Utf8(title), QDir::rootPath());
+std::optional<std::string> QtDialogs::selectDirectory(const std::string& title,
+                                                      const std::string& startFolder) {
+    const QString path = QFileDialog::getExistingDirectory(owner_, Utf8(title), Utf8(startFolder));
     if (path.isEmpty()) return std::nullopt;
     return path.toStdString();
 }

@@ -12,8 +12,10 @@ class QtDialogs final : public Dialogs {
   public:
     void SetOwner(QWidget* owner) { owner_ = owner; }
 
-    std::optional<std::string> openFile(const std::string& filter) override;
-    std::optional<std::string> selectDirectory(const std::string& title) override;
+    std::optional<std::string> openFile(const std::string& filter,
+                                        const std::string& startFolder) override;
+    std::optional<std::string> selectDirectory(const std::string& title,
+                                               const std::string& startFolder) override;
     void showMessage(const std::string& text) override;
     void messageBox(const std::string& text) override;
 

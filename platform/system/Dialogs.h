@@ -10,12 +10,15 @@ class Dialogs {
   public:
     virtual ~Dialogs() = default;
 
-    // File-open dialog. `filter` has the form "Description|*.a;*.b"; patterns match
-    // regardless of letter case. Returns the chosen path, or nothing when cancelled.
-    virtual std::optional<std::string> openFile(const std::string& filter) = 0;
+    // File-open dialog showing `startFolder`. `filter` has the form "Description|*.a;*.b";
+    // patterns match regardless of letter case. Returns the chosen path, or nothing when
+    // cancelled.
+    virtual std::optional<std::string> openFile(const std::string& filter,
+                                                const std::string& startFolder) = 0;
 
-    // Directory chooser with `title` above the tree, starting at the top of the file system.
-    virtual std::optional<std::string> selectDirectory(const std::string& title) = 0;
+    // Directory chooser with `title` above the tree, starting at `startFolder`.
+    virtual std::optional<std::string> selectDirectory(const std::string& title,
+                                                       const std::string& startFolder) = 0;
 
     // Modal message dialog for wrong input; its caption is the application title.
     virtual void showMessage(const std::string& text) = 0;

@@ -23,8 +23,10 @@ std::vector<ScriptedDialogs::Message> ScriptedDialogs::TakeMessages() {
     return std::exchange(messages_, {});
 }
 
-std::optional<std::string> ScriptedDialogs::openFile(const std::string& filter) {
+std::optional<std::string> ScriptedDialogs::openFile(const std::string& filter,
+                                                     const std::string& startFolder) {
     openFileFilters_.push_back(filter);
+    openFileStarts_.push_back(startFolder);
     if (openFileAnswers_.empty()) {
         ADD_FAILURE() << "unexpected file dialog with filter " << filter;
         return std::nullopt;
@@ -34,8 +36,10 @@ std::optional<std::string> ScriptedDialogs::openFile(const std::string& filter) 
     return answer;
 }
 
-std::optional<std::string> ScriptedDialogs::selectDirectory(const std::string& title) {
+std::optional<std::string> ScriptedDialogs::selectDirectory(const std::string& title,
+                                                            const std::string& startFolder) {
     directoryTitles_.push_back(title);
+    directoryStarts_.push_back(startFolder);
     if (directoryAnswers_.empty()) {
         ADD_FAILURE() << "unexpected folder dialog titled " << title;
         return std::nullopt;

@@ -35,12 +35,16 @@ class ScriptedDialogs final : public platform::Dialogs {
 
     // The messages shown since the last call, oldest first.
     std::vector<Message> TakeMessages();
-    // Filters and titles the file and folder dialogs were opened with.
+    // Filters, titles and start folders the file and folder dialogs were opened with.
     const std::vector<std::string>& openFileFilters() const { return openFileFilters_; }
+    const std::vector<std::string>& openFileStarts() const { return openFileStarts_; }
     const std::vector<std::string>& directoryTitles() const { return directoryTitles_; }
+    const std::vector<std::string>& directoryStarts() const { return directoryStarts_; }
 
-    std::optional<std::string> openFile(const std::string& filter) override;
-    std::optional<std::string> selectDirectory(const std::string& title) override;
+    std::optional<std::string> openFile(const std::string& filter,
+                                        const std::string& startFolder) override;
+    std::optional<std::string> selectDirectory(const std::string& title,
+                                               const std::string& startFolder) override;
     void showMessage(const std::string& text) override;
     void messageBox(const std::string& text) override;
 
@@ -50,7 +54,9 @@ class ScriptedDialogs final : public platform::Dialogs {
     std::deque<std::optional<std::string>> openFileAnswers_;
     std::deque<std::optional<std::string>> directoryAnswers_;
     std::vector<std::string> openFileFilters_;
+    std::vector<std::string> openFileStarts_;
     std::vector<std::string> directoryTitles_;
+    std::vector<std::string> directoryStarts_;
     std::vector<Message> messages_;
     std::function<void(const Message&)> onMessage_;
 };

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
+#include <QWindow>
+#include <memory>
 
 #include "platform/gui/ElidedLabel.h"
 #include "platform/gui/StringGrid.h"
@@ -19,7 +23,10 @@ namespace trekvoz::testing {
 class WindowFixture : public ::testing::Test {
   protected:
     explicit WindowFixture(char decimalSeparator = '.')
-        : form(dialogs, decimalSeparator), about(form) {
+        : folders(temp.at("config/trekvoz.conf"),
+                  {{temp.at("media/user")}, temp.at("home/Music"), temp.at("home")}),
+          form(dialogs, folders, decimalSeparator),
+          about(form) {
         form.SetAboutBox(about);
         form.show();
     }
@@ -49,6 +56,45 @@ class WindowFixture : public ::testing::Test {
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(index).center());
     }
 
+    // A drag of `data` over the grid and, when the window takes it, its drop, sent through
+    // the window's own drag handling (which finds the widget under the cursor).
+    struct DragAnswer {
+        bool entered = false;
+        bool moved = false;
+        bool dropped = false;
+    };
+    DragAnswer Drag(const QMimeData& data,
+                    Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction) {
+        QWindow* window = form.windowHandle();
+        const QPointF over(300, 150);
+        DragAnswer answer;
+        QDragEnterEvent enter(over.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        answer.entered = enter.isAccepted();
+        // Qt sends a move at once, already accepted when the enter was.
+        QDragMoveEvent move(over.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        move.setAccepted(answer.entered);
+        QCoreApplication::sendEvent(window, &move);
+        answer.moved = move.isAccepted() && move.dropAction() != Qt::IgnoreAction;
+        if (answer.moved) {
+            QDropEvent drop(over, actions, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &drop);
+            answer.dropped = drop.isAccepted();
+        } else {
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(window, &leave);
+        }
+        return answer;
+    }
+    static std::unique_ptr<QMimeData> Files(const std::vector<std::string>& paths) {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const std::string& path : paths)
+            urls << QUrl::fromLocalFile(QString::fromStdString(path));
+        data->setUrls(urls);
+        return data;
+    }
+
     // The grid's entry rows, as (number, name, size) per row.
     std::vector<std::vector<std::string>> Rows() {
         std::vector<std::vector<std::string>> rows;
@@ -59,6 +105,7 @@ class WindowFixture : public ::testing::Test {
 
     ScriptedDialogs dialogs;
     TempDir temp;
+    platform::FolderMemory folders;  // in the temporary folder; none of its folders exists
     TForm1 form;
     TAboutBox about;
 };

@@ -1,0 +1,102 @@
+#include "platform/system/FolderMemory.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <filesystem>
+#include <system_error>
+
+namespace trekvoz::platform {
+
+namespace {
+
+QString Key(StartOf dialog) {
+    switch (dialog) {
+        case StartOf::OpenPlaylist:
+            return QStringLiteral("Folders/LastPlaylist");
+        case StartOf::AddMusicFile:
+            return QStringLiteral("Folders/LastAddedFile");
+        case StartOf::ChooseDestination:
+            return QStringLiteral("Folders/LastDestination");
+    }
+    return {};
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::path(path).is_absolute() &&
+           std::filesystem::is_directory(path, ignored);
+}
+
+std::string FolderOf(const std::string& file) {
+    return std::filesystem::path(file).parent_path().string();
+}
+
+std::string UserName() {
+    const QString user = qEnvironmentVariable("USER");
+    if (!user.isEmpty()) return user.toStdString();
+    const passwd* entry = getpwuid(geteuid());
+    return entry != nullptr ? entry->pw_name : std::string();
+}
+
+}  // namespace
+
+FolderFallbacks FolderFallbacks::OfThisUser() {
+    const std::string user = UserName();
+    FolderFallbacks fallbacks;
+    if (!user.empty()) fallbacks.removableMedia = {"/run/media/" + user, "/media/" + user};
+    fallbacks.music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation).toStdString();
+    fallbacks.home = QDir::homePath().toStdString();
+    return fallbacks;
+}
+
+FolderMemory::FolderMemory(std::string settingsFile, FolderFallbacks fallbacks)
+    : settingsFile_(std::move(settingsFile)), fallbacks_(std::move(fallbacks)) {}
+
+FolderMemory FolderMemory::OfThisUser() {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return FolderMemory(config.isEmpty()
+                            ? std::string()
+                            : (config + QStringLiteral("/trekvoz/trekvoz.conf")).toStdString(),
+                        FolderFallbacks::OfThisUser());
+}
+
+std::string FolderMemory::StartFolder(StartOf dialog) const {
+    if (!settingsFile_.empty()) {
+        const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
+        const std::string remembered = settings.value(Key(dialog)).toString().toStdString();
+        if (IsFolder(remembered)) return remembered;
+    }
+    if (dialog == StartOf::ChooseDestination) {
+        for (const std::string& media : fallbacks_.removableMedia)
+            if (IsFolder(media)) return media;
+    } else if (IsFolder(fallbacks_.music)) {
+        return fallbacks_.music;
+    }
+    return fallbacks_.home;
+}
+
+void FolderMemory::RememberPlaylist(const std::string& playlistPath) {
+    Remember(StartOf::OpenPlaylist, FolderOf(playlistPath));
+}
+
+void FolderMemory::RememberAddedFile(const std::string& filePath) {
+    Remember(StartOf::AddMusicFile, FolderOf(filePath));
+}
+
+void FolderMemory::RememberDestination(const std::string& folder) {
+    Remember(StartOf::ChooseDestination, folder);
+}
+
+void FolderMemory::Remember(StartOf dialog, const std::string& folder) {
+    if (settingsFile_.empty()) return;
+    QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
+    settings.setValue(Key(dialog), QString::fromStdString(folder));
+    // A file that can't be written keeps what it had; the dialog falls back next time.
+    settings.sync();
+}
+
+}  // namespace trekvoz::platform

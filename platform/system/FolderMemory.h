@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trekvoz::platform {
+
+// Where the dialogs start while nothing is remembered.
+struct FolderFallbacks {
+    std::vector<std::string> removableMedia;  // where the desktop mounts cards, best first
+    std::string music;                        // the user's music folder
+    std::string home;
+
+    // /run/media/$USER and /media/$USER, the XDG music folder and the home folder.
+    static FolderFallbacks OfThisUser();
+};
+
+enum class StartOf { OpenPlaylist, AddMusicFile, ChooseDestination };
+
+// The folders the dialogs start in: where the user last was, kept in a small settings file.
+// A remembered folder that is gone, or a settings file that can't be read, gives the
+// fallback: the card folder (else home) for the destination, the music folder (else home)
+// for the file dialogs. Nothing but these folders is kept, and failing to keep one is silent.
+class FolderMemory final {
+  public:
+    // An empty file name keeps nothing: every dialog starts at its fallback.
+    FolderMemory(std::string settingsFile, FolderFallbacks fallbacks);
+
+    // $XDG_CONFIG_HOME/trekvoz/trekvoz.conf and this user's fallbacks, as the environment
+    // says when it is called.
+    static FolderMemory OfThisUser();
+
+    std::string StartFolder(StartOf dialog) const;
+    void RememberPlaylist(const std::string& playlistPath);
+    void RememberAddedFile(const std::string& filePath);
+    void RememberDestination(const std::string& folder);
+
+    const std::string& settingsFile() const { return settingsFile_; }
+
+  private:
+    void Remember(StartOf dialog, const std::string& folder);
+
+    std::string settingsFile_;
+    FolderFallbacks fallbacks_;
+};
+
+}  // namespace trekvoz::platform

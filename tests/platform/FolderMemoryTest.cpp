@@ -1,0 +1,163 @@
+#include "platform/system/FolderMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Unprivileged.h"
+
+namespace trekvoz::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+// A user's folders in a temporary folder; none of them exists until a test makes it.
+class FolderMemoryTest : public ::testing::Test {
+  protected:
+    FolderMemoryTest()
+        : settings(temp.at("config/trekvoz/trekvoz.conf")),
+          fallbacks{{temp.at("run/media/anna"), temp.at("media/anna")},
+                    temp.at("home/Музыка"),
+                    temp.at("home")} {
+        temp.mkdir("home");
+    }
+
+    FolderMemory Memory() const { return FolderMemory(settings, fallbacks); }
+
+    // The start folder of each dialog: open, add, destination.
+    static std::vector<std::string> Starts(const FolderMemory& memory) {
+        return {memory.StartFolder(StartOf::OpenPlaylist),
+                memory.StartFolder(StartOf::AddMusicFile),
+                memory.StartFolder(StartOf::ChooseDestination)};
+    }
+
+    TempDir temp;
+    std::string settings;
+    FolderFallbacks fallbacks;
+};
+
+TEST_F(FolderMemoryTest, BeforeAnythingIsRememberedStartsInTheCardOrMusicFolderElseHome) {
+    const std::string home = temp.at("home");
+    EXPECT_EQ(Starts(Memory()), (std::vector<std::string>{home, home, home}));
+
+    const std::string media = temp.mkdir("media/anna");
+    const std::string music = temp.mkdir("home/Музыка");
+    EXPECT_EQ(Starts(Memory()), (std::vector<std::string>{music, music, media}));
+
+    const std::string runMedia = temp.mkdir("run/media/anna");
+    EXPECT_EQ(Memory().StartFolder(StartOf::ChooseDestination), runMedia);
+    EXPECT_FALSE(fs::exists(settings));  // reading writes nothing
+}
+
+TEST_F(FolderMemoryTest, EachDialogStartsWhereItWasLastTimeAlsoAfterARestart) {
+    const std::string road = temp.mkdir("home/Музыка/Дорога");
+    const std::string singles = temp.mkdir("home/Синглы");
+    const std::string card = temp.mkdir("media/anna/SD-карта");
+    {
+        FolderMemory memory = Memory();
+        memory.RememberPlaylist(road + "/Дорога.m3u");
+        memory.RememberAddedFile(singles + "/Осень.flac");
+        memory.RememberDestination(card);
+        EXPECT_EQ(Starts(memory), (std::vector<std::string>{road, singles, card}));
+    }
+    EXPECT_EQ(Starts(Memory()), (std::vector<std::string>{road, singles, card}));
+}
+
+TEST_F(FolderMemoryTest, ARememberedFolderThatIsGoneFallsBack) {
+    const std::string card = temp.mkdir("media/anna/CARD");
+    const std::string road = temp.mkdir("home/Дорога");
+    FolderMemory memory = Memory();
+    memory.RememberDestination(card);
+    memory.RememberPlaylist(road + "/Дорога.m3u");
+    fs::remove(card);
+    fs::remove(road);
+    EXPECT_EQ(memory.StartFolder(StartOf::ChooseDestination), temp.at("media/anna"));
+    EXPECT_EQ(memory.StartFolder(StartOf::OpenPlaylist), temp.at("home"));
+}
+
+TEST_F(FolderMemoryTest, TheUsersSettingsLiveInTheXdgConfigFolder) {
+    const std::string music = temp.mkdir("home/Music");
+    const testing::ScopedEnvironment environment(
+        {{"XDG_CONFIG_HOME", temp.at("xdg")}, {"HOME", temp.at("home")}});
+    FolderMemory memory = FolderMemory::OfThisUser();
+    EXPECT_EQ(memory.settingsFile(), temp.at("xdg/trekvoz/trekvoz.conf"));
+    EXPECT_EQ(Starts(memory)[0], music);  // the XDG default music folder of $HOME
+
+    fs::remove(music);
+    EXPECT_EQ(Starts(memory)[0], temp.at("home"));
+
+    memory.RememberDestination(temp.at("home"));
+    EXPECT_TRUE(fs::is_regular_file(temp.at("xdg/trekvoz/trekvoz.conf")));
+    EXPECT_FALSE(fs::exists(temp.at("home/.config")));
+}
+
+TEST_F(FolderMemoryTest, WithoutXdgConfigHomeTheSettingsAreUnderHome) {
+    const testing::ScopedEnvironment environment(
+        {{"XDG_CONFIG_HOME", std::nullopt}, {"HOME", temp.at("home")}});
+    EXPECT_EQ(FolderMemory::OfThisUser().settingsFile(),
+              temp.at("home/.config/trekvoz/trekvoz.conf"));
+}
+
+TEST_F(FolderMemoryTest, ACorruptSettingsFileGivesTheFallbacksAndIsWrittenAnew) {
+    temp.write("config/trekvoz/trekvoz.conf",
+               std::string("\xff\xfe\0 [Folders\nLastPlaylist=@Variant(\0\0\0\x7f)\n=\n"
+                           "[Folders]\nLastAddedFile=relative/folder\nLastDestination=@ByteArray(",
+                           96));
+    const std::string home = temp.at("home");
+    FolderMemory memory = Memory();
+    EXPECT_EQ(Starts(memory), (std::vector<std::string>{home, home, home}));
+
+    const std::string card = temp.mkdir("media/anna/CARD");
+    memory.RememberDestination(card);
+    EXPECT_EQ(Memory().StartFolder(StartOf::ChooseDestination), card);
+}
+
+TEST_F(FolderMemoryTest, AFolderWhereTheSettingsFileShouldBeGivesTheFallbacks) {
+    temp.mkdir("config/trekvoz/trekvoz.conf");
+    FolderMemory memory = Memory();
+    memory.RememberDestination(temp.mkdir("media/anna/CARD"));
+    EXPECT_EQ(Memory().StartFolder(StartOf::ChooseDestination), temp.at("media/anna"));
+    EXPECT_TRUE(fs::is_directory(settings));
+}
+
+// Root reads and writes files whatever their mode, so these run as an unprivileged user.
+TEST_F(FolderMemoryTest, AnUnreadableOrReadOnlySettingsFileIsLeftAsItIs) {
+    const std::string road = temp.mkdir("home/Дорога");
+    const std::string card = temp.mkdir("media/anna/CARD");
+    const std::string text = "[Folders]\nLastPlaylist=" + road + "\n";
+    struct Case {
+        const char* name;
+        fs::perms mode;
+        std::string openStart;  // what the open dialog starts in
+    };
+    const Case cases[] = {
+        {"unreadable", fs::perms::none, temp.at("home")},
+        {"read-only", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read, road},
+    };
+    fs::permissions(temp.path(), fs::perms::all);
+    temp.mkdir("config/trekvoz");
+    fs::permissions(temp.at("config/trekvoz"), fs::perms::all);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp.write("config/trekvoz/trekvoz.conf", text);
+        fs::permissions(settings, c.mode);
+        // 0: as expected; 1: the open dialog starts elsewhere.
+        const std::optional<int> result = testing::RunUnprivileged([&] {
+            FolderMemory memory = Memory();
+            if (memory.StartFolder(StartOf::OpenPlaylist) != c.openStart) return 1;
+            memory.RememberDestination(card);
+            memory.RememberPlaylist(card + "/x.m3u");
+            return 0;
+        });
+        if (!result) GTEST_SKIP() << "cannot run a child process as user 65534";
+        EXPECT_EQ(*result, 0);
+        fs::permissions(settings, fs::perms::owner_read);
+        EXPECT_EQ(TempDir::read(settings), text);  // so the next start is the same
+    }
+}
+
+}  // namespace
+}  // namespace trekvoz::platform

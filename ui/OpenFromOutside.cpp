@@ -1,0 +1,68 @@
+// Files handed over from outside: the command line's files and drops onto the window.
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "ui/TAboutBox.h"
+#include "ui/TForm1.h"
+
+namespace trekvoz {
+
+namespace {
+
+// What a drag carries, sorted; whatever is not a local file counts as neither kind.
+FileSelection DraggedFiles(const QMimeData& data) {
+    std::vector<std::string> localFiles;
+    std::vector<std::string> elsewhere;
+    for (const QUrl& url : data.urls()) {
+        if (url.isLocalFile()) {
+            localFiles.push_back(url.toLocalFile().toStdString());
+        } else {
+            elsewhere.push_back(url.toString().toStdString());
+        }
+    }
+    FileSelection files = SortFiles(localFiles);
+    files.others.insert(files.others.end(), elsewhere.begin(), elsewhere.end());
+    return files;
+}
+
+}  // namespace
+
+void TForm1::OpenFiles(const FileSelection& files) {
+    if (files.playlist) OpenPlaylist(*files.playlist);
+    for (const std::string& file : files.musicFiles) AddMusicFile(file);
+    // Files added before any list was shown can be removed and added to like any others.
+    if (!files.musicFiles.empty()) {
+        Button4.setEnabled(true);
+        Button3.setEnabled(true);
+    }
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    AnswerDrag(*event);
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) {
+    AnswerDrag(*event);
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    if (AnswerDrag(*event)) OpenFiles(DraggedFiles(*event->mimeData()));
+}
+
+bool TForm1::AnswerDrag(QDropEvent& event) const {
+    // Qt hands drags to a disabled window too, so the window's own state decides.
+    const bool busy = copyPhase_ || (aboutBox_ != nullptr && aboutBox_->isVisible());
+    const bool takes = !busy && (event.possibleActions() & Qt::CopyAction) &&
+                       DraggedFiles(*event.mimeData()).TakenWhole();
+    if (takes) {
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+    } else {
+        event.setDropAction(Qt::IgnoreAction);
+        event.ignore();
+    }
+    return takes;
+}
+
+}  // namespace trekvoz
