@@ -1,6 +1,12 @@
 #include <QApplication>
 #include <QIcon>
+#include <QTranslator>
+#include <cstdio>
+#include <iostream>
 
+#include "app/CommandLine.h"
+#include "app/QtTexts.h"
+#include "app/StartFiles.h"
 #include "platform/gui/QtDialogs.h"
 #include "platform/system/FolderMemory.h"
 #include "platform/system/SizeText.h"
@@ -8,8 +14,29 @@
 #include "ui/TForm1.h"
 
 int main(int argc, char** argv) {
+    QCoreApplication::setApplicationName(QStringLiteral("trekvoz"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TREKVOZ_VERSION));
+    // Qt's texts are Russian like the program's, whatever the locale.
+    QTranslator qtRussian;
+    std::vector<std::string> startFiles;
+    {
+        // The command line is read before any display is needed, so that --help, --version
+        // and a mistake are answered without one.
+        const QCoreApplication commandLine(argc, argv);
+        if (!trekvoz::LoadQtRussianTexts(qtRussian))
+            std::fputs("trekvoz: русские тексты Qt не установлены (пакет qt6-translations-l10n)\n",
+                       stderr);
+        QCoreApplication::installTranslator(&qtRussian);
+        const trekvoz::CommandLineAnswer answer =
+            trekvoz::ReadCommandLine(QCoreApplication::arguments());
+        std::fputs(answer.output.c_str(), stdout);
+        std::fputs(answer.errors.c_str(), stderr);
+        if (answer.exitStatus) return *answer.exitStatus;
+        startFiles = answer.files;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("trekvoz"));
+    QApplication::installTranslator(&qtRussian);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/trekvoz.png")));
 
     trekvoz::platform::QtDialogs dialogs;
@@ -19,6 +46,7 @@ int main(int argc, char** argv) {
     trekvoz::TAboutBox aboutBox(form1);
     form1.SetAboutBox(aboutBox);
 
+    trekvoz::OpenStartFiles(form1, startFiles, std::cerr);
     form1.show();
     return QApplication::exec();
 }
