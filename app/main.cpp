@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QTranslator>
 #include <cstdio>
@@ -12,6 +13,18 @@
 #include "platform/system/SizeText.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
+
+namespace {
+
+// Every size of the icon, so the desktop picks a sharp one at any scale.
+QIcon WindowIcon() {
+    QIcon icon;
+    for (const QFileInfo& png : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        icon.addFile(png.filePath());
+    return icon;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("trekvoz"));
@@ -37,7 +50,9 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::installTranslator(&qtRussian);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/trekvoz.png")));
+    QApplication::setWindowIcon(WindowIcon());
+    // Lets a Wayland desktop match the window to its desktop entry, and so to its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.trekvoz"));
 
     trekvoz::platform::QtDialogs dialogs;
     trekvoz::platform::FolderMemory folders = trekvoz::platform::FolderMemory::OfThisUser();
