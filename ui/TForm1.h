@@ -1,5 +1,19 @@
 #pragma once
 
+// The main window. Its members are spread over files by what they serve:
+//   TForm1.cpp            construction, FormCreate, FormDestroy, closeEvent, Button7Click
+//                         ("О программе ..."), and the playlist and folder lines
+//   ListCommands.cpp      Button1Click ("Открыть плейлист") with OpenPlaylist and LoadPlaylist,
+//                         Button4Click ("Добавить файл в список") with AddMusicFile,
+//                         Button3Click ("Удалить файл из списка"), Button2Click ("Очистить
+//                         список"), CheckBox3Click ("Работать только с mp3")
+//   TrackListView.cpp     RefreshTrackView, ClearTrackList, the size line, the copy-enable
+//                         rule, StringGrid1SelectCell
+//   DestinationCommand.cpp  Button5Click ("Выберите папку назначения")
+//   CopyCommand.cpp       Button6Click ("Копировать") and what the copy run shows
+//   OpenFromOutside.cpp   OpenFiles (the command line's files) and the drag-and-drop events
+// The About box is TAboutBox (TAboutBox.cpp).
+
 #include <QCheckBox>
 #include <QPushButton>
 #include <QWidget>
