@@ -57,7 +57,7 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
                         label.palette().color(QPalette::Disabled, QPalette::WindowText) ==
                             label.palette().color(QPalette::Active, QPalette::WindowText)});
     });
-    Click("Button6");
+    PressCopy();
 
     ASSERT_EQ(seen.size(), 2u);  // neither the missing file nor the .wav
     for (const Seen& s : seen) {
@@ -87,7 +87,7 @@ TEST_F(CopyWindowTest, WithoutTranslitNamesStayCyrillicInTheMplToo) {
     OpenAndChoose();
     Toggle("CheckBox4");
     Toggle("CheckBox2");
-    Click("Button6");
+    PressCopy();
 
     const std::string folder = card + "/Дорога";
     EXPECT_EQ(CardFiles(folder), (std::vector<std::string>{"Дорога.mpl", "Дорога_one.mp3",
@@ -101,7 +101,7 @@ TEST_F(CopyWindowTest, AnExistingSubfolderStopsTheRunAndUnticksTheOption) {
     OpenAndChoose();
     temp.mkdir("card/Doroga");
     Toggle("CheckBox2");
-    Click("Button6");
+    PressCopy();
 
     EXPECT_EQ(
         dialogs.TakeMessages(),
@@ -114,7 +114,7 @@ TEST_F(CopyWindowTest, AnExistingSubfolderStopsTheRunAndUnticksTheOption) {
     EXPECT_EQ(form.State().DestFolder, card);
 
     // The second press copies straight into the card.
-    Click("Button6");
+    PressCopy();
     EXPECT_EQ(CardFiles(card),
               (std::vector<std::string>{"Doroga", "Doroga.mpl", "Doroga_Letniy_dozhd'.mp3",
                                         "Doroga_one.mp3"}));
@@ -125,7 +125,7 @@ TEST_F(CopyWindowTest, ACancelledChoiceLeavesTheButtonOnButTheRunRefuses) {
     dialogs.AnswerSelectDirectory(std::nullopt);
     Click("Button5");
     ASSERT_TRUE(Button("Button6").isEnabled());
-    Click("Button6");
+    PressCopy();
     EXPECT_EQ(
         dialogs.TakeMessages(),
         (std::vector<ScriptedDialogs::Message>{{ScriptedDialogs::MessageKind::Dialog, "Ошибка!"}}));
@@ -140,11 +140,13 @@ TEST_F(CopyWindowTest, AFailedCopyIsReportedOverTheDisabledWindowAndTheRunGoesOn
     bool enabledDuringMessage = true;
     dialogs.OnMessage(
         [&](const ScriptedDialogs::Message&) { enabledDuringMessage = form.isEnabled(); });
-    Click("Button6");
+    PressCopy();
 
-    EXPECT_EQ(dialogs.TakeMessages(), (std::vector<ScriptedDialogs::Message>{
-                                          {ScriptedDialogs::MessageKind::Box,
-                                           "Произошла ошибка при копировании файла " + rain}}));
+    EXPECT_EQ(
+        dialogs.TakeMessages(),
+        (std::vector<ScriptedDialogs::Message>{
+            {ScriptedDialogs::MessageKind::Box, "Произошла ошибка при копировании файла " + rain +
+                                                    ": файл на карте только для чтения"}}));
     EXPECT_FALSE(enabledDuringMessage);
     EXPECT_EQ(TempDir::read(locked), "old");
     EXPECT_EQ(TempDir::read(card + "/Doroga_one.mp3"), TempDir::read(one));
@@ -159,7 +161,7 @@ TEST_F(CopyWindowTest, AnEmptyListStillMakesTheFolderAndAnEmptyMpl) {
     Click("Button5");
     ASSERT_TRUE(Button("Button6").isEnabled());  // a total of 0 fits any card
     Toggle("CheckBox2");
-    Click("Button6");
+    PressCopy();
 
     EXPECT_EQ(CardFiles(card + "/Pusto"), std::vector<std::string>{"Pusto.mpl"});
     EXPECT_EQ(TempDir::read(card + "/Pusto/Pusto.mpl"), "");
