@@ -111,6 +111,11 @@ struct StopCase {
     std::optional<Lines> mplLines;  // the .mpl afterwards, if there is one
 };
 
+// The row's name stands for it in test names and failures.
+void PrintTo(const StopCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class CardStopTest : public CardFaultFixture, public ::testing::WithParamInterface<StopCase> {};
 
 TEST_P(CardStopTest, OneMessageTheRecordKeptAndTheNextPressCopiesAll) {
