@@ -111,15 +111,6 @@ struct CopyRunFixture {
         window.RunUntilEnded(run);
     }
 
-    // Names in a folder, sorted.
-    static Lines Names(const std::string& folder) {
-        Lines names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     TempDir dir;
     const std::string card = dir.mkdir("card");
     ProgramState state;
@@ -148,7 +139,7 @@ TEST(CopyRunNamingTest, TranslitAndPrefixCombinations) {
             c.prefixed;  // the Siemens playlist stays off: the prefix is put all the same
         f.Found("Летний дождь.mp3");
         f.RunOnce();
-        EXPECT_EQ(CopyRunFixture::Names(f.card), Lines{c.target});
+        EXPECT_EQ(TempDir::Names(f.card), Lines{c.target});
         EXPECT_EQ(TempDir::read(f.card + "/" + c.target), "Летний дождь.mp3");
     }
 }
@@ -212,7 +203,7 @@ TEST(CopyRunClashTest, NamesACardWouldMixUpAreNumbered) {
         Lines expected = c.onCard;
         expected.push_back(mplName);
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(CopyRunFixture::Names(f.card), expected);
+        EXPECT_EQ(TempDir::Names(f.card), expected);
         // Each line names the copy of its own entry.
         for (std::size_t i = 0; i < sources.size(); ++i)
             EXPECT_EQ(TempDir::read(f.card + "/" + c.mplLines[i]), TempDir::read(sources[i]));
@@ -224,7 +215,7 @@ TEST_F(CopyRunTest, AFileOnTheCardIsReplacedNotNumberedAround) {
     dir.write("card/SONG.MP3", "old");
     Found("a/Song.mp3");
     RunOnce();
-    EXPECT_EQ(Names(card), (Lines{"SONG.MP3", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(card), (Lines{"SONG.MP3", "Дорога.mpl"}));
     EXPECT_EQ(TempDir::read(card + "/SONG.MP3"), "a/Song.mp3");
     EXPECT_EQ(TempDir::read(card + "/Дорога.mpl"), "Song.mp3\r\n");
 }
@@ -238,7 +229,8 @@ TEST_F(CopyRunTest, CompletedRunWithSubfolderAndPlaylist) {
 
     RunOnce();
     EXPECT_EQ(window.calls, (Lines{"begin", "show " + first, "show " + second, "end"}));
-    EXPECT_EQ(Names(sub), (Lines{"Doroga.mpl", "Doroga_Letniy_dozhd'.mp3", "Doroga_Osen'.mp3"}));
+    EXPECT_EQ(TempDir::Names(sub),
+              (Lines{"Doroga.mpl", "Doroga_Letniy_dozhd'.mp3", "Doroga_Osen'.mp3"}));
     EXPECT_EQ(TempDir::read(sub + "Doroga_Osen'.mp3"), "Осень.mp3");
     EXPECT_EQ(TempDir::read(sub + "Doroga.mpl"),
               "Doroga_Letniy_dozhd'.mp3\r\nDoroga_Osen'.mp3\r\n");
@@ -267,15 +259,15 @@ TEST_F(CopyRunTest, ExistingSubfolderStopsAndTheNextRunCopiesIntoTheDestination)
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<Message>{{Kind::Dialog, "Директория с таким именем уже существует."}}));
     EXPECT_EQ(window.calls, Lines{"uncheck sub-folder"});
-    EXPECT_EQ(Names(card), Lines{"ДОРОГА"});
-    EXPECT_TRUE(Names(card + "/ДОРОГА").empty());
+    EXPECT_EQ(TempDir::Names(card), Lines{"ДОРОГА"});
+    EXPECT_TRUE(TempDir::Names(card + "/ДОРОГА").empty());
     EXPECT_EQ(state.tracks().SourceQueue.Count(), 1);
     EXPECT_EQ(state.DestFolder, card);
 
     window.calls.clear();
     RunOnce();
     EXPECT_TRUE(window.Completed());
-    EXPECT_EQ(Names(card), (Lines{"a.mp3", "ДОРОГА", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(card), (Lines{"a.mp3", "ДОРОГА", "Дорога.mpl"}));
 }
 
 TEST_F(CopyRunTest, FourCharacterPlaylistNameFindsTheDestinationItself) {
@@ -286,7 +278,7 @@ TEST_F(CopyRunTest, FourCharacterPlaylistNameFindsTheDestinationItself) {
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<Message>{{Kind::Dialog, "Директория с таким именем уже существует."}}));
     EXPECT_FALSE(window.makeSubfolder);
-    EXPECT_TRUE(Names(card).empty());
+    EXPECT_TRUE(TempDir::Names(card).empty());
 }
 
 TEST_F(CopyRunTest, NamesTheRunCreatesAreCardSafe) {
@@ -296,7 +288,7 @@ TEST_F(CopyRunTest, NamesTheRunCreatesAreCardSafe) {
     RunOnce();
     ASSERT_TRUE(window.Completed());
     const std::string sub = card + "/Хиты_ 2024_/";
-    EXPECT_EQ(Names(sub), (Lines{"Хиты_ 2024_.mpl", "Хиты_ 2024__Вопрос_.mp3"}));
+    EXPECT_EQ(TempDir::Names(sub), (Lines{"Хиты_ 2024_.mpl", "Хиты_ 2024__Вопрос_.mp3"}));
     EXPECT_EQ(TempDir::read(sub + "Хиты_ 2024_.mpl"),
               platform::EncodeWindows1251("Хиты_ 2024__Вопрос_.mp3\r\n"));
 }
@@ -311,13 +303,13 @@ TEST_F(CopyRunTest, SkipsMissingAndFilteredEntries) {
 
     RunOnce();
     EXPECT_EQ(window.calls, (Lines{"begin", "show " + loud, "show " + last, "end"}));
-    EXPECT_EQ(Names(card), (Lines{"LOUD.MP3", "last.mp3"}));
+    EXPECT_EQ(TempDir::Names(card), (Lines{"LOUD.MP3", "last.mp3"}));
     EXPECT_EQ(state.DestFolder, card + "/");
 
     state.OnlyMp3 = false;
     Found("voice.wav");
     RunOnce();
-    EXPECT_EQ(Names(card), (Lines{"LOUD.MP3", "last.mp3", "voice.wav"}));
+    EXPECT_EQ(TempDir::Names(card), (Lines{"LOUD.MP3", "last.mp3", "voice.wav"}));
 }
 
 TEST_F(CopyRunTest, AFailedItemIsReportedWhileTheWorkerWaitsAndTheMplListsWhatIsThere) {
@@ -364,7 +356,7 @@ TEST_F(CopyRunTest, PlaylistThatCannotBeWrittenStopsBeforeCopying) {
                                                     "/Дорога.mpl: файл на карте только для "
                                                     "чтения."}}));
     EXPECT_TRUE(window.calls.empty());
-    EXPECT_EQ(Names(card), Lines{"Дорога.mpl"});
+    EXPECT_EQ(TempDir::Names(card), Lines{"Дорога.mpl"});
     EXPECT_EQ(state.DestFolder, card);
     EXPECT_EQ(state.tracks().SourceQueue.Count(), 1);
 }
@@ -386,7 +378,7 @@ TEST_F(CopyRunTest, AFullCardStopsOnceKeepsTheListAndTheNextRunGoesOnInItsSubfol
     EXPECT_EQ(window.calls.back(), "end, list kept");
     EXPECT_EQ(state.tracks().Count(), 3);
     EXPECT_EQ(state.DestFolder, card);
-    EXPECT_EQ(Names(sub), (Lines{"a.mp3", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(sub), (Lines{"a.mp3", "Дорога.mpl"}));
     EXPECT_EQ(TempDir::read(sub + "/Дорога.mpl"), "a.mp3\r\n");
 
     // Without the file that does not fit, the next run goes on in the same sub-folder.
@@ -394,7 +386,7 @@ TEST_F(CopyRunTest, AFullCardStopsOnceKeepsTheListAndTheNextRunGoesOnInItsSubfol
     RunOnce();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     EXPECT_TRUE(window.Completed());
-    EXPECT_EQ(Names(sub), (Lines{"a.mp3", "c.mp3", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(sub), (Lines{"a.mp3", "c.mp3", "Дорога.mpl"}));
     EXPECT_EQ(TempDir::read(sub + "/Дорога.mpl"), "a.mp3\r\nc.mp3\r\n");
     EXPECT_FALSE(state.StoppedRunFolders.contains(sub));
 }
@@ -407,14 +399,14 @@ TEST_F(CopyRunTest, LeftoversOfACutOffCopyGoButNotOneBeingWritten) {
     ASSERT_EQ(flock(lock.get(), LOCK_EX), 0);
     Found("a.mp3");
     RunOnce();
-    EXPECT_EQ(Names(card), (Lines{".trekvoz-Xy34Zw", ".trekvoz-notours", "a.mp3"}));
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz-Xy34Zw", ".trekvoz-notours", "a.mp3"}));
 }
 
 TEST_F(CopyRunTest, EmptyListStillCreatesSubfolderAndPlaylist) {
     window.makeSubfolder = window.writeMpl = true;
     RunOnce();
     EXPECT_EQ(window.calls, (Lines{"begin", "end"}));
-    EXPECT_EQ(Names(card + "/Дорога"), Lines{"Дорога.mpl"});
+    EXPECT_EQ(TempDir::Names(card + "/Дорога"), Lines{"Дорога.mpl"});
     EXPECT_EQ(TempDir::read(card + "/Дорога/Дорога.mpl"), "");
     EXPECT_EQ(state.DestFolder, card);
 }

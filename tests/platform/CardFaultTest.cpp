@@ -19,14 +19,6 @@ using testing::FaultFileSystem;
 using testing::Faults;
 using testing::TempDir;
 
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string Pattern(std::size_t size) {
     std::string data(size, '\0');
     for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>(i * 7 % 253);
@@ -99,13 +91,13 @@ TEST_F(CardFaultTest, EachFailureSaysItsSideAndCause) {
         mounted.reset();
         // The old file is whole; a pulled card keeps the temporary file the next run removes.
         EXPECT_EQ(TempDir::read(old), "old");
-        for (const std::string& name : Names(card)) {
+        for (const std::string& name : TempDir::Names(card)) {
             if (name != "song.mp3") {
                 EXPECT_TRUE(c.faults.pullAfter && name.starts_with(".trekvoz-")) << name;
             }
         }
         fs::remove(mountPoint);
-        for (const std::string& name : Names(card))
+        for (const std::string& name : TempDir::Names(card))
             if (name != "song.mp3") fs::remove(card + "/" + name);
     }
 }
@@ -125,7 +117,7 @@ TEST_F(CardFaultTest, ACardThatRefusesRenameIsWrittenDirectly) {
         ASSERT_TRUE(writer.Copy(song, mountPoint + "/song.mp3").ok());
         EXPECT_TRUE(writer.WritesDirectly());
         ASSERT_TRUE(writer.Write(mountPoint + "/list.mpl", "song.mp3\r\n").ok());
-        EXPECT_EQ(Names(card), (std::vector<std::string>{"list.mpl", "song.mp3"}));
+        EXPECT_EQ(TempDir::Names(card), (std::vector<std::string>{"list.mpl", "song.mp3"}));
         EXPECT_TRUE(TempDir::read(card + "/song.mp3") == TempDir::read(song));
         fs::remove(card + "/list.mpl");
     }
@@ -145,7 +137,7 @@ TEST_F(CardFaultTest, ADirectWriteThatFailsSaysTheOldFileIsGone) {
     ASSERT_FALSE(copied.ok());
     EXPECT_EQ(copied.error().cause, CopyCause::NoSpace);
     EXPECT_TRUE(copied.error().oldTargetGone);
-    EXPECT_TRUE(Names(card).empty());  // nothing partial under the name, no temporary file
+    EXPECT_TRUE(TempDir::Names(card).empty());  // nothing partial under the name, no temporary file
 }
 
 }  // namespace

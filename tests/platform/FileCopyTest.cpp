@@ -22,15 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempDir;
 
-// The names in a folder, so a test sees a temporary file that was left behind.
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
@@ -70,7 +61,7 @@ TEST_F(FileCopyTest, NewFileGetsContentModeAndTimes) {
     EXPECT_EQ(info.st_atim.tv_nsec, 5);
     EXPECT_EQ(ModeOf(target) & 07777, 0640u);
     EXPECT_EQ(TempDir::read(target), "new content");
-    EXPECT_EQ(Names(out), std::vector<std::string>{"Letniy_dozhd'.mp3"});
+    EXPECT_EQ(TempDir::Names(out), std::vector<std::string>{"Letniy_dozhd'.mp3"});
 }
 
 TEST_F(FileCopyTest, ReplacesAnExistingFileAndKeepsItsMode) {
@@ -79,13 +70,13 @@ TEST_F(FileCopyTest, ReplacesAnExistingFileAndKeepsItsMode) {
     ASSERT_TRUE(CopyFileA(source, target));
     EXPECT_EQ(TempDir::read(target), "new content");
     EXPECT_EQ(ModeOf(target) & 07777, 0604u);
-    EXPECT_EQ(Names(out), std::vector<std::string>{"a.mp3"});
+    EXPECT_EQ(TempDir::Names(out), std::vector<std::string>{"a.mp3"});
 }
 
 TEST_F(FileCopyTest, OtherCaseTargetIsReplacedUnderItsDiskName) {
     dir.write("out/ЛЕТНИЙ Дождь.MP3", "old");
     ASSERT_TRUE(CopyFileA(source, out + "/летний дождь.mp3"));
-    EXPECT_EQ(Names(out), std::vector<std::string>{"ЛЕТНИЙ Дождь.MP3"});
+    EXPECT_EQ(TempDir::Names(out), std::vector<std::string>{"ЛЕТНИЙ Дождь.MP3"});
     EXPECT_EQ(TempDir::read(out + "/ЛЕТНИЙ Дождь.MP3"), "new content");
 }
 
@@ -136,9 +127,9 @@ TEST_F(FileCopyTest, RefusalsSayWhyAndLeaveEverythingAsItWas) {
         EXPECT_EQ(copied.error().side, c.side);
         EXPECT_FALSE(copied.error().oldTargetGone);
         EXPECT_FALSE(CopyFileA(c.source, c.target));
-        EXPECT_EQ(Names(out), (std::vector<std::string>{"folder.mp3", "read-only.mp3"}));
+        EXPECT_EQ(TempDir::Names(out), (std::vector<std::string>{"folder.mp3", "read-only.mp3"}));
         EXPECT_EQ(TempDir::read(readOnly), "old");
-        EXPECT_TRUE(Names(folder).empty());
+        EXPECT_TRUE(TempDir::Names(folder).empty());
     }
 }
 
@@ -156,7 +147,7 @@ TEST_F(FileCopyTest, FullMediumLeavesNoPartialFileAndTheOldTargetIntact) {
     const std::string target = card + "/big.mp3";
     dir.write("card/big.mp3", "old");
     EXPECT_FALSE(CopyFileA(big, target));
-    EXPECT_EQ(Names(card), std::vector<std::string>{"big.mp3"});
+    EXPECT_EQ(TempDir::Names(card), std::vector<std::string>{"big.mp3"});
     EXPECT_EQ(TempDir::read(target), "old");
 
     // The space is free again for a copy that fits, across file systems.
@@ -187,7 +178,8 @@ TEST(CardWriterWriteTest, WritesReplacesAndRefusesLikeACopy) {
     EXPECT_EQ(TempDir::read(target), "a.mp3\r\n");
     EXPECT_FALSE(writer.Write(dir.at(std::string(252, 'x') + ".mpl"), "x").ok());
     EXPECT_FALSE(writer.Write(dir.at("missing/a.mpl"), "x").ok());
-    EXPECT_EQ(Names(dir.path().string()), (std::vector<std::string>{"Doroga.mpl", "empty.mpl"}));
+    EXPECT_EQ(TempDir::Names(dir.path().string()),
+              (std::vector<std::string>{"Doroga.mpl", "empty.mpl"}));
 }
 
 TEST(CardWriterWriteTest, FullMediumLeavesNothing) {
@@ -198,7 +190,7 @@ TEST(CardWriterWriteTest, FullMediumLeavesNothing) {
     const CopyResult written = CardWriter().Write(card + "/a.mpl", std::string(256 * 1024, 'x'));
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().cause, CopyCause::NoSpace);
-    EXPECT_TRUE(Names(card).empty());
+    EXPECT_TRUE(TempDir::Names(card).empty());
 }
 
 TEST(CardWriterWriteTest, OverwriteInPlaceCutsTheFileToTheNewContent) {
@@ -207,7 +199,7 @@ TEST(CardWriterWriteTest, OverwriteInPlaceCutsTheFileToTheNewContent) {
     ASSERT_TRUE(CardWriter().Overwrite(target, "short\r\n").ok());
     EXPECT_EQ(TempDir::read(target), "short\r\n");
     EXPECT_FALSE(CardWriter().Overwrite(dir.at("none.mpl"), "x").ok());
-    EXPECT_EQ(Names(dir.path().string()), std::vector<std::string>{"a.mpl"});
+    EXPECT_EQ(TempDir::Names(dir.path().string()), std::vector<std::string>{"a.mpl"});
 }
 
 TEST(LeftoverTempFilesTest, RemovesUnlockedTemporaryFilesOfOursOnly) {
@@ -221,7 +213,7 @@ TEST(LeftoverTempFilesTest, RemovesUnlockedTemporaryFilesOfOursOnly) {
     const UniqueFd lock(open(held.c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(flock(lock.get(), LOCK_EX), 0);
     RemoveLeftoverTempFiles(dir.path().string());
-    EXPECT_EQ(Names(dir.path().string()),
+    EXPECT_EQ(TempDir::Names(dir.path().string()),
               (std::vector<std::string>{".trekvoz-Fo1der", ".trekvoz-Xy34Zw", ".trekvoz-a_b.cd",
                                         ".trekvoz-toolong7", "trekvoz-Ab12Cd"}));
 }
@@ -230,12 +222,12 @@ TEST(LeftoverTempFilesTest, ACopyHoldsItsTemporaryFileLocked) {
     TempDir dir;
     Expected<ReplacingFile> file = ReplacingFile::Create(dir.at("a.mp3"));
     ASSERT_TRUE(file.ok());
-    ASSERT_EQ(Names(dir.path().string()).size(), 1u);
+    ASSERT_EQ(TempDir::Names(dir.path().string()).size(), 1u);
     RemoveLeftoverTempFiles(dir.path().string());
-    ASSERT_EQ(Names(dir.path().string()).size(), 1u);
+    ASSERT_EQ(TempDir::Names(dir.path().string()).size(), 1u);
     ASSERT_EQ(WriteAll(file->fd(), "data"), 0);
     ASSERT_TRUE(file->Commit().ok());
-    EXPECT_EQ(Names(dir.path().string()), std::vector<std::string>{"a.mp3"});
+    EXPECT_EQ(TempDir::Names(dir.path().string()), std::vector<std::string>{"a.mp3"});
 }
 
 }  // namespace

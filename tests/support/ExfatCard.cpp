@@ -5,23 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "platform/system/UniqueFd.h"
+#include "tests/support/MountPoint.h"
 #include "tests/support/Subprocess.h"
 
 namespace trekvoz::testing {
 
 namespace {
-
-bool IsMountedOn(const std::string& folder) {
-    struct stat here {};
-    struct stat parent {};
-    return stat(folder.c_str(), &here) == 0 && stat((folder + "/..").c_str(), &parent) == 0 &&
-           here.st_dev != parent.st_dev;
-}
 
 bool Run(const std::vector<std::string>& argv, std::string& output) {
     output.clear();
@@ -61,10 +53,8 @@ ExfatCard::ExfatCard(const std::string& folder, std::uint64_t bytes)
     if (!step({"losetup", "--find", "--show", image_})) return;
     device_ = output.substr(0, output.find('\n'));
     if (!step({"mount.exfat-fuse", device_, mountPoint_})) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!IsMountedOn(mountPoint_) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    mounted_ = IsMountedOn(mountPoint_);
+    // The driver goes to the background once it has mounted, or soon after.
+    mounted_ = WaitForMount(mountPoint_, [] { return true; });
     if (!mounted_) error_ = "the exFAT card did not mount on " + mountPoint_;
 }
 

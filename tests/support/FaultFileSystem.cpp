@@ -2,26 +2,18 @@
 
 #include <signal.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
+
+#include "tests/support/MountPoint.h"
 
 namespace trekvoz::testing {
 
 namespace {
-
-bool IsMountedOn(const std::string& folder) {
-    struct stat here {};
-    struct stat parent {};
-    return stat(folder.c_str(), &here) == 0 && stat((folder + "/..").c_str(), &parent) == 0 &&
-           here.st_dev != parent.st_dev;
-}
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -54,15 +46,8 @@ FaultFileSystem::FaultFileSystem(std::string backing, std::string mountPoint)
     process_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{program, backing, mountPoint_, control_}, log_,
         std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0"});
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (process_->Running() && std::chrono::steady_clock::now() < deadline) {
-        if (IsMountedOn(mountPoint_)) {
-            mounted_ = true;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    error_ = "the fault file system did not mount: " + ReadAll(log_);
+    mounted_ = WaitForMount(mountPoint_, [this] { return process_->Running(); });
+    if (!mounted_) error_ = "the fault file system did not mount: " + ReadAll(log_);
 }
 
 FaultFileSystem::~FaultFileSystem() {

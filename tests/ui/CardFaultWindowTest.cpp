@@ -56,14 +56,6 @@ class CardFaultFixture : public WindowFixture {
         ASSERT_TRUE(Button("Button6").isEnabled());
     }
 
-    static Lines Names(const std::string& folder) {
-        Lines names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     // Every song whole on the card, under its name, besides the .mpl: what a run that
     // completes leaves.
     void ExpectAllOnCard(const std::string& folder) {
@@ -74,7 +66,7 @@ class CardFaultFixture : public WindowFixture {
                 << CardName(i);
         }
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(Names(folder), expected);
+        EXPECT_EQ(TempDir::Names(folder), expected);
         EXPECT_EQ(TempDir::read(folder + "/Doroga.mpl"), MplOf(kSongs));
     }
 
@@ -145,7 +137,7 @@ TEST_P(CardStopTest, OneMessageTheRecordKeptAndTheNextPressCopiesAll) {
     }
     if (c.mplLines) expected.push_back("Doroga.mpl");
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(fs::exists(folder) ? Names(folder) : Lines{}, expected);
+    EXPECT_EQ(fs::exists(folder) ? TempDir::Names(folder) : Lines{}, expected);
     if (c.mplLines) {
         EXPECT_EQ(TempDir::read(folder + "/Doroga.mpl"), MplOf(*c.mplLines));
     }
@@ -224,7 +216,7 @@ TEST_F(CardFaultWindowTest, AWriteProtectedCardRefusesTheMplFirst) {
                   {Kind::Box, "Ошибка. Неудаётся создать файл " + cardMount +
                                   "/Doroga.mpl: карта защищена от записи."}}));
     ExpectStoppedWithTheListKept();
-    EXPECT_TRUE(Names(cardData).empty());
+    EXPECT_TRUE(TempDir::Names(cardData).empty());
 }
 
 TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
@@ -243,7 +235,7 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
     ExpectStoppedWithTheListKept();
 
     card.reset();  // unmounted: what the card holds now
-    const Lines left = Names(cardData);
+    const Lines left = TempDir::Names(cardData);
     ASSERT_EQ(left.size(), 4u);
     EXPECT_EQ(left[0].substr(0, 9), ".trekvoz-");  // the cut-off copy's temporary file
     EXPECT_EQ(Lines(left.begin() + 1, left.end()),
@@ -277,8 +269,8 @@ TEST_F(CardFaultWindowTest, ABadBlockInASourceFailsThatFileAloneAndTheRunGoesOn)
               (std::vector<ScriptedDialogs::Message>{
                   {Kind::Box, "Произошла ошибка при копировании файла " + music +
                                   "/two.mp3: не удаётся прочитать файл"}}));
-    EXPECT_EQ(Names(cardData), (Lines{"Doroga.mpl", "Doroga_five.mp3", "Doroga_four.mp3",
-                                      "Doroga_one.mp3", "Doroga_three.mp3"}));
+    EXPECT_EQ(TempDir::Names(cardData), (Lines{"Doroga.mpl", "Doroga_five.mp3", "Doroga_four.mp3",
+                                               "Doroga_one.mp3", "Doroga_three.mp3"}));
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf({"one", "three", "four", "five"}));
     // A completed run: the list is cleared as ever.
     EXPECT_EQ(form.State().tracks().Count(), 0);

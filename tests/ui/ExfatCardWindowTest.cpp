@@ -13,7 +13,6 @@
 namespace trekvoz::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 std::string Repeat(std::string_view piece, int times) {
@@ -76,11 +75,7 @@ TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
         mpl += song.onCard + "\r\n";
     }
     std::sort(expected.begin(), expected.end());
-    Lines names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, expected);
+    EXPECT_EQ(TempDir::Names(folder), expected);
     EXPECT_EQ(TempDir::read(folder + "/Хиты_ лучшее_.mpl"), platform::EncodeWindows1251(mpl));
 
     for (std::size_t i = 0; i < songs.size(); ++i) {
