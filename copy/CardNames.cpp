@@ -50,7 +50,8 @@ bool IsDeviceName(std::string_view stem) {
 void MarkDeviceName(std::string& name) {
     std::size_t end = std::min(name.find('.'), name.size());
     while (end > 0 && name[end - 1] == ' ') --end;
-    if (IsDeviceName(std::string_view(name).substr(0, end))) name.insert(end, "_");
+    if (IsDeviceName(std::string_view(name).substr(0, end)))
+        name.insert(name.begin() + static_cast<std::ptrdiff_t>(end), '_');
 }
 
 // The name cut in two before its extension. An extension that takes more than half of the

@@ -90,10 +90,10 @@ TEST(CardSafeNameTest, NamesEveryCardHolds) {
          Repeat("a", 251) + ".mp3"},
         // 128 Cyrillic letters are 128 UTF-16 units but 256 bytes.
         {"Cyrillic: 255 bytes at most", Repeat("я", 128) + ".mp3", Repeat("я", 125) + ".mp3"},
-        {"cut at a character boundary", "a" + Repeat("😀", 70) + ".mp3",
-         "a" + Repeat("😀", 62) + ".mp3"},
-        {"an extension too long to keep: cut at the end", "a." + Repeat("b", 300),
-         "a." + Repeat("b", 253)},
+        {"cut at a character boundary", std::string("a") + Repeat("😀", 70) + ".mp3",
+         std::string("a") + Repeat("😀", 62) + ".mp3"},
+        {"an extension too long to keep: cut at the end", std::string("a.") + Repeat("b", 300),
+         std::string("a.") + Repeat("b", 253)},
         {"cut leaving a trailing blank", Repeat("a", 254) + " b", Repeat("a", 254)},
     };
     for (const Case& c : cases) {
