@@ -4,6 +4,7 @@
 namespace trekvoz {
 
 void TForm1::Button6Click() {
+    if (CopyRunning()) return;  // one run at a time; the window is disabled meanwhile anyway
     CopyRunWindow& window = *this;
     run_ = std::make_unique<CopyRun>(state_, window, dialogs_);
     run_->Start();

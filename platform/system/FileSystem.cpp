@@ -190,10 +190,11 @@ bool DirectoryExists(std::string_view path) {
 }
 
 CopyResult CreateDir(std::string_view path) {
-    const std::string parent(PathPart(path));
+    const std::string_view parent = PathPart(path);
+    const std::string folder = parent.empty() ? std::string(".") : std::string(parent);
     const std::optional<std::string> target = ResolveTargetPath(path);
-    if (!target) return TargetError(ENOENT, parent.empty() ? "." : parent);
-    if (mkdir(target->c_str(), 0777) != 0) return TargetError(errno, parent.empty() ? "." : parent);
+    if (!target) return TargetError(ENOENT, folder);
+    if (mkdir(target->c_str(), 0777) != 0) return TargetError(errno, folder);
     return {};
 }
 
