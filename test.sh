@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, runs the bounded fuzz runs and the
 # desktop-file checks, builds the tree with clang, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test with CTest, whose summary ends the output.
+# UndefinedBehaviorSanitizer and runs every test with CTest; its summary and the tests it
+# skipped, with their reasons, end the output.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps.sh
+# The card tests need FUSE, the exFAT driver and its tools, and a loop device (mount).
+scripts/install-deps.sh pkg-config libfuse3-dev fuse3 exfat-fuse exfatprogs mount
 scripts/check-format.sh
 
 # Bounded fuzz runs over the committed corpus, then the desktop entry and metainfo checks.
@@ -30,4 +32,7 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir build/test --output-on-failure -j "$(nproc)"
+status=0
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" || status=$?
+scripts/skipped-tests.sh build/test
+exit "$status"

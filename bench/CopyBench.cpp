@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "copy/CardNames.h"
 #include "copy/Naming.h"
 #include "platform/system/FileCopy.h"
 #include "ui/TForm1.h"
@@ -105,7 +106,7 @@ Run CopyDirect(const Source& source, const fs::path& destination) {
 }
 
 // Opens the playlist and chooses the folder through the window's own buttons; the timed
-// part is the click on "Копировать", which returns when the run is over.
+// part is the click on "Копировать" and the event loop until the run is over.
 Run CopyWithWindow(const Source& source, const fs::path& destination) {
     fs::create_directory(destination);
     bench::BenchDialogs dialogs;
@@ -136,12 +137,13 @@ Run CopyWithWindow(const Source& source, const fs::path& destination) {
     const fs::path folder = checked("CheckBox2") ? destination / baseName : destination;
     std::vector<fs::path> expected;
     for (const fs::path& file : source.files)
-        expected.push_back(folder / TargetName(file.filename().string(), prefix, naming));
+        expected.push_back(folder /
+                           CardSafeName(TargetName(file.filename().string(), prefix, naming)));
 
     Run run;
     run.seconds = bench::SecondsOf([&] {
         button("Button6")->click();
-        QCoreApplication::processEvents();
+        while (form.CopyRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
     run.present = CountPresent(expected, source.fileBytes);
     run.messages = dialogs.messages;

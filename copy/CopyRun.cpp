@@ -1,61 +1,141 @@
 #include "copy/CopyRun.h"
 
-#include "copy/ListedEntries.h"
+#include "copy/CardNames.h"
+#include "copy/CopyMessages.h"
 #include "copy/Naming.h"
 #include "copy/SiemensPlaylist.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/ReplacingFile.h"
 
 namespace trekvoz {
 
-namespace {
+CopyRun::CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs)
+    : state_(state), window_(window), dialogs_(dialogs) {}
 
-// The run up to and including the copy phase; returns at the first stop.
-void PrepareAndCopy(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs) {
-    std::string& folder = state.DestFolder;
-    if (folder.empty()) {
-        dialogs.showMessage("Ошибка!");
+CopyRun::~CopyRun() {
+    // Stops and joins the worker before the plan it reads goes; what it posts after that
+    // finds the run gone and does nothing.
+    worker_.reset();
+}
+
+void CopyRun::Start() {
+    running_ = true;
+    saved_ = state_.DestFolder;
+    if (!Prepare()) {
+        // Nothing was copied and the window was never disabled. A sub-folder made by now
+        // stays on the card; the next run of this playlist goes on in it.
+        if (!subfolder_.empty()) state_.StoppedRunFolders.insert(subfolder_);
+        running_ = false;
         return;
+    }
+    window_.BeginCopyPhase();
+    CopyProgress& progress = *this;
+    worker_ = std::make_unique<CopyWorker>(plan_, writer_, progress);
+}
+
+bool CopyRun::Prepare() {
+    std::string folder = state_.DestFolder;
+    if (folder.empty()) {
+        dialogs_.showMessage("Ошибка!");
+        return false;
     }
     if (folder.back() != '/') folder += '/';
 
-    const std::string baseName = PlaylistBaseName(state.PlaylistFile, window.TranslitChecked());
-    if (window.MakeSubfolderChecked()) {
-        // An empty base name names the destination itself, which exists: that stops too.
-        if (platform::DirectoryExists(folder + baseName)) {
-            dialogs.showMessage("Директория с таким именем уже существует.");
-            window.UncheckMakeSubfolder();
-            return;
+    const bool translit = window_.TranslitChecked();
+    const std::string baseName = PlaylistBaseName(state_.PlaylistFile, translit);
+    if (window_.MakeSubfolderChecked()) {
+        const std::string subfolder = folder + CardSafeName(baseName);
+        // An empty base name names the destination itself, which exists: that stops too. A
+        // sub-folder that a stopped run made is this run's to go on in.
+        if (platform::DirectoryExists(subfolder) && !state_.StoppedRunFolders.contains(subfolder)) {
+            dialogs_.showMessage("Директория с таким именем уже существует.");
+            window_.UncheckMakeSubfolder();
+            return false;
         }
-        // Not checked: should it fail, every file written into it fails and says so.
-        (void)platform::CreateDir(folder + baseName);
-        folder += baseName + "/";
+        subfolder_ = subfolder;
+        folder = subfolder + "/";
     }
-    const std::string prefix = NamePrefix(baseName);
-    const NamingOptions naming{.translit = window.TranslitChecked(),
-                               .prefixed = window.PrefixChecked()};
 
-    if (window.WriteMplChecked() && !WriteSiemensPlaylist(state.tracks(), state.OnlyMp3, folder,
-                                                          baseName, prefix, naming, dialogs))
-        return;
+    PlanOptions options;
+    options.folder = folder;
+    options.prefix = NamePrefix(baseName);
+    options.naming = {translit, window_.PrefixChecked()};
+    options.onlyMp3 = state_.OnlyMp3;
+    if (window_.WriteMplChecked()) options.playlists.push_back(SiemensPlaylist(baseName));
+    plan_ = MakeCopyPlan(state_.tracks(), options);
 
-    window.BeginCopyPhase();
-    ForEachListedEntry(
-        state.tracks(), state.OnlyMp3, [&](const std::string& source, const std::string& name) {
-            window.ShowCopying(source);
-            if (!window.CopyOneFile(source, folder + TargetName(name, prefix, naming)))
-                dialogs.messageBox("Произошла ошибка при копировании файла " + source);
-        });
-    window.EndCopyPhase();
+    if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
+        const platform::CopyResult made = platform::CreateDir(subfolder_);
+        if (!made.ok() && !ReportUnmadeFolder(made.error())) return false;
+    }
+    platform::RemoveLeftoverTempFiles(plan_.folder);
+    const std::vector<std::string> names = PlannedNames(plan_);
+    for (const CardPlaylist& playlist : plan_.playlists)
+        if (!WriteSiemensPlaylist(playlist, names, writer_, dialogs_)) return false;
+    return true;
 }
 
-}  // namespace
+bool CopyRun::ReportUnmadeFolder(const platform::CopyError& error) {
+    // The first write into the folder would fail and report it, with a cause that only says
+    // the folder is missing: report it with the cause itself, and stop there.
+    if (!plan_.playlists.empty()) {
+        dialogs_.messageBox(CreateFailureMessage(plan_.playlists.front().path, error));
+        return false;
+    }
+    if (!plan_.items.empty()) {
+        dialogs_.messageBox(CopyFailureMessage(plan_.items.front().source, error));
+        return false;
+    }
+    return true;  // nothing to write into it
+}
 
-void RunCopy(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs) {
-    const std::string saved = state.DestFolder;
-    PrepareAndCopy(state, window, dialogs);
-    // Last of all, after "Очистить список" emptied it. A stopped run gets it back as well,
+void CopyRun::ItemStarted(std::size_t item) {
+    window_.Post([this, alive = std::weak_ptr(alive_), item] {
+        if (!alive.expired()) window_.ShowCopying(plan_.items[item].source);
+    });
+}
+
+void CopyRun::ItemFailed(std::size_t item, const platform::CopyError& error) {
+    window_.Post([this, alive = std::weak_ptr(alive_), item, error] {
+        if (alive.expired()) return;
+        // The worker waits until the user has seen it.
+        dialogs_.messageBox(CopyFailureMessage(plan_.items[item].source, error));
+        worker_->GoOn();
+    });
+}
+
+void CopyRun::Finished(RunOutcome outcome) {
+    window_.Post([this, alive = std::weak_ptr(alive_), outcome = std::move(outcome)] {
+        if (!alive.expired()) Conclude(outcome);
+    });
+}
+
+void CopyRun::Conclude(const RunOutcome& outcome) {
+    worker_.reset();  // its thread has only to return
+    if (outcome.stop) {
+        std::string message =
+            CopyFailureMessage(plan_.items[outcome.stop->item].source, outcome.stop->error);
+        if (outcome.playlistError) message += std::string(". ") + kPlaylistNotUpdated;
+        dialogs_.messageBox(message);
+    } else if (outcome.playlistError) {
+        dialogs_.messageBox(std::string(kPlaylistNotUpdated) + ": " +
+                            CauseText(*outcome.playlistError));
+    }
+    End(!outcome.stop);
+}
+
+void CopyRun::End(bool completed) {
+    window_.EndCopyPhase(completed);
+    if (!subfolder_.empty()) {
+        if (completed)
+            state_.StoppedRunFolders.erase(subfolder_);
+        else
+            state_.StoppedRunFolders.insert(subfolder_);
+    }
+    // Last of all, after "Очистить список" emptied it; a stopped run gets it back as well,
     // so the next run neither starts inside the sub-folder nor nests another one there.
-    state.DestFolder = saved;
+    state_.DestFolder = saved_;
+    running_ = false;
 }
 
 }  // namespace trekvoz

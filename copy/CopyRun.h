@@ -1,7 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "copy/CopyPlan.h"
+#include "copy/CopyWorker.h"
 #include "core/ProgramState.h"
 #include "platform/system/Dialogs.h"
 
@@ -23,14 +27,55 @@ class CopyRunWindow {
     virtual void BeginCopyPhase() = 0;
     // Names the file about to be copied, painted at once.
     virtual void ShowCopying(const std::string& source) = 0;
-    // Copies one file; the window keeps answering the desktop meanwhile.
-    virtual bool CopyOneFile(const std::string& source, const std::string& target) = 0;
-    // Labels cleared, window enabled, then the list cleared as "Очистить список" does.
-    virtual void EndCopyPhase() = 0;
+    // Labels cleared and the window enabled; then, after a completed run, the list cleared as
+    // "Очистить список" does. A stopped run keeps the list, so the user sees what was meant.
+    virtual void EndCopyPhase(bool completed) = 0;
+
+    // Runs `call` on the window's thread, from its event loop. Callable from any thread.
+    virtual void Post(std::function<void()> call) = 0;
 };
 
-// The whole copy run behind "Копировать". Whether it completes or stops, DestFolder ends as
-// it was when the run began.
-void RunCopy(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs);
+// One press of "Копировать". The steps before the copy phase run in Start(); the files are
+// copied by a worker thread while the window's thread goes on with its event loop, and the
+// run ends when the worker has reported its end there. Whether it completes or stops,
+// DestFolder ends as it was when the run began.
+class CopyRun final : private CopyProgress {
+  public:
+    CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs);
+    CopyRun(const CopyRun&) = delete;
+    CopyRun& operator=(const CopyRun&) = delete;
+    ~CopyRun() override;
+
+    void Start();
+    // From Start() until the run has ended.
+    bool Running() const { return running_; }
+
+  private:
+    // Up to the copy phase; false when the run stopped before it.
+    bool Prepare();
+    // The sub-folder could not be made; false when the run stops for it.
+    bool ReportUnmadeFolder(const platform::CopyError& error);
+    void End(bool completed);
+
+    // CopyProgress: called on the worker's thread, handed on to the window's.
+    void ItemStarted(std::size_t item) override;
+    void ItemFailed(std::size_t item, const platform::CopyError& error) override;
+    void Finished(RunOutcome outcome) override;
+
+    void Conclude(const RunOutcome& outcome);
+
+    ProgramState& state_;
+    CopyRunWindow& window_;
+    platform::Dialogs& dialogs_;
+    std::string saved_;      // DestFolder when the run began
+    std::string subfolder_;  // the sub-folder this run writes into, if any
+    bool running_ = false;
+    // What the worker posts to the window's thread holds this only weakly, so a call that
+    // arrives after the run is gone does nothing.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    CopyPlan plan_;
+    platform::CardWriter writer_;
+    std::unique_ptr<CopyWorker> worker_;  // last: it reads the plan until it is gone
+};
 
 }  // namespace trekvoz

@@ -1,24 +1,28 @@
 #include "copy/SiemensPlaylist.h"
 
-#include "copy/ListedEntries.h"
-#include "platform/system/FileCopy.h"
+#include "copy/CopyMessages.h"
 #include "platform/system/Windows1251.h"
 
 namespace trekvoz {
 
-bool WriteSiemensPlaylist(TrackList& tracks, bool onlyMp3, const std::string& folder,
-                          const std::string& baseName, const std::string& prefix,
-                          NamingOptions naming, platform::Dialogs& dialogs) {
-    const std::string path = folder + baseName + ".mpl";
+std::string SiemensPlaylistContent(const std::vector<std::string>& names) {
     std::string lines;
-    ForEachListedEntry(tracks, onlyMp3, [&](const std::string&, const std::string& name) {
-        lines += TargetName(name, prefix, naming);
-        lines += "\r\n";
-    });
-    // The whole file is written and flushed before it takes the name, so a full card or a
-    // failed close is reported like a file that could not be created, and leaves nothing.
-    if (platform::WriteFileReplacing(path, platform::EncodeWindows1251(lines))) return true;
-    dialogs.messageBox("Ошибка. Неудаётся создать файл " + path + ".");
+    for (const std::string& name : names) lines += name + "\r\n";
+    return platform::EncodeWindows1251(lines);
+}
+
+CardPlaylist SiemensPlaylist(std::string_view baseName) {
+    CardPlaylist playlist;
+    playlist.name = std::string(baseName) + ".mpl";
+    playlist.content = SiemensPlaylistContent;
+    return playlist;
+}
+
+bool WriteSiemensPlaylist(const CardPlaylist& playlist, const std::vector<std::string>& names,
+                          platform::CardWriter& writer, platform::Dialogs& dialogs) {
+    const platform::CopyResult written = writer.Write(playlist.path, playlist.content(names));
+    if (written.ok()) return true;
+    dialogs.messageBox(CreateFailureMessage(playlist.path, written.error()));
     return false;
 }
 

@@ -1,18 +1,26 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "copy/Naming.h"
-#include "core/TrackList.h"
+#include "copy/CardPlaylist.h"
 #include "platform/system/Dialogs.h"
+#include "platform/system/FileCopy.h"
 
 namespace trekvoz {
 
-// Writes "<baseName>.mpl" into `folder` (which ends in "/"): one line per entry that the
-// copy loop will copy, under its target name, CR LF after each, in Windows-1251. On failure
-// it shows its message box and returns false; nothing is left behind.
-bool WriteSiemensPlaylist(TrackList& tracks, bool onlyMp3, const std::string& folder,
-                          const std::string& baseName, const std::string& prefix,
-                          NamingOptions naming, platform::Dialogs& dialogs);
+// The .mpl of the Siemens SL45(i) player: one line per name, CR LF after each, Windows-1251.
+std::string SiemensPlaylistContent(const std::vector<std::string>& names);
+
+// "<baseName>.mpl"; the plan makes its name card-safe and places it.
+CardPlaylist SiemensPlaylist(std::string_view baseName);
+
+// Writes the .mpl with `names` before the first copy. The whole file is written and flushed
+// before it takes the name, so a full card or a failed close is reported like a file that
+// could not be created, and leaves nothing. On failure it shows its message box and returns
+// false.
+bool WriteSiemensPlaylist(const CardPlaylist& playlist, const std::vector<std::string>& names,
+                          platform::CardWriter& writer, platform::Dialogs& dialogs);
 
 }  // namespace trekvoz

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/TrackList.h"
@@ -17,6 +18,9 @@ struct ProgramState {
     std::string PlaylistFile;
     bool OnlyMp3 = false;
     char DecimalSeparator = '.';  // of the user's regional settings
+    // Sub-folders that a stopped copy run made in this session: the next run of the same
+    // playlist goes on in them rather than refusing an existing folder.
+    std::set<std::string> StoppedRunFolders;
 
     TrackList& tracks() { return *Tracks; }
     const TrackList& tracks() const { return *Tracks; }

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-20}"
-targets=(fuzz_playlist fuzz_resolve fuzz_translit fuzz_size_text fuzz_windows1251)
+targets=(fuzz_playlist fuzz_resolve fuzz_translit fuzz_size_text fuzz_windows1251 fuzz_card_name)
 
 if ! scripts/install-deps.sh clang libclang-rt-14-dev; then
     echo "fuzz: SKIPPED: clang and libclang-rt-14-dev could not be installed"

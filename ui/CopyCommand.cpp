@@ -1,19 +1,16 @@
 // "Копировать": the copy run, and what it shows in the window.
-#include <QEventLoop>
-#include <QThread>
-#include <memory>
-
-#include "platform/system/FileCopy.h"
 #include "ui/TForm1.h"
 
 namespace trekvoz {
 
 void TForm1::Button6Click() {
-    RunCopy(state_, *this, dialogs_);
+    if (CopyRunning()) return;  // one run at a time; the window is disabled meanwhile anyway
+    CopyRunWindow& window = *this;
+    run_ = std::make_unique<CopyRun>(state_, window, dialogs_);
+    run_->Start();
 }
 
 void TForm1::BeginCopyPhase() {
-    copyPhase_ = true;
     Label5.SetCaption(QString::fromUtf8("Пожалуйста, подождите. Идёт копирование файлов."));
     // The folder line shares its row with the notice.
     FitFolderLine(Label5.x());
@@ -30,27 +27,16 @@ void TForm1::ShowCopying(const std::string& source) {
     if (copyHook_) copyHook_(source);
 }
 
-bool TForm1::CopyOneFile(const std::string& source, const std::string& target) {
-    // The copy runs beside the GUI thread so that the desktop never finds the window hung;
-    // user input stays out meanwhile, and nothing else touches the track list.
-    bool copied = false;
-    QEventLoop waiting;
-    const std::unique_ptr<QThread> worker(
-        QThread::create([&] { copied = platform::CopyFileA(source, target); }));
-    connect(worker.get(), &QThread::finished, &waiting, &QEventLoop::quit);
-    worker->start();
-    waiting.exec(QEventLoop::ExcludeUserInputEvents);
-    worker->wait();
-    return copied;
-}
-
-void TForm1::EndCopyPhase() {
+void TForm1::EndCopyPhase(bool completed) {
     Label5.SetCaption(QString());
     Label6.SetCaption(QString());
     FitFolderLine(width());
     setEnabled(true);
-    copyPhase_ = false;
-    Button2.click();
+    if (completed) Button2.click();
+}
+
+void TForm1::Post(std::function<void()> call) {
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
 }
 
 }  // namespace trekvoz

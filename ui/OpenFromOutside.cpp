@@ -52,7 +52,7 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 bool TForm1::AnswerDrag(QDropEvent& event) const {
     // Qt hands drags to a disabled window too, so the window's own state decides.
-    const bool busy = copyPhase_ || (aboutBox_ != nullptr && aboutBox_->isVisible());
+    const bool busy = CopyRunning() || (aboutBox_ != nullptr && aboutBox_->isVisible());
     const bool takes = !busy && (event.possibleActions() & Qt::CopyAction) &&
                        DraggedFiles(*event.mimeData()).TakenWhole();
     if (takes) {

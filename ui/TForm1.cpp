@@ -60,6 +60,8 @@ TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders, char
 }
 
 TForm1::~TForm1() {
+    // A run still copying stops after its file, before the state it works on goes.
+    run_.reset();
     FormDestroy();
 }
 

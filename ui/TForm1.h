@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,10 @@ class TForm1 final : public QWidget, private CopyRunWindow {
 
     void SetAboutBox(TAboutBox& aboutBox) { aboutBox_ = &aboutBox; }
     const ProgramState& State() const { return state_; }
-    // Called while each file of a copy run is named in the window, before it is copied.
+    // From "Копировать" until the run has ended: the files are copied while the window's
+    // event loop goes on.
+    bool CopyRunning() const { return run_ && run_->Running(); }
+    // Called while each file of a copy run is named in the window, as it is copied.
     void SetCopyHook(std::function<void(const std::string& source)> hook) {
         copyHook_ = std::move(hook);
     }
@@ -108,17 +112,17 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void UncheckMakeSubfolder() override { CheckBox2.setChecked(false); }
     void BeginCopyPhase() override;
     void ShowCopying(const std::string& source) override;
-    bool CopyOneFile(const std::string& source, const std::string& target) override;
-    void EndCopyPhase() override;
+    void EndCopyPhase(bool completed) override;
+    void Post(std::function<void()> call) override;
 
     platform::Dialogs& dialogs_;
     platform::FolderMemory& folders_;
     TAboutBox* aboutBox_ = nullptr;
-    bool copyPhase_ = false;  // from BeginCopyPhase to EndCopyPhase
     ProgramState state_;
     // Which track-list entry (1-based position) each grid row shows; row 1 is element 0.
     std::vector<std::int32_t> rowEntries_;
     std::function<void(const std::string&)> copyHook_;
+    std::unique_ptr<CopyRun> run_;  // the last copy run; replaced by the next
 
     QPushButton Button1;
     platform::ElidedLabel Label1;

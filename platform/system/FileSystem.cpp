@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <QString>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
@@ -93,14 +92,8 @@ PathStatus StatusOf(const struct stat& info, std::string diskPath, bool wantsDir
         status.kind = EntryKind::Other;
     }
     status.diskPath = std::move(diskPath);
+    status.stamp = {info.st_dev, info.st_ino, info.st_atim, info.st_mtim};
     return status;
-}
-
-// Simple, locale-independent Unicode case folding; nothing for a name that isn't UTF-8,
-// which can then only match byte for byte.
-std::optional<std::string> FoldCase(std::string_view name) {
-    if (!IsValidUtf8(name)) return std::nullopt;
-    return QString::fromUtf8(name.data(), qsizetype(name.size())).toCaseFolded().toStdString();
 }
 
 }  // namespace
@@ -196,9 +189,13 @@ bool DirectoryExists(std::string_view path) {
     return ProbePath(path).kind == EntryKind::Directory;
 }
 
-bool CreateDir(std::string_view path) {
+CopyResult CreateDir(std::string_view path) {
+    const std::string_view parent = PathPart(path);
+    const std::string folder = parent.empty() ? std::string(".") : std::string(parent);
     const std::optional<std::string> target = ResolveTargetPath(path);
-    return target && mkdir(target->c_str(), 0777) == 0;
+    if (!target) return TargetError(ENOENT, folder);
+    if (mkdir(target->c_str(), 0777) != 0) return TargetError(errno, folder);
+    return {};
 }
 
 std::string VolumeRoot(std::string_view path) {

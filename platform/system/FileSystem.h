@@ -1,19 +1,32 @@
 #pragma once
 
+#include <time.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/system/CopyError.h"
+
 namespace trekvoz::platform {
 
 enum class EntryKind { Missing, File, Directory, Other };
+
+// Which file an entry is, and its times, from the same stat that found it.
+struct FileStamp {
+    std::uint64_t device = 0;  // st_dev
+    std::uint64_t inode = 0;
+    timespec accessed{};
+    timespec modified{};
+};
 
 struct PathStatus {
     EntryKind kind = EntryKind::Missing;
     std::uint64_t size = 0;  // bytes, for a file
     std::string diskPath;    // the path as spelt on disk, when found
+    FileStamp stamp;         // when found
 };
 
 // Looks paths up with Windows rules: "." and ".." are folded lexically, and when the exact
@@ -48,8 +61,9 @@ std::optional<std::string> ResolveTargetPath(std::string_view path);
 
 bool FileExists(std::string_view path);  // a file, not a folder
 bool DirectoryExists(std::string_view path);
-// Creates one folder; fails when anything of that name, in any letter case, is already there.
-bool CreateDir(std::string_view path);
+// Creates one folder; fails when anything of that name, in any letter case, is already there,
+// or when its parent is missing.
+CopyResult CreateDir(std::string_view path);
 
 // The mount point that holds `path`: the longest mount point that is a prefix of the path's
 // canonical folder. "/" when nothing better is known.

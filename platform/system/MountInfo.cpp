@@ -1,7 +1,11 @@
 #include "platform/system/MountInfo.h"
 
+#include <sys/sysmacros.h>
+
 #include <algorithm>
+#include <charconv>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace trekvoz::platform {
@@ -47,18 +51,53 @@ bool HoldsPath(std::string_view mountPoint, std::string_view folder) {
            folder[mountPoint.size()] == '/';
 }
 
+// Calls `visit(line)` for every line. Fields: mount id, parent id, major:minor, root, mount
+// point, ...
+template <typename Visit>
+void ForEachLine(std::string_view mountinfo, Visit&& visit) {
+    while (!mountinfo.empty()) {
+        const std::size_t end = std::min(mountinfo.find('\n'), mountinfo.size());
+        visit(mountinfo.substr(0, end));
+        mountinfo.remove_prefix(std::min(end + 1, mountinfo.size()));
+    }
+}
+
+std::optional<std::uint64_t> ParseDevice(std::string_view field) {
+    const std::size_t colon = field.find(':');
+    unsigned major = 0, minor = 0;
+    const char* end = field.data() + field.size();
+    if (colon == std::string_view::npos ||
+        std::from_chars(field.data(), field.data() + colon, major).ec != std::errc() ||
+        std::from_chars(field.data() + colon + 1, end, minor).ec != std::errc())
+        return std::nullopt;
+    return makedev(major, minor);
+}
+
+std::string ReadMountInfo() {
+    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 }  // namespace
 
 std::vector<std::string> ParseMountPoints(std::string_view mountinfo) {
     std::vector<std::string> points;
-    while (!mountinfo.empty()) {
-        const std::size_t end = std::min(mountinfo.find('\n'), mountinfo.size());
-        // Fields: mount id, parent id, major:minor, root, mount point, ...
-        const std::string_view point = Field(mountinfo.substr(0, end), 4);
+    ForEachLine(mountinfo, [&](std::string_view line) {
+        const std::string_view point = Field(line, 4);
         if (!point.empty()) points.push_back(Unescape(point));
-        mountinfo.remove_prefix(std::min(end + 1, mountinfo.size()));
-    }
+    });
     return points;
+}
+
+std::vector<std::uint64_t> ParseMountDevices(std::string_view mountinfo) {
+    std::vector<std::uint64_t> devices;
+    ForEachLine(mountinfo, [&](std::string_view line) {
+        if (const std::optional<std::uint64_t> device = ParseDevice(Field(line, 2)))
+            devices.push_back(*device);
+    });
+    return devices;
 }
 
 std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
@@ -70,10 +109,12 @@ std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
 }
 
 std::vector<std::string> ReadMountPoints() {
-    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseMountPoints(text.str());
+    return ParseMountPoints(ReadMountInfo());
+}
+
+bool IsDeviceMounted(std::uint64_t device) {
+    const std::vector<std::uint64_t> devices = ParseMountDevices(ReadMountInfo());
+    return std::find(devices.begin(), devices.end(), device) != devices.end();
 }
 
 }  // namespace trekvoz::platform

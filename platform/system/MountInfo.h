@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,14 @@ std::vector<std::string> ParseMountPoints(std::string_view mountinfo);
 std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
                                std::string_view canonicalFolder);
 
+// The devices (st_dev values) of the mounts listed in that text.
+std::vector<std::uint64_t> ParseMountDevices(std::string_view mountinfo);
+
 // The mount points of this process, read afresh.
 std::vector<std::string> ReadMountPoints();
+
+// Whether a file system with this st_dev is still mounted here, read afresh: false once the
+// medium's mount is gone.
+bool IsDeviceMounted(std::uint64_t device);
 
 }  // namespace trekvoz::platform

@@ -1,71 +1,63 @@
 #include "platform/system/ReplacingFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <fstream>
+#include <memory>
 
-#include "platform/system/FileSystem.h"
-#include "platform/system/PathParts.h"
+#include "platform/system/TargetFile.h"
 
 namespace trekvoz::platform {
 
 namespace {
 
-constexpr mode_t kPermissionBits = 07777;
-constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+// A short fixed-length name: one derived from the target could exceed the name limit.
+constexpr std::string_view kTempPrefix = ".trekvoz-";
+constexpr std::size_t kTempRandomLength = 6;  // mkostemp's XXXXXX
 
-// The process's umask, read without changing it: umask() can only be asked by setting it,
-// which would race with other threads creating files.
-mode_t CurrentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        constexpr std::string_view kKey = "Umask:\t";
-        if (line.rfind(kKey, 0) != 0) continue;
-        unsigned mask = 0;
-        const char* digits = line.data() + kKey.size();
-        if (std::from_chars(digits, line.data() + line.size(), mask, 8).ec == std::errc())
-            return static_cast<mode_t>(mask);
-    }
-    return 022;
+bool IsTempName(std::string_view name) {
+    if (!name.starts_with(kTempPrefix) || name.size() != kTempPrefix.size() + kTempRandomLength)
+        return false;
+    for (const char c : name.substr(kTempPrefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::string_view folder = PathPart(path);
-    return folder.empty() ? std::string("./") : std::string(folder);
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+// Removes `path` when nobody holds a lock on it; the lock is held until it is gone.
+void RemoveIfUnlocked(const std::string& path) {
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat info {};
+    if (!fd.valid() || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+    (void)unlink(path.c_str());
 }
 
 }  // namespace
 
-std::optional<ReplacingFile> ReplacingFile::Open(std::string_view target) {
-    std::optional<std::string> diskTarget = ResolveTargetPath(target);
-    if (!diskTarget) return std::nullopt;
-
-    mode_t mode = 0666 & ~CurrentUmask();
-    struct stat existing {};
-    if (lstat(diskTarget->c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) return std::nullopt;
-        if (!S_ISLNK(existing.st_mode)) {
-            if ((existing.st_mode & kAnyWrite) == 0) return std::nullopt;
-            mode = existing.st_mode & kPermissionBits;
-        }
-    } else if (errno != ENOENT) {
-        return std::nullopt;
-    }
-
-    // A short fixed-length name: one derived from the target could exceed the name limit.
-    std::string tempPath = FolderOf(*diskTarget) + ".trekvoz-XXXXXX";
+Expected<ReplacingFile> ReplacingFile::Create(std::string target) {
+    const Expected<TargetState> state = CheckTarget(target);
+    if (!state.ok()) return state.error();
+    const std::string folder = FolderOf(target);
+    std::string tempPath = folder + std::string(kTempPrefix) + "XXXXXX";
     UniqueFd fd(mkostemp(tempPath.data(), O_CLOEXEC));
-    if (!fd.valid()) return std::nullopt;
+    if (!fd.valid()) return TargetError(errno, folder);
+    // Nobody else knows the name yet, so the lock is ours at once. Where the file system has
+    // no locks the file stays unlocked: this program runs one copy at a time anyway.
+    (void)flock(fd.get(), LOCK_EX | LOCK_NB);
     // Best effort: a file system without Unix modes (the FAT of a memory card) refuses some
     // changes, and the copy is worth as much without them.
-    (void)fchmod(fd.get(), mode);
-    return ReplacingFile(std::move(*diskTarget), std::move(tempPath), std::move(fd));
+    (void)fchmod(fd.get(), state->mode);
+    return ReplacingFile(std::move(target), std::move(tempPath), std::move(fd));
 }
 
 ReplacingFile::ReplacingFile(std::string target, std::string tempPath, UniqueFd fd)
@@ -77,29 +69,27 @@ ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
       fd_(std::move(other.fd_)) {}
 
 ReplacingFile::~ReplacingFile() {
+    // Removed while still open and locked; the descriptor closes after.
     if (!tempPath_.empty()) unlink(tempPath_.c_str());
 }
 
-bool ReplacingFile::Commit() {
-    if (fdatasync(fd_.get()) != 0 || !fd_.close()) return false;
-    if (rename(tempPath_.c_str(), target_.c_str()) != 0) return false;
+CopyResult ReplacingFile::Commit() {
+    const std::string folder = FolderOf(target_);
+    if (fdatasync(fd_.get()) != 0) return TargetError(errno, folder);
+    // Renamed before it is closed: the lock holds until the file has its name.
+    if (rename(tempPath_.c_str(), target_.c_str()) != 0) return TargetError(errno, folder);
     tempPath_.clear();
-    // The rename is only lasting once the folder is on the medium too.
-    const UniqueFd folder(open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.valid()) return false;
-    return fsync(folder.get()) == 0 || errno == EINVAL;  // EINVAL: folders can't be synced here
+    if (!fd_.close()) return TargetError(errno, folder);
+    return SyncFolderOf(target_);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
+void RemoveLeftoverTempFiles(const std::string& folder) {
+    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    if (!dir) return;
+    std::string prefix = folder;
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    while (const dirent* item = readdir(dir.get()))
+        if (IsTempName(item->d_name)) RemoveIfUnlocked(prefix + item->d_name);
 }
 
 }  // namespace trekvoz::platform

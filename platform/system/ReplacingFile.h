@@ -1,11 +1,8 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <optional>
 #include <string>
-#include <string_view>
 
+#include "platform/system/CopyError.h"
 #include "platform/system/UniqueFd.h"
 
 namespace trekvoz::platform {
@@ -13,14 +10,15 @@ namespace trekvoz::platform {
 // The new content of a file, written to a temporary file in the target's folder and renamed
 // over the target by Commit(). Left uncommitted, it removes the temporary file, so a failure
 // leaves no partial file and whatever was at the target untouched.
+//
+// The temporary file is locked (flock) from its creation until it has its name and is
+// closed, so the start of a later run can tell a leftover of a cut-off copy from a file
+// that another copy is still writing.
 class ReplacingFile final {
   public:
-    // Nothing when the target can't be replaced: its folder is missing, a directory is there,
-    // or a file there has no write permission at all (refused for root too, like Windows'
-    // read-only attribute). A symbolic link at the target is replaced, never followed. The
-    // target is resolved with Windows rules, so a file of that name in other letter case is
-    // replaced under its name on disk.
-    static std::optional<ReplacingFile> Open(std::string_view target);
+    // `target` as spelt on disk (PathResolver::ResolveTarget). Refuses what CheckTarget
+    // refuses.
+    static Expected<ReplacingFile> Create(std::string target);
 
     ReplacingFile(ReplacingFile&& other) noexcept;
     ReplacingFile& operator=(ReplacingFile&&) = delete;
@@ -30,19 +28,24 @@ class ReplacingFile final {
 
     // Where the new content goes.
     int fd() const { return fd_.get(); }
+    const std::string& target() const { return target_; }
+    // Never: the old file stays until the new one replaces it.
+    bool oldTargetGone() const { return false; }
 
-    // Flushes the data to the medium, renames it over the target and flushes the folder.
-    bool Commit();
+    // Flushes the data to the medium, renames it over the target, closes it and flushes the
+    // folder.
+    CopyResult Commit();
 
   private:
     ReplacingFile(std::string target, std::string tempPath, UniqueFd fd);
 
-    std::string target_;    // as spelt on disk
+    std::string target_;
     std::string tempPath_;  // empty once renamed
     UniqueFd fd_;
 };
 
-// Writes all of `bytes` to `fd`, resuming after short writes and interruptions.
-bool WriteAll(int fd, std::string_view bytes);
+// Removes the temporary files of cut-off copies from `folder`: ours by their name, and
+// unlocked, so no copy is writing them. Best effort: what can't be removed stays.
+void RemoveLeftoverTempFiles(const std::string& folder);
 
 }  // namespace trekvoz::platform

@@ -48,4 +48,16 @@ std::string DropLastCodePoints(std::string_view text, std::size_t count) {
     return std::string(text.substr(0, OffsetOfCodePoint(text, total - count)));
 }
 
+std::size_t Utf16Length(std::string_view text) {
+    // A code point beyond the BMP takes two units; its UTF-8 form is the one led by F0-F4.
+    std::size_t units = CodePointCount(text);
+    for (const char byte : text) units += static_cast<unsigned char>(byte) >= 0xF0 ? 1 : 0;
+    return units;
+}
+
+std::optional<std::string> FoldCase(std::string_view text) {
+    if (!IsValidUtf8(text)) return std::nullopt;
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).toCaseFolded().toStdString();
+}
+
 }  // namespace trekvoz::platform

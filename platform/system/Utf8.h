@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,12 @@ std::string_view CodePointAt(std::string_view text, std::size_t index);
 
 // The text without its last `count` code points; empty when it has no more than that.
 std::string DropLastCodePoints(std::string_view text, std::size_t count);
+
+// Length of valid UTF-8 text in UTF-16 code units, the unit FAT, exFAT and NTFS count names in.
+std::size_t Utf16Length(std::string_view text);
+
+// Simple, locale-independent Unicode case folding, as Windows and FAT compare names ("STRASSE"
+// stays apart from "straße"); nothing for text that isn't UTF-8.
+std::optional<std::string> FoldCase(std::string_view text);
 
 }  // namespace trekvoz::platform

@@ -1,16 +1,26 @@
 #include "copy/CopyRun.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "platform/system/FileCopy.h"
+#include "platform/system/UniqueFd.h"
+#include "platform/system/Windows1251.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TmpfsMount.h"
 
 namespace trekvoz {
 namespace {
@@ -22,8 +32,9 @@ using Message = ScriptedDialogs::Message;
 using Kind = ScriptedDialogs::MessageKind;
 using Lines = std::vector<std::string>;
 
-// The main window as the run sees it: options, and a record of what the run asked of it.
-// Its end of the copy phase does to the state what "Очистить список" does.
+// The main window as the run sees it: options, a record of what the run asked of it, and an
+// event loop of its own for what the worker posts. Its end of a completed copy phase does to
+// the state what "Очистить список" does.
 class RecordingWindow final : public CopyRunWindow {
   public:
     explicit RecordingWindow(ProgramState& state) : state_(state) {}
@@ -42,18 +53,41 @@ class RecordingWindow final : public CopyRunWindow {
     }
     void BeginCopyPhase() override { calls.push_back("begin"); }
     void ShowCopying(const std::string& source) override { calls.push_back("show " + source); }
-    bool CopyOneFile(const std::string& source, const std::string& target) override {
-        calls.push_back("copy to " + target);
-        return platform::CopyFileA(source, target);
-    }
-    void EndCopyPhase() override {
-        calls.push_back("end");
+    void EndCopyPhase(bool completed) override {
+        calls.push_back(completed ? "end" : "end, list kept");
+        if (!completed) return;
         ClearTrackQueues(state_.tracks());
         state_.DestFolder.clear();
+    }
+    void Post(std::function<void()> call) override {
+        {
+            const std::lock_guard lock(mutex_);
+            posted_.push_back(std::move(call));
+        }
+        wake_.notify_one();
+    }
+
+    // Runs what the worker posts until the run has ended.
+    void RunUntilEnded(const CopyRun& run) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (run.Running()) {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait_until(lock, deadline, [this] { return !posted_.empty(); })) {
+                ADD_FAILURE() << "the copy run did not end";
+                return;
+            }
+            const std::function<void()> call = std::move(posted_.front());
+            posted_.pop_front();
+            lock.unlock();
+            call();
+        }
     }
 
   private:
     ProgramState& state_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> posted_;
 };
 
 // A destination "card", a music folder with the playlist Дорога.m3u, and an empty list.
@@ -64,22 +98,17 @@ struct CopyRunFixture {
         state.DestFolder = card;
     }
 
-    // A found entry whose file holds its own name.
+    // A found entry whose file holds its own path below the music folder.
     std::string Found(const std::string& name) {
         const std::string path = dir.write("music/" + name, name);
         AddTrackFile(state.tracks(), path, '.');
         return path;
     }
 
-    void RunOnce() { RunCopy(state, window, dialogs); }
-
-    // Names in a folder, sorted.
-    static Lines Names(const std::string& folder) {
-        Lines names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
+    void RunOnce() {
+        CopyRun run(state, window, dialogs);
+        run.Start();
+        window.RunUntilEnded(run);
     }
 
     TempDir dir;
@@ -110,9 +139,85 @@ TEST(CopyRunNamingTest, TranslitAndPrefixCombinations) {
             c.prefixed;  // the Siemens playlist stays off: the prefix is put all the same
         f.Found("Летний дождь.mp3");
         f.RunOnce();
-        EXPECT_EQ(CopyRunFixture::Names(f.card), Lines{c.target});
+        EXPECT_EQ(TempDir::Names(f.card), Lines{c.target});
         EXPECT_EQ(TempDir::read(f.card + "/" + c.target), "Летний дождь.mp3");
     }
+}
+
+// Entries that a card would take for one file are two files on it, each listed under its own
+// name; the same file listed twice is copied once and listed twice.
+TEST(CopyRunClashTest, NamesACardWouldMixUpAreNumbered) {
+    struct Case {
+        const char* name;
+        Lines entries;  // below the music folder; a repeated path is the same file again
+        bool translit;
+        Lines mplLines;
+        Lines onCard;  // besides the .mpl
+    };
+    const Case cases[] = {
+        {"the same name in two folders",
+         {"a/Song.mp3", "b/Song.mp3"},
+         false,
+         {"Song.mp3", "Song (2).mp3"},
+         {"Song (2).mp3", "Song.mp3"}},
+        {"names differing in letter case",
+         {"a/Песня.mp3", "b/ПЕСНЯ.MP3"},
+         false,
+         {"Песня.mp3", "ПЕСНЯ (2).MP3"},
+         {"ПЕСНЯ (2).MP3", "Песня.mp3"}},
+        {"names transliterated alike",
+         {"Мыло.mp3", "Мило.mp3"},
+         true,
+         {"Milo.mp3", "Milo_(2).mp3"},
+         {"Milo.mp3", "Milo_(2).mp3"}},
+        {"the same source twice",
+         {"a/Song.mp3", "a/Song.mp3"},
+         false,
+         {"Song.mp3", "Song.mp3"},
+         {"Song.mp3"}},
+        {"a suffix already taken",
+         {"a/Song.mp3", "b/Song (2).mp3", "c/song.mp3"},
+         false,
+         {"Song.mp3", "Song (2).mp3", "song (3).mp3"},
+         {"Song (2).mp3", "Song.mp3", "song (3).mp3"}},
+        {"names the card refuses, alike once made safe",
+         {"a/Что?.mp3", "b/Что_.mp3", "c/Что*.mp3"},
+         false,
+         {"Что_.mp3", "Что_ (2).mp3", "Что_ (3).mp3"},
+         {"Что_ (2).mp3", "Что_ (3).mp3", "Что_.mp3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyRunFixture f;
+        f.window.writeMpl = true;
+        f.window.translit = c.translit;
+        std::vector<std::string> sources;
+        for (const std::string& entry : c.entries) sources.push_back(f.Found(entry));
+        f.RunOnce();
+        ASSERT_TRUE(f.window.Completed());
+
+        std::string mpl;
+        for (const std::string& line : c.mplLines) mpl += line + "\r\n";
+        const std::string mplName = c.translit ? "Doroga.mpl" : "Дорога.mpl";
+        EXPECT_EQ(TempDir::read(f.card + "/" + mplName), platform::EncodeWindows1251(mpl));
+        Lines expected = c.onCard;
+        expected.push_back(mplName);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(TempDir::Names(f.card), expected);
+        // Each line names the copy of its own entry.
+        for (std::size_t i = 0; i < sources.size(); ++i)
+            EXPECT_EQ(TempDir::read(f.card + "/" + c.mplLines[i]), TempDir::read(sources[i]));
+    }
+}
+
+TEST_F(CopyRunTest, AFileOnTheCardIsReplacedNotNumberedAround) {
+    window.writeMpl = true;
+    dir.write("card/SONG.MP3", "old");
+    Found("a/Song.mp3");
+    RunOnce();
+    EXPECT_EQ(TempDir::Names(card), (Lines{"SONG.MP3", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::read(card + "/SONG.MP3"), "a/Song.mp3");
+    EXPECT_EQ(TempDir::read(card + "/Дорога.mpl"), "Song.mp3\r\n");
 }
 
 TEST_F(CopyRunTest, CompletedRunWithSubfolderAndPlaylist) {
@@ -123,10 +228,10 @@ TEST_F(CopyRunTest, CompletedRunWithSubfolderAndPlaylist) {
     const std::string sub = card + "/Doroga/";
 
     RunOnce();
-    EXPECT_EQ(window.calls,
-              (Lines{"begin", "show " + first, "copy to " + sub + "Doroga_Letniy_dozhd'.mp3",
-                     "show " + second, "copy to " + sub + "Doroga_Osen'.mp3", "end"}));
-    EXPECT_EQ(Names(sub), (Lines{"Doroga.mpl", "Doroga_Letniy_dozhd'.mp3", "Doroga_Osen'.mp3"}));
+    EXPECT_EQ(window.calls, (Lines{"begin", "show " + first, "show " + second, "end"}));
+    EXPECT_EQ(TempDir::Names(sub),
+              (Lines{"Doroga.mpl", "Doroga_Letniy_dozhd'.mp3", "Doroga_Osen'.mp3"}));
+    EXPECT_EQ(TempDir::read(sub + "Doroga_Osen'.mp3"), "Осень.mp3");
     EXPECT_EQ(TempDir::read(sub + "Doroga.mpl"),
               "Doroga_Letniy_dozhd'.mp3\r\nDoroga_Osen'.mp3\r\n");
     // Back to the folder chosen before the run: no sub-folder, no added "/".
@@ -154,15 +259,15 @@ TEST_F(CopyRunTest, ExistingSubfolderStopsAndTheNextRunCopiesIntoTheDestination)
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<Message>{{Kind::Dialog, "Директория с таким именем уже существует."}}));
     EXPECT_EQ(window.calls, Lines{"uncheck sub-folder"});
-    EXPECT_EQ(Names(card), Lines{"ДОРОГА"});
-    EXPECT_TRUE(Names(card + "/ДОРОГА").empty());
+    EXPECT_EQ(TempDir::Names(card), Lines{"ДОРОГА"});
+    EXPECT_TRUE(TempDir::Names(card + "/ДОРОГА").empty());
     EXPECT_EQ(state.tracks().SourceQueue.Count(), 1);
     EXPECT_EQ(state.DestFolder, card);
 
     window.calls.clear();
     RunOnce();
     EXPECT_TRUE(window.Completed());
-    EXPECT_EQ(Names(card), (Lines{"a.mp3", "ДОРОГА", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(card), (Lines{"a.mp3", "ДОРОГА", "Дорога.mpl"}));
 }
 
 TEST_F(CopyRunTest, FourCharacterPlaylistNameFindsTheDestinationItself) {
@@ -173,7 +278,19 @@ TEST_F(CopyRunTest, FourCharacterPlaylistNameFindsTheDestinationItself) {
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<Message>{{Kind::Dialog, "Директория с таким именем уже существует."}}));
     EXPECT_FALSE(window.makeSubfolder);
-    EXPECT_TRUE(Names(card).empty());
+    EXPECT_TRUE(TempDir::Names(card).empty());
+}
+
+TEST_F(CopyRunTest, NamesTheRunCreatesAreCardSafe) {
+    window.makeSubfolder = window.writeMpl = window.prefixed = true;
+    state.PlaylistFile = dir.at("music/Хиты: 2024?.m3u");
+    Found("Вопрос?.mp3");
+    RunOnce();
+    ASSERT_TRUE(window.Completed());
+    const std::string sub = card + "/Хиты_ 2024_/";
+    EXPECT_EQ(TempDir::Names(sub), (Lines{"Хиты_ 2024_.mpl", "Хиты_ 2024__Вопрос_.mp3"}));
+    EXPECT_EQ(TempDir::read(sub + "Хиты_ 2024_.mpl"),
+              platform::EncodeWindows1251("Хиты_ 2024__Вопрос_.mp3\r\n"));
 }
 
 TEST_F(CopyRunTest, SkipsMissingAndFilteredEntries) {
@@ -185,31 +302,45 @@ TEST_F(CopyRunTest, SkipsMissingAndFilteredEntries) {
     state.OnlyMp3 = true;
 
     RunOnce();
-    EXPECT_EQ(window.calls, (Lines{"begin", "show " + loud, "copy to " + card + "/LOUD.MP3",
-                                   "show " + last, "copy to " + card + "/last.mp3", "end"}));
-    EXPECT_EQ(Names(card), (Lines{"LOUD.MP3", "last.mp3"}));
+    EXPECT_EQ(window.calls, (Lines{"begin", "show " + loud, "show " + last, "end"}));
+    EXPECT_EQ(TempDir::Names(card), (Lines{"LOUD.MP3", "last.mp3"}));
     EXPECT_EQ(state.DestFolder, card + "/");
 
     state.OnlyMp3 = false;
     Found("voice.wav");
     RunOnce();
-    EXPECT_EQ(Names(card), (Lines{"LOUD.MP3", "last.mp3", "voice.wav"}));
+    EXPECT_EQ(TempDir::Names(card), (Lines{"LOUD.MP3", "last.mp3", "voice.wav"}));
 }
 
-TEST_F(CopyRunTest, OverwritesAndReportsATargetThatCannotBeReplaced) {
+TEST_F(CopyRunTest, AFailedItemIsReportedWhileTheWorkerWaitsAndTheMplListsWhatIsThere) {
+    window.writeMpl = true;
     dir.write("card/a.mp3", "old a");
     const std::string locked = dir.write("card/b.mp3", "old b");
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
     Found("a.mp3");
     const std::string b = Found("b.mp3");
+    const std::string gone = Found("gone.mp3");
+    fs::remove(gone);
     Found("c.mp3");
+    // While a message is up, nothing after that file is copied, however long it stays up.
+    Lines onCardDuringMessages;
+    dialogs.OnMessage([&](const Message&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        onCardDuringMessages.push_back(fs::exists(card + "/c.mp3") ? "c copied" : "c not yet");
+    });
 
     RunOnce();
     EXPECT_EQ(dialogs.TakeMessages(),
-              (std::vector<Message>{{Kind::Box, "Произошла ошибка при копировании файла " + b}}));
+              (std::vector<Message>{{Kind::Box, "Произошла ошибка при копировании файла " + b +
+                                                    ": файл на карте только для чтения"},
+                                    {Kind::Box, "Произошла ошибка при копировании файла " + gone +
+                                                    ": файл не найден"}}));
+    EXPECT_EQ(onCardDuringMessages, (Lines{"c not yet", "c not yet"}));
     EXPECT_EQ(TempDir::read(card + "/a.mp3"), "a.mp3");
     EXPECT_EQ(TempDir::read(locked), "old b");
     EXPECT_EQ(TempDir::read(card + "/c.mp3"), "c.mp3");
+    // The old b is still there under its name; nothing of gone.mp3 is.
+    EXPECT_EQ(TempDir::read(card + "/Дорога.mpl"), "a.mp3\r\nb.mp3\r\nc.mp3\r\n");
     EXPECT_TRUE(window.Completed());
     EXPECT_EQ(state.DestFolder, card);
 }
@@ -221,19 +352,61 @@ TEST_F(CopyRunTest, PlaylistThatCannotBeWrittenStopsBeforeCopying) {
     Found("a.mp3");
     RunOnce();
     EXPECT_EQ(dialogs.TakeMessages(),
-              (std::vector<Message>{
-                  {Kind::Box, "Ошибка. Неудаётся создать файл " + card + "/Дорога.mpl."}}));
+              (std::vector<Message>{{Kind::Box, "Ошибка. Неудаётся создать файл " + card +
+                                                    "/Дорога.mpl: файл на карте только для "
+                                                    "чтения."}}));
     EXPECT_TRUE(window.calls.empty());
-    EXPECT_EQ(Names(card), Lines{"Дорога.mpl"});
+    EXPECT_EQ(TempDir::Names(card), Lines{"Дорога.mpl"});
     EXPECT_EQ(state.DestFolder, card);
     EXPECT_EQ(state.tracks().SourceQueue.Count(), 1);
+}
+
+TEST_F(CopyRunTest, AFullCardStopsOnceKeepsTheListAndTheNextRunGoesOnInItsSubfolder) {
+    const testing::TmpfsMount mount(card, "256k");
+    if (!mount.mounted()) GTEST_SKIP() << mount.error();
+    window.makeSubfolder = window.writeMpl = true;
+    Found("a.mp3");
+    const std::string big = dir.write("music/big.mp3", std::string(512 * 1024, 'b'));
+    AddTrackFile(state.tracks(), big, '.');
+    Found("c.mp3");
+
+    RunOnce();
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<Message>{{Kind::Box, "Произошла ошибка при копировании файла " + big +
+                                                    ": нет места на карте"}}));
+    const std::string sub = card + "/Дорога";
+    EXPECT_EQ(window.calls.back(), "end, list kept");
+    EXPECT_EQ(state.tracks().Count(), 3);
+    EXPECT_EQ(state.DestFolder, card);
+    EXPECT_EQ(TempDir::Names(sub), (Lines{"a.mp3", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::read(sub + "/Дорога.mpl"), "a.mp3\r\n");
+
+    // Without the file that does not fit, the next run goes on in the same sub-folder.
+    ASSERT_TRUE(state.tracks().RemoveEntry(2));
+    RunOnce();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_TRUE(window.Completed());
+    EXPECT_EQ(TempDir::Names(sub), (Lines{"a.mp3", "c.mp3", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::read(sub + "/Дорога.mpl"), "a.mp3\r\nc.mp3\r\n");
+    EXPECT_FALSE(state.StoppedRunFolders.contains(sub));
+}
+
+TEST_F(CopyRunTest, LeftoversOfACutOffCopyGoButNotOneBeingWritten) {
+    const std::string stale = dir.write("card/.trekvoz-Ab12Cd", "cut off");
+    const std::string held = dir.write("card/.trekvoz-Xy34Zw", "being written");
+    const std::string notOurs = dir.write("card/.trekvoz-notours", "kept");
+    const platform::UniqueFd lock(open(held.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(lock.get(), LOCK_EX), 0);
+    Found("a.mp3");
+    RunOnce();
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz-Xy34Zw", ".trekvoz-notours", "a.mp3"}));
 }
 
 TEST_F(CopyRunTest, EmptyListStillCreatesSubfolderAndPlaylist) {
     window.makeSubfolder = window.writeMpl = true;
     RunOnce();
     EXPECT_EQ(window.calls, (Lines{"begin", "end"}));
-    EXPECT_EQ(Names(card + "/Дорога"), Lines{"Дорога.mpl"});
+    EXPECT_EQ(TempDir::Names(card + "/Дорога"), Lines{"Дорога.mpl"});
     EXPECT_EQ(TempDir::read(card + "/Дорога/Дорога.mpl"), "");
     EXPECT_EQ(state.DestFolder, card);
 }

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
-#include "copy/Naming.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmpfsMount.h"
@@ -13,100 +13,101 @@
 namespace trekvoz {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::ScriptedDialogs;
 using testing::TempDir;
 using Message = ScriptedDialogs::Message;
 using Kind = ScriptedDialogs::MessageKind;
+using Names = std::vector<std::string>;
 
 class SiemensPlaylistTest : public ::testing::Test {
   protected:
-    // Found entries are named by their path; the files need not exist for the playlist.
-    void Found(const std::string& path) { AddTrackFile(tracks, path, 0, '.'); }
-
-    bool Write(const std::string& playlist, NamingOptions naming, bool onlyMp3 = false) {
-        const std::string base = PlaylistBaseName(playlist, naming.translit);
-        return WriteSiemensPlaylist(tracks, onlyMp3, folder, base, NamePrefix(base), naming,
-                                    dialogs);
+    CardPlaylist At(const std::string& path) {
+        CardPlaylist playlist = SiemensPlaylist("unused");
+        playlist.path = path;
+        return playlist;
     }
 
     TempDir dir;
     const std::string folder = dir.mkdir("card") + "/";
-    TrackList tracks;
+    platform::CardWriter writer;
     ScriptedDialogs dialogs;
 };
 
-TEST_F(SiemensPlaylistTest, TranslitAndPrefixGiveLatinFileAndLine) {
-    Found("/music/Летний дождь.mp3");
-    ASSERT_TRUE(Write("/music/Дорога.m3u", {.translit = true, .prefixed = true}));
-    EXPECT_EQ(TempDir::read(folder + "Doroga.mpl"), "Doroga_Letniy_dozhd'.mp3\r\n");
+TEST(SiemensPlaylistContentTest, OneLinePerNameInWindows1251) {
+    EXPECT_EQ(SiemensPlaylist("Дорога").name, "Дорога.mpl");
+    EXPECT_EQ(SiemensPlaylistContent({}), "");
+    EXPECT_EQ(SiemensPlaylistContent({"Doroga_Letniy_dozhd'.mp3"}), "Doroga_Letniy_dozhd'.mp3\r\n");
+    // "Дорога_Летний дождь.mp3" in Windows-1251; é is not in it.
+    EXPECT_EQ(SiemensPlaylistContent({"Дорога_Летний дождь.mp3", "Café.mp3"}),
+              "\xC4\xEE\xF0\xEE\xE3\xE0_\xCB\xE5\xF2\xED\xE8\xE9 \xE4\xEE\xE6\xE4\xFC.mp3\r\n"
+              "Caf?.mp3\r\n");
 }
 
-TEST_F(SiemensPlaylistTest, WithoutTranslitTheLineIsInWindows1251) {
-    Found("/music/Летний дождь.mp3");
-    ASSERT_TRUE(Write("/music/Дорога.m3u", {.translit = false, .prefixed = true}));
-    // "Дорога_Летний дождь.mp3" in Windows-1251.
-    EXPECT_EQ(TempDir::read(folder + "Дорога.mpl"),
-              "\xC4\xEE\xF0\xEE\xE3\xE0_\xCB\xE5\xF2\xED\xE8\xE9 \xE4\xEE\xE6\xE4\xFC.mp3\r\n");
-}
-
-TEST_F(SiemensPlaylistTest, ListsFoundEntriesThatPassTheFilter) {
-    Found("/a/One.mp3");
-    AddMissingEntry(tracks, "/gone/Two.mp3");
-    Found("/b/Three.MP3");
-    Found("/b/Four.wav");
-    Found("/b/Café.mp3");  // é is not in Windows-1251
-    ASSERT_TRUE(Write("/m/Mix.m3u", {}, /*onlyMp3=*/true));
-    EXPECT_EQ(TempDir::read(folder + "Mix.mpl"), "One.mp3\r\nThree.MP3\r\nCaf?.mp3\r\n");
-    ASSERT_TRUE(Write("/m/Mix.m3u", {}, /*onlyMp3=*/false));
-    EXPECT_EQ(TempDir::read(folder + "Mix.mpl"),
-              "One.mp3\r\nThree.MP3\r\nFour.wav\r\nCaf?.mp3\r\n");
-}
-
-TEST_F(SiemensPlaylistTest, NoListedEntryGivesAnEmptyFileReplacingTheOldOne) {
+TEST_F(SiemensPlaylistTest, ReplacesAnOldPlaylistAndAnEmptyListGivesAnEmptyFile) {
     dir.write("card/Mix.mpl", "old line\r\nold line\r\n");
-    AddMissingEntry(tracks, "/gone/Two.mp3");
-    ASSERT_TRUE(Write("/m/Mix.m3u", {}));
+    ASSERT_TRUE(WriteSiemensPlaylist(At(folder + "Mix.mpl"), {"a.mp3"}, writer, dialogs));
+    EXPECT_EQ(TempDir::read(folder + "Mix.mpl"), "a.mp3\r\n");
+    ASSERT_TRUE(WriteSiemensPlaylist(At(folder + "Mix.mpl"), {}, writer, dialogs));
     EXPECT_EQ(TempDir::read(folder + "Mix.mpl"), "");
 }
 
-TEST_F(SiemensPlaylistTest, FailuresShowTheMessageAndLeaveNothing) {
-    Found("/a/One.mp3");
+TEST_F(SiemensPlaylistTest, FailuresShowTheMessageWithTheCauseAndLeaveNothing) {
     const std::string readOnly = dir.write("card/Locked.mpl", "kept");
     ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
+    dir.mkdir("card/Folder.mpl");
     struct Case {
         const char* name;
-        std::string folder;
-        std::string playlist;
+        std::string path;
+        const char* cause;
     };
-    const std::string longName(260, 'x');
     const Case cases[] = {
-        {"folder missing", dir.at("missing") + "/", "/m/Mix.m3u"},
-        {"read-only playlist there", folder, "/m/Locked.m3u"},
-        {"name over the platform's limit", folder, "/m/" + longName + ".m3u"},
+        {"folder gone", dir.at("missing") + "/Mix.mpl", "карта извлечена или недоступна"},
+        {"read-only playlist there", readOnly, "файл на карте только для чтения"},
+        {"a folder of that name", folder + "Folder.mpl", "на карте папка с таким именем"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string base = PlaylistBaseName(c.playlist, false);
-        EXPECT_FALSE(
-            WriteSiemensPlaylist(tracks, false, c.folder, base, NamePrefix(base), {}, dialogs));
+        EXPECT_FALSE(WriteSiemensPlaylist(At(c.path), {"a.mp3"}, writer, dialogs));
         EXPECT_EQ(dialogs.TakeMessages(),
-                  (std::vector<Message>{
-                      {Kind::Box, "Ошибка. Неудаётся создать файл " + c.folder + base + ".mpl."}}));
+                  (std::vector<Message>{{Kind::Box, "Ошибка. Неудаётся создать файл " + c.path +
+                                                        ": " + c.cause + "."}}));
     }
     EXPECT_EQ(TempDir::read(readOnly), "kept");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2);
 }
 
 TEST_F(SiemensPlaylistTest, FullMediumIsAFailureNotATruncatedFile) {
     const testing::TmpfsMount mount(folder, "16k");
     if (!mount.mounted()) GTEST_SKIP() << mount.error();
+    Names names;
     for (int i = 0; i < 2000; ++i)
-        Found("/a/A rather long name of a track " + std::to_string(i) + ".mp3");
-    EXPECT_FALSE(Write("/m/Mix.m3u", {}));
+        names.push_back("A rather long name of a track " + std::to_string(i) + ".mp3");
+    EXPECT_FALSE(WriteSiemensPlaylist(At(folder + "Mix.mpl"), names, writer, dialogs));
     EXPECT_EQ(dialogs.TakeMessages(),
-              (std::vector<Message>{
-                  {Kind::Box, "Ошибка. Неудаётся создать файл " + folder + "Mix.mpl."}}));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 0);
+              (std::vector<Message>{{Kind::Box, "Ошибка. Неудаётся создать файл " + folder +
+                                                    "Mix.mpl: нет места на карте."}}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 0);
+}
+
+TEST_F(SiemensPlaylistTest, RewriteOnAFullCardOverwritesInPlace) {
+    const testing::TmpfsMount mount(folder, "64k");
+    if (!mount.mounted()) GTEST_SKIP() << mount.error();
+    Names all;
+    for (int i = 0; i < 500; ++i) all.push_back("Track number " + std::to_string(i) + ".mp3");
+    ASSERT_TRUE(WriteSiemensPlaylist(At(folder + "Mix.mpl"), all, writer, dialogs));
+    {
+        // Fill the card to the brim.
+        std::ofstream filler(folder + "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), block.size())) {
+        }
+    }
+    const Names onCard(all.begin(), all.begin() + 100);
+    ASSERT_FALSE(writer.Write(folder + "probe", std::string(8192, 'p')).ok());
+    ASSERT_TRUE(RewritePlaylist(At(folder + "Mix.mpl"), onCard, writer).ok());
+    EXPECT_EQ(TempDir::read(folder + "Mix.mpl"), SiemensPlaylistContent(onCard));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2);  // the .mpl and the filler
 }
 
 }  // namespace

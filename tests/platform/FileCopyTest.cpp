@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/ReplacingFile.h"
+#include "platform/system/TargetFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmpfsMount.h"
 
@@ -18,15 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempDir;
-
-// The names in a folder, so a test sees a temporary file that was left behind.
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 mode_t ModeOf(const std::string& path) {
     struct stat info {};
@@ -51,20 +45,23 @@ class FileCopyTest : public ::testing::Test {
     const std::string out = dir.mkdir("out");
 };
 
-TEST_F(FileCopyTest, NewFileGetsContentModeAndModificationTime) {
+TEST_F(FileCopyTest, NewFileGetsContentModeAndTimes) {
     const ScopedUmask mask(027);
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000, 123'456'789}};
+    const struct timespec times[2] = {{900'000'000, 5}, {1'000'000'000, 123'456'789}};
     ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
 
     const std::string target = out + "/Letniy_dozhd'.mp3";
     ASSERT_TRUE(CopyFileA(source, target));
-    EXPECT_EQ(TempDir::read(target), "new content");
-    EXPECT_EQ(ModeOf(target) & 07777, 0640u);
+    // Looked at before reading the copy, which would set its access time.
     struct stat info {};
     ASSERT_EQ(stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mtim.tv_sec, 1'000'000'000);
     EXPECT_EQ(info.st_mtim.tv_nsec, 123'456'789);
-    EXPECT_EQ(Names(out), std::vector<std::string>{"Letniy_dozhd'.mp3"});
+    EXPECT_EQ(info.st_atim.tv_sec, 900'000'000);
+    EXPECT_EQ(info.st_atim.tv_nsec, 5);
+    EXPECT_EQ(ModeOf(target) & 07777, 0640u);
+    EXPECT_EQ(TempDir::read(target), "new content");
+    EXPECT_EQ(TempDir::Names(out), std::vector<std::string>{"Letniy_dozhd'.mp3"});
 }
 
 TEST_F(FileCopyTest, ReplacesAnExistingFileAndKeepsItsMode) {
@@ -73,13 +70,13 @@ TEST_F(FileCopyTest, ReplacesAnExistingFileAndKeepsItsMode) {
     ASSERT_TRUE(CopyFileA(source, target));
     EXPECT_EQ(TempDir::read(target), "new content");
     EXPECT_EQ(ModeOf(target) & 07777, 0604u);
-    EXPECT_EQ(Names(out), std::vector<std::string>{"a.mp3"});
+    EXPECT_EQ(TempDir::Names(out), std::vector<std::string>{"a.mp3"});
 }
 
 TEST_F(FileCopyTest, OtherCaseTargetIsReplacedUnderItsDiskName) {
     dir.write("out/ЛЕТНИЙ Дождь.MP3", "old");
     ASSERT_TRUE(CopyFileA(source, out + "/летний дождь.mp3"));
-    EXPECT_EQ(Names(out), std::vector<std::string>{"ЛЕТНИЙ Дождь.MP3"});
+    EXPECT_EQ(TempDir::Names(out), std::vector<std::string>{"ЛЕТНИЙ Дождь.MP3"});
     EXPECT_EQ(TempDir::read(out + "/ЛЕТНИЙ Дождь.MP3"), "new content");
 }
 
@@ -98,30 +95,41 @@ TEST_F(FileCopyTest, SymbolicLinkIsReplacedNotFollowed) {
     EXPECT_EQ(TempDir::read(elsewhere), "must stay");
 }
 
-TEST_F(FileCopyTest, RefusalsLeaveEverythingAsItWas) {
+TEST_F(FileCopyTest, RefusalsSayWhyAndLeaveEverythingAsItWas) {
     struct Case {
         const char* name;
         std::string source;
         std::string target;
+        CopyCause cause;
+        CopySide side;
     };
     const std::string readOnly = dir.write("out/read-only.mp3", "old");
     ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
     const std::string folder = dir.mkdir("out/folder.mp3");
     const Case cases[] = {
         // Root could write it, but Windows' read-only attribute holds for everybody.
-        {"read-only target", source, readOnly},
-        {"directory at the target", source, folder},
-        {"source missing", dir.at("src/gone.mp3"), out + "/gone.mp3"},
-        {"source is a folder", dir.at("src"), out + "/src"},
-        {"target folder missing", source, out + "/missing/a.mp3"},
-        {"name too long", source, out + "/" + std::string(256, 'x')},
+        {"read-only target", source, readOnly, CopyCause::TargetReadOnly, CopySide::Target},
+        {"directory at the target", source, folder, CopyCause::TargetIsFolder, CopySide::Target},
+        {"source missing", dir.at("src/gone.mp3"), out + "/gone.mp3", CopyCause::SourceGone,
+         CopySide::Source},
+        {"source is a folder", dir.at("src"), out + "/src", CopyCause::SourceUnreadable,
+         CopySide::Source},
+        {"target folder gone", source, out + "/missing/a.mp3", CopyCause::MediumGone,
+         CopySide::Target},
+        {"name too long", source, out + "/" + std::string(256, 'x'), CopyCause::NameRefused,
+         CopySide::Target},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const CopyResult copied = CardWriter().Copy(c.source, c.target);
+        ASSERT_FALSE(copied.ok());
+        EXPECT_EQ(copied.error().cause, c.cause);
+        EXPECT_EQ(copied.error().side, c.side);
+        EXPECT_FALSE(copied.error().oldTargetGone);
         EXPECT_FALSE(CopyFileA(c.source, c.target));
-        EXPECT_EQ(Names(out), (std::vector<std::string>{"folder.mp3", "read-only.mp3"}));
+        EXPECT_EQ(TempDir::Names(out), (std::vector<std::string>{"folder.mp3", "read-only.mp3"}));
         EXPECT_EQ(TempDir::read(readOnly), "old");
-        EXPECT_TRUE(Names(folder).empty());
+        EXPECT_TRUE(TempDir::Names(folder).empty());
     }
 }
 
@@ -139,7 +147,7 @@ TEST_F(FileCopyTest, FullMediumLeavesNoPartialFileAndTheOldTargetIntact) {
     const std::string target = card + "/big.mp3";
     dir.write("card/big.mp3", "old");
     EXPECT_FALSE(CopyFileA(big, target));
-    EXPECT_EQ(Names(card), std::vector<std::string>{"big.mp3"});
+    EXPECT_EQ(TempDir::Names(card), std::vector<std::string>{"big.mp3"});
     EXPECT_EQ(TempDir::read(target), "old");
 
     // The space is free again for a copy that fits, across file systems.
@@ -156,29 +164,70 @@ TEST_F(FileCopyTest, LargeFileArrivesWhole) {
     EXPECT_TRUE(TempDir::read(out + "/big.bin") == data);
 }
 
-TEST(WriteFileReplacingTest, WritesReplacesAndRefusesLikeACopy) {
+TEST(CardWriterWriteTest, WritesReplacesAndRefusesLikeACopy) {
     TempDir dir;
+    CardWriter writer;
     const std::string target = dir.write("Doroga.mpl", "old playlist with more lines\r\n");
-    ASSERT_TRUE(WriteFileReplacing(target, "a.mp3\r\n"));
+    ASSERT_TRUE(writer.Write(target, "a.mp3\r\n").ok());
     EXPECT_EQ(TempDir::read(target), "a.mp3\r\n");
-    ASSERT_TRUE(WriteFileReplacing(dir.at("empty.mpl"), ""));
+    ASSERT_TRUE(writer.Write(dir.at("empty.mpl"), "").ok());
     EXPECT_EQ(TempDir::read(dir.at("empty.mpl")), "");
 
     ASSERT_EQ(chmod(target.c_str(), 0444), 0);
-    EXPECT_FALSE(WriteFileReplacing(target, "x"));
+    EXPECT_FALSE(writer.Write(target, "x").ok());
     EXPECT_EQ(TempDir::read(target), "a.mp3\r\n");
-    EXPECT_FALSE(WriteFileReplacing(dir.at(std::string(252, 'x') + ".mpl"), "x"));
-    EXPECT_FALSE(WriteFileReplacing(dir.at("missing/a.mpl"), "x"));
-    EXPECT_EQ(Names(dir.path().string()), (std::vector<std::string>{"Doroga.mpl", "empty.mpl"}));
+    EXPECT_FALSE(writer.Write(dir.at(std::string(252, 'x') + ".mpl"), "x").ok());
+    EXPECT_FALSE(writer.Write(dir.at("missing/a.mpl"), "x").ok());
+    EXPECT_EQ(TempDir::Names(dir.path().string()),
+              (std::vector<std::string>{"Doroga.mpl", "empty.mpl"}));
 }
 
-TEST(WriteFileReplacingTest, FullMediumLeavesNothing) {
+TEST(CardWriterWriteTest, FullMediumLeavesNothing) {
     TempDir dir;
     const std::string card = dir.mkdir("card");
     const testing::TmpfsMount mount(card, "64k");
     if (!mount.mounted()) GTEST_SKIP() << mount.error();
-    EXPECT_FALSE(WriteFileReplacing(card + "/a.mpl", std::string(256 * 1024, 'x')));
-    EXPECT_TRUE(Names(card).empty());
+    const CopyResult written = CardWriter().Write(card + "/a.mpl", std::string(256 * 1024, 'x'));
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().cause, CopyCause::NoSpace);
+    EXPECT_TRUE(TempDir::Names(card).empty());
+}
+
+TEST(CardWriterWriteTest, OverwriteInPlaceCutsTheFileToTheNewContent) {
+    TempDir dir;
+    const std::string target = dir.write("a.mpl", "a long old playlist\r\n");
+    ASSERT_TRUE(CardWriter().Overwrite(target, "short\r\n").ok());
+    EXPECT_EQ(TempDir::read(target), "short\r\n");
+    EXPECT_FALSE(CardWriter().Overwrite(dir.at("none.mpl"), "x").ok());
+    EXPECT_EQ(TempDir::Names(dir.path().string()), std::vector<std::string>{"a.mpl"});
+}
+
+TEST(LeftoverTempFilesTest, RemovesUnlockedTemporaryFilesOfOursOnly) {
+    TempDir dir;
+    const std::string stale = dir.write(".trekvoz-Ab12Cd", "cut off");
+    const std::string held = dir.write(".trekvoz-Xy34Zw", "being written");
+    dir.write(".trekvoz-toolong7", "not ours");
+    dir.write(".trekvoz-a_b.cd", "not ours");
+    dir.write("trekvoz-Ab12Cd", "not ours");
+    dir.mkdir(".trekvoz-Fo1der");
+    const UniqueFd lock(open(held.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(lock.get(), LOCK_EX), 0);
+    RemoveLeftoverTempFiles(dir.path().string());
+    EXPECT_EQ(TempDir::Names(dir.path().string()),
+              (std::vector<std::string>{".trekvoz-Fo1der", ".trekvoz-Xy34Zw", ".trekvoz-a_b.cd",
+                                        ".trekvoz-toolong7", "trekvoz-Ab12Cd"}));
+}
+
+TEST(LeftoverTempFilesTest, ACopyHoldsItsTemporaryFileLocked) {
+    TempDir dir;
+    Expected<ReplacingFile> file = ReplacingFile::Create(dir.at("a.mp3"));
+    ASSERT_TRUE(file.ok());
+    ASSERT_EQ(TempDir::Names(dir.path().string()).size(), 1u);
+    RemoveLeftoverTempFiles(dir.path().string());
+    ASSERT_EQ(TempDir::Names(dir.path().string()).size(), 1u);
+    ASSERT_EQ(WriteAll(file->fd(), "data"), 0);
+    ASSERT_TRUE(file->Commit().ok());
+    EXPECT_EQ(TempDir::Names(dir.path().string()), std::vector<std::string>{"a.mp3"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -137,10 +138,10 @@ TEST(ResolveTargetPathTest, KeepsTheSpellingOnDiskOrTheNewName) {
 TEST(CreateDirTest, CreatesOneFolderInAParentOfAnyCase) {
     TempDir dir;
     dir.mkdir("Dest/Taken");
-    EXPECT_TRUE(CreateDir(dir.at("DEST/New")));
+    EXPECT_TRUE(CreateDir(dir.at("DEST/New")).ok());
     EXPECT_TRUE(std::filesystem::is_directory(dir.at("Dest/New")));
-    EXPECT_FALSE(CreateDir(dir.at("dest/TAKEN")));  // Windows sees the same name
-    EXPECT_FALSE(CreateDir(dir.at("Missing/New")));
+    EXPECT_FALSE(CreateDir(dir.at("dest/TAKEN")).ok());  // Windows sees the same name
+    EXPECT_FALSE(CreateDir(dir.at("Missing/New")).ok());
     EXPECT_FALSE(std::filesystem::exists(dir.at("dest/TAKEN")));
 }
 
@@ -153,6 +154,15 @@ TEST(MountInfoTest, ReadsEscapedMountPoints) {
         "truncated line\n";
     const std::vector<std::string> points = ParseMountPoints(text);
     EXPECT_EQ(points, (std::vector<std::string>{"/", "/media/my card", "/mnt/back\\slash"}));
+    EXPECT_EQ(ParseMountDevices(text),
+              (std::vector<std::uint64_t>{makedev(8, 1), makedev(8, 17), makedev(0, 5)}));
+}
+
+TEST(MountInfoTest, KnowsWhetherADeviceIsStillMounted) {
+    struct stat root {};
+    ASSERT_EQ(stat("/", &root), 0);
+    EXPECT_TRUE(IsDeviceMounted(root.st_dev));
+    EXPECT_FALSE(IsDeviceMounted(makedev(4095, 1048575)));
 }
 
 TEST(MountInfoTest, PicksTheLongestMountAtWholeComponents) {

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ class ScriptedDialogs final : public platform::Dialogs {
         MessageKind kind;
         std::string text;
         bool operator==(const Message&) const = default;
+        // Readable in a test's failure output.
+        friend void PrintTo(const Message& message, std::ostream* out) {
+            *out << (message.kind == MessageKind::Dialog ? "dialog: " : "box: ") << message.text;
+        }
     };
 
     ScriptedDialogs() = default;

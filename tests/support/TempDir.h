@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace trekvoz::testing {
 
@@ -24,6 +25,8 @@ class TempDir final {
     std::string mkdir(std::string_view relative) const;
     // Reads a whole file back.
     static std::string read(const std::string& path);
+    // The names in a folder, sorted, hidden ones too: a test sees what a copy left behind.
+    static std::vector<std::string> Names(const std::string& folder);
 
   private:
     std::filesystem::path path_;

@@ -8,8 +8,6 @@
 namespace trekvoz::testing {
 namespace {
 
-namespace fs = std::filesystem;
-
 // Дорога.m3u lists a Cyrillic mp3, a plain mp3, a missing file and a .wav; the card is an
 // empty folder chosen through the real folder button.
 class CopyWindowTest : public WindowFixture {
@@ -33,14 +31,6 @@ class CopyWindowTest : public WindowFixture {
         ASSERT_TRUE(Button("Button6").isEnabled());
     }
 
-    std::vector<std::string> CardFiles(const std::string& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     std::string rain, one, playlist, card;
 };
 
@@ -57,7 +47,7 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
                         label.palette().color(QPalette::Disabled, QPalette::WindowText) ==
                             label.palette().color(QPalette::Active, QPalette::WindowText)});
     });
-    Click("Button6");
+    PressCopy();
 
     ASSERT_EQ(seen.size(), 2u);  // neither the missing file nor the .wav
     for (const Seen& s : seen) {
@@ -68,8 +58,9 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     EXPECT_EQ(seen[0].file, "Копируется файл: " + rain);
     EXPECT_EQ(seen[1].file, "Копируется файл: " + one);
 
-    EXPECT_EQ(CardFiles(card), (std::vector<std::string>{"Doroga.mpl", "Doroga_Letniy_dozhd'.mp3",
-                                                         "Doroga_one.mp3"}));
+    EXPECT_EQ(
+        TempDir::Names(card),
+        (std::vector<std::string>{"Doroga.mpl", "Doroga_Letniy_dozhd'.mp3", "Doroga_one.mp3"}));
     EXPECT_EQ(TempDir::read(card + "/Doroga_Letniy_dozhd'.mp3"), TempDir::read(rain));
     EXPECT_EQ(TempDir::read(card + "/Doroga.mpl"),
               "Doroga_Letniy_dozhd'.mp3\r\nDoroga_one.mp3\r\n");
@@ -87,11 +78,11 @@ TEST_F(CopyWindowTest, WithoutTranslitNamesStayCyrillicInTheMplToo) {
     OpenAndChoose();
     Toggle("CheckBox4");
     Toggle("CheckBox2");
-    Click("Button6");
+    PressCopy();
 
     const std::string folder = card + "/Дорога";
-    EXPECT_EQ(CardFiles(folder), (std::vector<std::string>{"Дорога.mpl", "Дорога_one.mp3",
-                                                           "Дорога_Летний дождь.mp3"}));
+    EXPECT_EQ(TempDir::Names(folder), (std::vector<std::string>{"Дорога.mpl", "Дорога_one.mp3",
+                                                                "Дорога_Летний дождь.mp3"}));
     EXPECT_EQ(TempDir::read(folder + "/Дорога.mpl"),
               platform::EncodeWindows1251("Дорога_Летний дождь.mp3\r\nДорога_one.mp3\r\n"));
     EXPECT_EQ(form.State().DestFolder, card);  // without the sub-folder
@@ -101,21 +92,21 @@ TEST_F(CopyWindowTest, AnExistingSubfolderStopsTheRunAndUnticksTheOption) {
     OpenAndChoose();
     temp.mkdir("card/Doroga");
     Toggle("CheckBox2");
-    Click("Button6");
+    PressCopy();
 
     EXPECT_EQ(
         dialogs.TakeMessages(),
         (std::vector<ScriptedDialogs::Message>{
             {ScriptedDialogs::MessageKind::Dialog, "Директория с таким именем уже существует."}}));
     EXPECT_FALSE(CheckBox("CheckBox2").isChecked());
-    EXPECT_EQ(CardFiles(card), std::vector<std::string>{"Doroga"});
+    EXPECT_EQ(TempDir::Names(card), std::vector<std::string>{"Doroga"});
     EXPECT_EQ(form.State().tracks().NameQueue.Count(), 4);
     EXPECT_TRUE(form.isEnabled());
     EXPECT_EQ(form.State().DestFolder, card);
 
     // The second press copies straight into the card.
-    Click("Button6");
-    EXPECT_EQ(CardFiles(card),
+    PressCopy();
+    EXPECT_EQ(TempDir::Names(card),
               (std::vector<std::string>{"Doroga", "Doroga.mpl", "Doroga_Letniy_dozhd'.mp3",
                                         "Doroga_one.mp3"}));
 }
@@ -125,11 +116,11 @@ TEST_F(CopyWindowTest, ACancelledChoiceLeavesTheButtonOnButTheRunRefuses) {
     dialogs.AnswerSelectDirectory(std::nullopt);
     Click("Button5");
     ASSERT_TRUE(Button("Button6").isEnabled());
-    Click("Button6");
+    PressCopy();
     EXPECT_EQ(
         dialogs.TakeMessages(),
         (std::vector<ScriptedDialogs::Message>{{ScriptedDialogs::MessageKind::Dialog, "Ошибка!"}}));
-    EXPECT_TRUE(CardFiles(card).empty());
+    EXPECT_TRUE(TempDir::Names(card).empty());
     EXPECT_EQ(form.State().tracks().NameQueue.Count(), 4);
 }
 
@@ -140,11 +131,13 @@ TEST_F(CopyWindowTest, AFailedCopyIsReportedOverTheDisabledWindowAndTheRunGoesOn
     bool enabledDuringMessage = true;
     dialogs.OnMessage(
         [&](const ScriptedDialogs::Message&) { enabledDuringMessage = form.isEnabled(); });
-    Click("Button6");
+    PressCopy();
 
-    EXPECT_EQ(dialogs.TakeMessages(), (std::vector<ScriptedDialogs::Message>{
-                                          {ScriptedDialogs::MessageKind::Box,
-                                           "Произошла ошибка при копировании файла " + rain}}));
+    EXPECT_EQ(
+        dialogs.TakeMessages(),
+        (std::vector<ScriptedDialogs::Message>{
+            {ScriptedDialogs::MessageKind::Box, "Произошла ошибка при копировании файла " + rain +
+                                                    ": файл на карте только для чтения"}}));
     EXPECT_FALSE(enabledDuringMessage);
     EXPECT_EQ(TempDir::read(locked), "old");
     EXPECT_EQ(TempDir::read(card + "/Doroga_one.mp3"), TempDir::read(one));
@@ -159,9 +152,9 @@ TEST_F(CopyWindowTest, AnEmptyListStillMakesTheFolderAndAnEmptyMpl) {
     Click("Button5");
     ASSERT_TRUE(Button("Button6").isEnabled());  // a total of 0 fits any card
     Toggle("CheckBox2");
-    Click("Button6");
+    PressCopy();
 
-    EXPECT_EQ(CardFiles(card + "/Pusto"), std::vector<std::string>{"Pusto.mpl"});
+    EXPECT_EQ(TempDir::Names(card + "/Pusto"), std::vector<std::string>{"Pusto.mpl"});
     EXPECT_EQ(TempDir::read(card + "/Pusto/Pusto.mpl"), "");
     EXPECT_EQ(form.State().DestFolder, card);
 }

@@ -97,7 +97,7 @@ TEST_F(DropTest, NothingIsTakenDuringTheCopyPhase) {
         during.push_back(Drag(*Files({other, flac})));
         form.setEnabled(wasEnabled);
     });
-    Click("Button6");
+    PressCopy();
     ASSERT_EQ(during.size(), 2u);
     for (const DragAnswer& answer : during) {
         EXPECT_FALSE(answer.entered);

@@ -48,6 +48,12 @@ class WindowFixture : public ::testing::Test {
 
     // A user's click: does nothing on a disabled button.
     void Click(const char* name) { QTest::mouseClick(&Button(name), Qt::LeftButton); }
+    // "Копировать", then the event loop until the run has ended; a run that hangs fails.
+    void PressCopy() {
+        Click("Button6");
+        if (!QTest::qWaitFor([this] { return !form.CopyRunning(); }, 60000))
+            ADD_FAILURE() << "the copy run did not end";
+    }
     void Toggle(const char* name) { QTest::mouseClick(&CheckBox(name), Qt::LeftButton); }
     void ClickCell(int column, int row) {
         platform::StringGrid& grid = Grid();

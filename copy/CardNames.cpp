@@ -1,0 +1,108 @@
+#include "copy/CardNames.h"
+
+#include <array>
+
+#include "platform/system/PathParts.h"
+#include "platform/system/Utf8.h"
+
+namespace trekvoz {
+
+namespace {
+
+constexpr std::string_view kRefused = "\"*/:<>?\\|";
+constexpr std::array<std::string_view, 22> kDeviceNames = {
+    "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+    "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+
+bool IsRefused(char c) {
+    return static_cast<unsigned char>(c) < 32 || kRefused.find(c) != std::string_view::npos;
+}
+
+bool IsTrailingJunk(char c) {
+    return c == '.' || c == ' ';
+}
+
+void DropTrailingJunk(std::string& name) {
+    while (!name.empty() && IsTrailingJunk(name.back())) name.pop_back();
+}
+
+bool Fits(std::string_view name) {
+    return name.size() <= kMaxNameLength && platform::Utf16Length(name) <= kMaxNameLength;
+}
+
+bool IsDeviceName(std::string_view stem) {
+    if (stem.size() < 3 || stem.size() > 4) return false;
+    for (const std::string_view device : kDeviceNames) {
+        if (device.size() != stem.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < stem.size() && same; ++i) {
+            char c = stem[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            same = c == device[i];
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+// Windows takes "con.mp3", and "con .mp3" too, for the device: the part before the first
+// dot, blanks after it ignored.
+void MarkDeviceName(std::string& name) {
+    std::size_t end = std::min(name.find('.'), name.size());
+    while (end > 0 && name[end - 1] == ' ') --end;
+    if (IsDeviceName(std::string_view(name).substr(0, end)))
+        name.insert(name.begin() + static_cast<std::ptrdiff_t>(end), '_');
+}
+
+// The name cut in two before its extension. An extension that takes more than half of the
+// room is not worth keeping whole: such a name is shortened at its end.
+std::pair<std::string_view, std::string_view> SplitExtension(std::string_view name) {
+    const std::string_view extension = platform::Extension(name);
+    if (extension.size() > kMaxNameLength / 2) return {name, {}};
+    return {name.substr(0, name.size() - extension.size()), extension};
+}
+
+// `stem` followed by `tail`, the stem cut at a code point boundary so that the whole fits.
+std::string JoinFitting(std::string_view stem, std::string_view tail) {
+    std::size_t bytes = tail.size();
+    std::size_t units = platform::Utf16Length(tail);
+    std::size_t kept = 0;
+    while (kept < stem.size()) {
+        std::size_t next = kept + 1;
+        while (next < stem.size() && (static_cast<unsigned char>(stem[next]) & 0xC0) == 0x80)
+            ++next;
+        // Beyond the BMP: a four-byte sequence, two UTF-16 units.
+        const std::size_t codeUnits = next - kept == 4 ? 2 : 1;
+        if (bytes + (next - kept) > kMaxNameLength || units + codeUnits > kMaxNameLength) break;
+        bytes += next - kept;
+        units += codeUnits;
+        kept = next;
+    }
+    return std::string(stem.substr(0, kept)).append(tail);
+}
+
+}  // namespace
+
+std::string CardSafeName(std::string_view name) {
+    if (name.empty()) return {};
+    std::string safe(name);
+    for (char& c : safe)
+        if (IsRefused(c)) c = '_';
+    DropTrailingJunk(safe);
+    MarkDeviceName(safe);
+    if (!Fits(safe)) {
+        const auto [stem, extension] = SplitExtension(safe);
+        safe = JoinFitting(stem, extension);
+        DropTrailingJunk(safe);
+    }
+    return safe.empty() ? std::string("_") : safe;
+}
+
+std::string NumberedName(std::string_view name, int number, bool translit) {
+    const auto [stem, extension] = SplitExtension(name);
+    const std::string tail =
+        (translit ? "_(" : " (") + std::to_string(number) + ")" + std::string(extension);
+    return JoinFitting(stem, tail);
+}
+
+}  // namespace trekvoz

@@ -1,0 +1,70 @@
+#include "copy/CopyMessages.h"
+
+namespace trekvoz {
+
+using platform::CopyCause;
+using platform::CopySide;
+
+std::string CauseText(const platform::CopyError& error) {
+    std::string text;
+    switch (error.cause) {
+        case CopyCause::NoSpace:
+            text = "нет места на карте";
+            break;
+        case CopyCause::MediumGone:
+            text = error.side == CopySide::Target ? "карта извлечена или недоступна"
+                                                  : "диск с файлом отключён или недоступен";
+            break;
+        case CopyCause::MediumReadOnly:
+            text = "карта защищена от записи";
+            break;
+        case CopyCause::TargetReadOnly:
+            text = "файл на карте только для чтения";
+            break;
+        case CopyCause::TargetIsFolder:
+            text = "на карте папка с таким именем";
+            break;
+        case CopyCause::SourceUnreadable:
+            text = "не удаётся прочитать файл";
+            break;
+        case CopyCause::SourceGone:
+            text = "файл не найден";
+            break;
+        case CopyCause::NameRefused:
+            text = "карта не принимает такое имя файла";
+            break;
+        case CopyCause::NoAccess:
+            text = "нет доступа к папке";
+            break;
+        case CopyCause::TooLarge:
+            text = "файл слишком велик для карты";
+            break;
+        case CopyCause::Other:
+            text = "ошибка (код " + std::to_string(error.error) + ")";
+            break;
+    }
+    if (error.oldTargetGone) text += ", прежний файл на карте удалён";
+    return text;
+}
+
+std::string CopyFailureMessage(const std::string& source, const platform::CopyError& error) {
+    return "Произошла ошибка при копировании файла " + source + ": " + CauseText(error);
+}
+
+std::string CreateFailureMessage(const std::string& path, const platform::CopyError& error) {
+    return "Ошибка. Неудаётся создать файл " + path + ": " + CauseText(error) + ".";
+}
+
+bool StopsTheRun(const platform::CopyError& error) {
+    switch (error.cause) {
+        case CopyCause::NoSpace:
+        case CopyCause::MediumGone:
+        case CopyCause::MediumReadOnly:
+        case CopyCause::NoAccess:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace trekvoz

@@ -1,0 +1,116 @@
+#include "copy/CopyPlan.h"
+
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "copy/CardNames.h"
+#include "copy/ListedEntries.h"
+#include "platform/system/Utf8.h"
+
+namespace trekvoz {
+
+namespace {
+
+// The names taken in one folder, compared as FAT and exFAT compare them: ignoring letter
+// case. Each further name gets the first free number.
+class NameTaker final {
+  public:
+    explicit NameTaker(bool translit) : translit_(translit) {}
+
+    void Reserve(const std::string& name) { taken_.insert(Key(name)); }
+
+    // `name`, or its first numbered form that is free; taken from then on.
+    std::string Take(const std::string& name) {
+        const std::string key = Key(name);
+        if (taken_.insert(key).second) return name;
+        // Numbers already tried for this name are skipped, so many equal names cost no more
+        // than one look-up each.
+        int& number = nextNumber_.try_emplace(key, 2).first->second;
+        for (;;) {
+            std::string numbered = NumberedName(name, number++, translit_);
+            if (taken_.insert(Key(numbered)).second) return numbered;
+        }
+    }
+
+  private:
+    static std::string Key(const std::string& name) {
+        return platform::FoldCase(name).value_or(name);
+    }
+
+    bool translit_;
+    std::unordered_set<std::string> taken_;
+    std::unordered_map<std::string, int> nextNumber_;
+};
+
+}  // namespace
+
+CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
+    CopyPlan plan;
+    plan.folder = options.folder;
+    NameTaker names(options.naming.translit);
+    for (CardPlaylist playlist : options.playlists) {
+        playlist.name = CardSafeName(playlist.name);
+        playlist.path = plan.folder + playlist.name;
+        names.Reserve(playlist.name);
+        plan.playlists.push_back(std::move(playlist));
+    }
+
+    // One resolver for each side: a folder is listed once at most, however many items.
+    platform::PathResolver sources;
+    platform::PathResolver targets;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> firstOfFile;
+    ForEachListedEntry(tracks, options.onlyMp3, [&](const TrackEntry& entry) {
+        PlanItem item;
+        item.position = entry.position;
+        item.source = entry.source;
+        const platform::PathStatus found = sources.Probe(entry.source);
+        if (found.kind == platform::EntryKind::File) {
+            item.size = found.size;
+            item.stamp = found.stamp;
+            const auto [first, fresh] = firstOfFile.try_emplace(
+                std::pair(found.stamp.device, found.stamp.inode), plan.items.size());
+            if (!fresh) {
+                const PlanItem& copying = plan.items[first->second];
+                item.action = PlanAction::CopiedEarlier;
+                item.copiedBy = first->second;
+                item.targetName = copying.targetName;
+                item.targetPath = copying.targetPath;
+                plan.items.push_back(std::move(item));
+                return;
+            }
+        }
+        item.targetName =
+            names.Take(CardSafeName(TargetName(entry.name, options.prefix, options.naming)));
+        const std::string written = plan.folder + item.targetName;
+        item.targetPath = targets.ResolveTarget(written).value_or(written);
+        plan.items.push_back(std::move(item));
+    });
+    return plan;
+}
+
+std::vector<std::string> PlannedNames(const CopyPlan& plan) {
+    std::vector<std::string> names;
+    names.reserve(plan.items.size());
+    for (const PlanItem& item : plan.items) names.push_back(item.targetName);
+    return names;
+}
+
+std::vector<std::string> NamesOnCard(const CopyPlan& plan,
+                                     const std::vector<ItemOutcome>& outcomes) {
+    platform::PathResolver card;
+    std::vector<std::string> names;
+    for (std::size_t index = 0; index < plan.items.size(); ++index) {
+        const PlanItem& item = plan.items[index];
+        const std::size_t copying =
+            item.action == PlanAction::CopiedEarlier ? item.copiedBy : index;
+        const bool onCard =
+            outcomes[copying] == ItemOutcome::Copied ||
+            card.Probe(plan.items[copying].targetPath).kind == platform::EntryKind::File;
+        if (onCard) names.push_back(item.targetName);
+    }
+    return names;
+}
+
+}  // namespace trekvoz

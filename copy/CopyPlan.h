@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "copy/CardPlaylist.h"
+#include "copy/Naming.h"
+#include "core/TrackList.h"
+#include "platform/system/FileSystem.h"
+
+namespace trekvoz {
+
+// What a run does with one item of its plan.
+enum class PlanAction {
+    Copy,           // copy the source to the target
+    CopiedEarlier,  // the same file as an earlier item: listed again, copied once
+};
+
+// One listed entry of the track list, as the run will treat it.
+struct PlanItem {
+    std::int32_t position = 0;  // the entry's 1-based position in the track list
+    std::string source;         // as listed
+    std::uint64_t size = 0;     // bytes; 0 when the source is gone
+    // Which file the source is, and its times; nothing when it is gone.
+    std::optional<platform::FileStamp> stamp;
+    std::string targetName;  // card-safe and told apart from the others: what playlists list
+    std::string targetPath;  // in the plan's folder, spelt as on disk where a file is there
+    PlanAction action = PlanAction::Copy;
+    std::size_t copiedBy = 0;  // CopiedEarlier: the index of the item that copies the file
+};
+
+struct PlanOptions {
+    std::string folder;  // where the files go; ends in "/"
+    std::string prefix;  // NamePrefix
+    NamingOptions naming;
+    bool onlyMp3 = false;
+    std::vector<CardPlaylist> playlists;  // named, not yet placed
+};
+
+// Everything one run writes, decided before its first write: made once per run, and cheap to
+// make again (a look-up per source and per target, one listing of the folder at most).
+struct CopyPlan {
+    std::string folder;
+    std::vector<PlanItem> items;
+    std::vector<CardPlaylist> playlists;  // card-safe names, placed in the folder
+};
+
+// The plan for the entries a run copies (found, passing the mp3 filter), in list order.
+// Target names are TargetName, then CardSafeName; two that a card would take for one (equal
+// ignoring letter case) are numbered. A file on the card already is replaced, not numbered
+// around.
+CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options);
+
+// The planned names, in order: what the playlists list before the first copy.
+std::vector<std::string> PlannedNames(const CopyPlan& plan);
+
+// How the run left one item.
+enum class ItemOutcome { NotReached, Copied, Failed };
+
+// The names of the items whose file is on the card at the end: copied, or, for one failed or
+// not reached, a file already there under its name. `outcomes` has one per item.
+std::vector<std::string> NamesOnCard(const CopyPlan& plan,
+                                     const std::vector<ItemOutcome>& outcomes);
+
+}  // namespace trekvoz

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace trekvoz::platform {
+
+// Which end of a copy failed.
+enum class CopySide { Source, Target };
+
+// Why a copy or a write failed.
+enum class CopyCause {
+    NoSpace,           // the medium is full
+    MediumGone,        // that side's medium was pulled out, vanished or fails
+    MediumReadOnly,    // the medium is write-protected
+    TargetReadOnly,    // the file at the target is read-only
+    TargetIsFolder,    // a folder holds the target's name
+    SourceUnreadable,  // the source can't be opened or read
+    SourceGone,        // the source is no longer there
+    NameRefused,       // the file system refuses the target's name
+    NoAccess,          // the folder lets no new file in
+    TooLarge,          // larger than the target's file system can hold
+    Other,
+};
+
+struct CopyError {
+    CopyCause cause = CopyCause::Other;
+    CopySide side = CopySide::Target;
+    int error = 0;               // the errno behind it; 0 for a refusal of our own
+    bool oldTargetGone = false;  // the file that was at the target has been deleted
+};
+
+// The one place that turns errno into a cause. On the target side ENOENT is a refused name
+// while `folder` (the target's folder) exists, a vanished medium when it doesn't: a FUSE
+// exFAT driver answers a name it can't store with ENOENT.
+CopyError TargetError(int error, const std::string& folder);
+// `device` is the source's st_dev when known: a source whose mount has vanished is a medium
+// gone, not a file gone.
+CopyError SourceError(int error, std::optional<std::uint64_t> device);
+
+// Success, or why not.
+class [[nodiscard]] CopyResult {
+  public:
+    CopyResult() = default;
+    CopyResult(CopyError error) : error_(error) {}  // a failure converts implicitly
+
+    bool ok() const { return !error_; }
+    const CopyError& error() const { return *error_; }
+    CopyError& error() { return *error_; }
+
+  private:
+    std::optional<CopyError> error_;
+};
+
+// A value, or why there is none.
+template <typename T>
+class [[nodiscard]] Expected {
+  public:
+    Expected(T value) : value_(std::move(value)) {}  // both convert implicitly
+    Expected(CopyError error) : error_(error) {}
+
+    bool ok() const { return value_.has_value(); }
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+    const CopyError& error() const { return error_; }
+
+  private:
+    std::optional<T> value_;
+    CopyError error_;
+};
+
+}  // namespace trekvoz::platform

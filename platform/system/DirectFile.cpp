@@ -1,0 +1,51 @@
+#include "platform/system/DirectFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/system/TargetFile.h"
+
+namespace trekvoz::platform {
+
+Expected<DirectFile> DirectFile::Create(std::string target) {
+    const Expected<TargetState> state = CheckTarget(target);
+    if (!state.ok()) return state.error();
+    const std::string folder = FolderOf(target);
+    if (state->exists && unlink(target.c_str()) != 0) return TargetError(errno, folder);
+    UniqueFd fd(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, state->mode));
+    if (!fd.valid()) {
+        CopyError error = TargetError(errno, folder);
+        error.oldTargetGone = state->exists;
+        return error;
+    }
+    return DirectFile(std::move(target), std::move(fd), state->exists);
+}
+
+DirectFile::DirectFile(std::string target, UniqueFd fd, bool oldTargetGone)
+    : target_(std::move(target)), fd_(std::move(fd)), oldTargetGone_(oldTargetGone) {}
+
+DirectFile::DirectFile(DirectFile&& other) noexcept
+    : target_(std::move(other.target_)),
+      fd_(std::move(other.fd_)),
+      oldTargetGone_(other.oldTargetGone_),
+      committed_(std::exchange(other.committed_, true)) {}
+
+DirectFile::~DirectFile() {
+    if (!committed_) unlink(target_.c_str());
+}
+
+CopyResult DirectFile::Commit() {
+    const std::string folder = FolderOf(target_);
+    CopyResult result;
+    if (fdatasync(fd_.get()) != 0 || !fd_.close()) result = TargetError(errno, folder);
+    if (!result.ok()) {
+        result.error().oldTargetGone = oldTargetGone_;
+        return result;
+    }
+    committed_ = true;
+    return SyncFolderOf(target_);
+}
+
+}  // namespace trekvoz::platform

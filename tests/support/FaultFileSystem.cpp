@@ -1,0 +1,79 @@
+#include "tests/support/FaultFileSystem.h"
+
+#include <signal.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/MountPoint.h"
+
+namespace trekvoz::testing {
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+FaultFileSystem::FaultFileSystem(std::string backing, std::string mountPoint)
+    : mountPoint_(std::move(mountPoint)),
+      control_(mountPoint_ + ".faults"),
+      log_(mountPoint_ + ".log") {
+    const std::string program = TREKVOZ_FAULTFS;
+    if (program.empty()) {
+        error_ = "the fault file system is not built: libfuse3-dev is missing";
+        return;
+    }
+    if (geteuid() != 0) {
+        error_ = "mounting the fault file system needs root";
+        return;
+    }
+    if (access("/dev/fuse", R_OK | W_OK) != 0) {
+        error_ = "no /dev/fuse to mount the fault file system on";
+        return;
+    }
+    Set(Faults());
+    // Leaks of libfuse at exit are none of the tests' business.
+    process_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{program, backing, mountPoint_, control_}, log_,
+        std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0"});
+    mounted_ = WaitForMount(mountPoint_, [this] { return process_->Running(); });
+    if (!mounted_) error_ = "the fault file system did not mount: " + ReadAll(log_);
+}
+
+FaultFileSystem::~FaultFileSystem() {
+    if (process_ && process_->Running()) {
+        // Its own end unmounts it.
+        process_->Stop(SIGTERM);
+    }
+    // Gone already, or the process died with the mount still there: detach what is left.
+    if (IsMountedOn(mountPoint_) || mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
+    std::remove(control_.c_str());
+    std::remove(log_.c_str());
+}
+
+void FaultFileSystem::Set(const Faults& faults) {
+    // A new file, so the file system sees the change whatever the clock's resolution.
+    const std::string fresh = control_ + ".new";
+    std::ofstream(fresh, std::ios::binary | std::ios::trunc) << FormatFaults(faults);
+    std::filesystem::rename(fresh, control_);
+}
+
+void FaultFileSystem::Pull() {
+    if (process_) process_->Stop(SIGKILL);
+}
+
+bool FaultFileSystem::Alive() {
+    return process_ && process_->Running();
+}
+
+}  // namespace trekvoz::testing

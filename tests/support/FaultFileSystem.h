@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tests/support/Subprocess.h"
+#include "tests/support/faultfs/Faults.h"
+
+namespace trekvoz::testing {
+
+// The tests' fault file system (faultfs/FaultFs.cpp) mounted over a folder, in a process of
+// its own. Needs root and /dev/fuse: check mounted() and skip with error(). Unmounted when the
+// object goes, lazily when its process has died.
+class FaultFileSystem final {
+  public:
+    // Mounts `backing` at `mountPoint`, two existing folders; no faults to begin with.
+    FaultFileSystem(std::string backing, std::string mountPoint);
+    FaultFileSystem(const FaultFileSystem&) = delete;
+    FaultFileSystem& operator=(const FaultFileSystem&) = delete;
+    ~FaultFileSystem();
+
+    bool mounted() const { return mounted_; }
+    const std::string& error() const { return error_; }
+
+    // Replaces the faults in force; their byte counts start now.
+    void Set(const Faults& faults);
+    // Kills the file system's process, as a card pulled out: every call on the mount then
+    // fails with ENOTCONN.
+    void Pull();
+    // Whether its process still runs (a pullAfter fault ends it).
+    bool Alive();
+
+  private:
+    std::string mountPoint_;
+    std::string control_;
+    std::string log_;
+    std::unique_ptr<ChildProcess> process_;
+    std::string error_;
+    bool mounted_ = false;
+};
+
+}  // namespace trekvoz::testing

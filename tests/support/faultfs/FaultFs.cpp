@@ -1,0 +1,299 @@
+// A FUSE file system for the tests: passes every call through to a folder, and shows the
+// faults of a memory card on command (Faults.h), read from a control file outside the mount
+// whenever that file changes. Killing its process is a card pulled out: the kernel then
+// fails every call on the mount with ENOTCONN until it is unmounted.
+// Usage: trekvoz_faultfs BACKING_FOLDER MOUNT_POINT CONTROL_FILE
+#define FUSE_USE_VERSION 31
+#include <dirent.h>
+#include <fcntl.h>
+#include <fuse.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/faultfs/Faults.h"
+
+namespace {
+
+using trekvoz::testing::Faults;
+
+struct State {
+    std::string backing;
+    std::string control;
+    struct stat controlSeen {};
+    Faults faults;
+    std::uint64_t grown = 0;    // bytes added to files since the faults were set
+    std::uint64_t written = 0;  // bytes written since the faults were set
+};
+
+State* g_state = nullptr;
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Reads the control file again when it has changed since the last call.
+void Refresh() {
+    struct stat now {};
+    if (stat(g_state->control.c_str(), &now) != 0) now = {};
+    if (SameFile(now, g_state->controlSeen)) return;
+    g_state->controlSeen = now;
+    std::ifstream in(g_state->control, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    g_state->faults = trekvoz::testing::ParseFaults(text.str());
+    g_state->grown = 0;
+    g_state->written = 0;
+}
+
+std::string Full(const char* path) {
+    return g_state->backing + path;
+}
+
+int Result(int returned) {
+    return returned == 0 ? 0 : -errno;
+}
+
+// 0 when the call may go on, else the error every call gets.
+int Check() {
+    Refresh();
+    return g_state->faults.gone ? -ENOTCONN : 0;
+}
+
+int CheckChange() {
+    if (const int error = Check()) return error;
+    return g_state->faults.readOnly ? -EROFS : 0;
+}
+
+int Fd(const fuse_file_info* fi) {
+    return static_cast<int>(fi->fh);
+}
+
+void* Init(fuse_conn_info*, fuse_config* config) {
+    config->use_ino = 1;
+    // Unlinking an open file removes it, as on a card, instead of hiding it.
+    config->hard_remove = 1;
+    config->attr_timeout = 0;
+    config->entry_timeout = 0;
+    config->negative_timeout = 0;
+    return g_state;
+}
+
+int Getattr(const char* path, struct stat* info, fuse_file_info* fi) {
+    if (const int error = Check()) return error;
+    return Result(fi != nullptr ? fstat(Fd(fi), info) : lstat(Full(path).c_str(), info));
+}
+
+int Readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
+            fuse_readdir_flags) {
+    if (const int error = Check()) return error;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(Full(path).c_str()), closedir);
+    if (!dir) return -errno;
+    while (const dirent* entry = readdir(dir.get()))
+        if (fill(buffer, entry->d_name, nullptr, 0, fuse_fill_dir_flags{}) != 0) break;
+    return 0;
+}
+
+int Readlink(const char* path, char* buffer, size_t size) {
+    if (const int error = Check()) return error;
+    const ssize_t length = readlink(Full(path).c_str(), buffer, size - 1);
+    if (length < 0) return -errno;
+    buffer[length] = '\0';
+    return 0;
+}
+
+int Mkdir(const char* path, mode_t mode) {
+    if (const int error = CheckChange()) return error;
+    return Result(mkdir(Full(path).c_str(), mode));
+}
+
+int Unlink(const char* path) {
+    if (const int error = CheckChange()) return error;
+    return Result(unlink(Full(path).c_str()));
+}
+
+int Rmdir(const char* path) {
+    if (const int error = CheckChange()) return error;
+    return Result(rmdir(Full(path).c_str()));
+}
+
+int Symlink(const char* target, const char* path) {
+    if (const int error = CheckChange()) return error;
+    return Result(symlink(target, Full(path).c_str()));
+}
+
+int Rename(const char* from, const char* to, unsigned int flags) {
+    if (const int error = CheckChange()) return error;
+    if (flags != 0) return -EINVAL;
+    if (g_state->faults.renameErrno != 0) return -g_state->faults.renameErrno;
+    return Result(rename(Full(from).c_str(), Full(to).c_str()));
+}
+
+int Chmod(const char* path, mode_t mode, fuse_file_info* fi) {
+    if (const int error = CheckChange()) return error;
+    return Result(fi != nullptr ? fchmod(Fd(fi), mode) : chmod(Full(path).c_str(), mode));
+}
+
+int Chown(const char* path, uid_t user, gid_t group, fuse_file_info*) {
+    if (const int error = CheckChange()) return error;
+    return Result(lchown(Full(path).c_str(), user, group));
+}
+
+int Truncate(const char* path, off_t size, fuse_file_info* fi) {
+    if (const int error = CheckChange()) return error;
+    return Result(fi != nullptr ? ftruncate(Fd(fi), size) : truncate(Full(path).c_str(), size));
+}
+
+int Open(const char* path, fuse_file_info* fi) {
+    if (const int error = (fi->flags & O_ACCMODE) == O_RDONLY ? Check() : CheckChange())
+        return error;
+    const int fd = open(Full(path).c_str(), fi->flags);
+    if (fd < 0) return -errno;
+    fi->fh = static_cast<std::uint64_t>(fd);
+    return 0;
+}
+
+int Create(const char* path, mode_t mode, fuse_file_info* fi) {
+    if (const int error = CheckChange()) return error;
+    const int fd = open(Full(path).c_str(), fi->flags | O_CREAT, mode);
+    if (fd < 0) return -errno;
+    fi->fh = static_cast<std::uint64_t>(fd);
+    return 0;
+}
+
+int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* fi) {
+    if (const int error = Check()) return error;
+    const Faults& faults = g_state->faults;
+    const auto from = static_cast<std::uint64_t>(offset);
+    if (faults.badLength > 0 && faults.badFile == path &&
+        from < faults.badOffset + faults.badLength && from + size > faults.badOffset)
+        return -EIO;
+    const ssize_t got = pread(Fd(fi), buffer, size, offset);
+    return got < 0 ? -errno : static_cast<int>(got);
+}
+
+int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* fi) {
+    if (const int error = CheckChange()) return error;
+    const Faults& faults = g_state->faults;
+    if (faults.writeRate > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(size * 1'000'000 / faults.writeRate));
+    struct stat info {};
+    if (fstat(Fd(fi), &info) != 0) return -errno;
+    const auto end = static_cast<std::uint64_t>(offset) + size;
+    const auto length = static_cast<std::uint64_t>(info.st_size);
+    std::uint64_t growth = end > length ? end - length : 0;
+    if (faults.writeErrno != 0 && growth > 0) {
+        if (g_state->grown >= faults.writeAfter) return -faults.writeErrno;
+        const std::uint64_t room = faults.writeAfter - g_state->grown;
+        if (growth > room) {
+            size -= growth - room;  // a short write up to the limit
+            growth = room;
+        }
+    }
+    bool pull = false;
+    if (faults.pullAfter && g_state->written + size >= *faults.pullAfter) {
+        size = *faults.pullAfter - g_state->written;
+        pull = true;
+    }
+    const ssize_t put = pwrite(Fd(fi), buffer, size, offset);
+    // Dies before it answers, as a card pulled out in the middle of a write.
+    if (pull) kill(getpid(), SIGKILL);
+    if (put < 0) return -errno;
+    g_state->grown += growth;
+    g_state->written += static_cast<std::uint64_t>(put);
+    return static_cast<int>(put);
+}
+
+int Statfs(const char*, struct statvfs* info) {
+    if (const int error = Check()) return error;
+    return Result(statvfs(g_state->backing.c_str(), info));
+}
+
+int Flush(const char*, fuse_file_info*) {
+    return Check();
+}
+
+int Release(const char*, fuse_file_info* fi) {
+    close(Fd(fi));
+    return 0;
+}
+
+int Fsync(const char*, int dataOnly, fuse_file_info* fi) {
+    if (const int error = Check()) return error;
+    return Result(dataOnly != 0 ? fdatasync(Fd(fi)) : fsync(Fd(fi)));
+}
+
+int Fsyncdir(const char*, int, fuse_file_info*) {
+    return Check();
+}
+
+timespec Rounded(timespec time) {
+    if (time.tv_nsec == UTIME_NOW || time.tv_nsec == UTIME_OMIT) return time;
+    return {time.tv_sec - time.tv_sec % 2, 0};
+}
+
+int Utimens(const char* path, const timespec times[2], fuse_file_info* fi) {
+    if (const int error = CheckChange()) return error;
+    timespec stored[2] = {times[0], times[1]};
+    if (g_state->faults.roundTimes) {
+        stored[0] = Rounded(times[0]);
+        stored[1] = Rounded(times[1]);
+    }
+    if (fi != nullptr) return Result(futimens(Fd(fi), stored));
+    return Result(utimensat(AT_FDCWD, Full(path).c_str(), stored, AT_SYMLINK_NOFOLLOW));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s BACKING_FOLDER MOUNT_POINT CONTROL_FILE\n", argv[0]);
+        return 2;
+    }
+    State state;
+    state.backing = argv[1];
+    state.control = argv[3];
+    g_state = &state;
+
+    fuse_operations operations{};
+    operations.init = Init;
+    operations.getattr = Getattr;
+    operations.readdir = Readdir;
+    operations.readlink = Readlink;
+    operations.mkdir = Mkdir;
+    operations.unlink = Unlink;
+    operations.rmdir = Rmdir;
+    operations.symlink = Symlink;
+    operations.rename = Rename;
+    operations.chmod = Chmod;
+    operations.chown = Chown;
+    operations.truncate = Truncate;
+    operations.open = Open;
+    operations.create = Create;
+    operations.read = Read;
+    operations.write = Write;
+    operations.statfs = Statfs;
+    operations.flush = Flush;
+    operations.release = Release;
+    operations.fsync = Fsync;
+    operations.fsyncdir = Fsyncdir;
+    operations.utimens = Utimens;
+
+    // Foreground and single-threaded: the faults are counted in one place, call after call.
+    std::vector<std::string> args = {argv[0], "-f", "-s", "-o", "fsname=trekvoz-faultfs", argv[2]};
+    std::vector<char*> pointers;
+    for (std::string& arg : args) pointers.push_back(arg.data());
+    return fuse_main(static_cast<int>(pointers.size()), pointers.data(), &operations, &state);
+}

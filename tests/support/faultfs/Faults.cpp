@@ -1,0 +1,72 @@
+#include "tests/support/faultfs/Faults.h"
+
+#include <charconv>
+
+namespace trekvoz::testing {
+
+namespace {
+
+std::uint64_t Number(std::string_view text) {
+    std::uint64_t value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+}  // namespace
+
+std::string FormatFaults(const Faults& faults) {
+    std::string text;
+    const auto line = [&text](std::string_view key, const std::string& value) {
+        text.append(key).append("=").append(value).append("\n");
+    };
+    line("write_errno", std::to_string(faults.writeErrno));
+    line("write_after", std::to_string(faults.writeAfter));
+    if (faults.pullAfter) line("pull_after", std::to_string(*faults.pullAfter));
+    line("read_only", faults.readOnly ? "1" : "0");
+    line("gone", faults.gone ? "1" : "0");
+    line("rename_errno", std::to_string(faults.renameErrno));
+    line("bad_file", faults.badFile);
+    line("bad_offset", std::to_string(faults.badOffset));
+    line("bad_length", std::to_string(faults.badLength));
+    line("round_times", faults.roundTimes ? "1" : "0");
+    line("write_rate", std::to_string(faults.writeRate));
+    return text;
+}
+
+Faults ParseFaults(std::string_view text) {
+    Faults faults;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos) continue;
+        const std::string_view key = line.substr(0, equals);
+        const std::string_view value = line.substr(equals + 1);
+        if (key == "write_errno")
+            faults.writeErrno = static_cast<int>(Number(value));
+        else if (key == "write_after")
+            faults.writeAfter = Number(value);
+        else if (key == "pull_after")
+            faults.pullAfter = Number(value);
+        else if (key == "read_only")
+            faults.readOnly = value == "1";
+        else if (key == "gone")
+            faults.gone = value == "1";
+        else if (key == "rename_errno")
+            faults.renameErrno = static_cast<int>(Number(value));
+        else if (key == "bad_file")
+            faults.badFile = std::string(value);
+        else if (key == "bad_offset")
+            faults.badOffset = Number(value);
+        else if (key == "bad_length")
+            faults.badLength = Number(value);
+        else if (key == "round_times")
+            faults.roundTimes = value == "1";
+        else if (key == "write_rate")
+            faults.writeRate = Number(value);
+    }
+    return faults;
+}
+
+}  // namespace trekvoz::testing

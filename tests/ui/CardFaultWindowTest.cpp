@@ -1,0 +1,294 @@
+// The copy run through the real window onto cards that fail: the tests' fault file system
+// in a process of its own, mounted as the card (or as the music folder).
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "tests/support/FaultFileSystem.h"
+#include "tests/ui/WindowFixture.h"
+
+namespace trekvoz::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using Kind = ScriptedDialogs::MessageKind;
+
+constexpr std::size_t kSongBytes = 64 * 1024;
+const Lines kSongs = {"one", "two", "three", "four", "five"};
+
+// Дорога.m3u lists five songs of 64 KiB; the card is the fault file system over a folder.
+// With the options as they start (transliteration, prefix, .mpl) the card gets
+// Doroga.mpl and Doroga_one.mp3 … Doroga_five.mp3.
+class CardFaultFixture : public WindowFixture {
+  protected:
+    CardFaultFixture() {
+        std::string playlist = "#EXTM3U\r\n";
+        for (std::size_t i = 0; i < kSongs.size(); ++i) {
+            sources.push_back(temp.write("music-data/" + kSongs[i] + ".mp3",
+                                         std::string(kSongBytes, static_cast<char>('a' + i))));
+            playlist += "#EXTINF:1," + kSongs[i] + "\r\n" + kSongs[i] + ".mp3\r\n";
+            mplBytes += CardName(i).size() + 2;
+        }
+        temp.write("music-data/Дорога.m3u", playlist);
+    }
+
+    static std::string CardName(std::size_t song) { return "Doroga_" + kSongs[song] + ".mp3"; }
+
+    // The card folder as its file system holds it.
+    static std::string MplOf(const Lines& songs) {
+        std::string lines;
+        for (const std::string& song : songs) lines += "Doroga_" + song + ".mp3\r\n";
+        return lines;
+    }
+
+    bool Mount() {
+        card.emplace(cardData, cardMount);
+        return card->mounted();
+    }
+
+    void OpenAndChoose(const std::string& playlist) {
+        dialogs.AnswerOpenFile(playlist);
+        Click("Button1");
+        dialogs.AnswerSelectDirectory(cardMount);
+        Click("Button5");
+        ASSERT_TRUE(Button("Button6").isEnabled());
+    }
+
+    // Every song whole on the card, under its name, besides the .mpl: what a run that
+    // completes leaves.
+    void ExpectAllOnCard(const std::string& folder) {
+        Lines expected = {"Doroga.mpl"};
+        for (std::size_t i = 0; i < kSongs.size(); ++i) {
+            expected.push_back(CardName(i));
+            EXPECT_TRUE(TempDir::read(folder + "/" + CardName(i)) == TempDir::read(sources[i]))
+                << CardName(i);
+        }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(TempDir::Names(folder), expected);
+        EXPECT_EQ(TempDir::read(folder + "/Doroga.mpl"), MplOf(kSongs));
+    }
+
+    // After a run that stopped: the record kept, the copy phase over.
+    void ExpectStoppedWithTheListKept() {
+        EXPECT_EQ(Rows().size(), kSongs.size());
+        EXPECT_EQ(form.State().tracks().Count(), static_cast<std::int32_t>(kSongs.size()));
+        EXPECT_EQ(Label("Label5"), "");
+        EXPECT_EQ(Label("Label6"), "");
+        EXPECT_TRUE(form.isEnabled());
+        EXPECT_TRUE(Button("Button6").isEnabled());
+        EXPECT_EQ(form.State().DestFolder, cardMount);
+    }
+
+    std::vector<std::string> sources;
+    std::size_t mplBytes = 0;
+    const std::string cardData = temp.mkdir("card-data");
+    const std::string cardMount = temp.mkdir("card");
+    std::optional<FaultFileSystem> card;  // after the folders, so it goes first
+};
+
+// A card fault that every further file would meet stops the run with one message; what is
+// on the card is whole, the .mpl lists just that, and once the card is fine again the next
+// press copies everything.
+struct StopCase {
+    const char* name;
+    std::function<void(Faults&, std::size_t mplBytes)> faults;
+    bool mpl = true;
+    bool subfolder = false;
+    std::size_t failing = 0;        // the song named in the message
+    std::string cause;              // the message's end, after the source path
+    Lines before;                   // songs on the card before the run, holding "old"
+    Lines onCard;                   // songs there afterwards, whole
+    std::optional<Lines> mplLines;  // the .mpl afterwards, if there is one
+};
+
+// The row's name stands for it in test names and failures.
+void PrintTo(const StopCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class CardStopTest : public CardFaultFixture, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(CardStopTest, OneMessageTheRecordKeptAndTheNextPressCopiesAll) {
+    const StopCase& c = GetParam();
+    if (!Mount()) GTEST_SKIP() << card->error();
+    for (const std::string& song : c.before) temp.write("card-data/Doroga_" + song + ".mp3", "old");
+    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    if (!c.mpl) Toggle("CheckBox1");
+    if (c.subfolder) Toggle("CheckBox2");
+    Faults faults;
+    c.faults(faults, mplBytes);
+    card->Set(faults);
+
+    PressCopy();
+    const std::string message =
+        "Произошла ошибка при копировании файла " + sources[c.failing] + ": " + c.cause;
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<ScriptedDialogs::Message>{{Kind::Box, message}}));
+    ExpectStoppedWithTheListKept();
+    const std::string folder = c.subfolder ? cardData + "/Doroga" : cardData;
+    Lines expected;
+    for (const std::string& song : c.onCard) {
+        expected.push_back("Doroga_" + song + ".mp3");
+        const std::size_t index = std::find(kSongs.begin(), kSongs.end(), song) - kSongs.begin();
+        EXPECT_TRUE(TempDir::read(folder + "/" + expected.back()) == TempDir::read(sources[index]))
+            << song;
+    }
+    if (c.mplLines) expected.push_back("Doroga.mpl");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(fs::exists(folder) ? TempDir::Names(folder) : Lines{}, expected);
+    if (c.mplLines) {
+        EXPECT_EQ(TempDir::read(folder + "/Doroga.mpl"), MplOf(*c.mplLines));
+    }
+
+    // The card is fine again: the same press copies everything, into the same sub-folder.
+    card->Set(Faults());
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_TRUE(Rows().size() == 1 && Cell(1, 1).empty());
+    if (c.mpl) ExpectAllOnCard(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, CardStopTest,
+    ::testing::Values(StopCase{"FullAtTheThirdFile",
+                               [](Faults& f, std::size_t mpl) {
+                                   f.writeErrno = ENOSPC;
+                                   f.writeAfter = mpl + 2 * kSongBytes + 1000;
+                               },
+                               true,
+                               true,
+                               2,
+                               "нет места на карте",
+                               {},
+                               {"one", "two"},
+                               Lines{"one", "two"}},
+                      StopCase{"FailingAtTheSecondFile",
+                               [](Faults& f, std::size_t mpl) {
+                                   f.writeErrno = EIO;
+                                   f.writeAfter = mpl + kSongBytes + 1000;
+                               },
+                               true,
+                               false,
+                               1,
+                               "карта извлечена или недоступна. Плейлист .mpl не обновлён",
+                               {},
+                               {"one"},
+                               kSongs},
+                      StopCase{"WriteProtectedWithoutMplIntoASubfolder",
+                               [](Faults& f, std::size_t) { f.readOnly = true; },
+                               false,
+                               true,
+                               0,
+                               "карта защищена от записи",
+                               {},
+                               {},
+                               std::nullopt},
+                      StopCase{"NoRenameAndFullAtAFileThatReplacesAnOldOne",
+                               [](Faults& f, std::size_t mpl) {
+                                   f.renameErrno = EPERM;
+                                   // The .mpl goes twice: the try through a temporary file, then
+                                   // directly.
+                                   f.writeErrno = ENOSPC;
+                                   f.writeAfter = 2 * mpl + kSongBytes + 1000;
+                               },
+                               true,
+                               false,
+                               1,
+                               "нет места на карте, прежний файл на карте удалён",
+                               {"two"},
+                               {"one"},
+                               Lines{"one"}}),
+    [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.name); });
+
+class CardFaultWindowTest : public CardFaultFixture {};
+
+TEST_F(CardFaultWindowTest, AWriteProtectedCardRefusesTheMplFirst) {
+    if (!Mount()) GTEST_SKIP() << card->error();
+    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    Faults faults;
+    faults.readOnly = true;
+    card->Set(faults);
+    PressCopy();
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<ScriptedDialogs::Message>{
+                  {Kind::Box, "Ошибка. Неудаётся создать файл " + cardMount +
+                                  "/Doroga.mpl: карта защищена от записи."}}));
+    ExpectStoppedWithTheListKept();
+    EXPECT_TRUE(TempDir::Names(cardData).empty());
+}
+
+TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
+    if (!Mount()) GTEST_SKIP() << card->error();
+    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    Faults faults;
+    faults.pullAfter = mplBytes + 2 * kSongBytes + kSongBytes / 2;
+    card->Set(faults);
+
+    PressCopy();
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<ScriptedDialogs::Message>{
+                  {Kind::Box, "Произошла ошибка при копировании файла " + sources[2] +
+                                  ": карта извлечена или недоступна. Плейлист .mpl не обновлён"}}));
+    EXPECT_FALSE(card->Alive());
+    ExpectStoppedWithTheListKept();
+
+    card.reset();  // unmounted: what the card holds now
+    const Lines left = TempDir::Names(cardData);
+    ASSERT_EQ(left.size(), 4u);
+    EXPECT_EQ(left[0].substr(0, 9), ".trekvoz-");  // the cut-off copy's temporary file
+    EXPECT_EQ(Lines(left.begin() + 1, left.end()),
+              (Lines{"Doroga.mpl", "Doroga_one.mp3", "Doroga_two.mp3"}));
+    EXPECT_TRUE(TempDir::read(cardData + "/Doroga_two.mp3") == TempDir::read(sources[1]));
+    EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf(kSongs));
+
+    // Put back: the next press removes the leftover and copies everything.
+    if (!Mount()) GTEST_SKIP() << card->error();
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    ExpectAllOnCard(cardData);
+}
+
+TEST_F(CardFaultWindowTest, ABadBlockInASourceFailsThatFileAloneAndTheRunGoesOn) {
+    const std::string music = temp.mkdir("music");
+    FaultFileSystem musicDrive(temp.at("music-data"), music);
+    if (!musicDrive.mounted()) GTEST_SKIP() << musicDrive.error();
+    Faults faults;
+    faults.badFile = "/two.mp3";
+    faults.badOffset = 30000;
+    faults.badLength = 10;
+    musicDrive.Set(faults);
+    dialogs.AnswerOpenFile(music + "/Дорога.m3u");
+    Click("Button1");
+    dialogs.AnswerSelectDirectory(cardData);
+    Click("Button5");
+
+    PressCopy();
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<ScriptedDialogs::Message>{
+                  {Kind::Box, "Произошла ошибка при копировании файла " + music +
+                                  "/two.mp3: не удаётся прочитать файл"}}));
+    EXPECT_EQ(TempDir::Names(cardData), (Lines{"Doroga.mpl", "Doroga_five.mp3", "Doroga_four.mp3",
+                                               "Doroga_one.mp3", "Doroga_three.mp3"}));
+    EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf({"one", "three", "four", "five"}));
+    // A completed run: the list is cleared as ever.
+    EXPECT_EQ(form.State().tracks().Count(), 0);
+    EXPECT_TRUE(form.isEnabled());
+}
+
+TEST_F(CardFaultWindowTest, ACardThatCannotRenameIsWrittenDirectly) {
+    if (!Mount()) GTEST_SKIP() << card->error();
+    temp.write("card-data/Doroga_one.mp3", "old");
+    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    Faults faults;
+    faults.renameErrno = EPERM;
+    card->Set(faults);
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    ExpectAllOnCard(cardData);
+    EXPECT_EQ(form.State().tracks().Count(), 0);
+}
+
+}  // namespace
+}  // namespace trekvoz::testing

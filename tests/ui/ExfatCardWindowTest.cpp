@@ -1,0 +1,95 @@
+// A whole run through the real window onto a real exFAT card: the exFAT driver over FUSE on a
+// loop device, the card file system this kernel can mount.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/system/Windows1251.h"
+#include "tests/support/ExfatCard.h"
+#include "tests/ui/WindowFixture.h"
+
+namespace trekvoz::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Repeat(std::string_view piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+double Seconds(const timespec& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+class ExfatCardWindowTest : public WindowFixture {};
+
+TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
+    ExfatCard card(temp.mkdir("exfat"), 16 * 1024 * 1024);
+    if (!card.mounted()) GTEST_SKIP() << card.error();
+
+    struct Song {
+        std::string source;  // below the music folder
+        std::string onCard;
+    };
+    // The prefix makes this one longer than a card's 255 bytes: it is cut before ".mp3".
+    const std::string longer = Repeat("Очень длинное название ", 5);  // 215 bytes
+    const std::string prefix = "Хиты_ лучшее__";
+    const std::vector<Song> songs = {
+        {"Что? Где? Когда?.mp3", prefix + "Что_ Где_ Когда_.mp3"},
+        {"a/Song.mp3", prefix + "Song.mp3"},
+        {"b/SONG.mp3", prefix + "SONG (2).mp3"},  // exFAT takes the two names for one
+        {longer + "Дополнение.mp3", prefix + longer + "Дополн.mp3"},
+        {"Таб\tназвание.mp3", prefix + "Таб_название.mp3"},
+        {"Точка.", prefix + "Точка"},
+    };
+    std::string playlist = "#EXTM3U\r\n";
+    std::vector<std::string> sources;
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        sources.push_back(
+            temp.write("music/" + songs[i].source, std::string(100000 + i, static_cast<char>(i))));
+        // Times long past, with a fraction of a second: a copy that kept neither shows now.
+        const timespec times[2] = {{1500000000 + static_cast<time_t>(i) * 86400, 250000000},
+                                   {1600000000 + static_cast<time_t>(i) * 3600, 500000000}};
+        ASSERT_EQ(utimensat(AT_FDCWD, sources.back().c_str(), times, 0), 0);
+        playlist += "#EXTINF:1,x\r\n" + songs[i].source + "\r\n";
+    }
+    dialogs.AnswerOpenFile(temp.write("music/Хиты: лучшее?.m3u", playlist));
+    Click("Button1");
+    dialogs.AnswerSelectDirectory(card.path());
+    Click("Button5");
+    Toggle("CheckBox3");  // every file, not only .mp3
+    Toggle("CheckBox4");  // no transliteration: the card gets the Cyrillic names
+    Toggle("CheckBox2");  // into a sub-folder named after the playlist
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+
+    const std::string folder = card.path() + "/Хиты_ лучшее_";
+    Lines expected = {"Хиты_ лучшее_.mpl"};
+    std::string mpl;
+    for (const Song& song : songs) {
+        expected.push_back(song.onCard);
+        mpl += song.onCard + "\r\n";
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(TempDir::Names(folder), expected);
+    EXPECT_EQ(TempDir::read(folder + "/Хиты_ лучшее_.mpl"), platform::EncodeWindows1251(mpl));
+
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        SCOPED_TRACE(songs[i].onCard);
+        const std::string copy = folder + "/" + songs[i].onCard;
+        struct stat original {};
+        struct stat copied {};
+        ASSERT_EQ(stat(sources[i].c_str(), &original), 0);
+        ASSERT_EQ(stat(copy.c_str(), &copied), 0);
+        // exFAT keeps the modification time to 10 ms, its driver here to the second.
+        EXPECT_LT(std::fabs(Seconds(copied.st_mtim) - Seconds(original.st_mtim)), 2.0);
+        EXPECT_TRUE(TempDir::read(copy) == TempDir::read(sources[i]));
+    }
+}
+
+}  // namespace
+}  // namespace trekvoz::testing
