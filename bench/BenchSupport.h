@@ -47,6 +47,10 @@ class BenchDialogs final : public platform::Dialogs {
     }
     void showMessage(const std::string& text) override { messages.push_back(text); }
     void messageBox(const std::string& text) override { messages.push_back(text); }
+    bool question(const std::string& text, const std::string&, const std::string&) override {
+        messages.push_back(text);
+        return false;
+    }
 };
 
 // Wall-clock seconds that `work` takes.
