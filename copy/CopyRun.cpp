@@ -1,16 +1,17 @@
 #include "copy/CopyRun.h"
 
-#include "copy/CardNames.h"
 #include "copy/CopyMessages.h"
-#include "copy/Naming.h"
+#include "copy/CopyReport.h"
 #include "copy/SiemensPlaylist.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/ReplacingFile.h"
+#include "platform/system/TargetFile.h"
 
 namespace trekvoz {
 
-CopyRun::CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs)
-    : state_(state), window_(window), dialogs_(dialogs) {}
+CopyRun::CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs,
+                 NumberFormat numbers)
+    : state_(state), window_(window), dialogs_(dialogs), numbers_(std::move(numbers)) {}
 
 CopyRun::~CopyRun() {
     // Stops and joins the worker before the plan it reads goes; what it posts after that
@@ -33,6 +34,14 @@ void CopyRun::Start() {
     worker_ = std::make_unique<CopyWorker>(plan_, writer_, progress);
 }
 
+void CopyRun::Stop() {
+    if (worker_) worker_->Stop();
+}
+
+RunProgress CopyRun::Progress() const {
+    return worker_ ? worker_->Progress() : final_;
+}
+
 bool CopyRun::Prepare() {
     std::string folder = state_.DestFolder;
     if (folder.empty()) {
@@ -41,10 +50,9 @@ bool CopyRun::Prepare() {
     }
     if (folder.back() != '/') folder += '/';
 
-    const bool translit = window_.TranslitChecked();
-    const std::string baseName = PlaylistBaseName(state_.PlaylistFile, translit);
-    if (window_.MakeSubfolderChecked()) {
-        const std::string subfolder = folder + CardSafeName(baseName);
+    const CopyOptions options = window_.Options();
+    if (options.makeSubfolder) {
+        const std::string subfolder = SubfolderOf(folder, state_, options.translit);
         // An empty base name names the destination itself, which exists: that stops too. A
         // sub-folder that a stopped run made is this run's to go on in.
         if (platform::DirectoryExists(subfolder) && !state_.StoppedRunFolders.contains(subfolder)) {
@@ -56,17 +64,14 @@ bool CopyRun::Prepare() {
         folder = subfolder + "/";
     }
 
-    PlanOptions options;
-    options.folder = folder;
-    options.prefix = NamePrefix(baseName);
-    options.naming = {translit, window_.PrefixChecked()};
-    options.onlyMp3 = state_.OnlyMp3;
-    if (window_.WriteMplChecked()) options.playlists.push_back(SiemensPlaylist(baseName));
-    plan_ = MakeCopyPlan(state_.tracks(), options);
+    plan_ = MakeCopyPlan(state_.tracks(), PlanOptionsFor(state_, options, folder));
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
         if (!made.ok() && !ReportUnmadeFolder(made.error())) return false;
+        // The new folder's name is to last like the files in it. Should this fail, so do
+        // the writes into the folder, and say why.
+        if (made.ok()) (void)platform::SyncFolderOf(subfolder_);
     }
     platform::RemoveLeftoverTempFiles(plan_.folder);
     const std::vector<std::string> names = PlannedNames(plan_);
@@ -111,6 +116,7 @@ void CopyRun::Finished(RunOutcome outcome) {
 }
 
 void CopyRun::Conclude(const RunOutcome& outcome) {
+    final_ = worker_->Progress();
     worker_.reset();  // its thread has only to return
     if (outcome.stop) {
         std::string message =
@@ -121,7 +127,8 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
         dialogs_.messageBox(std::string(kPlaylistNotUpdated) + ": " +
                             CauseText(*outcome.playlistError));
     }
-    End(!outcome.stop);
+    End(!outcome.stop && !outcome.stopped);
+    window_.ShowReport(RunReport(plan_, outcome, numbers_));
 }
 
 void CopyRun::End(bool completed) {

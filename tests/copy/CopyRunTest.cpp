@@ -41,12 +41,10 @@ class RecordingWindow final : public CopyRunWindow {
 
     bool writeMpl = false, makeSubfolder = false, translit = false, prefixed = false;
     Lines calls;
+    std::string report;
     bool Completed() const { return !calls.empty() && calls.back() == "end"; }
 
-    bool WriteMplChecked() const override { return writeMpl; }
-    bool MakeSubfolderChecked() const override { return makeSubfolder; }
-    bool TranslitChecked() const override { return translit; }
-    bool PrefixChecked() const override { return prefixed; }
+    CopyOptions Options() const override { return {writeMpl, makeSubfolder, translit, prefixed}; }
     void UncheckMakeSubfolder() override {
         calls.push_back("uncheck sub-folder");
         makeSubfolder = false;
@@ -59,6 +57,7 @@ class RecordingWindow final : public CopyRunWindow {
         ClearTrackQueues(state_.tracks());
         state_.DestFolder.clear();
     }
+    void ShowReport(const std::string& text) override { report = text; }
     void Post(std::function<void()> call) override {
         {
             const std::lock_guard lock(mutex_);
@@ -314,8 +313,11 @@ TEST_F(CopyRunTest, SkipsMissingAndFilteredEntries) {
 
 TEST_F(CopyRunTest, AFailedItemIsReportedWhileTheWorkerWaitsAndTheMplListsWhatIsThere) {
     window.writeMpl = true;
+    // Older files on the card, though of the sources' size.
     dir.write("card/a.mp3", "old a");
     const std::string locked = dir.write("card/b.mp3", "old b");
+    for (const std::string& old : {card + "/a.mp3", locked})
+        fs::last_write_time(old, fs::file_time_type());
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
     Found("a.mp3");
     const std::string b = Found("b.mp3");
