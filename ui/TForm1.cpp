@@ -50,7 +50,8 @@ TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders, char
                            Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       folders_(folders),
-      StringGrid1(3) {
+      StringGrid1(3),
+      ProgressArea(UserNumbers()) {
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
     state_.DecimalSeparator = decimalSeparator;
@@ -72,7 +73,8 @@ void TForm1::BuildControls() {
     font.setPixelSize(10);
     setFont(font);
     move(132, 140);
-    setFixedSize(673, 503);
+    // Taller than designed by the progress area at the bottom; nothing above it moves.
+    setFixedSize(673, 680);
 
     PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
     PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
@@ -102,6 +104,8 @@ void TForm1::BuildControls() {
                   296, 14);
     CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
     PlaceLabel(Label6, *this, 16, 480, width());
+    // The row at 500 is the playlist check box's; the progress area comes below it.
+    Place(ProgressArea, *this, 0, 524, width(), height() - 524);
 
     const std::pair<QWidget*, const char*> names[] = {
         {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
@@ -114,13 +118,25 @@ void TForm1::BuildControls() {
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
-    QWidget* const tabOrder[] = {&Button1,   &StringGrid1, &Button2, &Button3,   &Button4,
-                                 &Button5,   &CheckBox1,   &Button6, &CheckBox2, &CheckBox3,
-                                 &CheckBox4, &CheckBox5,   &Button7};
+    QWidget* const tabOrder[] = {&Button1,
+                                 &StringGrid1,
+                                 &Button2,
+                                 &Button3,
+                                 &Button4,
+                                 &Button5,
+                                 &CheckBox1,
+                                 &Button6,
+                                 &CheckBox2,
+                                 &CheckBox3,
+                                 &CheckBox4,
+                                 &CheckBox5,
+                                 &Button7,
+                                 &ProgressArea.StopButton(),
+                                 &ProgressArea.Report()};
     for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
 
-    // The copy phase runs with the window disabled; its labels must stay readable.
+    // The About box disables the window; its labels must stay readable.
     for (platform::ElidedLabel* label : {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::Disabled, QPalette::WindowText,
@@ -130,6 +146,13 @@ void TForm1::BuildControls() {
 }
 
 void TForm1::ConnectHandlers() {
+    // A run's report stays until the next action.
+    for (QPushButton* button :
+         {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
+        connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
+    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5})
+        connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
+
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(&Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(&Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
@@ -140,7 +163,10 @@ void TForm1::ConnectHandlers() {
     // A check box's click event fires on every change of its state, also one made through
     // the accessibility interface.
     connect(&CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
+    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox4, &CheckBox5})
+        connect(box, &QCheckBox::toggled, this, &TForm1::NamingOptionClick);
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
+    connect(&ProgressArea.StopButton(), &QPushButton::clicked, this, &TForm1::StopButtonClick);
 }
 
 void TForm1::FormCreate() {
@@ -179,8 +205,8 @@ void TForm1::ShowDestinationLine(const QString& folder) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // A disabled window (About box up, files being copied) cannot be closed.
-    if (!isEnabled()) {
+    // A disabled window (the About box up) cannot be closed; one copying asks first.
+    if (!isEnabled() || (CopyRunning() && !MayCloseDuringCopy())) {
         event->ignore();
         return;
     }

@@ -38,22 +38,21 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     OpenAndChoose();
     struct Seen {
         std::string notice, file;
-        bool windowEnabled, labelReadable;
+        bool windowEnabled, controlsHeld, stopEnabled;
     };
     std::vector<Seen> seen;
     form.SetCopyHook([&](const std::string&) {
-        const auto& label = Find<platform::ElidedLabel>("Label6");
-        seen.push_back({Label("Label5"), Label("Label6"), form.isEnabled(),
-                        label.palette().color(QPalette::Disabled, QPalette::WindowText) ==
-                            label.palette().color(QPalette::Active, QPalette::WindowText)});
+        seen.push_back({Label("Label5"), Label("Label6"), form.isEnabled(), ControlsHeld(),
+                        Button("StopButton").isEnabled()});
     });
     PressCopy();
 
     ASSERT_EQ(seen.size(), 2u);  // neither the missing file nor the .wav
     for (const Seen& s : seen) {
         EXPECT_EQ(s.notice, "Пожалуйста, подождите. Идёт копирование файлов.");
-        EXPECT_FALSE(s.windowEnabled);
-        EXPECT_TRUE(s.labelReadable);
+        EXPECT_TRUE(s.windowEnabled);  // so that «Остановить» takes a click
+        EXPECT_TRUE(s.controlsHeld);
+        EXPECT_TRUE(s.stopEnabled);
     }
     EXPECT_EQ(seen[0].file, "Копируется файл: " + rain);
     EXPECT_EQ(seen[1].file, "Копируется файл: " + one);
@@ -124,13 +123,12 @@ TEST_F(CopyWindowTest, ACancelledChoiceLeavesTheButtonOnButTheRunRefuses) {
     EXPECT_EQ(form.State().tracks().NameQueue.Count(), 4);
 }
 
-TEST_F(CopyWindowTest, AFailedCopyIsReportedOverTheDisabledWindowAndTheRunGoesOn) {
+TEST_F(CopyWindowTest, AFailedCopyIsReportedWhileTheControlsAreHeldAndTheRunGoesOn) {
     OpenAndChoose();
     const std::string locked = temp.write("card/Doroga_Letniy_dozhd'.mp3", "old");
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
-    bool enabledDuringMessage = true;
-    dialogs.OnMessage(
-        [&](const ScriptedDialogs::Message&) { enabledDuringMessage = form.isEnabled(); });
+    bool heldDuringMessage = false;
+    dialogs.OnMessage([&](const ScriptedDialogs::Message&) { heldDuringMessage = ControlsHeld(); });
     PressCopy();
 
     EXPECT_EQ(
@@ -138,7 +136,7 @@ TEST_F(CopyWindowTest, AFailedCopyIsReportedOverTheDisabledWindowAndTheRunGoesOn
         (std::vector<ScriptedDialogs::Message>{
             {ScriptedDialogs::MessageKind::Box, "Произошла ошибка при копировании файла " + rain +
                                                     ": файл на карте только для чтения"}}));
-    EXPECT_FALSE(enabledDuringMessage);
+    EXPECT_TRUE(heldDuringMessage);
     EXPECT_EQ(TempDir::read(locked), "old");
     EXPECT_EQ(TempDir::read(card + "/Doroga_one.mp3"), TempDir::read(one));
     EXPECT_TRUE(form.isEnabled());

@@ -94,15 +94,16 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
 
 TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
     EXPECT_EQ(form.windowTitle().toStdString(), "trekvoz");
-    EXPECT_EQ(form.size(), QSize(673, 503));
+    // Designed 503 high, and the progress area below.
+    EXPECT_EQ(form.size(), QSize(673, 680));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.font().pixelSize(), 10);
 
-    const char* const order[] = {"Button1",   "StringGrid1", "Button2", "Button3",   "Button4",
-                                 "Button5",   "CheckBox1",   "Button6", "CheckBox2", "CheckBox3",
-                                 "CheckBox4", "CheckBox5",   "Button7"};
+    const char* const order[] = {"Button1",   "StringGrid1", "Button2", "Button3",    "Button4",
+                                 "Button5",   "CheckBox1",   "Button6", "CheckBox2",  "CheckBox3",
+                                 "CheckBox4", "CheckBox5",   "Button7", "StopButton", "Report"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
