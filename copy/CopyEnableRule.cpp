@@ -5,15 +5,15 @@
 
 namespace trekvoz {
 
-std::optional<double> MegabytesToWrite(ProgramState& state, const CopyOptions& options) {
+std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options) {
     const std::optional<CopyPlan> plan = PlanOfNextRun(state, options);
     if (!plan) return std::nullopt;
-    const std::uint64_t bytes = ToCopy(*plan, platform::AllocationUnit(state.DestFolder)).bytes;
-    return FreeSpaceMBFromBytes(static_cast<std::int64_t>(bytes));
+    return ToCopy(*plan, platform::AllocationUnit(state.DestFolder)).bytes;
 }
 
-bool CopyAllowed(std::optional<double> megabytesToWrite, double freeSpaceMB) {
-    return megabytesToWrite && *megabytesToWrite < freeSpaceMB;
+bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, double freeSpaceMB) {
+    return bytesToWrite &&
+           FreeSpaceMBFromBytes(static_cast<std::int64_t>(*bytesToWrite)) < freeSpaceMB;
 }
 
 }  // namespace trekvoz

@@ -19,6 +19,8 @@ class CopyWorker::ItemPace final : public platform::CopyPace {
              std::uint64_t& written)
         : worker_(worker), pool_(pool), plannedSize_(plannedSize), written_(written) {}
 
+    std::uint64_t ChunkBytes() override { return pool_.ChunkBytes(); }
+
     platform::PaceStep Wrote(std::uint64_t written, std::uint64_t unsettled) override {
         written_ += written;
         unsettled_ = unsettled;

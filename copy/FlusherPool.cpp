@@ -21,6 +21,18 @@ FlusherPool::~FlusherPool() {
     flushers_.clear();  // joined once the queue is empty
 }
 
+std::uint64_t FlusherPool::ChunkBytes() {
+    const std::lock_guard lock(mutex_);
+    if (!firstWrite_) firstWrite_ = Clock::now();
+    const double seconds = SecondsSinceTheFirstWrite();
+    if (seconds < kSecondsPerChunk) return kStartChunk;
+    // The worker's own pace, its waits for the medium included: on a card whose writes take
+    // their time (FUSE), a flush has nothing left to do, so this is the one measure there.
+    const double rate = static_cast<double>(written_) / seconds;
+    const auto chunk = static_cast<std::uint64_t>(kSecondsPerChunk * rate);
+    return std::clamp(chunk / 4096 * 4096, kLeastChunk, kMostChunk);
+}
+
 PaceStep FlusherPool::Pace(std::uint64_t written, std::uint64_t unsettled) {
     std::unique_lock lock(mutex_);
     if (!firstWrite_) firstWrite_ = Clock::now();
@@ -35,8 +47,12 @@ PaceStep FlusherPool::Pace(std::uint64_t written, std::uint64_t unsettled) {
     }
 }
 
+double FlusherPool::SecondsSinceTheFirstWrite() const {
+    return std::chrono::duration<double>(Clock::now() - *firstWrite_).count();
+}
+
 std::uint64_t FlusherPool::Budget(std::uint64_t unsettled) const {
-    const double seconds = std::chrono::duration<double>(Clock::now() - *firstWrite_).count();
+    const double seconds = SecondsSinceTheFirstWrite();
     const std::uint64_t pending = inFlightBytes_ + unsettled;
     const std::uint64_t onMedium = written_ > pending ? written_ - pending : 0;
     if (seconds < 0.25 || onMedium == 0) return kStartBytes;

@@ -31,6 +31,11 @@ class FlusherPool final {
     static constexpr double kSecondsInFlight = 0.3;
     static constexpr std::uint64_t kStartBytes = 8 * 1024 * 1024;
     static constexpr std::uint64_t kLeastBytes = 1024 * 1024;
+    // Chunks take about this long at the rate so far, from kLeastChunk to kMostChunk bytes.
+    static constexpr double kSecondsPerChunk = 0.1;
+    static constexpr std::uint64_t kLeastChunk = 16 * 1024;
+    static constexpr std::uint64_t kStartChunk = 64 * 1024;
+    static constexpr std::uint64_t kMostChunk = 1024 * 1024;
 
     struct Done {
         std::size_t item = 0;
@@ -43,6 +48,9 @@ class FlusherPool final {
     FlusherPool& operator=(const FlusherPool&) = delete;
     // Finishes what was handed over (or discards it after a stop) and ends the flushers.
     ~FlusherPool();
+
+    // How large the worker's next chunk is.
+    std::uint64_t ChunkBytes();
 
     // After the worker wrote `written` more bytes of a file of which `unsettled` may still be
     // on their way to the medium: go on, settle the file's oldest chunk first, or stop. Waits
@@ -71,6 +79,7 @@ class FlusherPool final {
     platform::CopyResult PutInPlace(platform::ReplacingFile& file) const;
     // What may be on its way to the medium; the lock is held.
     std::uint64_t Budget(std::uint64_t unsettled) const;
+    double SecondsSinceTheFirstWrite() const;  // the lock is held
 
     std::stop_token stop_;
     std::mutex mutex_;
@@ -79,8 +88,8 @@ class FlusherPool final {
     std::vector<Done> done_;
     std::size_t inFlightFiles_ = 0;  // handed over, not yet done
     std::uint64_t inFlightBytes_ = 0;
-    std::uint64_t written_ = 0;  // by the worker, in all
-    std::optional<Clock::time_point> firstWrite_;
+    std::uint64_t written_ = 0;                    // by the worker, in all
+    std::optional<Clock::time_point> firstWrite_;  // when the first chunk began
     bool closing_ = false;
     std::vector<std::jthread> flushers_;  // last: they start when everything above is in place
 };

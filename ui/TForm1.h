@@ -143,8 +143,8 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     std::vector<std::int32_t> rowEntries_;
     std::function<void(const std::string&)> copyHook_;
     std::unique_ptr<CopyRun> run_;  // the last copy run; replaced by the next
-    // What "Копировать" would write, in MB as the free space; nothing without a folder.
-    std::optional<double> toWriteMB_;
+    // What "Копировать" would write; nothing without a folder.
+    std::optional<std::uint64_t> toWriteBytes_;
     bool totalLineShown_ = false;                          // the size line shows the total
     std::vector<std::pair<QWidget*, bool>> heldControls_;  // with their state before the copy
     QPointer<QWidget> focusBeforeCopy_;

@@ -52,9 +52,10 @@ void TForm1::ShowTotalLine() {
         platform::FormatSizeText(state_.tracks().RoundedTotalMB(), state_.DecimalSeparator);
     std::string line = "Общий размер файлов: " + total + " МБайт";
     // Files on the card already, and the card's allocation units, make a run write other
-    // than the total.
-    if (toWriteMB_) {
-        const std::string toWrite = platform::FormatSizeText(*toWriteMB_, state_.DecimalSeparator);
+    // than the total: said in the total's own megabytes.
+    if (toWriteBytes_) {
+        const std::string toWrite =
+            platform::FormatSizeText(SizeInMegabytes(*toWriteBytes_), state_.DecimalSeparator);
         if (toWrite != total) line += "\nБудет записано: " + toWrite + " МБайт";
     }
     Label2.SetCaption(QString::fromStdString(line));
@@ -71,8 +72,8 @@ void TForm1::EmptyFirstRow() {
 }
 
 void TForm1::ApplyCopyEnableRule() {
-    toWriteMB_ = MegabytesToWrite(state_, Options());
-    Button6.setEnabled(CopyAllowed(toWriteMB_, state_.FreeSpaceMB));
+    toWriteBytes_ = BytesToWrite(state_, Options());
+    Button6.setEnabled(CopyAllowed(toWriteBytes_, state_.FreeSpaceMB));
     if (totalLineShown_) ShowTotalLine();
 }
 

@@ -18,11 +18,10 @@ namespace trekvoz::platform {
 
 namespace {
 
-// Small enough that the medium writes one chunk while the next is copied, so the flush at
-// the end waits for little more than the last one (an 8 MiB chunk left a 5 MB song's whole
-// write-back to the flush), and that a stop, looked at between chunks, comes soon on a slow
-// card too (a quarter of a megabyte takes 0.05 s at 5 MB/s).
-constexpr off_t kChunk = 256 * 1024;
+// Without a pace to say otherwise: small enough that the medium writes one chunk while the
+// next is copied, so the flush at the end waits for little more than the last one (an 8 MiB
+// chunk left a 5 MB song's whole write-back to the flush).
+constexpr off_t kChunk = 1024 * 1024;
 
 struct OpenSource {
     UniqueFd fd;
@@ -64,6 +63,9 @@ class ChunkPacer final {
 
     int out() const { return out_; }
     off_t written() const { return written_; }
+    off_t chunk() const {
+        return pace_ == nullptr ? kChunk : std::clamp<off_t>(pace_->ChunkBytes(), 1, kChunk);
+    }
 
     // After a chunk of `bytes`; Stopped when the pace stops the copy.
     CopyResult Wrote(off_t bytes) {
@@ -86,7 +88,7 @@ class ChunkPacer final {
     // Waits for the oldest chunk not known to be on the medium: one at a time, so that the
     // pace can stop the copy between them.
     void Settle() {
-        const off_t length = std::min(kChunk, written_ - settled_);
+        const off_t length = std::min(chunk(), written_ - settled_);
         (void)sync_file_range(
             out_, settled_, length,
             SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
@@ -104,7 +106,8 @@ class ChunkPacer final {
 // so as well where the kernel copy is not supported.
 CopyResult KernelCopy(int in, ChunkPacer& pacer) {
     for (;;) {
-        const ssize_t moved = copy_file_range(in, nullptr, pacer.out(), nullptr, kChunk, 0);
+        const auto chunk = static_cast<std::size_t>(pacer.chunk());
+        const ssize_t moved = copy_file_range(in, nullptr, pacer.out(), nullptr, chunk, 0);
         if (moved < 0 && errno == EINTR) continue;
         if (moved <= 0) return {};
         if (CopyResult paced = pacer.Wrote(moved); !paced.ok()) return paced;
@@ -116,7 +119,8 @@ CopyResult KernelCopy(int in, ChunkPacer& pacer) {
 CopyResult PlainCopy(const OpenSource& in, ChunkPacer& pacer, const std::string& folder) {
     std::vector<char> buffer(static_cast<std::size_t>(kChunk));
     for (;;) {
-        const ssize_t got = read(in.fd.get(), buffer.data(), buffer.size());
+        const ssize_t got =
+            read(in.fd.get(), buffer.data(), static_cast<std::size_t>(pacer.chunk()));
         if (got < 0) {
             if (errno == EINTR) continue;
             return SourceError(errno, in.info.st_dev);

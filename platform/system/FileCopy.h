@@ -18,10 +18,13 @@ enum class PaceStep {
 };
 
 // Told of every chunk a copy writes, a pace counts the bytes, holds the copy back to what
-// the medium takes, or stops it.
+// the medium takes, or stops it; it also says how large the chunks are, so that a slow medium
+// takes each in a short while (the copy looks at the pace only between them).
 class CopyPace {
   public:
     virtual ~CopyPace() = default;
+    // The bytes of the next chunk, at most a megabyte.
+    virtual std::uint64_t ChunkBytes() = 0;
     // `written` more bytes are in the target; `unsettled` of the file's bytes may still be on
     // their way to the medium.
     virtual PaceStep Wrote(std::uint64_t written, std::uint64_t unsettled) = 0;
