@@ -6,6 +6,16 @@
 
 namespace trekvoz {
 
+namespace {
+
+const QString kConnection = QStringLiteral("trekvoz-taskbar");
+
+}  // namespace
+
+TaskbarProgress::~TaskbarProgress() {
+    if (bus_) QDBusConnection::disconnectFromBus(kConnection);
+}
+
 void TaskbarProgress::Show(double fraction) {
     const int permille = static_cast<int>(std::lround(fraction * 1000));
     if (shownPermille_ == permille) return;
@@ -20,7 +30,7 @@ void TaskbarProgress::Hide() {
 }
 
 void TaskbarProgress::Send(double fraction, bool visible) {
-    if (!bus_) bus_ = QDBusConnection::sessionBus();
+    if (!bus_) bus_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection);
     if (!bus_->isConnected()) return;
     QDBusMessage update = QDBusMessage::createSignal(
         QStringLiteral("/org/example/trekvoz"), QStringLiteral("com.canonical.Unity.LauncherEntry"),

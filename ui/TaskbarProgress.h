@@ -10,9 +10,10 @@ namespace trekvoz {
 // happens without a session bus.
 class TaskbarProgress final {
   public:
-    // On the session bus, connected at the first Show().
     TaskbarProgress() = default;
-    explicit TaskbarProgress(const QDBusConnection& bus) : bus_(bus) {}
+    TaskbarProgress(const TaskbarProgress&) = delete;
+    TaskbarProgress& operator=(const TaskbarProgress&) = delete;
+    ~TaskbarProgress();
 
     // `fraction` from 0 to 1 of the way; said again only when it has moved.
     void Show(double fraction);
@@ -21,6 +22,7 @@ class TaskbarProgress final {
   private:
     void Send(double fraction, bool visible);
 
+    // A connection of its own, made at the first signal: the bus the session has then.
     std::optional<QDBusConnection> bus_;
     std::optional<int> shownPermille_;
 };

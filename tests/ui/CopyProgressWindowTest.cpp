@@ -7,8 +7,11 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 
 #include "tests/support/FaultFileSystem.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace trekvoz::testing {
@@ -371,6 +374,40 @@ TEST_F(CopyProgressWindowTest, ASecondRunOntoACardWithTwoSecondTimesCopiesNothin
     struct stat second {};
     ASSERT_EQ(stat((cardData + "/" + CardName("big")).c_str(), &second), 0);
     EXPECT_EQ(second.st_ino, first.st_ino) << "not written again";
+}
+
+// The task bar shows the same progress, where the session bus carries it.
+TEST_F(CopyProgressWindowTest, TheTaskBarHearsTheProgressOnTheSessionBus) {
+    PrivateBus bus(temp.mkdir("bus"), "com.canonical.Unity.LauncherEntry");
+    if (!bus.started()) GTEST_SKIP() << bus.error();
+    if (!Mount(kSlow)) GTEST_SKIP() << card->error();
+    const ScopedEnvironment session({{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+    OpenAndChoose();
+    PressCopy();
+    Wait([&] { return bus.Seen().find("boolean false") != std::string::npos; }, 5000);
+
+    // Each Update: the desktop entry, then "progress" and "progress-visible" in turn.
+    std::istringstream lines(bus.Seen());
+    std::vector<double> progress;
+    std::vector<bool> visible;
+    std::size_t updates = 0, entries = 0;
+    for (std::string line; std::getline(lines, line);) {
+        updates += line.find("member=Update") != std::string::npos;
+        entries +=
+            line.find("string \"application://org.example.trekvoz.desktop\"") != std::string::npos;
+        if (const std::size_t at = line.find("double "); at != std::string::npos)
+            progress.push_back(std::stod(line.substr(at + 7)));
+        if (const std::size_t at = line.find("boolean "); at != std::string::npos)
+            visible.push_back(line.substr(at + 8) == "true");
+    }
+    ASSERT_GE(updates, 3u) << bus.Seen();  // the run takes 1.6 s: a figure every 0.2 s
+    EXPECT_EQ(entries, updates);
+    ASSERT_EQ(progress.size(), updates);
+    ASSERT_EQ(visible.size(), updates);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1)) << "moves only forward";
+    EXPECT_GT(progress[progress.size() - 2], 0.5);
+    EXPECT_EQ(std::count(visible.begin(), visible.end(), true), updates - 1);
+    EXPECT_FALSE(visible.back()) << "hidden at the end";
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <filesystem>
 
 #include "platform/system/Windows1251.h"
@@ -30,6 +32,8 @@ class CopyWindowTest : public WindowFixture {
         Click("Button5");
         ASSERT_TRUE(Button("Button6").isEnabled());
     }
+
+    std::string Report() { return Find<QPlainTextEdit>("Report").toPlainText().toStdString(); }
 
     std::string rain, one, playlist, card;
 };
@@ -71,6 +75,16 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     EXPECT_EQ(form.State().tracks().NameQueue.Count(), 0);
     EXPECT_EQ(form.State().DestFolder, card);
     EXPECT_FALSE(Button("Button6").isEnabled());
+
+    // The report stays, with the figures of the run, until the next action.
+    EXPECT_EQ(Report().rfind("Скопировано файлов: 2 (0,3 МБайт за ", 0), 0u) << Report();
+    EXPECT_TRUE(Report().ends_with("\nВсе файлы записаны на карту — её можно извлечь."));
+    EXPECT_EQ(Label("ProgressLine"), "Файл 2 из 2 · 0,3 из 0,3 МБайт");
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar").value(), 1000);
+    Toggle("CheckBox3");
+    EXPECT_EQ(Report(), "");
+    EXPECT_EQ(Label("ProgressLine"), "");
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar").text(), QString());
 }
 
 TEST_F(CopyWindowTest, WithoutTranslitNamesStayCyrillicInTheMplToo) {
@@ -137,6 +151,10 @@ TEST_F(CopyWindowTest, AFailedCopyIsReportedWhileTheControlsAreHeldAndTheRunGoes
             {ScriptedDialogs::MessageKind::Box, "Произошла ошибка при копировании файла " + rain +
                                                     ": файл на карте только для чтения"}}));
     EXPECT_TRUE(heldDuringMessage);
+    EXPECT_NE(Report().find("\nНе удалось скопировать файлов: 1\n" + rain +
+                            ": файл на карте только для чтения\n"),
+              std::string::npos)
+        << Report();
     EXPECT_EQ(TempDir::read(locked), "old");
     EXPECT_EQ(TempDir::read(card + "/Doroga_one.mp3"), TempDir::read(one));
     EXPECT_TRUE(form.isEnabled());
