@@ -23,7 +23,7 @@ void CopyRun::Start() {
     running_ = true;
     saved_ = state_.DestFolder;
     if (!Prepare()) {
-        // Nothing was copied and the window was never disabled. A sub-folder made by now
+        // Nothing was copied and the controls were never held. A sub-folder made by now
         // stays on the card; the next run of this playlist goes on in it.
         if (!subfolder_.empty()) state_.StoppedRunFolders.insert(subfolder_);
         running_ = false;

@@ -54,8 +54,6 @@ class CopyRun final : private CopyProgress {
     void Start();
     // From Start() until the run has ended.
     bool Running() const { return running_; }
-    // From the copy phase's start until the run has ended: the files are being copied.
-    bool Copying() const { return worker_ != nullptr; }
     // The user's stop; nothing outside the copy phase.
     void Stop();
     // How far the copy phase has got; after its end, how far it got.

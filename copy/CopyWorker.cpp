@@ -66,10 +66,13 @@ RunProgress CopyWorker::Progress() const {
     return {file_.load(), totals_.files, bytes_.load(), totals_.bytes};
 }
 
-bool CopyWorker::WaitToGoOn(const std::stop_token& stop) {
+bool CopyWorker::WaitToGoOn(const std::stop_token& stop, RunOutcome& outcome) {
+    const auto asked = std::chrono::steady_clock::now();
     std::unique_lock lock(mutex_);
     const bool going = wake_.wait(lock, stop, [this] { return goOn_; });
     goOn_ = false;
+    outcome.waitedSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     return going;
 }
 
@@ -180,7 +183,7 @@ bool CopyWorker::Failed(std::size_t index, const CopyError& error, const std::st
     outcome.failures.emplace_back(index, error);
     if (!tell || StopsTheRun(error)) return false;
     progress_.ItemFailed(index, error);
-    return WaitToGoOn(stop);
+    return WaitToGoOn(stop, outcome);
 }
 
 void CopyWorker::RewritePlaylists(RunOutcome& outcome) {

@@ -34,6 +34,7 @@ struct RunOutcome {
     std::optional<platform::CopyError> playlistError;
     std::uint64_t copiedBytes = 0;  // of the files copied, as read
     double seconds = 0;             // from the worker's start to its end
+    double waitedSeconds = 0;       // of those, while the user read a failure's message
 };
 
 // How far a run has got; read while it copies.
@@ -96,7 +97,7 @@ class CopyWorker final {
     bool Failed(std::size_t index, const platform::CopyError& error, const std::stop_token& stop,
                 RunOutcome& outcome, bool tell);
     // Waits for GoOn() or a stop; false on a stop.
-    bool WaitToGoOn(const std::stop_token& stop);
+    bool WaitToGoOn(const std::stop_token& stop, RunOutcome& outcome);
     void RewritePlaylists(RunOutcome& outcome);
 
     const CopyPlan& plan_;

@@ -38,6 +38,7 @@ struct Case {
     std::uint64_t copiedBytes = 0;
     double seconds = 0;
     const char* report;
+    double waitedSeconds = 0;
 };
 
 TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
@@ -76,12 +77,13 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          false,
          std::nullopt,
          1900 * kMB,
-         226,
-         "Скопировано файлов: 1 (1\u00a0900 МБайт за 3 мин 46 с, 8,4 МБайт/с)\n"
+         256,
+         "Скопировано файлов: 1 (1\u00a0900 МБайт за 4 мин 16 с, 8,4 МБайт/с)\n"
          "Пропущено файлов: 1 — уже на карте\n"
          "Не удалось скопировать файлов: 1\n"
          "/m/b.mp3: не удаётся прочитать файл\n"
-         "Все файлы записаны на карту — её можно извлечь."},
+         "Все файлы записаны на карту — её можно извлечь.",
+         30},  // the message up for half a minute: no part of the speed
         {"stopped by the user",
          {{PlanAction::Copy, ItemOutcome::Copied},
           {PlanAction::Copy, ItemOutcome::NotReached},
@@ -164,6 +166,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
         outcome.playlistError = c.playlistError;
         outcome.copiedBytes = c.copiedBytes;
         outcome.seconds = c.seconds;
+        outcome.waitedSeconds = c.waitedSeconds;
         EXPECT_EQ(RunReport(plan, outcome, kRussian), c.report);
     }
 }
