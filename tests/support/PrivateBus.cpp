@@ -4,23 +4,16 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <thread>
+
+#include "tests/support/TempDir.h"
 
 namespace trekvoz::testing {
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Waits up to 10 s for `ready` while `running` holds.
+// Waits up to 10 s for `ready` while `process` runs.
 bool WaitFor(const std::function<bool()>& ready, ChildProcess& process) {
     for (int i = 0; i < 200; ++i) {
         if (ready()) return true;
@@ -41,7 +34,8 @@ PrivateBus::PrivateBus(const std::string& folder, const std::string& interface)
         daemonLog_);
     if (!daemon_->started() ||
         !WaitFor([&socket] { return access(socket.c_str(), F_OK) == 0; }, *daemon_)) {
-        error_ = "no dbus-daemon to run a session bus of the test's own: " + ReadAll(daemonLog_);
+        error_ =
+            "no dbus-daemon to run a session bus of the test's own: " + TempDir::read(daemonLog_);
         return;
     }
     monitor_ = std::make_unique<ChildProcess>(
@@ -62,7 +56,7 @@ PrivateBus::~PrivateBus() {
 }
 
 std::string PrivateBus::Seen() const {
-    return ReadAll(monitorLog_);
+    return TempDir::read(monitorLog_);
 }
 
 }  // namespace trekvoz::testing

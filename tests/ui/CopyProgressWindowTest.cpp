@@ -95,6 +95,11 @@ class SlowCardFixture : public WindowFixture {
     bool CopyingSong(const std::string& song) {
         return Label("Label6") == "Копируется файл: " + Source(song);
     }
+    // Copying the big song, the ones before it in place: they are flushed and renamed while
+    // the next is copied, and a stop discards those that are not yet.
+    bool CopyingBigAfterTheOthers() {
+        return CopyingSong("big") && fs::exists(cardData + "/" + CardName("two"));
+    }
     int Bar() { return Find<QProgressBar>("ProgressBar").value(); }
     std::string Report() { return Find<QPlainTextEdit>("Report").toPlainText().toStdString(); }
     void WaitForTheEnd() {
@@ -105,7 +110,11 @@ class SlowCardFixture : public WindowFixture {
     // Stopped: the list kept, the controls given back, the .mpl listing what is on the card.
     void ExpectStopped(const Lines& onCard) {
         EXPECT_EQ(SongsOnCard(), onCard);
-        EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf(onCard));
+        Lines listed;
+        for (const std::string& song : kSongs)
+            if (std::find(onCard.begin(), onCard.end(), song) != onCard.end())
+                listed.push_back(song);
+        EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf(listed));
         EXPECT_EQ(Rows().size(), kSongs.size());
         EXPECT_EQ(Label("Label5"), "");
         EXPECT_EQ(Label("Label6"), "");
@@ -131,7 +140,7 @@ TEST_F(CopyProgressWindowTest, AStopInTheMiddleOfALargeFileAndTheRunResumed) {
     if (!Mount(kSlow)) GTEST_SKIP() << card->error();
     OpenAndChoose();
     Click("Button6");
-    ASSERT_TRUE(Wait([this] { return CopyingSong("big") && Bar() > 150; }));
+    ASSERT_TRUE(Wait([this] { return CopyingBigAfterTheOthers() && Bar() > 150; }));
     const int early = Bar();
     const std::string line = Label("ProgressLine");
     ASSERT_TRUE(Wait([&] { return Bar() > early + 50; }));
@@ -178,7 +187,7 @@ TEST_F(CopyProgressWindowTest, StoppedAtTheStartTwiceAndByEscape) {
     form.SetCopyHook(nullptr);
     SetRate(kSlow);
     Click("Button6");
-    ASSERT_TRUE(Wait([this] { return CopyingSong("big"); }));
+    ASSERT_TRUE(Wait([this] { return CopyingBigAfterTheOthers(); }));
     QTest::keyClick(&form, Qt::Key_Escape);
     WaitForTheEnd();
     ExpectStopped({"one", "two"});
@@ -270,7 +279,7 @@ TEST_P(CloseQuestionTest, ClosingWhileCopyingAsksWhetherToStop) {
     if (!Mount(kSlow)) GTEST_SKIP() << card->error();
     OpenAndChoose();
     Click("Button6");
-    ASSERT_TRUE(Wait([this] { return CopyingSong("big"); }));
+    ASSERT_TRUE(Wait([this] { return CopyingBigAfterTheOthers(); }));
     dialogs.AnswerQuestion(c.stop);
     if (c.endsMeanwhile)
         dialogs.OnMessage([this](const ScriptedDialogs::Message&) {
