@@ -66,8 +66,8 @@ class CardWriter final {
     CopyResult Overwrite(const std::string& target, std::string_view bytes);
 
     bool WritesDirectly() const { return direct_; }
-    // A temporary file of ours has taken its name on this card.
-    bool RenamesProven() const { return renamed_; }
+    // A temporary file of ours has taken its name on this card, and none was refused.
+    bool RenamesProven() const { return renamed_ && !direct_; }
 
   private:
     bool direct_ = false;   // the card refused a temporary file or a rename
