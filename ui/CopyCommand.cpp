@@ -72,12 +72,9 @@ void TForm1::ShowReport(const std::string& report) {
 }
 
 void TForm1::HoldControls() {
-    QWidget* const controls[] = {&Button1,   &StringGrid1, &Button2, &Button3,   &Button4,
-                                 &Button5,   &CheckBox1,   &Button6, &CheckBox2, &CheckBox3,
-                                 &CheckBox4, &CheckBox5,   &Button7};
     focusBeforeCopy_ = focusWidget();
     heldControls_.clear();
-    for (QWidget* control : controls) {
+    for (QWidget* control : DesignedControls()) {
         heldControls_.emplace_back(control, control->isEnabled());
         control->setEnabled(false);
     }

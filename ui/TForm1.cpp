@@ -118,23 +118,10 @@ void TForm1::BuildControls() {
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
-    QWidget* const tabOrder[] = {&Button1,
-                                 &StringGrid1,
-                                 &Button2,
-                                 &Button3,
-                                 &Button4,
-                                 &Button5,
-                                 &CheckBox1,
-                                 &Button6,
-                                 &CheckBox2,
-                                 &CheckBox3,
-                                 &CheckBox4,
-                                 &CheckBox5,
-                                 &Button7,
-                                 &ProgressArea.StopButton(),
-                                 &ProgressArea.Report()};
-    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    std::vector<QWidget*> tabOrder = DesignedControls();
+    tabOrder.push_back(&ProgressArea.StopButton());
+    tabOrder.push_back(&ProgressArea.Report());
+    for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
 
     // The About box disables the window; its labels must stay readable.
     for (platform::ElidedLabel* label : {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6}) {
@@ -143,6 +130,11 @@ void TForm1::BuildControls() {
                          palette.color(QPalette::Active, QPalette::WindowText));
         label->setPalette(palette);
     }
+}
+
+std::vector<QWidget*> TForm1::DesignedControls() {
+    return {&Button1, &StringGrid1, &Button2,   &Button3,   &Button4,   &Button5, &CheckBox1,
+            &Button6, &CheckBox2,   &CheckBox3, &CheckBox4, &CheckBox5, &Button7};
 }
 
 void TForm1::ConnectHandlers() {

@@ -80,6 +80,8 @@ class TForm1 final : public QWidget, private CopyRunWindow {
   private:
     void BuildControls();
     void ConnectHandlers();
+    // The controls of the design that take input, in their tab order.
+    std::vector<QWidget*> DesignedControls();
 
     // Handlers.
     void Button1Click();
