@@ -87,7 +87,8 @@ void TForm1::ReleaseControls() {
 }
 
 bool TForm1::MayCloseDuringCopy() {
-    if (askingToStop_) return false;  // the question is up already
+    // The question is up already, or was answered with a stop: the close is on its way.
+    if (askingToStop_ || closeAfterRun_) return false;
     askingToStop_ = true;
     const bool stop = dialogs_.question("Остановить копирование?", "Остановить", "Продолжить");
     askingToStop_ = false;
