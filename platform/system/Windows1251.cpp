@@ -55,6 +55,20 @@ std::string Convert(const Converter& converter, std::string_view input,
     return output;
 }
 
+// glibc's iconv passes over the tag characters (U+E0000 to U+E007F: F3 A0 80..81 xx) without
+// a word where the target lacks them, rather than failing as on any other code point: they
+// become "?" here first, like every code point that Windows-1251 lacks.
+std::string TagsAsQuestionMarks(std::string_view utf8) {
+    std::string text(utf8);
+    for (std::size_t at = text.find("\xF3\xA0"); at != std::string::npos && at + 3 < text.size();
+         at = text.find("\xF3\xA0", at + 1)) {
+        const auto third = static_cast<unsigned char>(text[at + 2]);
+        const auto fourth = static_cast<unsigned char>(text[at + 3]);
+        if ((third == 0x80 || third == 0x81) && (fourth & 0xC0) == 0x80) text.replace(at, 4, "?");
+    }
+    return text;
+}
+
 }  // namespace
 
 std::string DecodeWindows1251(std::string_view bytes) {
@@ -63,7 +77,10 @@ std::string DecodeWindows1251(std::string_view bytes) {
 }
 
 std::string EncodeWindows1251(std::string_view utf8) {
-    return Convert(OpenConverter("CP1251", "UTF-8"), utf8, "?", Utf8SequenceLength);
+    const Converter converter = OpenConverter("CP1251", "UTF-8");
+    if (utf8.find("\xF3\xA0") == std::string_view::npos)
+        return Convert(converter, utf8, "?", Utf8SequenceLength);
+    return Convert(converter, TagsAsQuestionMarks(utf8), "?", Utf8SequenceLength);
 }
 
 }  // namespace trekvoz::platform
