@@ -1,7 +1,10 @@
 #include "core/PlaylistReader.h"
 
 #include <optional>
+#include <system_error>
+#include <thread>
 
+#include "core/playlists/EntryPipe.h"
 #include "core/playlists/LocationResolver.h"
 #include "core/playlists/PlaylistFormat.h"
 #include "platform/system/PathParts.h"
@@ -20,11 +23,12 @@ std::string ResolveTrackPath(const std::string& line, const std::string& playlis
 void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath, char decimalSeparator) {
     const std::optional<std::string> bytes = platform::ReadFileBytes(playlistPath);
     if (!bytes) return;
-    const playlists::ParsedPlaylist parsed =
-        playlists::ParsePlaylist(*bytes, platform::Extension(playlistPath));
+    const std::string_view extension = platform::Extension(playlistPath);
+    const playlists::PlaylistFormat format = playlists::ChoosePlaylistFormat(*bytes, extension);
+    const playlists::LocationForm form = playlists::LocationFormOf(format);
     playlists::LocationResolver resolver(playlistPath);
-    for (const playlists::PlaylistEntry& entry : parsed.entries) {
-        playlists::Resolution resolution = resolver.Resolve(entry, parsed.form);
+    const auto append = [&](const playlists::PlaylistEntry& entry) {
+        playlists::Resolution resolution = resolver.Resolve(entry, form);
         TrackDetails details{entry.title, entry.lengthSeconds, resolution.reason,
                              std::move(resolution.lookedUp)};
         if (resolution.path)
@@ -32,7 +36,31 @@ void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath, char 
                          std::move(details));
         else
             AddMissingEntry(list, entry.location, std::move(details));
+    };
+
+    // The parser reads on a thread of its own while the files are looked up here: a large
+    // XML playlist takes as long to parse as its files take to look up.
+    playlists::EntryPipe pipe;
+    std::optional<std::jthread> parser;
+    try {
+        parser.emplace([&] {
+            playlists::ParsePlaylist(format, *bytes, extension, pipe);
+            pipe.Close();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: parse first, then look up.
+        playlists::EntryList entries;
+        playlists::ParsePlaylist(format, *bytes, extension, entries);
+        for (const playlists::PlaylistEntry& entry : entries.entries) append(entry);
+        return;
     }
+    // However this side ends, the parser must not wait for it; it is joined after.
+    struct AbandonOnExit {
+        playlists::EntryPipe& pipe;
+        ~AbandonOnExit() { pipe.Abandon(); }
+    } const abandon{pipe};
+    for (auto batch = pipe.NextBatch(); !batch.empty(); batch = pipe.NextBatch())
+        for (const playlists::PlaylistEntry& entry : batch) append(entry);
 }
 
 }  // namespace trekvoz

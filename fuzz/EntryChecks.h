@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/playlists/PlaylistEntry.h"
@@ -23,13 +23,15 @@ inline void CheckEntries(const std::vector<playlists::PlaylistEntry>& entries) {
     }
 }
 
-// A parser is a function of its input alone.
+// A parser, `parse(EntrySink&)`, is a function of its input alone. Gives what it read.
 template <typename Parse>
-void CheckParser(std::string_view bytes, Parse parse) {
-    const playlists::ParsedPlaylist first = parse(bytes);
+std::vector<playlists::PlaylistEntry> CheckParser(Parse parse) {
+    playlists::EntryList first, second;
+    parse(first);
     CheckEntries(first.entries);
-    const playlists::ParsedPlaylist second = parse(bytes);
-    Check(first.entries == second.entries && first.form == second.form);
+    parse(second);
+    Check(first.entries == second.entries);
+    return std::move(first.entries);
 }
 
 }  // namespace trekvoz::fuzz

@@ -34,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadPlaylistEntries(list, path, separator);
 
     // One entry for each entry the parser gives, the queues and details in step.
-    const auto expected =
-        static_cast<std::int32_t>(playlists::ParsePlaylist(bytes, extension).entries.size());
+    playlists::EntryList parsed;
+    playlists::ParsePlaylist(playlists::ChoosePlaylistFormat(bytes, extension), bytes, extension,
+                             parsed);
+    const auto expected = static_cast<std::int32_t>(parsed.entries.size());
     Check(list.NameQueue.Count() == expected);
     Check(list.SizeQueue.Count() == expected);
     Check(list.SourceQueue.Count() == expected);

@@ -10,10 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const bool m3u8 = data[0] & 1;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    fuzz::CheckParser(bytes, [m3u8](std::string_view b) { return playlists::ParsePls(b, m3u8); });
+    const auto entries = fuzz::CheckParser(
+        [&](playlists::EntrySink& sink) { playlists::ParsePls(bytes, m3u8, sink); });
     // At most one entry per "=".
     std::size_t equals = 0;
     for (const char c : bytes) equals += c == '=' ? 1 : 0;
-    fuzz::Check(playlists::ParsePls(bytes, m3u8).entries.size() <= equals);
+    fuzz::Check(entries.size() <= equals);
     return 0;
 }

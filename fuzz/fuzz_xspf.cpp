@@ -8,6 +8,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace trekvoz;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    fuzz::CheckParser(bytes, [](std::string_view b) { return playlists::ParseXspf(b); });
+    fuzz::CheckParser([&](playlists::EntrySink& sink) { playlists::ParseXspf(bytes, sink); });
     return 0;
 }

@@ -4,15 +4,13 @@
 
 namespace trekvoz::playlists {
 
-ParsedPlaylist ParseAsx(std::string_view bytes) {
-    ParsedPlaylist parsed;
+void ParseAsx(std::string_view bytes, EntrySink& sink) {
     const XmlRecordSpec spec{{"asx", "entry"}, {"ref@href", "title"}, /*ignoreCase=*/true};
     ReadXmlRecords(bytes, spec, [&](XmlRecord& entry) {
         if (!entry[0]) return;
-        KeepEntry(parsed.entries,
+        KeepEntry(sink,
                   {std::move(*entry[0]), {}, std::string(TrimBlanks(entry[1].value_or(""))), {}});
     });
-    return parsed;
 }
 
 }  // namespace trekvoz::playlists

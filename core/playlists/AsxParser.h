@@ -8,6 +8,6 @@ namespace trekvoz::playlists {
 
 // ASX: asx/entry, each with the "href" of its first "ref" (a URL or a path) and its "title";
 // element and attribute names in any letter case.
-ParsedPlaylist ParseAsx(std::string_view bytes);
+void ParseAsx(std::string_view bytes, EntrySink& sink);
 
 }  // namespace trekvoz::playlists

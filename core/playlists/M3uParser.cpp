@@ -36,11 +36,10 @@ TrackInfo ParseExtinf(std::string_view directive) {
 
 }  // namespace
 
-ParsedPlaylist ParseM3u(std::string_view bytes, bool utf8ByName) {
+void ParseM3u(std::string_view bytes, bool utf8ByName, EntrySink& sink) {
     const DecodedText decoded = DecodePlaylistText(bytes, utf8ByName);
     LineReader lines(decoded.text);
     LineReader western(decoded.western);
-    ParsedPlaylist parsed;
     TrackInfo pending;
     while (const std::optional<std::string_view> line = lines.Next()) {
         const std::optional<std::string_view> westernLine = western.Next();
@@ -50,11 +49,10 @@ ParsedPlaylist ParseM3u(std::string_view bytes, bool utf8ByName) {
             if (content.starts_with(kExtinf)) pending = ParseExtinf(content);
             continue;
         }
-        KeepEntry(parsed.entries, {std::string(*line), std::string(westernLine.value_or("")),
-                                   std::move(pending.title), pending.lengthSeconds});
+        KeepEntry(sink, {std::string(*line), std::string(westernLine.value_or("")),
+                         std::move(pending.title), pending.lengthSeconds});
         pending = {};
     }
-    return parsed;
 }
 
 }  // namespace trekvoz::playlists

@@ -15,11 +15,11 @@ char AsciiLower(char c) {
 
 }  // namespace
 
-void KeepEntry(std::vector<PlaylistEntry>& entries, PlaylistEntry entry) {
+void KeepEntry(EntrySink& sink, PlaylistEntry entry) {
     if (TrimBlanks(entry.location).empty() || entry.location.size() > kMaxLocationBytes) return;
     if (entry.western.size() > kMaxLocationBytes || entry.western == entry.location)
         entry.western.clear();
-    entries.push_back(std::move(entry));
+    sink.Take(std::move(entry));
 }
 
 std::string_view TrimBlanks(std::string_view text) {

@@ -30,13 +30,23 @@ struct PlaylistEntry {
     bool operator==(const PlaylistEntry&) const = default;
 };
 
-struct ParsedPlaylist {
-    std::vector<PlaylistEntry> entries;  // in playlist order
-    LocationForm form = LocationForm::PathOrUrl;
+// Where a parser puts the entries it reads, in playlist order.
+class EntrySink {
+  public:
+    virtual ~EntrySink() = default;
+    virtual void Take(PlaylistEntry entry) = 0;
 };
 
-// Appends the entry unless its location is blank or longer than kMaxLocationBytes.
-void KeepEntry(std::vector<PlaylistEntry>& entries, PlaylistEntry entry);
+// A sink that keeps every entry.
+class EntryList final : public EntrySink {
+  public:
+    void Take(PlaylistEntry entry) override { entries.push_back(std::move(entry)); }
+
+    std::vector<PlaylistEntry> entries;
+};
+
+// Hands the entry on unless its location is blank or longer than kMaxLocationBytes.
+void KeepEntry(EntrySink& sink, PlaylistEntry entry);
 
 // The text without leading and trailing blanks (spaces, tabs and line breaks).
 std::string_view TrimBlanks(std::string_view text);

@@ -14,8 +14,10 @@ namespace trekvoz::playlists {
 
 namespace {
 
-// Enough of a file to find its first non-blank line behind a run of blank ones.
+// Enough of a file to find its first non-blank line behind a run of blank ones, and its
+// root element behind a declaration, comments and a document type.
 constexpr std::size_t kSniffedBytes = 8192;
+constexpr std::size_t kRootBytes = 65536;
 
 std::optional<PlaylistFormat> FormatOfExtension(std::string_view extension) {
     static constexpr std::pair<std::string_view, PlaylistFormat> kExtensions[] = {
@@ -45,7 +47,7 @@ Content ReadContent(std::string_view bytes) {
     while (const std::optional<std::string_view> line = lines.Next())
         if (!(first = TrimBlanks(*line)).empty()) break;
     if (first.starts_with('<')) {
-        const std::string root = XmlRootName(bytes);
+        const std::string root = XmlRootName(bytes.substr(0, kRootBytes));
         if (root == "playlist") return {true, PlaylistFormat::Xspf};
         if (root == "smil") return {true, PlaylistFormat::Wpl};
         if (EqualsIgnoringAsciiCase(root, "asx")) return {true, PlaylistFormat::Asx};
@@ -67,21 +69,25 @@ PlaylistFormat ChoosePlaylistFormat(std::string_view bytes, std::string_view ext
     return *named;
 }
 
-ParsedPlaylist ParsePlaylist(std::string_view bytes, std::string_view extension) {
+LocationForm LocationFormOf(PlaylistFormat format) {
+    return format == PlaylistFormat::Xspf ? LocationForm::Uri : LocationForm::PathOrUrl;
+}
+
+void ParsePlaylist(PlaylistFormat format, std::string_view bytes, std::string_view extension,
+                   EntrySink& sink) {
     const bool utf8ByName = EqualsIgnoringAsciiCase(extension, ".m3u8");
-    switch (ChoosePlaylistFormat(bytes, extension)) {
-        case PlaylistFormat::Pls:
-            return ParsePls(bytes, utf8ByName);
-        case PlaylistFormat::Xspf:
-            return ParseXspf(bytes);
-        case PlaylistFormat::Wpl:
-            return ParseWpl(bytes);
-        case PlaylistFormat::Asx:
-            return ParseAsx(bytes);
+    switch (format) {
         case PlaylistFormat::M3u:
-            break;
+            return ParseM3u(bytes, utf8ByName, sink);
+        case PlaylistFormat::Pls:
+            return ParsePls(bytes, utf8ByName, sink);
+        case PlaylistFormat::Xspf:
+            return ParseXspf(bytes, sink);
+        case PlaylistFormat::Wpl:
+            return ParseWpl(bytes, sink);
+        case PlaylistFormat::Asx:
+            return ParseAsx(bytes, sink);
     }
-    return ParseM3u(bytes, utf8ByName);
 }
 
 }  // namespace trekvoz::playlists

@@ -14,7 +14,12 @@ enum class PlaylistFormat { M3u, Pls, Xspf, Wpl, Asx };
 // any letter case); an unknown one, or an XML extension on a file that is no XML, is an M3U.
 PlaylistFormat ChoosePlaylistFormat(std::string_view bytes, std::string_view extension);
 
-// The playlist's entries, read with the parser of its format.
-ParsedPlaylist ParsePlaylist(std::string_view bytes, std::string_view extension);
+// How the format writes its locations: an XSPF as URIs, the others as paths or URLs.
+LocationForm LocationFormOf(PlaylistFormat format);
+
+// Reads the playlist's entries into `sink` with the parser of `format`; the extension tells
+// an .m3u8, which is UTF-8 whatever its bytes.
+void ParsePlaylist(PlaylistFormat format, std::string_view bytes, std::string_view extension,
+                   EntrySink& sink);
 
 }  // namespace trekvoz::playlists

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringDecoder>
+#include <algorithm>
 
 #include "platform/system/Utf8.h"
 #include "platform/system/Windows1251.h"
@@ -37,9 +38,12 @@ DecodedText DecodePlaylistText(std::string_view bytes, bool utf8ByName) {
 
 std::optional<std::string_view> LineReader::Next() {
     if (rest_.empty()) return std::nullopt;
-    const std::size_t end = rest_.find_first_of("\r\n");
+    // Not find_first_of: it searches the set once for every character.
+    const auto stop =
+        std::find_if(rest_.begin(), rest_.end(), [](char c) { return c == '\n' || c == '\r'; });
+    const auto end = static_cast<std::size_t>(stop - rest_.begin());
     const std::string_view line = rest_.substr(0, end);
-    if (end == std::string_view::npos) {
+    if (stop == rest_.end()) {
         rest_ = {};
     } else {
         const bool crLf = rest_[end] == '\r' && end + 1 < rest_.size() && rest_[end + 1] == '\n';

@@ -1,6 +1,7 @@
 #include "core/playlists/PlsParser.h"
 
-#include <map>
+#include <algorithm>
+#include <vector>
 
 #include "core/playlists/PlaylistText.h"
 
@@ -8,26 +9,26 @@ namespace trekvoz::playlists {
 
 namespace {
 
-// Entry numbers as decimal digits without leading zeros, ordered by their value: any
-// number of digits is ordered right, and nothing is sized by it.
-struct ByValue {
-    bool operator()(const std::string& a, const std::string& b) const {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    }
-};
-
-struct PlsItem {
-    std::optional<PlaylistEntry> file;
-    std::string title;
-    std::optional<std::int64_t> lengthSeconds;
-};
-
 enum class Key { File, Title, Length };
 
 struct NumberedKey {
     Key key;
     std::string number;
 };
+
+// One "FileN=", "TitleN=" or "LengthN=" line. The number is kept as its decimal digits
+// without leading zeros: any number of digits is ordered right, and nothing is sized by it.
+struct Field {
+    Key key;
+    std::string number;
+    std::string_view value;
+    std::string_view western;  // the value in the Windows-1252 reading, when there is one
+};
+
+bool ByNumber(const Field& a, const Field& b) {
+    return a.number.size() != b.number.size() ? a.number.size() < b.number.size()
+                                              : a.number < b.number;
+}
 
 // "File12" -> {File, "12"}; nothing for any other key.
 std::optional<NumberedKey> ParseKey(std::string_view key) {
@@ -46,11 +47,11 @@ std::optional<NumberedKey> ParseKey(std::string_view key) {
 
 }  // namespace
 
-ParsedPlaylist ParsePls(std::string_view bytes, bool utf8ByName) {
+void ParsePls(std::string_view bytes, bool utf8ByName, EntrySink& sink) {
     const DecodedText decoded = DecodePlaylistText(bytes, utf8ByName);
     LineReader lines(decoded.text);
     LineReader western(decoded.western);
-    std::map<std::string, PlsItem, ByValue> items;
+    std::vector<Field> fields;
     bool inPlaylist = true;  // keys before any section header count
     while (const std::optional<std::string_view> line = lines.Next()) {
         const std::optional<std::string_view> westernLine = western.Next();
@@ -61,7 +62,7 @@ ParsedPlaylist ParsePls(std::string_view bytes, bool utf8ByName) {
         }
         const std::size_t equals = line->find('=');
         if (!inPlaylist || equals == std::string_view::npos) continue;
-        const std::optional<NumberedKey> key = ParseKey(TrimBlanks(line->substr(0, equals)));
+        std::optional<NumberedKey> key = ParseKey(TrimBlanks(line->substr(0, equals)));
         if (!key) continue;
         // Blanks before the value go; trailing ones stay, as for an M3U line. The key is ASCII,
         // so "=" sits at the same offset in the Windows-1252 reading.
@@ -69,30 +70,40 @@ ParsedPlaylist ParsePls(std::string_view bytes, bool utf8ByName) {
             text.remove_prefix(equals + 1);
             return text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
         };
-        PlsItem& item = items[key->number];
-        switch (key->key) {
-            case Key::File:
-                item.file = PlaylistEntry{std::string(value(*line)),
-                                          westernLine ? std::string(value(*westernLine)) : "",
-                                          {},
-                                          {}};
-                break;
-            case Key::Title:
-                item.title = TrimBlanks(value(*line));
-                break;
-            case Key::Length:
-                item.lengthSeconds = ParseSeconds(value(*line));
-                break;
+        fields.push_back({key->key, std::move(key->number), value(*line),
+                          westernLine ? value(*westernLine) : std::string_view()});
+    }
+    // Players write the numbers in order, so this is mostly a check. Stable: of repeated
+    // keys, the last one read wins.
+    if (!std::is_sorted(fields.begin(), fields.end(), ByNumber))
+        std::stable_sort(fields.begin(), fields.end(), ByNumber);
+    for (auto group = fields.begin(); group != fields.end();) {
+        const auto end = std::find_if(group, fields.end(),
+                                      [&](const Field& f) { return f.number != group->number; });
+        std::optional<PlaylistEntry> entry;
+        std::string_view title;
+        std::optional<std::int64_t> seconds;
+        for (auto field = group; field != end; ++field) {
+            switch (field->key) {
+                case Key::File:
+                    entry = PlaylistEntry{
+                        std::string(field->value), std::string(field->western), {}, {}};
+                    break;
+                case Key::Title:
+                    title = TrimBlanks(field->value);
+                    break;
+                case Key::Length:
+                    seconds = ParseSeconds(field->value);
+                    break;
+            }
         }
+        if (entry) {
+            entry->title = title;
+            entry->lengthSeconds = seconds;
+            KeepEntry(sink, std::move(*entry));
+        }
+        group = end;
     }
-    ParsedPlaylist parsed;
-    for (auto& [number, item] : items) {
-        if (!item.file) continue;
-        item.file->title = std::move(item.title);
-        item.file->lengthSeconds = item.lengthSeconds;
-        KeepEntry(parsed.entries, std::move(*item.file));
-    }
-    return parsed;
 }
 
 }  // namespace trekvoz::playlists

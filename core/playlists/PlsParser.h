@@ -10,6 +10,6 @@ namespace trekvoz::playlists {
 // "LengthN=" describe it; entries come in the order of N, not of the lines. Keys in any
 // letter case, blanks around "=" ignored, other keys and sections skipped; a repeated key
 // takes its last value. Decoded like an M3U (`utf8ByName` for an .m3u8 that holds a PLS).
-ParsedPlaylist ParsePls(std::string_view bytes, bool utf8ByName);
+void ParsePls(std::string_view bytes, bool utf8ByName, EntrySink& sink);
 
 }  // namespace trekvoz::playlists

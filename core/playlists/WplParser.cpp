@@ -4,13 +4,11 @@
 
 namespace trekvoz::playlists {
 
-ParsedPlaylist ParseWpl(std::string_view bytes) {
-    ParsedPlaylist parsed;
+void ParseWpl(std::string_view bytes, EntrySink& sink) {
     const XmlRecordSpec spec{{"smil", "body", "seq", "media"}, {"@src"}};
     ReadXmlRecords(bytes, spec, [&](XmlRecord& media) {
-        if (media[0]) KeepEntry(parsed.entries, {std::move(*media[0]), {}, {}, {}});
+        if (media[0]) KeepEntry(sink, {std::move(*media[0]), {}, {}, {}});
     });
-    return parsed;
 }
 
 }  // namespace trekvoz::playlists

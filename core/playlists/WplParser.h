@@ -8,6 +8,6 @@ namespace trekvoz::playlists {
 
 // Windows Media Player's WPL: smil/body/seq/media, each naming its file in "src" (a Windows
 // path, relative ones to the playlist's folder, or a URL).
-ParsedPlaylist ParseWpl(std::string_view bytes);
+void ParseWpl(std::string_view bytes, EntrySink& sink);
 
 }  // namespace trekvoz::playlists

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 #include "core/playlists/PlaylistEntry.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 // A value is kept up to one code unit over the limit: enough to tell it is too long.
 constexpr qsizetype kKeptUnits = qsizetype(kMaxLocationBytes) + 1;
+constexpr std::size_t kPieceBytes = 65536;
 
 struct Field {
     QString child;      // empty: the record element itself
@@ -37,7 +39,7 @@ std::string Kept(QStringView value) {
 class RecordReader final {
   public:
     RecordReader(std::string_view bytes, const XmlRecordSpec& spec)
-        : xml_(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()))),
+        : bytes_(bytes),
           fields_(ParseFields(spec.fields)),
           recordDepth_(static_cast<int>(spec.path.size())),
           cs_(spec.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive) {
@@ -46,8 +48,18 @@ class RecordReader final {
     }
 
     void Run(const std::function<void(XmlRecord&)>& take) {
-        while (!xml_.atEnd()) {
+        Feed();
+        for (;;) {
             switch (xml_.readNext()) {
+                case QXmlStreamReader::Invalid:
+                    // Only the end of what was fed so far: the rest comes in.
+                    if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError ||
+                        fed_ == bytes_.size())
+                        return Finish(take);
+                    Feed();
+                    break;
+                case QXmlStreamReader::EndDocument:
+                    return Finish(take);
                 case QXmlStreamReader::StartElement:
                     Start();
                     break;
@@ -62,12 +74,23 @@ class RecordReader final {
                     break;
             }
         }
+    }
+
+  private:
+    // The reader takes the file in pieces: as one it decodes the whole file into a buffer that
+    // grows as it goes, which costs a tenth of the parse.
+    void Feed() {
+        const std::size_t piece = std::min(kPieceBytes, bytes_.size() - fed_);
+        xml_.addData(QByteArray::fromRawData(bytes_.data() + fed_, qsizetype(piece)));
+        fed_ += piece;
+    }
+
+    void Finish(const std::function<void(XmlRecord&)>& take) {
         // A broken file: the fields read whole of the record it broke off in still count;
         // a field cut off by the fault would name something else.
         if (inRecord_) take(record_);
     }
 
-  private:
     void Start() {
         ++depth_;
         if (matched_ == depth_ - 1 && depth_ <= recordDepth_ &&
@@ -119,6 +142,8 @@ class RecordReader final {
         collecting_.reset();
     }
 
+    std::string_view bytes_;
+    std::size_t fed_ = 0;
     QXmlStreamReader xml_;
     std::vector<QString> path_;
     std::vector<Field> fields_;

@@ -8,6 +8,6 @@ namespace trekvoz::playlists {
 
 // XSPF: playlist/trackList/track, each with its first "location" (a URI), its "title" and its
 // "duration" in milliseconds. The encoding is the one the file declares.
-ParsedPlaylist ParseXspf(std::string_view bytes);
+void ParseXspf(std::string_view bytes, EntrySink& sink);
 
 }  // namespace trekvoz::playlists

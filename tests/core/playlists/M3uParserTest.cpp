@@ -11,7 +11,7 @@ namespace {
 using Entries = std::vector<PlaylistEntry>;
 
 Entries Locations(std::string_view bytes, bool m3u8 = false) {
-    Entries entries = ParseM3u(bytes, m3u8).entries;
+    Entries entries = Parsed(ParseM3u, bytes, m3u8);
     for (PlaylistEntry& entry : entries) entry.western.clear();
     return entries;
 }
@@ -80,7 +80,6 @@ TEST(M3uParserTest, ReadsThePlaylistsOfCommonPlayers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Locations(c.bytes, c.m3u8), c.entries);
-        EXPECT_EQ(ParseM3u(c.bytes, c.m3u8).form, LocationForm::PathOrUrl);
     }
 }
 
@@ -112,14 +111,14 @@ TEST(M3uParserTest, ReadsLengthAndTitleFromEachInformationLine) {
 
 TEST(M3uParserTest, GivesTheWindows1252ReadingOfAWindows1251Line) {
     const Entries entries =
-        ParseM3u("Mot\xF6rhead.mp3\r\n\xCF\xE5\xF1\xED\xFF.mp3\r\n", false).entries;
+        Parsed(ParseM3u, "Mot\xF6rhead.mp3\r\n\xCF\xE5\xF1\xED\xFF.mp3\r\n", false);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].location, "Motцrhead.mp3");
     EXPECT_EQ(entries[0].western, "Motörhead.mp3");
     EXPECT_EQ(entries[1].location, "Песня.mp3");
     EXPECT_EQ(entries[1].western, "Ïåñíÿ.mp3");
     // A UTF-8 playlist has one reading only.
-    EXPECT_EQ(ParseM3u("Motörhead.mp3\n", false).entries.front().western, "");
+    EXPECT_EQ(Parsed(ParseM3u, "Motörhead.mp3\n", false).front().western, "");
 }
 
 TEST(M3uParserTest, KeepsNoLocationLongerThanAnyPath) {

@@ -48,18 +48,23 @@ TEST(PlaylistFormatTest, TakesTheContentWhereItSaysAndTheExtensionElse) {
     }
 }
 
+std::vector<PlaylistEntry> Read(std::string_view bytes, std::string_view extension) {
+    return Parsed(ParsePlaylist, ChoosePlaylistFormat(bytes, extension), bytes, extension);
+}
+
 TEST(PlaylistFormatTest, ParsesWithTheParserOfTheFormat) {
-    EXPECT_EQ(ParsePlaylist("[playlist]\nFile1=a.mp3\n", ".m3u").entries,
+    EXPECT_EQ(Read("[playlist]\nFile1=a.mp3\n", ".m3u"),
               (std::vector<PlaylistEntry>{Entry("a.mp3")}));
-    EXPECT_EQ(
-        ParsePlaylist("<smil><body><seq><media src=\"a.mp3\"/></seq></body></smil>", "").entries,
-        (std::vector<PlaylistEntry>{Entry("a.mp3")}));
-    EXPECT_EQ(ParsePlaylist("<playlist><trackList/></playlist>", ".m3u").form, LocationForm::Uri);
+    EXPECT_EQ(Read("<smil><body><seq><media src=\"a.mp3\"/></seq></body></smil>", ""),
+              (std::vector<PlaylistEntry>{Entry("a.mp3")}));
+    EXPECT_EQ(LocationFormOf(PlaylistFormat::Xspf), LocationForm::Uri);
+    for (const PlaylistFormat other :
+         {PlaylistFormat::M3u, PlaylistFormat::Pls, PlaylistFormat::Wpl, PlaylistFormat::Asx})
+        EXPECT_EQ(LocationFormOf(other), LocationForm::PathOrUrl);
     // .m3u8 is UTF-8 whatever its bytes; .m3u falls back to Windows-1251.
-    EXPECT_EQ(ParsePlaylist("\xCF\xE5\xF1\xED\xFF.mp3", ".m3u8").entries.front().location,
+    EXPECT_EQ(Read("\xCF\xE5\xF1\xED\xFF.mp3", ".m3u8").front().location,
               "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD.mp3");
-    EXPECT_EQ(ParsePlaylist("\xCF\xE5\xF1\xED\xFF.mp3", ".m3u").entries.front().location,
-              "Песня.mp3");
+    EXPECT_EQ(Read("\xCF\xE5\xF1\xED\xFF.mp3", ".M3U").front().location, "Песня.mp3");
 }
 
 }  // namespace

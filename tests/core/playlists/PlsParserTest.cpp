@@ -10,7 +10,7 @@ namespace {
 using Entries = std::vector<PlaylistEntry>;
 
 Entries Read(std::string_view bytes) {
-    return ParsePls(bytes, false).entries;
+    return Parsed(ParsePls, bytes, false);
 }
 
 TEST(PlsParserTest, ReadsThePlaylistsOfCommonPlayers) {

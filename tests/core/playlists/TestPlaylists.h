@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/playlists/PlaylistEntry.h"
 
@@ -23,6 +25,14 @@ inline void PrintTo(const PlaylistEntry& entry, std::ostream* out) {
 inline PlaylistEntry Entry(std::string location, std::string title = {},
                            std::optional<std::int64_t> seconds = std::nullopt) {
     return {std::move(location), {}, std::move(title), seconds};
+}
+
+// The entries a parser hands on: Parsed(ParseM3u, bytes, false).
+template <typename Parser, typename... Args>
+std::vector<PlaylistEntry> Parsed(Parser parse, Args&&... args) {
+    EntryList list;
+    parse(std::forward<Args>(args)..., list);
+    return std::move(list.entries);
 }
 
 // UTF-16 bytes of BMP text, behind their byte-order mark.

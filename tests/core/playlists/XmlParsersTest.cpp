@@ -73,9 +73,7 @@ TEST(XspfParserTest, ReadsThePlaylistsOfCommonPlayers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ParsedPlaylist parsed = ParseXspf(c.bytes);
-        EXPECT_EQ(parsed.entries, c.entries);
-        EXPECT_EQ(parsed.form, LocationForm::Uri);
+        EXPECT_EQ(Parsed(ParseXspf, c.bytes), c.entries);
     }
 }
 
@@ -107,9 +105,7 @@ TEST(WplParserTest, ReadsWindowsMediaPlayerPlaylists) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ParsedPlaylist parsed = ParseWpl(c.bytes);
-        EXPECT_EQ(parsed.entries, c.entries);
-        EXPECT_EQ(parsed.form, LocationForm::PathOrUrl);
+        EXPECT_EQ(Parsed(ParseWpl, c.bytes), c.entries);
     }
 }
 
@@ -131,7 +127,7 @@ TEST(AsxParserTest, ReadsNamesInAnyLetterCase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ParseAsx(c.bytes).entries, c.entries);
+        EXPECT_EQ(Parsed(ParseAsx, c.bytes), c.entries);
     }
 }
 
@@ -184,7 +180,7 @@ TEST(XmlParsersTest, BadInputGivesTheEntriesReadBeforeIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto start = std::chrono::steady_clock::now();
-        Entries entries = ParseXspf(c.bytes).entries;
+        Entries entries = Parsed(ParseXspf, c.bytes);
         for (PlaylistEntry& entry : entries)  // the external entity's text, if ever read
             EXPECT_EQ(entry.location.find("root:"), std::string::npos);
         EXPECT_EQ(entries, c.entries);
@@ -193,12 +189,11 @@ TEST(XmlParsersTest, BadInputGivesTheEntriesReadBeforeIt) {
     }
     // The same faults in the other two formats.
     EXPECT_EQ(
-        ParseWpl("<smil><body><seq><media src=\"a.mp3\"/><media src=\"b.mp3\"></seq>").entries,
+        Parsed(ParseWpl, "<smil><body><seq><media src=\"a.mp3\"/><media src=\"b.mp3\"></seq>"),
         (Entries{Entry("a.mp3"), Entry("b.mp3")}));
     EXPECT_EQ(
-        ParseAsx(
-            "<asx><entry><ref href=\"a.mp3\"/></entry><entry><ref href=\"http://x/?a=1&b=2\"/>")
-            .entries,
+        Parsed(ParseAsx,
+               "<asx><entry><ref href=\"a.mp3\"/></entry><entry><ref href=\"http://x/?a=1&b=2\"/>"),
         (Entries{Entry("a.mp3")}));
 }
 
