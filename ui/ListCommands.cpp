@@ -9,7 +9,15 @@ namespace trekvoz {
 
 namespace {
 
-constexpr const char* kPlaylistFilter = "WINAMP playlist *.m3u|*.m3u";
+// Every format the reader knows first, then Winamp's, then one for each format.
+constexpr const char* kPlaylistFilter =
+    "Все плейлисты (m3u, m3u8, pls, xspf, wpl, asx)|*.m3u;*.m3u8;*.pls;*.xspf;*.wpl;*.asx"
+    "|WINAMP playlist *.m3u|*.m3u"
+    "|Плейлист M3U8 (UTF-8) *.m3u8|*.m3u8"
+    "|Плейлист PLS *.pls|*.pls"
+    "|Плейлист XSPF *.xspf|*.xspf"
+    "|Плейлист Windows Media Player *.wpl|*.wpl"
+    "|Плейлист ASX *.asx|*.asx";
 
 // "Музыка (*.mp3, *.wav, …)|*.mp3;*.wav;…", one pattern for each music extension.
 std::string MusicFilter() {

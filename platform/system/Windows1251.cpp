@@ -55,11 +55,20 @@ std::string Convert(const Converter& converter, std::string_view input,
     return output;
 }
 
+// A single-byte code page to UTF-8; a byte the code page leaves undefined becomes U+FFFD.
+std::string DecodeSingleByte(const char* codePage, std::string_view bytes) {
+    static const auto one = [](unsigned char) -> std::size_t { return 1; };
+    return Convert(OpenConverter("UTF-8", codePage), bytes, "\xEF\xBF\xBD", one);
+}
+
 }  // namespace
 
 std::string DecodeWindows1251(std::string_view bytes) {
-    static const auto one = [](unsigned char) -> std::size_t { return 1; };
-    return Convert(OpenConverter("UTF-8", "CP1251"), bytes, "\xEF\xBF\xBD", one);
+    return DecodeSingleByte("CP1251", bytes);
+}
+
+std::string DecodeWindows1252(std::string_view bytes) {
+    return DecodeSingleByte("CP1252", bytes);
 }
 
 std::string EncodeWindows1251(std::string_view utf8) {
