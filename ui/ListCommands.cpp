@@ -2,6 +2,7 @@
 // and "Работать только с mp3".
 #include "core/FileKinds.h"
 #include "core/PlaylistReader.h"
+#include "core/playlists/PlaylistFormat.h"
 #include "platform/system/FileSystem.h"
 #include "ui/TForm1.h"
 
@@ -9,15 +10,20 @@ namespace trekvoz {
 
 namespace {
 
-// Every format the reader knows first, then Winamp's, then one for each format.
-constexpr const char* kPlaylistFilter =
-    "Все плейлисты (m3u, m3u8, pls, xspf, wpl, asx)|*.m3u;*.m3u8;*.pls;*.xspf;*.wpl;*.asx"
-    "|WINAMP playlist *.m3u|*.m3u"
-    "|Плейлист M3U8 (UTF-8) *.m3u8|*.m3u8"
-    "|Плейлист PLS *.pls|*.pls"
-    "|Плейлист XSPF *.xspf|*.xspf"
-    "|Плейлист Windows Media Player *.wpl|*.wpl"
-    "|Плейлист ASX *.asx|*.asx";
+// Every format the reader knows first, then one for each format, Winamp's first:
+// "Все плейлисты (m3u, m3u8, …)|*.m3u;*.m3u8;…|WINAMP playlist *.m3u|*.m3u|Плейлист M3U8 …".
+std::string PlaylistFilter() {
+    std::string shown;
+    std::string patterns;
+    std::string eachFormat;
+    for (const playlists::PlaylistKind& kind : playlists::kPlaylistKinds) {
+        const std::string pattern = "*" + std::string(kind.extension);
+        shown += (shown.empty() ? "" : ", ") + std::string(kind.extension.substr(1));
+        patterns += (patterns.empty() ? "" : ";") + pattern;
+        eachFormat += "|" + std::string(kind.description) + " " + pattern + "|" + pattern;
+    }
+    return "Все плейлисты (" + shown + ")|" + patterns + eachFormat;
+}
 
 // "Музыка (*.mp3, *.wav, …)|*.mp3;*.wav;…", one pattern for each music extension.
 std::string MusicFilter() {
@@ -35,7 +41,7 @@ std::string MusicFilter() {
 
 void TForm1::Button1Click() {
     const std::optional<std::string> chosen =
-        dialogs_.openFile(kPlaylistFilter, folders_.StartFolder(platform::StartOf::OpenPlaylist));
+        dialogs_.openFile(PlaylistFilter(), folders_.StartFolder(platform::StartOf::OpenPlaylist));
     if (chosen) OpenPlaylist(*chosen);
 }
 

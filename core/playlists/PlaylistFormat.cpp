@@ -19,17 +19,6 @@ namespace {
 constexpr std::size_t kSniffedBytes = 8192;
 constexpr std::size_t kRootBytes = 65536;
 
-std::optional<PlaylistFormat> FormatOfExtension(std::string_view extension) {
-    static constexpr std::pair<std::string_view, PlaylistFormat> kExtensions[] = {
-        {".m3u", PlaylistFormat::M3u}, {".m3u8", PlaylistFormat::M3u},
-        {".pls", PlaylistFormat::Pls}, {".xspf", PlaylistFormat::Xspf},
-        {".wpl", PlaylistFormat::Wpl}, {".asx", PlaylistFormat::Asx},
-    };
-    for (const auto& [name, format] : kExtensions)
-        if (EqualsIgnoringAsciiCase(extension, name)) return format;
-    return std::nullopt;
-}
-
 bool IsXml(PlaylistFormat format) {
     return format == PlaylistFormat::Xspf || format == PlaylistFormat::Wpl ||
            format == PlaylistFormat::Asx;
@@ -59,6 +48,12 @@ Content ReadContent(std::string_view bytes) {
 }
 
 }  // namespace
+
+std::optional<PlaylistFormat> FormatOfExtension(std::string_view extension) {
+    for (const PlaylistKind& kind : kPlaylistKinds)
+        if (EqualsIgnoringAsciiCase(extension, kind.extension)) return kind.format;
+    return std::nullopt;
+}
 
 PlaylistFormat ChoosePlaylistFormat(std::string_view bytes, std::string_view extension) {
     const Content content = ReadContent(bytes);
