@@ -10,31 +10,37 @@ namespace trekvoz {
 
 namespace {
 
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 // Every format the reader knows first, then one for each format, Winamp's first:
 // "Все плейлисты (m3u, m3u8, …)|*.m3u;*.m3u8;…|WINAMP playlist *.m3u|*.m3u|Плейлист M3U8 …".
 std::string PlaylistFilter() {
-    std::string shown;
-    std::string patterns;
-    std::string eachFormat;
+    QStringList names;
+    QStringList patterns;
+    QStringList eachFormat;
     for (const playlists::PlaylistKind& kind : playlists::kPlaylistKinds) {
-        const std::string pattern = "*" + std::string(kind.extension);
-        shown += (shown.empty() ? "" : ", ") + std::string(kind.extension.substr(1));
-        patterns += (patterns.empty() ? "" : ";") + pattern;
-        eachFormat += "|" + std::string(kind.description) + " " + pattern + "|" + pattern;
+        const QString pattern = QLatin1Char('*') + Utf8(kind.extension);
+        names << Utf8(kind.extension.substr(1));
+        patterns << pattern;
+        eachFormat << Utf8(kind.description) + QLatin1Char(' ') + pattern + QLatin1Char('|') +
+                          pattern;
     }
-    return "Все плейлисты (" + shown + ")|" + patterns + eachFormat;
+    return (QString::fromUtf8("Все плейлисты (") + names.join(QStringLiteral(", ")) +
+            QStringLiteral(")|") + patterns.join(QLatin1Char(';')) + QLatin1Char('|') +
+            eachFormat.join(QLatin1Char('|')))
+        .toStdString();
 }
 
 // "Музыка (*.mp3, *.wav, …)|*.mp3;*.wav;…", one pattern for each music extension.
 std::string MusicFilter() {
-    std::string shown;
-    std::string patterns;
-    for (const std::string_view extension : kMusicExtensions) {
-        const std::string pattern = "*." + std::string(extension);
-        shown += (shown.empty() ? "" : ", ") + pattern;
-        patterns += (patterns.empty() ? "" : ";") + pattern;
-    }
-    return "Музыка (" + shown + ")|" + patterns;
+    QStringList patterns;
+    for (const std::string_view extension : kMusicExtensions)
+        patterns << QStringLiteral("*.") + Utf8(extension);
+    return (QString::fromUtf8("Музыка (") + patterns.join(QStringLiteral(", ")) +
+            QStringLiteral(")|") + patterns.join(QLatin1Char(';')))
+        .toStdString();
 }
 
 }  // namespace
