@@ -2,7 +2,9 @@
 
 #include "copy/CardNames.h"
 #include "copy/CopyMessages.h"
+#include "copy/M3u8Playlist.h"
 #include "copy/Naming.h"
+#include "copy/PlanPlaylists.h"
 #include "copy/SiemensPlaylist.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/ReplacingFile.h"
@@ -62,6 +64,7 @@ bool CopyRun::Prepare() {
     options.naming = {translit, window_.PrefixChecked()};
     options.onlyMp3 = state_.OnlyMp3;
     if (window_.WriteMplChecked()) options.playlists.push_back(SiemensPlaylist(baseName));
+    if (window_.WriteM3u8Checked()) options.playlists.push_back(M3u8Playlist(baseName));
     plan_ = MakeCopyPlan(state_.tracks(), options);
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
@@ -69,10 +72,7 @@ bool CopyRun::Prepare() {
         if (!made.ok() && !ReportUnmadeFolder(made.error())) return false;
     }
     platform::RemoveLeftoverTempFiles(plan_.folder);
-    const std::vector<std::string> names = PlannedNames(plan_);
-    for (const CardPlaylist& playlist : plan_.playlists)
-        if (!WriteSiemensPlaylist(playlist, names, writer_, dialogs_)) return false;
-    return true;
+    return WritePlanPlaylists(plan_, writer_, dialogs_);
 }
 
 bool CopyRun::ReportUnmadeFolder(const platform::CopyError& error) {
@@ -115,11 +115,12 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
     if (outcome.stop) {
         std::string message =
             CopyFailureMessage(plan_.items[outcome.stop->item].source, outcome.stop->error);
-        if (outcome.playlistError) message += std::string(". ") + kPlaylistNotUpdated;
+        if (outcome.playlistsNotUpdated)
+            message += ". " + NotUpdatedText(outcome.playlistsNotUpdated->names);
         dialogs_.messageBox(message);
-    } else if (outcome.playlistError) {
-        dialogs_.messageBox(std::string(kPlaylistNotUpdated) + ": " +
-                            CauseText(*outcome.playlistError));
+    } else if (outcome.playlistsNotUpdated) {
+        dialogs_.messageBox(NotUpdatedText(outcome.playlistsNotUpdated->names) + ": " +
+                            CauseText(outcome.playlistsNotUpdated->error));
     }
     End(!outcome.stop);
 }

@@ -18,6 +18,7 @@ class CopyRunWindow {
     virtual ~CopyRunWindow() = default;
 
     virtual bool WriteMplChecked() const = 0;  // "Создать плейлист для Siemens SL45(i) (*.mpl)"
+    virtual bool WriteM3u8Checked() const = 0;  // "Создать плейлист M3U8 для плеера"
     virtual bool MakeSubfolderChecked() const = 0;  // "Создать папку с именем плейлиста"
     virtual bool TranslitChecked() const = 0;  // "Перевести все названия в транслит"
     virtual bool PrefixChecked() const = 0;  // "Озаглавить группу файлов именем плейлиста"

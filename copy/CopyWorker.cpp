@@ -53,18 +53,8 @@ void CopyWorker::Run(const std::stop_token& stop) {
         progress_.ItemFailed(index, copied.error());
         if (!WaitToGoOn(stop)) break;
     }
-    RewritePlaylists(outcome);
+    outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
     progress_.Finished(std::move(outcome));
-}
-
-void CopyWorker::RewritePlaylists(RunOutcome& outcome) {
-    if (plan_.playlists.empty()) return;
-    const std::vector<std::string> onCard = NamesOnCard(plan_, outcome.items);
-    if (onCard == PlannedNames(plan_)) return;
-    for (const CardPlaylist& playlist : plan_.playlists) {
-        const platform::CopyResult rewritten = RewritePlaylist(playlist, onCard, writer_);
-        if (!rewritten.ok() && !outcome.playlistError) outcome.playlistError = rewritten.error();
-    }
 }
 
 }  // namespace trekvoz

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "copy/CopyPlan.h"
+#include "copy/PlanPlaylists.h"
 #include "platform/system/CopyError.h"
 #include "platform/system/FileCopy.h"
 
@@ -21,8 +22,8 @@ struct RunOutcome {
         platform::CopyError error;
     };
     std::optional<Stop> stop;  // nothing for a run that went through the whole plan
-    // Why the playlists could not be brought in line with the card, when they needed it.
-    std::optional<platform::CopyError> playlistError;
+    // The playlists that could not be brought in line with the card, when they needed it.
+    std::optional<PlaylistsNotUpdated> playlistsNotUpdated;
 };
 
 // What the worker tells of its run. Called on the worker's thread, in this order: for each
@@ -56,7 +57,6 @@ class CopyWorker final {
     void Run(const std::stop_token& stop);
     // Waits for GoOn() or a stop; false on a stop.
     bool WaitToGoOn(const std::stop_token& stop);
-    void RewritePlaylists(RunOutcome& outcome);
 
     const CopyPlan& plan_;
     platform::CardWriter writer_;

@@ -29,7 +29,9 @@ void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath, char 
     playlists::LocationResolver resolver(playlistPath);
     const auto append = [&](const playlists::PlaylistEntry& entry) {
         playlists::Resolution resolution = resolver.Resolve(entry, form);
-        TrackDetails details{entry.title, entry.lengthSeconds, resolution.reason,
+        // The title is read the way the location that named the file was.
+        TrackDetails details{resolution.western ? entry.westernTitle : entry.title,
+                             entry.lengthSeconds, resolution.reason,
                              std::move(resolution.lookedUp)};
         if (resolution.path)
             AddTrackFile(list, *resolution.path, resolution.sizeBytes, decimalSeparator,

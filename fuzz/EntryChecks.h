@@ -18,7 +18,8 @@ inline void CheckEntries(const std::vector<playlists::PlaylistEntry>& entries) {
         Check(entry.western.size() <= playlists::kMaxLocationBytes);
         Check(entry.western != entry.location);
         Check(platform::IsValidUtf8(entry.location) && platform::IsValidUtf8(entry.western) &&
-              platform::IsValidUtf8(entry.title));
+              platform::IsValidUtf8(entry.title) && platform::IsValidUtf8(entry.westernTitle));
+        Check(!entry.western.empty() || entry.westernTitle.empty());
         Check(!entry.lengthSeconds || *entry.lengthSeconds >= 0);
     }
 }

@@ -72,7 +72,8 @@ void TForm1::BuildControls() {
     font.setPixelSize(10);
     setFont(font);
     move(132, 140);
-    setFixedSize(673, 503);
+    // Taller than the designed 503 by the row of the M3U8 option below Label6.
+    setFixedSize(673, 524);
 
     PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
     PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
@@ -102,6 +103,7 @@ void TForm1::BuildControls() {
                   296, 14);
     CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
     PlaceLabel(Label6, *this, 16, 480, width());
+    PlaceCheckBox(CheckBox6, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
 
     const std::pair<QWidget*, const char*> names[] = {
         {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
@@ -110,13 +112,13 @@ void TForm1::BuildControls() {
         {&Label4, "Label4"},       {&CheckBox1, "CheckBox1"}, {&Button6, "Button6"},
         {&CheckBox2, "CheckBox2"}, {&CheckBox3, "CheckBox3"}, {&CheckBox4, "CheckBox4"},
         {&Label5, "Label5"},       {&Label6, "Label6"},       {&CheckBox5, "CheckBox5"},
-        {&Button7, "Button7"},
+        {&Button7, "Button7"},     {&CheckBox6, "CheckBox6"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
     QWidget* const tabOrder[] = {&Button1,   &StringGrid1, &Button2, &Button3,   &Button4,
                                  &Button5,   &CheckBox1,   &Button6, &CheckBox2, &CheckBox3,
-                                 &CheckBox4, &CheckBox5,   &Button7};
+                                 &CheckBox4, &CheckBox5,   &Button7, &CheckBox6};
     for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
 

@@ -106,6 +106,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
 
     // CopyRunWindow.
     bool WriteMplChecked() const override { return CheckBox1.isChecked(); }
+    bool WriteM3u8Checked() const override { return CheckBox6.isChecked(); }
     bool MakeSubfolderChecked() const override { return CheckBox2.isChecked(); }
     bool TranslitChecked() const override { return CheckBox4.isChecked(); }
     bool PrefixChecked() const override { return CheckBox5.isChecked(); }
@@ -143,6 +144,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     platform::ElidedLabel Label6;
     QCheckBox CheckBox5;
     QPushButton Button7;
+    QCheckBox CheckBox6;
 };
 
 }  // namespace trekvoz

@@ -15,7 +15,7 @@ namespace trekvoz::playlists {
 namespace {
 
 Resolution Missing(MissingReason reason, std::string lookedUp = {}) {
-    return {std::nullopt, 0, reason, std::move(lookedUp)};
+    return {std::nullopt, 0, reason, std::move(lookedUp), false};
 }
 
 bool IsAsciiLetter(QChar c) {
@@ -76,7 +76,10 @@ Resolution LocationResolver::Resolve(const PlaylistEntry& entry, LocationForm fo
             std::find(readings.begin(), readings.begin() + i, text) != readings.begin() + i)
             continue;
         Resolution resolution = ResolveText(text, form);
-        if (resolution.path) return resolution;
+        if (resolution.path) {
+            resolution.western = i >= 2;
+            return resolution;
+        }
         if (!reported || text == trimmed) reported = std::move(resolution);
     }
     return std::move(*reported);
@@ -120,7 +123,7 @@ Resolution LocationResolver::ResolvePath(std::string_view text) {
     const platform::PathStatus status = files_.Probe(path);
     switch (status.kind) {
         case platform::EntryKind::File:
-            return {std::move(path), status.size, MissingReason::None, {}};
+            return {std::move(path), status.size, MissingReason::None, {}, false};
         case platform::EntryKind::Directory:
             return Missing(MissingReason::Folder, std::move(path));
         case platform::EntryKind::Other:

@@ -17,6 +17,7 @@ struct Resolution {
     std::uint64_t sizeBytes = 0;
     MissingReason reason = MissingReason::None;  // when no file was found
     std::string lookedUp;                        // the path looked up, when there was one
+    bool western = false;  // the file was found through the location's Windows-1252 reading
 };
 
 // Turns the locations of one playlist into paths on disk, with one stat for a location that

@@ -41,17 +41,24 @@ void ParseM3u(std::string_view bytes, bool utf8ByName, EntrySink& sink) {
     LineReader lines(decoded.text);
     LineReader western(decoded.western);
     TrackInfo pending;
+    std::string pendingWesternTitle;
     while (const std::optional<std::string_view> line = lines.Next()) {
-        const std::optional<std::string_view> westernLine = western.Next();
+        const std::string_view westernLine = western.Next().value_or("");
         const std::string_view content = TrimBlanks(*line);
         if (content.empty()) continue;
         if (content.front() == '#') {
-            if (content.starts_with(kExtinf)) pending = ParseExtinf(content);
+            if (content.starts_with(kExtinf)) {
+                pending = ParseExtinf(content);
+                // Both readings have one code point per byte, so the directive parses alike.
+                if (!westernLine.empty())
+                    pendingWesternTitle = ParseExtinf(TrimBlanks(westernLine)).title;
+            }
             continue;
         }
-        KeepEntry(sink, {std::string(*line), std::string(westernLine.value_or("")),
-                         std::move(pending.title), pending.lengthSeconds});
+        KeepEntry(sink, {std::string(*line), std::string(westernLine), std::move(pending.title),
+                         pending.lengthSeconds, std::move(pendingWesternTitle)});
         pending = {};
+        pendingWesternTitle.clear();
     }
 }
 

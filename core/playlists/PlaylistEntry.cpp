@@ -17,8 +17,10 @@ char AsciiLower(char c) {
 
 void KeepEntry(EntrySink& sink, PlaylistEntry entry) {
     if (TrimBlanks(entry.location).empty() || entry.location.size() > kMaxLocationBytes) return;
-    if (entry.western.size() > kMaxLocationBytes || entry.western == entry.location)
+    if (entry.western.size() > kMaxLocationBytes || entry.western == entry.location) {
         entry.western.clear();
+        entry.westernTitle.clear();
+    }
     sink.Take(std::move(entry));
 }
 

@@ -26,6 +26,9 @@ struct PlaylistEntry {
     std::string western;
     std::string title;                          // empty when the playlist gives none
     std::optional<std::int64_t> lengthSeconds;  // nothing when the playlist gives none
+    // The title in the Windows-1252 reading, kept while `western` is: an entry found through
+    // that reading takes its title from it too.
+    std::string westernTitle;
 
     bool operator==(const PlaylistEntry&) const = default;
 };

@@ -82,15 +82,17 @@ void ParsePls(std::string_view bytes, bool utf8ByName, EntrySink& sink) {
                                       [&](const Field& f) { return f.number != group->number; });
         std::optional<PlaylistEntry> entry;
         std::string_view title;
+        std::string_view westernTitle;
         std::optional<std::int64_t> seconds;
         for (auto field = group; field != end; ++field) {
             switch (field->key) {
                 case Key::File:
                     entry = PlaylistEntry{
-                        std::string(field->value), std::string(field->western), {}, {}};
+                        std::string(field->value), std::string(field->western), {}, {}, {}};
                     break;
                 case Key::Title:
                     title = TrimBlanks(field->value);
+                    westernTitle = TrimBlanks(field->western);
                     break;
                 case Key::Length:
                     seconds = ParseSeconds(field->value);
@@ -99,6 +101,7 @@ void ParsePls(std::string_view bytes, bool utf8ByName, EntrySink& sink) {
         }
         if (entry) {
             entry->title = title;
+            entry->westernTitle = westernTitle;
             entry->lengthSeconds = seconds;
             KeepEntry(sink, std::move(*entry));
         }

@@ -7,7 +7,7 @@ namespace trekvoz::playlists {
 void ParseWpl(std::string_view bytes, EntrySink& sink) {
     const XmlRecordSpec spec{{"smil", "body", "seq", "media"}, {"@src"}};
     ReadXmlRecords(bytes, spec, [&](XmlRecord& media) {
-        if (media[0]) KeepEntry(sink, {std::move(*media[0]), {}, {}, {}});
+        if (media[0]) KeepEntry(sink, {std::move(*media[0]), {}, {}, {}, {}});
     });
 }
 

@@ -11,7 +11,8 @@ void ParseXspf(std::string_view bytes, EntrySink& sink) {
         KeepEntry(sink, {std::move(*track[0]),
                          {},
                          std::string(TrimBlanks(track[1].value_or(""))),
-                         track[2] ? ParseSeconds(*track[2], 1000) : std::nullopt});
+                         track[2] ? ParseSeconds(*track[2], 1000) : std::nullopt,
+                         {}});
     });
 }
 

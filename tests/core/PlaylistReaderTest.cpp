@@ -396,13 +396,27 @@ TEST_F(PlaylistReaderTest, ReadsEveryFormatWithItsTitlesAndWhyAnEntryIsMissing) 
            {},
            MissingReason::Unreadable,
            ""}}},
+        // A title is read the way the location that named the file was read.
         {"western.m3u",
-         "#EXTM3U\r\n#EXTINF:1,Ace\r\nWestern\\Mot\xF6rhead - Ace.mp3\r\n",
+         "#EXTM3U\r\n#EXTINF:1,Mot\xF6rhead - Ace\r\nWestern\\Mot\xF6rhead - Ace.mp3\r\n"
+         "#EXTINF:200,\xC4\xC4\xD2 - \xCE\xF1\xE5\xED\xFC\r\n\xCC\xF3\xE7\xFB\xEA\xE0\\"
+         "\xC4\xC4\xD2 - \xCE\xF1\xE5\xED\xFC.mp3\r\n",
          {{{"Motörhead - Ace.mp3", "0", top + "/Western/Motörhead - Ace.mp3"},
-           "Ace",
+           "Motörhead - Ace",
            1,
            MissingReason::None,
-           ""}}},
+           ""},
+          osen}},
+        {"western.pls",
+         "[playlist]\r\nFile1=Western\\Mot\xF6rhead - Ace.mp3\r\nTitle1=Mot\xF6rhead - Ace\r\n"
+         "File2=\xCC\xF3\xE7\xFB\xEA\xE0\\\xC4\xC4\xD2 - \xCE\xF1\xE5\xED\xFC.mp3\r\n"
+         "Title2=\xC4\xC4\xD2 - \xCE\xF1\xE5\xED\xFC\r\nLength2=200\r\n",
+         {{{"Motörhead - Ace.mp3", "0", top + "/Western/Motörhead - Ace.mp3"},
+           "Motörhead - Ace",
+           {},
+           MissingReason::None,
+           ""},
+          osen}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -80,6 +80,7 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
          {322, 456, 296, 14},
          true,
          "Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"},
+        {"CheckBox6", "Создать плейлист M3U8 для плеера", {16, 500, 300, 17}, false, ""},
     };
     for (const CheckCase& c : boxes) {
         SCOPED_TRACE(c.name);
@@ -94,7 +95,8 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
 
 TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
     EXPECT_EQ(form.windowTitle().toStdString(), "trekvoz");
-    EXPECT_EQ(form.size(), QSize(673, 503));
+    // The designed 503, and the row of the M3U8 option below it.
+    EXPECT_EQ(form.size(), QSize(673, 524));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -102,7 +104,7 @@ TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
 
     const char* const order[] = {"Button1",   "StringGrid1", "Button2", "Button3",   "Button4",
                                  "Button5",   "CheckBox1",   "Button6", "CheckBox2", "CheckBox3",
-                                 "CheckBox4", "CheckBox5",   "Button7"};
+                                 "CheckBox4", "CheckBox5",   "Button7", "CheckBox6"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();

@@ -8,7 +8,7 @@ namespace trekvoz::playlists {
 namespace {
 
 void Fill(EntryPipe& pipe, int count) {
-    for (int i = 0; i < count; ++i) pipe.Take({std::to_string(i), {}, {}, {}});
+    for (int i = 0; i < count; ++i) pipe.Take({std::to_string(i), {}, {}, {}, {}});
     pipe.Close();
 }
 

@@ -50,7 +50,7 @@ class LocationResolverTest : public ::testing::Test {
         return {resolution.path.value_or(""), resolution.reason, resolution.lookedUp};
     }
     Outcome Resolve(const std::string& location, LocationForm form) {
-        return Resolve(PlaylistEntry{location, {}, {}, {}}, form);
+        return Resolve(PlaylistEntry{location, {}, {}, {}, {}}, form);
     }
 
     // The temporary folder as seen from its volume's root, with "/" between the parts.
@@ -183,19 +183,19 @@ TEST_F(LocationResolverTest, TriesTheLineWithoutBlanksThenItsWesternReading) {
     };
     const Case cases[] = {
         {"blanks around",
-         {" \t..\\Music\\a b.mp3  ", {}, {}, {}},
+         {" \t..\\Music\\a b.mp3  ", {}, {}, {}, {}},
          Found(lists + "../Music/a b.mp3")},
         {"the Windows-1252 reading names the file",
-         {"..\\Music\\Motцrhead.mp3", "..\\Music\\Motörhead.mp3", {}, {}},
+         {"..\\Music\\Motцrhead.mp3", "..\\Music\\Motörhead.mp3", {}, {}, {}},
          Found(lists + "../Music/Motörhead.mp3")},
         {"with blanks too",
-         {"..\\Music\\Motцrhead.mp3 ", "..\\Music\\Motörhead.mp3 ", {}, {}},
+         {"..\\Music\\Motцrhead.mp3 ", "..\\Music\\Motörhead.mp3 ", {}, {}, {}},
          Found(lists + "../Music/Motörhead.mp3")},
         {"neither: the reason of the line without blanks",
-         {" ..\\Music\\Folder.mp3", " ..\\Music\\Folder.mp3x", {}, {}},
+         {" ..\\Music\\Folder.mp3", " ..\\Music\\Folder.mp3x", {}, {}, {}},
          Missing(MissingReason::Folder, lists + "../Music/Folder.mp3")},
         {"a stream stays a stream",
-         {" http://x.example/ ", {}, {}, {}},
+         {" http://x.example/ ", {}, {}, {}, {}},
          Missing(MissingReason::Stream)},
     };
     for (const Case& c : cases) {

@@ -12,7 +12,10 @@ using Entries = std::vector<PlaylistEntry>;
 
 Entries Locations(std::string_view bytes, bool m3u8 = false) {
     Entries entries = Parsed(ParseM3u, bytes, m3u8);
-    for (PlaylistEntry& entry : entries) entry.western.clear();
+    for (PlaylistEntry& entry : entries) {
+        entry.western.clear();
+        entry.westernTitle.clear();
+    }
     return entries;
 }
 
@@ -111,10 +114,13 @@ TEST(M3uParserTest, ReadsLengthAndTitleFromEachInformationLine) {
 
 TEST(M3uParserTest, GivesTheWindows1252ReadingOfAWindows1251Line) {
     const Entries entries =
-        Parsed(ParseM3u, "Mot\xF6rhead.mp3\r\n\xCF\xE5\xF1\xED\xFF.mp3\r\n", false);
+        Parsed(ParseM3u,
+               "#EXTINF:1,Mot\xF6rhead\r\nMot\xF6rhead.mp3\r\n\xCF\xE5\xF1\xED\xFF.mp3\r\n", false);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].location, "Motцrhead.mp3");
     EXPECT_EQ(entries[0].western, "Motörhead.mp3");
+    EXPECT_EQ(entries[0].title, "Motцrhead");
+    EXPECT_EQ(entries[0].westernTitle, "Motörhead");
     EXPECT_EQ(entries[1].location, "Песня.mp3");
     EXPECT_EQ(entries[1].western, "Ïåñíÿ.mp3");
     // A UTF-8 playlist has one reading only.

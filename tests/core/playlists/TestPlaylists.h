@@ -11,20 +11,20 @@
 
 namespace trekvoz::playlists {
 
-// Readable failures: an entry as {location | western | title | length}.
+// Readable failures: an entry as {location | western | title | length | western title}.
 inline void PrintTo(const PlaylistEntry& entry, std::ostream* out) {
     *out << "{" << entry.location << " | " << entry.western << " | " << entry.title << " | ";
     if (entry.lengthSeconds)
         *out << *entry.lengthSeconds;
     else
         *out << "-";
-    *out << "}";
+    *out << " | " << entry.westernTitle << "}";
 }
 
 // An entry with only a location, or with a title and a length too.
 inline PlaylistEntry Entry(std::string location, std::string title = {},
                            std::optional<std::int64_t> seconds = std::nullopt) {
-    return {std::move(location), {}, std::move(title), seconds};
+    return {std::move(location), {}, std::move(title), seconds, {}};
 }
 
 // The entries a parser hands on: Parsed(ParseM3u, bytes, false).
