@@ -37,7 +37,7 @@ bool WritePlanPlaylists(const CopyPlan& plan, platform::CardWriter& writer,
         const std::vector<ItemOutcome> nothingCopied(plan.items.size(), ItemOutcome::NotReached);
         if (const std::optional<PlaylistsNotUpdated> failed =
                 BringInLine({plan.playlists.begin(), playlist}, plan, nothingCopied, writer))
-            message += " " + NotUpdatedText(failed->names);
+            message.append(" ").append(NotUpdatedText(failed->names));
         dialogs.messageBox(message);
         return false;
     }
