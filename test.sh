@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, runs the bounded fuzz runs and the
-# desktop-file checks, builds the tree with clang, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test with CTest; its summary and the tests it
-# skipped, with their reasons, end the output.
+# desktop-file checks, builds the tree with clang and the program in Release, builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test with CTest; its summary
+# and the tests it skipped, with their reasons, end the output.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -24,6 +24,13 @@ if command -v clang++ >/dev/null 2>&1; then
 else
     echo "clang: SKIPPED: clang++ is not installed"
 fi
+
+# The program as ./run.sh builds it: gcc's optimiser warns about things a Debug build never
+# sees, and those warnings are errors too.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DTREKVOZ_TESTS=OFF \
+    -DTREKVOZ_STRICT_WARNINGS=ON >/dev/null
+cmake --build build/release --target trekvoz
+echo "release: the program builds without a warning"
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREKVOZ_SANITIZE=ON \
     -DTREKVOZ_STRICT_WARNINGS=ON >/dev/null

@@ -1,5 +1,5 @@
-// Track-list load: the floor (read the playlist, one stat per entry) side by side with the
-// playlist reader and with the whole load through the main window.
+// Track-list load in each playlist format: the floor (read the playlist, one stat per entry)
+// side by side with the playlist reader and with the whole load through the main window.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -30,31 +30,104 @@ namespace fs = std::filesystem;
 
 constexpr char kDecimalSeparator = '.';
 
-struct Fixture {
+// `count` empty files in a folder of their own, shared by the playlists of every format.
+struct Tracks {
     int count = 0;
     fs::path folder;
-    std::string playlist;
+    std::vector<std::string> names;  // t000000.mp3, ...
+    std::vector<std::string> paths;  // the same, in full
 };
 
-// `count` empty files and an extended playlist that names each of them by file name.
-Fixture MakeFixture(const fs::path& root, int count) {
-    Fixture fixture{count, root / std::to_string(count), {}};
-    fs::create_directory(fixture.folder);
-    std::string text = "#EXTM3U\n";
-    text.reserve(static_cast<std::size_t>(count) * 48);
+Tracks MakeTracks(const fs::path& root, int count) {
+    Tracks tracks{count, root / std::to_string(count), {}, {}};
+    fs::create_directory(tracks.folder);
     char name[32];
     for (int i = 0; i < count; ++i) {
         std::snprintf(name, sizeof name, "t%06d.mp3", i);
+        tracks.names.emplace_back(name);
+        tracks.paths.push_back((tracks.folder / name).string());
         const int fd =
-            open((fixture.folder / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            open(tracks.paths.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (fd < 0) Fail(std::string("cannot create ") + name + ": " + std::strerror(errno));
         close(fd);
-        // Appended piece by piece: GCC 12 warns falsely on "literal" + std::string.
-        text.append("#EXTINF:180,Artist - Title ").append(std::to_string(i)).append("\n");
-        text.append(name).append("\n");
     }
-    fixture.playlist = (fixture.folder / "list.m3u").string();
-    bench::WriteFile(fixture.playlist, text);
+    return tracks;
+}
+
+// The playlist text of each format, naming every track as its players write them. Appended
+// piece by piece: GCC 12 warns falsely on "literal" + std::string.
+std::string M3uText(const Tracks& tracks) {
+    std::string text = "#EXTM3U\n";
+    for (int i = 0; i < tracks.count; ++i)
+        text.append("#EXTINF:180,Artist - Title ")
+            .append(std::to_string(i))
+            .append("\n")
+            .append(tracks.names[static_cast<std::size_t>(i)])
+            .append("\n");
+    return text;
+}
+
+std::string PlsText(const Tracks& tracks) {
+    std::string text = "[playlist]\n";
+    for (int i = 0; i < tracks.count; ++i) {
+        const std::string n = std::to_string(i + 1);
+        text.append("File").append(n).append("=").append(tracks.names[static_cast<std::size_t>(i)]);
+        text.append("\nTitle").append(n).append("=Artist - Title ").append(n);
+        text.append("\nLength").append(n).append("=180\n");
+    }
+    return text.append("NumberOfEntries=")
+        .append(std::to_string(tracks.count))
+        .append("\nVersion=2\n");
+}
+
+std::string XspfText(const Tracks& tracks) {
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist version=\"1\" "
+        "xmlns=\"http://xspf.org/ns/0/\">\n\t<trackList>\n";
+    for (int i = 0; i < tracks.count; ++i) {
+        text.append("\t\t<track>\n\t\t\t<location>file://")
+            .append(tracks.paths[static_cast<std::size_t>(i)])
+            .append("</location>\n");
+        text.append("\t\t\t<title>Title ").append(std::to_string(i)).append("</title>\n");
+        text.append("\t\t\t<duration>180000</duration>\n\t\t</track>\n");
+    }
+    return text.append("\t</trackList>\n</playlist>\n");
+}
+
+std::string WplText(const Tracks& tracks) {
+    std::string text =
+        "<?wpl version=\"1.0\"?>\r\n<smil>\r\n    <head>\r\n        <title>Bench</title>\r\n"
+        "    </head>\r\n    <body>\r\n        <seq>\r\n";
+    for (int i = 0; i < tracks.count; ++i)
+        text.append("            <media src=\"..\\")
+            .append(std::to_string(tracks.count))
+            .append("\\")
+            .append(tracks.names[static_cast<std::size_t>(i)])
+            .append("\" tid=\"{5D3B1A2E-0C4F-4B8E-9C4B-2B6B2A1F0E11}\"/>\r\n");
+    return text.append("        </seq>\r\n    </body>\r\n</smil>\r\n");
+}
+
+struct Format {
+    const char* name;
+    const char* file;
+    std::string (*text)(const Tracks&);
+};
+
+const Format kFormats[] = {
+    {"M3U", "list.m3u", M3uText},    {"M3U8", "list.m3u8", M3uText}, {"PLS", "list.pls", PlsText},
+    {"XSPF", "list.xspf", XspfText}, {"WPL", "list.wpl", WplText},
+};
+
+struct Fixture {
+    const Tracks* tracks = nullptr;
+    const Format* format = nullptr;
+    int count = 0;
+    std::string playlist;
+};
+
+Fixture MakeFixture(const Tracks& tracks, const Format& format) {
+    Fixture fixture{&tracks, &format, tracks.count, (tracks.folder / format.file).string()};
+    bench::WriteFile(fixture.playlist, format.text(tracks));
     return fixture;
 }
 
@@ -73,27 +146,14 @@ std::string ReadWhole(const std::string& path) {
     return bytes;
 }
 
-// The least any load must do: read the playlist and stat the file of every entry line.
+// The least any load must do: read the playlist and stat the file of every entry.
 int FloorLoad(const Fixture& fixture) {
     const std::string text = ReadWhole(fixture.playlist);
-    std::string path = fixture.folder.string() + '/';
-    const std::size_t folderLength = path.size();
+    if (text.empty()) Fail("empty playlist");
     int found = 0;
-    std::size_t lineNumber = 0;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        ++lineNumber;
-        // Line 1 is the header; after it, #EXTINF and file lines alternate.
-        if (lineNumber >= 3 && lineNumber % 2 == 1) {
-            std::string_view line(text.data() + start, end - start);
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            path.resize(folderLength);
-            path.append(line);
-            struct stat info {};
-            if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ++found;
-        }
-        start = end + 1;
+    for (const std::string& path : fixture.tracks->paths) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ++found;
     }
     return found;
 }
@@ -142,7 +202,6 @@ int PeakMain(int argc, char** argv) {
     QApplication app(argc, argv);
     Fixture fixture;
     fixture.playlist = argv[2];
-    fixture.folder = fs::path(fixture.playlist).parent_path();
     fixture.count = std::atoi(argv[3]);
     const double seconds = TimeWindow(fixture);
     std::printf("%.1f %.4f\n", bench::PeakRssMB(), seconds);
@@ -219,15 +278,21 @@ int main(int argc, char** argv) {
     std::printf("work folder %s on %s (a disk file system, not tmpfs)\n", work.path().c_str(),
                 work.fileSystem().c_str());
 
-    std::vector<Fixture> fixtures;
+    std::vector<Tracks> tracks;
+    tracks.reserve(counts.size());
+    std::vector<Fixture> fixtures;  // by count, then by format
     for (const int count : counts) {
-        const double seconds =
-            bench::SecondsOf([&] { fixtures.push_back(MakeFixture(work.path(), count)); });
-        std::printf("made %d empty files and their playlist in %.2f s\n", count, seconds);
+        const double seconds = bench::SecondsOf([&] {
+            tracks.push_back(MakeTracks(work.path(), count));
+            for (const Format& format : kFormats)
+                fixtures.push_back(MakeFixture(tracks.back(), format));
+        });
+        std::printf("made %d empty files and a playlist of each format in %.2f s\n", count,
+                    seconds);
     }
 
     // Before this process grows: a child's peak starts from its parent's size at the spawn.
-    const Fixture& largest = fixtures.back();
+    const Fixture& largest = fixtures[fixtures.size() - std::size(kFormats)];
     const double parentMB = bench::PeakRssMB();
     double peakMB = 0, peakSeconds = 0;
     const std::string peak =
@@ -241,52 +306,59 @@ int main(int argc, char** argv) {
         "(b) ReadPlaylistEntries into a TrackList\n"
         "(c) main window (offscreen): click \"Открыть плейлист\", grid filled and painted\n"
         "median of repeated runs after one warm-up, best in brackets\n\n");
-    std::printf("%8s %5s %18s %18s %18s %8s %8s\n", "entries", "runs", "(a) floor ms",
-                "(b) reader ms", "(c) window ms", "(b)/(a)", "(c)/(a)");
+    std::printf("%-6s %8s %5s %18s %18s %18s %8s %8s\n", "format", "entries", "runs",
+                "(a) floor ms", "(b) reader ms", "(c) window ms", "(b)/(a)", "(c)/(a)");
 
     std::vector<Figures> all;
     for (const Fixture& fixture : fixtures) {
         const int repeats = fixture.count <= 20000 ? 11 : 5;
         const Figures f = Measure(fixture, repeats);
         all.push_back(f);
-        std::printf("%8d %5d %9.2f [%6.2f] %9.2f [%6.2f] %9.2f [%6.2f] %8.2f %8.2f\n",
-                    fixture.count, repeats, f.floor.median * 1e3, f.floor.best * 1e3,
-                    f.reader.median * 1e3, f.reader.best * 1e3, f.window.median * 1e3,
-                    f.window.best * 1e3, f.reader.median / f.floor.median,
+        std::printf("%-6s %8d %5d %9.2f [%6.2f] %9.2f [%6.2f] %9.2f [%6.2f] %8.2f %8.2f\n",
+                    fixture.format->name, fixture.count, repeats, f.floor.median * 1e3,
+                    f.floor.best * 1e3, f.reader.median * 1e3, f.reader.best * 1e3,
+                    f.window.median * 1e3, f.window.best * 1e3, f.reader.median / f.floor.median,
                     f.window.median / f.floor.median);
     }
 
     std::printf("\n");
+    bool met = true;
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
         const double readerRatio = all[i].reader.median / all[i].floor.median;
         const double windowRatio = all[i].window.median / all[i].floor.median;
+        met = met && readerRatio <= 2.0;
         std::printf(
-            "%d entries: (b)/(a) = %.2fx (goal <= 2x: %s), (c)/(a) = %.2fx (goal <= 4x: %s)\n",
-            fixtures[i].count, readerRatio, Verdict(readerRatio <= 2.0), windowRatio,
-            Verdict(windowRatio <= 4.0));
+            "%-4s %6d entries: (b)/(a) = %.2fx (goal <= 2x: %s), (c)/(a) = %.2fx (goal <= 4x: "
+            "%s)\n",
+            fixtures[i].format->name, fixtures[i].count, readerRatio, Verdict(readerRatio <= 2.0),
+            windowRatio, Verdict(windowRatio <= 4.0));
     }
-    if (fixtures.size() >= 2) {
-        const std::size_t last = fixtures.size() - 1;
+    if (counts.size() >= 2) {
+        const std::size_t formats = std::size(kFormats);
+        const std::size_t last = fixtures.size() - formats;
         const double scale = static_cast<double>(fixtures[last].count) / fixtures[0].count;
-        const auto growth = [&](auto member) {
-            return (all[last].*member).median / (all[0].*member).median / scale;
-        };
-        const double floorGrowth = growth(&Figures::floor);
-        const double readerGrowth = growth(&Figures::reader);
-        const double windowGrowth = growth(&Figures::window);
-        std::printf(
-            "time per entry, %d vs %d entries: (a) %.2fx, (b) %.2fx, (c) %.2fx "
-            "(1.00 = linear; goal: roughly constant, here <= 1.5x: %s)\n",
-            fixtures[last].count, fixtures[0].count, floorGrowth, readerGrowth, windowGrowth,
-            Verdict(readerGrowth <= 1.5 && windowGrowth <= 1.5));
-        std::printf("per entry at %d: (a) %.2f us, (b) %.2f us, (c) %.2f us\n",
-                    fixtures[last].count, all[last].floor.median / fixtures[last].count * 1e6,
-                    all[last].reader.median / fixtures[last].count * 1e6,
-                    all[last].window.median / fixtures[last].count * 1e6);
+        for (std::size_t f = 0; f < formats; ++f) {
+            const auto growth = [&](auto member) {
+                return (all[last + f].*member).median / (all[f].*member).median / scale;
+            };
+            const double floorGrowth = growth(&Figures::floor);
+            const double readerGrowth = growth(&Figures::reader);
+            const double windowGrowth = growth(&Figures::window);
+            std::printf(
+                "%-4s time per entry, %d vs %d entries: (a) %.2fx, (b) %.2fx, (c) %.2fx "
+                "(1.00 = linear; goal: roughly constant, here <= 1.5x: %s); per entry at %d: "
+                "(a) %.2f us, (b) %.2f us, (c) %.2f us\n",
+                kFormats[f].name, fixtures[last].count, fixtures[0].count, floorGrowth,
+                readerGrowth, windowGrowth, Verdict(readerGrowth <= 1.5 && windowGrowth <= 1.5),
+                fixtures[last].count, all[last + f].floor.median / fixtures[last].count * 1e6,
+                all[last + f].reader.median / fixtures[last].count * 1e6,
+                all[last + f].window.median / fixtures[last].count * 1e6);
+        }
     }
     std::printf(
-        "peak memory (ru_maxrss) of the %d-entry load with the grid, own process: %.1f MB "
+        "peak memory (ru_maxrss) of the %d-entry M3U load with the grid, own process: %.1f MB "
         "(goal <= 150 MB: %s; its one cold load took %.1f ms; parent was %.1f MB at spawn)\n",
         largest.count, peakMB, Verdict(peakMB <= 150.0), peakSeconds * 1e3, parentMB);
+    std::printf("every format within 2x of the floor: %s\n", Verdict(met));
     return 0;
 }

@@ -3,9 +3,9 @@
 namespace trekvoz {
 
 platform::CopyResult RewritePlaylist(const CardPlaylist& playlist,
-                                     const std::vector<std::string>& names,
+                                     const std::vector<ListedFile>& files,
                                      platform::CardWriter& writer) {
-    const std::string bytes = playlist.content(names);
+    const std::string bytes = playlist.content(files);
     // A card that can't rename would lose the playlist for good should its direct write
     // fail; in place it is never longer than before.
     if (writer.WritesDirectly()) return writer.Overwrite(playlist.path, bytes);

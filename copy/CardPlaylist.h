@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,22 +9,32 @@
 
 namespace trekvoz {
 
-// A playlist's bytes for the names it lists, in order.
-using PlaylistContent = std::string (*)(const std::vector<std::string>& names);
+// One file that a playlist on the card lists: its name as written there, and what the
+// source playlist said of its entry.
+struct ListedFile {
+    std::string name;
+    std::string title;                          // empty when the source playlist gave none
+    std::optional<std::int64_t> lengthSeconds;  // nothing when it gave none
+
+    bool operator==(const ListedFile&) const = default;
+};
+
+// A playlist's bytes for the files it lists, in order. The playlists differ only in this.
+using PlaylistContent = std::string (*)(const std::vector<ListedFile>& files);
 
 // A playlist that a run writes beside the files it copies: before the first copy with every
-// planned name, and again at the end with the names of the files that are on the card.
+// planned file, and again at the end with the files that are on the card.
 struct CardPlaylist {
     std::string name;  // card-safe; the plan keeps the copied files from taking it
     std::string path;  // in the plan's folder
     PlaylistContent content = nullptr;
 };
 
-// Writes the playlist with `names` over the one there, `names` being some of those it had:
+// Writes the playlist with `files` over the one there, `files` being some of those it had:
 // through the replacing write, or, on a card with no room left for that or one that can't
 // rename, in place (it only gets shorter).
 platform::CopyResult RewritePlaylist(const CardPlaylist& playlist,
-                                     const std::vector<std::string>& names,
+                                     const std::vector<ListedFile>& files,
                                      platform::CardWriter& writer);
 
 }  // namespace trekvoz

@@ -58,6 +58,16 @@ std::string CreateFailureMessage(const std::string& path, const platform::CopyEr
     return "Ошибка. Неудаётся создать файл " + path + ": " + CauseText(error) + ".";
 }
 
+std::string NotUpdatedText(const std::vector<std::string>& names) {
+    if (names.size() == 1) return "Плейлист " + names.front() + " не обновлён";
+    std::string text = "Плейлисты ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " и " : ", ";
+        text += names[i];
+    }
+    return text + " не обновлены";
+}
+
 bool StopsTheRun(const platform::CopyError& error) {
     switch (error.cause) {
         case CopyCause::NoSpace:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/system/CopyError.h"
 
@@ -15,8 +16,9 @@ std::string CopyFailureMessage(const std::string& source, const platform::CopyEr
 // "Ошибка. Неудаётся создать файл <path>: <cause>.", for a playlist the run writes.
 std::string CreateFailureMessage(const std::string& path, const platform::CopyError& error);
 
-// Added to the message of a run whose playlist could not be brought in line with the card.
-inline constexpr const char* kPlaylistNotUpdated = "Плейлист .mpl не обновлён";
+// Added to the message of a run whose playlists could not be brought in line with the card:
+// "Плейлист <name> не обновлён", or for several "Плейлисты <a> и <b> не обновлены".
+std::string NotUpdatedText(const std::vector<std::string>& names);
 
 // Whether a failure ends the run: the card is full, gone, write-protected or closed to us,
 // or the source's own medium is gone; every further file would fail the same way. Any other

@@ -1,6 +1,7 @@
 #include "copy/CopyOptions.h"
 
 #include "copy/CardNames.h"
+#include "copy/M3u8Playlist.h"
 #include "copy/Naming.h"
 #include "copy/SiemensPlaylist.h"
 
@@ -19,6 +20,7 @@ PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options
     plan.naming = {options.translit, options.prefixed};
     plan.onlyMp3 = state.OnlyMp3;
     if (options.writeMpl) plan.playlists.push_back(SiemensPlaylist(baseName));
+    if (options.writeM3u8) plan.playlists.push_back(M3u8Playlist(baseName));
     return plan;
 }
 

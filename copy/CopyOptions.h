@@ -11,6 +11,7 @@ namespace trekvoz {
 // The main window's options that a copy run reads.
 struct CopyOptions {
     bool writeMpl = false;       // "Создать плейлист для Siemens SL45(i) (*.mpl)"
+    bool writeM3u8 = false;      // "Создать плейлист M3U8 для плеера"
     bool makeSubfolder = false;  // "Создать папку с именем плейлиста"
     bool translit = false;       // "Перевести все названия в транслит"
     bool prefixed = false;  // "Озаглавить группу файлов именем плейлиста"

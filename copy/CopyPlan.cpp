@@ -57,6 +57,11 @@ bool IsCopyOf(const platform::TargetStatus& target, const PlanItem& item) {
     return apart <= kTimeToleranceNs && apart >= -kTimeToleranceNs;
 }
 
+// An item as the playlists list it.
+ListedFile Listed(const PlanItem& item) {
+    return {item.targetName, item.title, item.lengthSeconds};
+}
+
 }  // namespace
 
 CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
@@ -83,6 +88,8 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
         PlanItem item;
         item.position = entry.position;
         item.source = entry.source;
+        item.title = entry.details->title;
+        item.lengthSeconds = entry.details->lengthSeconds;
         const platform::PathStatus found = sources.Probe(entry.source);
         if (found.kind == platform::EntryKind::File) {
             item.size = found.size;
@@ -123,17 +130,17 @@ PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit) {
     return totals;
 }
 
-std::vector<std::string> PlannedNames(const CopyPlan& plan) {
-    std::vector<std::string> names;
-    names.reserve(plan.items.size());
-    for (const PlanItem& item : plan.items) names.push_back(item.targetName);
-    return names;
+std::vector<ListedFile> PlannedFiles(const CopyPlan& plan) {
+    std::vector<ListedFile> files;
+    files.reserve(plan.items.size());
+    for (const PlanItem& item : plan.items) files.push_back(Listed(item));
+    return files;
 }
 
-std::vector<std::string> NamesOnCard(const CopyPlan& plan,
-                                     const std::vector<ItemOutcome>& outcomes) {
+std::vector<ListedFile> FilesOnCard(const CopyPlan& plan,
+                                    const std::vector<ItemOutcome>& outcomes) {
     platform::PathResolver card;
-    std::vector<std::string> names;
+    std::vector<ListedFile> files;
     for (std::size_t index = 0; index < plan.items.size(); ++index) {
         const PlanItem& item = plan.items[index];
         const std::size_t copying =
@@ -142,9 +149,9 @@ std::vector<std::string> NamesOnCard(const CopyPlan& plan,
         const bool onCard =
             outcome == ItemOutcome::Copied || outcome == ItemOutcome::AlreadyThere ||
             card.Probe(plan.items[copying].targetPath).kind == platform::EntryKind::File;
-        if (onCard) names.push_back(item.targetName);
+        if (onCard) files.push_back(Listed(item));
     }
-    return names;
+    return files;
 }
 
 }  // namespace trekvoz

@@ -32,6 +32,9 @@ struct PlanItem {
     std::optional<platform::FileStamp> stamp;
     std::string targetName;  // card-safe and told apart from the others: what playlists list
     std::string targetPath;  // in the plan's folder, spelt as on disk where a file is there
+    // What the source playlist said of the entry, for the playlists that list it.
+    std::string title;
+    std::optional<std::int64_t> lengthSeconds;
     PlanAction action = PlanAction::Copy;
     std::size_t copiedBy = 0;  // CopiedEarlier: the index of the item that copies the file
 };
@@ -69,15 +72,14 @@ struct PlanTotals {
 };
 PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit = 1);
 
-// The planned names, in order: what the playlists list before the first copy.
-std::vector<std::string> PlannedNames(const CopyPlan& plan);
+// The planned files, in order: what the playlists list before the first copy.
+std::vector<ListedFile> PlannedFiles(const CopyPlan& plan);
 
 // How the run left one item.
 enum class ItemOutcome { NotReached, Copied, AlreadyThere, Failed };
 
-// The names of the items whose file is on the card at the end: copied or already there, or,
-// for one failed or not reached, a file there under its name. `outcomes` has one per item.
-std::vector<std::string> NamesOnCard(const CopyPlan& plan,
-                                     const std::vector<ItemOutcome>& outcomes);
+// The items whose file is on the card at the end: copied or already there, or, for one failed
+// or not reached, a file there under its name. `outcomes` has one per item.
+std::vector<ListedFile> FilesOnCard(const CopyPlan& plan, const std::vector<ItemOutcome>& outcomes);
 
 }  // namespace trekvoz

@@ -61,11 +61,12 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const Num
     }
     if (outcome.stop) ++left;  // the file that failed, and all after it
     if (left > 0) line("Не скопировано файлов: " + GroupedNumber(left, format));
-    if (outcome.playlistError)
-        line(std::string(kPlaylistNotUpdated) + ": " + CauseText(*outcome.playlistError));
+    if (outcome.playlistsNotUpdated)
+        line(NotUpdatedText(outcome.playlistsNotUpdated->names) + ": " +
+             CauseText(outcome.playlistsNotUpdated->error));
 
     const bool unsure =
-        outcome.playlistError || (outcome.stop && LeavesTheCardUnsure(outcome.stop->error)) ||
+        outcome.playlistsNotUpdated || (outcome.stop && LeavesTheCardUnsure(outcome.stop->error)) ||
         std::any_of(outcome.failures.begin(), outcome.failures.end(),
                     [](const auto& failure) { return LeavesTheCardUnsure(failure.second); });
     if (!unsure) line(kCardMayGo);

@@ -2,6 +2,7 @@
 
 #include "copy/CopyMessages.h"
 #include "copy/CopyReport.h"
+#include "copy/PlanPlaylists.h"
 #include "copy/SiemensPlaylist.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/ReplacingFile.h"
@@ -74,10 +75,7 @@ bool CopyRun::Prepare() {
         if (made.ok()) (void)platform::SyncFolderOf(subfolder_);
     }
     platform::RemoveLeftoverTempFiles(plan_.folder);
-    const std::vector<std::string> names = PlannedNames(plan_);
-    for (const CardPlaylist& playlist : plan_.playlists)
-        if (!WriteSiemensPlaylist(playlist, names, writer_, dialogs_)) return false;
-    return true;
+    return WritePlanPlaylists(plan_, writer_, dialogs_);
 }
 
 bool CopyRun::ReportUnmadeFolder(const platform::CopyError& error) {
@@ -121,11 +119,12 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
     if (outcome.stop) {
         std::string message =
             CopyFailureMessage(plan_.items[outcome.stop->item].source, outcome.stop->error);
-        if (outcome.playlistError) message += std::string(". ") + kPlaylistNotUpdated;
+        if (outcome.playlistsNotUpdated)
+            message += ". " + NotUpdatedText(outcome.playlistsNotUpdated->names);
         dialogs_.messageBox(message);
-    } else if (outcome.playlistError) {
-        dialogs_.messageBox(std::string(kPlaylistNotUpdated) + ": " +
-                            CauseText(*outcome.playlistError));
+    } else if (outcome.playlistsNotUpdated) {
+        dialogs_.messageBox(NotUpdatedText(outcome.playlistsNotUpdated->names) + ": " +
+                            CauseText(outcome.playlistsNotUpdated->error));
     }
     End(!outcome.stop && !outcome.stopped);
     window_.ShowReport(RunReport(plan_, outcome, numbers_));

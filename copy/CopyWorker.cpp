@@ -98,7 +98,7 @@ void CopyWorker::Run(const std::stop_token& stop) {
     for (const auto& [item, error] : outcome.failures)
         leftByTheStop = leftByTheStop || error.cause == CopyCause::Stopped;
     outcome.stopped = !outcome.stop && leftByTheStop;
-    RewritePlaylists(outcome);
+    outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     progress_.Finished(std::move(outcome));
@@ -184,16 +184,6 @@ bool CopyWorker::Failed(std::size_t index, const CopyError& error, const std::st
     if (!tell || StopsTheRun(error)) return false;
     progress_.ItemFailed(index, error);
     return WaitToGoOn(stop, outcome);
-}
-
-void CopyWorker::RewritePlaylists(RunOutcome& outcome) {
-    if (plan_.playlists.empty()) return;
-    const std::vector<std::string> onCard = NamesOnCard(plan_, outcome.items);
-    if (onCard == PlannedNames(plan_)) return;
-    for (const CardPlaylist& playlist : plan_.playlists) {
-        const platform::CopyResult rewritten = RewritePlaylist(playlist, onCard, writer_);
-        if (!rewritten.ok() && !outcome.playlistError) outcome.playlistError = rewritten.error();
-    }
 }
 
 }  // namespace trekvoz

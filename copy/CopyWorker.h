@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "copy/CopyPlan.h"
+#include "copy/PlanPlaylists.h"
 #include "platform/system/CopyError.h"
 #include "platform/system/FileCopy.h"
 
@@ -30,8 +31,8 @@ struct RunOutcome {
     std::optional<Stop> stop;  // a failure that ended the run
     // The user stopped the run before it was through: some files were left uncopied.
     bool stopped = false;
-    // Why the playlists could not be brought in line with the card, when they needed it.
-    std::optional<platform::CopyError> playlistError;
+    // The playlists that could not be brought in line with the card, when they needed it.
+    std::optional<PlaylistsNotUpdated> playlistsNotUpdated;
     std::uint64_t copiedBytes = 0;  // of the files copied, as read
     double seconds = 0;             // from the worker's start to its end
     double waitedSeconds = 0;       // of those, while the user read a failure's message
@@ -98,7 +99,6 @@ class CopyWorker final {
                 RunOutcome& outcome, bool tell);
     // Waits for GoOn() or a stop; false on a stop.
     bool WaitToGoOn(const std::stop_token& stop, RunOutcome& outcome);
-    void RewritePlaylists(RunOutcome& outcome);
 
     const CopyPlan& plan_;
     platform::CardWriter writer_;

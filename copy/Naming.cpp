@@ -1,16 +1,14 @@
 #include "copy/Naming.h"
 
 #include "platform/system/PathParts.h"
-#include "platform/system/Utf8.h"
 #include "translit/Translit.h"
 
 namespace trekvoz {
 
 std::string PlaylistBaseName(std::string_view playlistFile, bool translit) {
-    // Four characters, whatever they are: normally the ".m3u". A shorter name stays whole.
+    // For ".m3u" and ".pls" this drops the last four characters, as it always did.
     const std::string_view name = platform::NamePart(playlistFile);
-    std::string base = platform::CodePointCount(name) < 4 ? std::string(name)
-                                                          : platform::DropLastCodePoints(name, 4);
+    std::string base(name.substr(0, name.size() - platform::Extension(name).size()));
     return translit ? Translit(base) : base;
 }
 

@@ -11,7 +11,7 @@ struct NamingOptions {
     bool prefixed = false;  // "Озаглавить группу файлов именем плейлиста"
 };
 
-// The playlist's name part without its last four characters, transliterated when asked.
+// The playlist's name part without its extension, transliterated when asked.
 std::string PlaylistBaseName(std::string_view playlistFile, bool translit);
 
 // The base name followed by "_".

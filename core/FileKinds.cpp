@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
+#include "core/playlists/PlaylistFormat.h"
 #include "platform/system/PathParts.h"
 
 namespace trekvoz {
 
-namespace {
-
-template <std::size_t N>
-bool HasExtensionOf(std::string_view path, const std::array<std::string_view, N>& extensions) {
-    const std::string extension = LowerCaseExtension(path);
-    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::string LowerCaseExtension(std::string_view path) {
     const std::string_view withDot = platform::Extension(path);
@@ -25,11 +18,13 @@ std::string LowerCaseExtension(std::string_view path) {
 }
 
 bool IsPlaylistFile(std::string_view path) {
-    return HasExtensionOf(path, kPlaylistExtensions);
+    return playlists::FormatOfExtension(platform::Extension(path)).has_value();
 }
 
 bool IsMusicFile(std::string_view path) {
-    return HasExtensionOf(path, kMusicExtensions);
+    const std::string extension = LowerCaseExtension(path);
+    return std::find(kMusicExtensions.begin(), kMusicExtensions.end(), extension) !=
+           kMusicExtensions.end();
 }
 
 bool FileSelection::TakenWhole() const {

@@ -8,11 +8,9 @@
 
 namespace trekvoz {
 
-// Extensions, in small letters and without the dot, of the playlists the reader takes and of
-// the music files the program offers to add. A file's kind is told by its extension in any
-// letter case.
-inline constexpr std::array<std::string_view, 6> kPlaylistExtensions = {"m3u",  "m3u8", "pls",
-                                                                        "xspf", "wpl",  "asx"};
+// Extensions, in small letters and without the dot, of the music files the program offers to
+// add. A file's kind is told by its extension in any letter case; the playlists are those
+// the reader takes (playlists::kPlaylistKinds).
 inline constexpr std::array<std::string_view, 10> kMusicExtensions = {
     "mp3", "wav", "wma", "ogg", "flac", "m4a", "aac", "opus", "oga", "ape"};
 

@@ -1,89 +1,68 @@
 #include "core/PlaylistReader.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <optional>
+#include <system_error>
+#include <thread>
 
-#include "platform/system/FileSystem.h"
+#include "core/playlists/EntryPipe.h"
+#include "core/playlists/LocationResolver.h"
+#include "core/playlists/PlaylistFormat.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/TextFile.h"
-#include "platform/system/Utf8.h"
 
 namespace trekvoz {
 
-namespace {
-
-struct FoundTrack {
-    std::string path;
-    std::uint64_t sizeBytes = 0;
-};
-
-// Resolves the lines of one playlist. The playlist's folder is taken once, its volume root
-// only when a line needs it, and the folders listed for letter-case matches are remembered.
-class TrackPathResolver final {
-  public:
-    explicit TrackPathResolver(const std::string& playlistPath)
-        : playlistPath_(playlistPath), folder_(platform::PathPart(playlistPath)) {}
-
-    std::optional<FoundTrack> Resolve(const std::string& line) {
-        const std::optional<std::string> candidate = Candidate(line);
-        if (!candidate) return std::nullopt;
-        const platform::PathStatus status = files_.Probe(*candidate);
-        if (status.kind != platform::EntryKind::File) return std::nullopt;
-        return FoundTrack{*candidate, status.size};
-    }
-
-  private:
-    std::optional<std::string> Candidate(const std::string& line) {
-        // A NUL would cut the name short in every system call.
-        if (line.find('\0') != std::string::npos) return std::nullopt;
-        std::string path = line;
-        std::replace(path.begin(), path.end(), '\\', '/');
-        if (platform::CodePointAt(line, 1) == ":") {
-            // "C:\Music\a.mp3": the drive is the playlist's own volume.
-            return OnVolume(
-                std::string_view(path).substr(platform::CodePointAt(line, 0).size() + 1));
-        }
-        if (line.starts_with('\\')) return OnVolume(path);
-        if (line.starts_with('/')) return path;
-        return folder_ + path;
-    }
-
-    std::string OnVolume(std::string_view rest) {
-        if (!volumeRoot_) volumeRoot_ = platform::VolumeRoot(playlistPath_);
-        std::string joined = *volumeRoot_;
-        if (joined.ends_with('/')) joined.pop_back();
-        if (!rest.starts_with('/')) joined += '/';
-        joined += rest;
-        return joined;
-    }
-
-    std::string playlistPath_;
-    std::string folder_;
-    std::optional<std::string> volumeRoot_;
-    platform::PathResolver files_;
-};
-
-}  // namespace
-
 std::string ResolveTrackPath(const std::string& line, const std::string& playlistPath) {
-    std::optional<FoundTrack> found = TrackPathResolver(playlistPath).Resolve(line);
-    return found ? std::move(found->path) : std::string(kUnresolved);
+    playlists::PlaylistEntry entry;
+    entry.location = line;
+    playlists::Resolution resolution = playlists::LocationResolver(playlistPath)
+                                           .Resolve(entry, playlists::LocationForm::PathOrUrl);
+    return resolution.path ? std::move(*resolution.path) : std::string(kUnresolved);
 }
 
 void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath, char decimalSeparator) {
-    const std::optional<std::vector<std::string>> lines = platform::ReadTextLines(playlistPath);
-    if (!lines) return;
-    TrackPathResolver resolver(playlistPath);
-    // Line 1 is the header; after it information and file lines alternate, told by position
-    // alone, so lines 3, 5, 7, ... name the files.
-    for (std::size_t i = 2; i < lines->size(); i += 2) {
-        const std::string& line = (*lines)[i];
-        if (const std::optional<FoundTrack> found = resolver.Resolve(line))
-            AddTrackFile(list, found->path, found->sizeBytes, decimalSeparator);
+    const std::optional<std::string> bytes = platform::ReadFileBytes(playlistPath);
+    if (!bytes) return;
+    const std::string_view extension = platform::Extension(playlistPath);
+    const playlists::PlaylistFormat format = playlists::ChoosePlaylistFormat(*bytes, extension);
+    const playlists::LocationForm form = playlists::LocationFormOf(format);
+    playlists::LocationResolver resolver(playlistPath);
+    const auto append = [&](const playlists::PlaylistEntry& entry) {
+        playlists::Resolution resolution = resolver.Resolve(entry, form);
+        // The title is read the way the location that named the file was.
+        TrackDetails details{resolution.western ? entry.westernTitle : entry.title,
+                             entry.lengthSeconds, resolution.reason,
+                             std::move(resolution.lookedUp)};
+        if (resolution.path)
+            AddTrackFile(list, *resolution.path, resolution.sizeBytes, decimalSeparator,
+                         std::move(details));
         else
-            AddMissingEntry(list, line);
+            AddMissingEntry(list, entry.location, std::move(details));
+    };
+
+    // The parser reads on a thread of its own while the files are looked up here: a large
+    // XML playlist takes as long to parse as its files take to look up.
+    playlists::EntryPipe pipe;
+    std::optional<std::jthread> parser;
+    try {
+        parser.emplace([&] {
+            playlists::ParsePlaylist(format, *bytes, extension, pipe);
+            pipe.Close();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: parse first, then look up.
+        playlists::EntryList entries;
+        playlists::ParsePlaylist(format, *bytes, extension, entries);
+        for (const playlists::PlaylistEntry& entry : entries.entries) append(entry);
+        return;
     }
+    // However this side ends, the parser must not wait for it; it is joined after.
+    struct AbandonOnExit {
+        playlists::EntryPipe& pipe;
+        ~AbandonOnExit() { pipe.Abandon(); }
+    } const abandon{pipe};
+    for (auto batch = pipe.NextBatch(); !batch.empty(); batch = pipe.NextBatch())
+        for (const playlists::PlaylistEntry& entry : batch) append(entry);
 }
 
 }  // namespace trekvoz

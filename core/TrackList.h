@@ -14,11 +14,22 @@ namespace trekvoz {
 inline constexpr std::string_view kNotFoundSize = "Не найден!";
 inline constexpr std::string_view kMissingSource = "!!!";
 
+// Why a missing entry has no file behind it.
+enum class MissingReason {
+    None,        // a found entry, or one appended without a reason
+    NoSuchFile,  // nothing at the path looked up
+    Folder,      // a folder is there
+    NotAFile,    // a device, a pipe or a socket is there
+    Stream,      // a location on the network
+    Unreadable,  // a location that names no path (a NUL, another host, a broken URL)
+};
+
 // What a playlist says of an entry beyond its location, and why a missing one has no file.
 struct TrackDetails {
     std::string title;                          // empty when the playlist gave none
     std::optional<std::int64_t> lengthSeconds;  // nothing when the playlist gave none
-    std::string missingReason;                  // why no file is there; empty for a found one
+    MissingReason missing = MissingReason::None;
+    std::string lookedUp;  // the path looked up, for NoSuchFile, Folder and NotAFile
 };
 
 // One entry as a walk over the track list sees it.

@@ -43,6 +43,8 @@ FuzzFolder::FuzzFolder() {
     const std::filesystem::path root(root_);
     WriteFile(root / "a.mp3", "ID3 a");
     WriteFile(root / "Песня.mp3", "ID3 песня");
+    WriteFile(root / "Motörhead.mp3", "ID3 western");  // named in Windows-1252 or a URL
+    WriteFile(root / "a b.mp3", "ID3 blank");          // %20 in a URL
     WriteFile(root / "Music" / "Track 01.MP3", "ID3 track");
     WriteFile(root / "Кино" / "Группа крови.mp3", "ID3 кино");
     WriteFile(root / "Кино" / "cover.jpg", "JFIF");

@@ -5,8 +5,8 @@
 namespace trekvoz::fuzz {
 
 // A temporary folder made once per fuzz process and removed at exit. It holds a few real
-// music files (Latin and Cyrillic names, one in a sub-folder, one in a Cyrillic folder) and
-// the playlist path the targets read from.
+// music files (Latin, Western and Cyrillic names, one with a blank, one in a sub-folder, one
+// in a Cyrillic folder) and the playlist path the targets read from.
 class FuzzFolder final {
   public:
     static const FuzzFolder& Get();

@@ -1,18 +1,18 @@
 // The playlist reader end to end: the input is a playlist file's bytes, written beside a
-// few real music files and read into a track list.
+// few real music files under the extension the first byte chooses, and read into a track
+// list.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "core/PlaylistReader.h"
 #include "core/TrackList.h"
+#include "core/playlists/PlaylistFormat.h"
 #include "fuzz/Check.h"
 #include "fuzz/FuzzFolder.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/SizeText.h"
-#include "platform/system/TextFile.h"
 #include "platform/system/Utf8.h"
 
 namespace {
@@ -21,24 +21,31 @@ using trekvoz::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace trekvoz;
+    if (size == 0) return 0;
+    static const char* const kExtensions[] = {".m3u", ".m3u8", ".pls", ".xspf", ".wpl", ".asx", ""};
+    const char* extension = kExtensions[data[0] % std::size(kExtensions)];
     const fuzz::FuzzFolder& folder = fuzz::FuzzFolder::Get();
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    std::ofstream(folder.playlist(), std::ios::binary | std::ios::trunc) << bytes;
+    const std::string path = folder.root() + "/list" + extension;
+    const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
     const char separator = (size % 2 == 0) ? '.' : ',';
     TrackList list;
-    ReadPlaylistEntries(list, folder.playlist(), separator);
+    ReadPlaylistEntries(list, path, separator);
 
-    // One entry for each of lines 3, 5, 7, ...
-    const std::size_t lines = platform::SplitLines(platform::DecodeText(bytes)).size();
-    const auto expected = static_cast<std::int32_t>(lines > 2 ? (lines - 1) / 2 : 0);
+    // One entry for each entry the parser gives, the queues and details in step.
+    playlists::EntryList parsed;
+    playlists::ParsePlaylist(playlists::ChoosePlaylistFormat(bytes, extension), bytes, extension,
+                             parsed);
+    const auto expected = static_cast<std::int32_t>(parsed.entries.size());
     Check(list.NameQueue.Count() == expected);
     Check(list.SizeQueue.Count() == expected);
     Check(list.SourceQueue.Count() == expected);
-
     Check(list.Details.size() == static_cast<std::size_t>(expected));
+
     list.ForEachEntry([&](const TrackEntry& entry) {
         Check(platform::IsValidUtf8(entry.name) && platform::IsValidUtf8(entry.source));
+        Check(entry.Found() == (entry.details->missing == MissingReason::None));
         if (!entry.Found()) {
             Check(entry.sizeText == kNotFoundSize);
             return;

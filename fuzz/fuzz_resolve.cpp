@@ -1,12 +1,11 @@
-// ResolveTrackPath on one playlist line, from a playlist in the fuzz folder or in its
-// Cyrillic sub-folder.
+// The location resolver on one location, from a playlist in the fuzz folder or in its
+// Cyrillic sub-folder, read as a path-or-URL or as an XSPF URI; the first byte chooses.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
-#include "core/PlaylistReader.h"
+#include "core/playlists/LocationResolver.h"
 #include "fuzz/Check.h"
 #include "fuzz/FuzzFolder.h"
 #include "platform/system/FileSystem.h"
@@ -21,25 +20,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const fuzz::FuzzFolder& folder = fuzz::FuzzFolder::Get();
     const std::string& playlist = (data[0] & 1) ? folder.nestedPlaylist() : folder.playlist();
+    const auto form =
+        (data[0] & 2) ? playlists::LocationForm::Uri : playlists::LocationForm::PathOrUrl;
     const std::string line(reinterpret_cast<const char*>(data) + 1, size - 1);
+    playlists::PlaylistEntry entry;
+    entry.location = line;
 
-    const std::string result = ResolveTrackPath(line, playlist);
-    if (result != kUnresolved) {
-        const platform::PathStatus status = platform::ProbePath(result);
+    const playlists::Resolution resolution =
+        playlists::LocationResolver(playlist).Resolve(entry, form);
+    Check(resolution.path.has_value() == (resolution.reason == MissingReason::None));
+    if (resolution.path) {
+        const platform::PathStatus status = platform::ProbePath(*resolution.path);
         Check(status.kind == platform::EntryKind::File);
         Check(fuzz::IsRegularFile(status.diskPath));
     }
+    const platform::PathStatus lookedUp = platform::ProbePath(resolution.lookedUp);
+    switch (resolution.reason) {
+        case MissingReason::Folder:
+            Check(lookedUp.kind == platform::EntryKind::Directory);
+            break;
+        case MissingReason::NotAFile:
+            Check(lookedUp.kind == platform::EntryKind::Other);
+            break;
+        case MissingReason::NoSuchFile:
+            Check(!resolution.lookedUp.empty() && lookedUp.kind != platform::EntryKind::File);
+            break;
+        default:
+            Check(resolution.lookedUp.empty());
+    }
 
-    // A line that names an existing file exactly, absolute or relative, is found as written.
-    if (line.empty() || line.find('\0') != std::string::npos) return 0;
-    std::string slashed = line;
-    std::replace(slashed.begin(), slashed.end(), '\\', '/');
-    std::string exact;
-    if (line[0] == '/')
-        exact = slashed;
-    else if (line[0] != '\\' && (line.size() < 2 || line[1] != ':') &&
-             static_cast<unsigned char>(line[0]) < 0x80)
-        exact = std::string(platform::PathPart(playlist)) + slashed;
-    if (!exact.empty() && fuzz::IsRegularFile(exact)) Check(result == exact);
+    // A plain line that names an existing file exactly, absolute or relative, is found as
+    // written. Lines with a ":" may be URLs or drive paths; an XSPF location is a URI.
+    if (form == playlists::LocationForm::Uri || line.empty() ||
+        line.find_first_of(std::string(":\\\0", 3)) != std::string::npos)
+        return 0;
+    const std::string exact =
+        line[0] == '/' ? line : std::string(platform::PathPart(playlist)) + line;
+    if (static_cast<unsigned char>(line[0]) < 0x80 && fuzz::IsRegularFile(exact))
+        Check(resolution.path == exact);
     return 0;
 }

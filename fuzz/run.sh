@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-20}"
-targets=(fuzz_playlist fuzz_resolve fuzz_translit fuzz_size_text fuzz_windows1251 fuzz_card_name)
+targets=(fuzz_playlist fuzz_resolve fuzz_m3u fuzz_pls fuzz_xspf fuzz_wpl fuzz_asx fuzz_translit
+    fuzz_size_text fuzz_windows1251 fuzz_card_name)
 
 if ! scripts/install-deps.sh clang libclang-rt-14-dev; then
     echo "fuzz: SKIPPED: clang and libclang-rt-14-dev could not be installed"
@@ -33,7 +34,10 @@ for target in "${targets[@]}"; do
     cp -r "fuzz/corpus/$target" "$work/$target"
     mkdir -p "$work/artifacts-$target"
     dict=()
-    case "$target" in fuzz_playlist | fuzz_resolve) dict=(-dict=fuzz/paths.dict) ;; esac
+    case "$target" in
+        fuzz_playlist | fuzz_resolve | fuzz_m3u | fuzz_pls) dict=(-dict=fuzz/paths.dict) ;;
+        fuzz_xspf | fuzz_wpl | fuzz_asx) dict=(-dict=fuzz/xml.dict) ;;
+    esac
     build/fuzz/"$target" "${dict[@]}" -max_total_time="$seconds" -timeout=5 -print_final_stats=1 \
         -artifact_prefix="$work/artifacts-$target/" "$work/$target" \
         >"$work/$target.log" 2>&1 &

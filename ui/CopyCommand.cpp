@@ -14,6 +14,7 @@ NumberFormat TForm1::UserNumbers() {
 CopyOptions TForm1::Options() const {
     CopyOptions options;
     options.writeMpl = CheckBox1.isChecked();
+    options.writeM3u8 = CheckBox6.isChecked();
     options.makeSubfolder = CheckBox2.isChecked();
     options.translit = CheckBox4.isChecked();
     options.prefixed = CheckBox5.isChecked();

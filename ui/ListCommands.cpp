@@ -2,6 +2,7 @@
 // and "Работать только с mp3".
 #include "core/FileKinds.h"
 #include "core/PlaylistReader.h"
+#include "core/playlists/PlaylistFormat.h"
 #include "platform/system/FileSystem.h"
 #include "ui/TForm1.h"
 
@@ -9,25 +10,44 @@ namespace trekvoz {
 
 namespace {
 
-constexpr const char* kPlaylistFilter = "WINAMP playlist *.m3u|*.m3u";
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Every format the reader knows first, then one for each format, Winamp's first:
+// "Все плейлисты (m3u, m3u8, …)|*.m3u;*.m3u8;…|WINAMP playlist *.m3u|*.m3u|Плейлист M3U8 …".
+std::string PlaylistFilter() {
+    QStringList names;
+    QStringList patterns;
+    QStringList eachFormat;
+    for (const playlists::PlaylistKind& kind : playlists::kPlaylistKinds) {
+        const QString pattern = QLatin1Char('*') + Utf8(kind.extension);
+        names << Utf8(kind.extension.substr(1));
+        patterns << pattern;
+        eachFormat << Utf8(kind.description) + QLatin1Char(' ') + pattern + QLatin1Char('|') +
+                          pattern;
+    }
+    return (QString::fromUtf8("Все плейлисты (") + names.join(QStringLiteral(", ")) +
+            QStringLiteral(")|") + patterns.join(QLatin1Char(';')) + QLatin1Char('|') +
+            eachFormat.join(QLatin1Char('|')))
+        .toStdString();
+}
 
 // "Музыка (*.mp3, *.wav, …)|*.mp3;*.wav;…", one pattern for each music extension.
 std::string MusicFilter() {
-    std::string shown;
-    std::string patterns;
-    for (const std::string_view extension : kMusicExtensions) {
-        const std::string pattern = "*." + std::string(extension);
-        shown += (shown.empty() ? "" : ", ") + pattern;
-        patterns += (patterns.empty() ? "" : ";") + pattern;
-    }
-    return "Музыка (" + shown + ")|" + patterns;
+    QStringList patterns;
+    for (const std::string_view extension : kMusicExtensions)
+        patterns << QStringLiteral("*.") + Utf8(extension);
+    return (QString::fromUtf8("Музыка (") + patterns.join(QStringLiteral(", ")) +
+            QStringLiteral(")|") + patterns.join(QLatin1Char(';')))
+        .toStdString();
 }
 
 }  // namespace
 
 void TForm1::Button1Click() {
     const std::optional<std::string> chosen =
-        dialogs_.openFile(kPlaylistFilter, folders_.StartFolder(platform::StartOf::OpenPlaylist));
+        dialogs_.openFile(PlaylistFilter(), folders_.StartFolder(platform::StartOf::OpenPlaylist));
     if (chosen) OpenPlaylist(*chosen);
 }
 

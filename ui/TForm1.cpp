@@ -73,7 +73,8 @@ void TForm1::BuildControls() {
     font.setPixelSize(10);
     setFont(font);
     move(132, 140);
-    // Taller than designed by the progress area at the bottom; nothing above it moves.
+    // Taller than the designed 503 by the row of the M3U8 option below Label6, and by the
+    // progress area below that; nothing above them moves.
     setFixedSize(673, 680);
 
     PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
@@ -104,7 +105,8 @@ void TForm1::BuildControls() {
                   296, 14);
     CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
     PlaceLabel(Label6, *this, 16, 480, width());
-    // The row at 500 is the playlist check box's; the progress area comes below it.
+    PlaceCheckBox(CheckBox6, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
+    // The progress area below everything else.
     Place(ProgressArea, *this, 0, 524, width(), height() - 524);
 
     const std::pair<QWidget*, const char*> names[] = {
@@ -114,7 +116,7 @@ void TForm1::BuildControls() {
         {&Label4, "Label4"},       {&CheckBox1, "CheckBox1"}, {&Button6, "Button6"},
         {&CheckBox2, "CheckBox2"}, {&CheckBox3, "CheckBox3"}, {&CheckBox4, "CheckBox4"},
         {&Label5, "Label5"},       {&Label6, "Label6"},       {&CheckBox5, "CheckBox5"},
-        {&Button7, "Button7"},
+        {&Button7, "Button7"},     {&CheckBox6, "CheckBox6"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
@@ -134,7 +136,7 @@ void TForm1::BuildControls() {
 
 std::vector<QWidget*> TForm1::DesignedControls() {
     return {&Button1, &StringGrid1, &Button2,   &Button3,   &Button4,   &Button5, &CheckBox1,
-            &Button6, &CheckBox2,   &CheckBox3, &CheckBox4, &CheckBox5, &Button7};
+            &Button6, &CheckBox2,   &CheckBox3, &CheckBox4, &CheckBox5, &Button7, &CheckBox6};
 }
 
 void TForm1::ConnectHandlers() {
@@ -142,7 +144,7 @@ void TForm1::ConnectHandlers() {
     for (QPushButton* button :
          {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
         connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
-    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5})
+    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6})
         connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
 
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -155,7 +157,8 @@ void TForm1::ConnectHandlers() {
     // A check box's click event fires on every change of its state, also one made through
     // the accessibility interface.
     connect(&CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
-    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox4, &CheckBox5})
+    // The playlists' names are kept from the files', so they change target names too.
+    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox4, &CheckBox5, &CheckBox6})
         connect(box, &QCheckBox::toggled, this, &TForm1::NamingOptionClick);
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
     connect(&ProgressArea.StopButton(), &QPushButton::clicked, this, &TForm1::StopButtonClick);

@@ -172,6 +172,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     platform::ElidedLabel Label6;
     QCheckBox CheckBox5;
     QPushButton Button7;
+    QCheckBox CheckBox6;
     CopyProgressArea ProgressArea;
 };
 

@@ -5,6 +5,30 @@
 
 namespace trekvoz {
 
+namespace {
+
+// Why a "Не найден!" entry has no file, for its tooltip; empty when nothing is known.
+QString WhyMissing(const TrackDetails& details) {
+    const QString path = QString::fromStdString(details.lookedUp);
+    switch (details.missing) {
+        case MissingReason::NoSuchFile:
+            return QString::fromUtf8("Файл не найден: ") + path;
+        case MissingReason::Folder:
+            return QString::fromUtf8("Это папка, а не файл: ") + path;
+        case MissingReason::NotAFile:
+            return QString::fromUtf8("Это не файл, а устройство или канал: ") + path;
+        case MissingReason::Stream:
+            return QString::fromUtf8("Поток из сети, а не файл");
+        case MissingReason::Unreadable:
+            return QString::fromUtf8("Не удаётся прочитать адрес");
+        case MissingReason::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
 void TForm1::ClearTrackList() {
     ClearTrackQueues(state_.tracks());
     ShowOnlyBlankRow();
@@ -29,6 +53,7 @@ void TForm1::RefreshTrackView() {
             if (!PassesMp3Filter(entry.name, state_.OnlyMp3)) return;
             StringGrid1.SetRow(row, {QString::number(row), QString::fromStdString(entry.name),
                                      QString::fromStdString(entry.sizeText)});
+            if (!entry.Found()) StringGrid1.SetCellHint(2, row, WhyMissing(*entry.details));
             if (entry.sizeText != kNotFoundSize)
                 tracks.TotalSizeMB +=
                     platform::ParseSizeText(entry.sizeText, state_.DecimalSeparator).value_or(0.0);

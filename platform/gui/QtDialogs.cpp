@@ -20,16 +20,21 @@ void ShowOkBox(QWidget* owner, const QString& caption, const std::string& text) 
 }  // namespace
 
 QString ToQtNameFilter(const std::string& filter) {
-    const QString vcl = Utf8(filter);
-    const qsizetype bar = vcl.indexOf(QLatin1Char('|'));
-    const QString description = bar < 0 ? vcl : vcl.left(bar);
-    const QStringList patterns = (bar < 0 ? QString() : vcl.mid(bar + 1)).split(QLatin1Char(';'));
-    QStringList bothCases;
-    for (const QString& pattern : patterns) {
-        bothCases << pattern;
-        if (pattern.toUpper() != pattern) bothCases << pattern.toUpper();
+    // "Desc1|*.a;*.b|Desc2|*.c": descriptions and pattern lists take turns.
+    const QStringList parts = Utf8(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QStringList patterns =
+            (i + 1 < parts.size() ? parts[i + 1] : QString()).split(QLatin1Char(';'));
+        QStringList bothCases;
+        for (const QString& pattern : patterns) {
+            bothCases << pattern;
+            if (pattern.toUpper() != pattern) bothCases << pattern.toUpper();
+        }
+        filters << parts[i] + QStringLiteral(" (") + bothCases.join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
     }
-    return description + QStringLiteral(" (") + bothCases.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return filters.join(QStringLiteral(";;"));
 }
 
 std::optional<std::string> QtDialogs::openFile(const std::string& filter,

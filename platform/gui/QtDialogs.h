@@ -24,7 +24,8 @@ class QtDialogs final : public Dialogs {
     QPointer<QWidget> owner_;
 };
 
-// "Description|*.a;*.b" as a Qt name filter that lists each pattern in both letter cases.
+// "Description|*.a;*.b" (or several such choices, "Desc1|*.a|Desc2|*.b") as Qt name filters
+// joined by ";;", each listing its patterns in both letter cases.
 QString ToQtNameFilter(const std::string& filter);
 
 }  // namespace trekvoz::platform

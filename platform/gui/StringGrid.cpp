@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace trekvoz::platform {
@@ -21,8 +22,13 @@ class GridCells final : public QAbstractTableModel {
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
-        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
-        return at(index.row(), index.column());
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return at(index.row(), index.column());
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
+            const auto hint = hints_.find(Slot(index.row(), index.column()));
+            if (hint != hints_.end()) return hint->second;
+        }
+        return {};
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -41,22 +47,32 @@ class GridCells final : public QAbstractTableModel {
         Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
     }
 
-    const QString& at(int modelRow, int column) const {
-        return cells_[static_cast<std::size_t>(modelRow) * columnCount_ + column];
-    }
+    const QString& at(int modelRow, int column) const { return cells_[Slot(modelRow, column)]; }
 
     void Set(int modelRow, int column, const QString& text) {
-        cells_[static_cast<std::size_t>(modelRow) * columnCount_ + column] = text;
+        cells_[Slot(modelRow, column)] = text;
         const QModelIndex changed = index(modelRow, column);
         Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
     }
 
+    // A new row's texts; the row's hints go with the old ones.
     void SetRow(int modelRow, const QStringList& texts) {
         const int count = std::min<int>(columnCount_, texts.size());
         for (int column = 0; column < count; ++column)
-            cells_[static_cast<std::size_t>(modelRow) * columnCount_ + column] = texts[column];
-        Q_EMIT dataChanged(index(modelRow, 0), index(modelRow, columnCount_ - 1),
-                           {Qt::DisplayRole});
+            cells_[Slot(modelRow, column)] = texts[column];
+        if (!hints_.empty())
+            for (int column = 0; column < columnCount_; ++column)
+                hints_.erase(Slot(modelRow, column));
+        Q_EMIT dataChanged(index(modelRow, 0), index(modelRow, columnCount_ - 1));
+    }
+
+    void SetHint(int modelRow, int column, const QString& text) {
+        if (text.isEmpty())
+            hints_.erase(Slot(modelRow, column));
+        else
+            hints_[Slot(modelRow, column)] = text;
+        const QModelIndex changed = index(modelRow, column);
+        Q_EMIT dataChanged(changed, changed, {Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
     }
 
     void Resize(int modelRows) {
@@ -69,14 +85,21 @@ class GridCells final : public QAbstractTableModel {
             beginRemoveRows({}, modelRows, current - 1);
             cells_.resize(static_cast<std::size_t>(modelRows) * columnCount_);
             cells_.shrink_to_fit();
+            std::erase_if(hints_, [&](const auto& hint) { return hint.first >= cells_.size(); });
             endRemoveRows();
         }
     }
 
   private:
+    std::size_t Slot(int modelRow, int column) const {
+        return static_cast<std::size_t>(modelRow) * columnCount_ + column;
+    }
+
     int columnCount_;
     std::vector<QString> header_;
     std::vector<QString> cells_;
+    // Tooltips, which few cells have: kept apart, so a long grid costs nothing for them.
+    std::unordered_map<std::size_t, QString> hints_;
 };
 
 StringGrid::StringGrid(int columnCount, QWidget* parent)
@@ -138,6 +161,16 @@ void StringGrid::SetCell(int column, int row, const QString& text) {
 void StringGrid::SetRow(int row, const QStringList& texts) {
     if (row < 1 || row >= RowCount()) return;
     cells_->SetRow(row - 1, texts);
+}
+
+void StringGrid::SetCellHint(int column, int row, const QString& text) {
+    if (column < 0 || column >= cells_->columnCount() || row < 1 || row >= RowCount()) return;
+    cells_->SetHint(row - 1, column, text);
+}
+
+QString StringGrid::CellHint(int column, int row) const {
+    if (column < 0 || column >= cells_->columnCount() || row < 1 || row >= RowCount()) return {};
+    return cells_->data(cells_->index(row - 1, column), Qt::ToolTipRole).toString();
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event) {

@@ -23,8 +23,11 @@ class StringGrid final : public QTableView {
     void SetRowCount(int rowCount);
     QString Cell(int column, int row) const;
     void SetCell(int column, int row, const QString& text);
-    // Writes a whole row at once; cheaper than one SetCell per column.
+    // Writes a whole row at once; cheaper than one SetCell per column. The row's hints go.
     void SetRow(int row, const QStringList& texts);
+    // A data cell's tooltip, which its accessible description repeats; empty for none.
+    void SetCellHint(int column, int row, const QString& text);
+    QString CellHint(int column, int row) const;
     int CurrentColumn() const { return currentColumn_; }
     int CurrentRow() const { return currentRow_; }
 

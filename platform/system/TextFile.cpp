@@ -8,16 +8,8 @@
 
 #include "platform/system/FileSystem.h"
 #include "platform/system/UniqueFd.h"
-#include "platform/system/Utf8.h"
-#include "platform/system/Windows1251.h"
 
 namespace trekvoz::platform {
-
-namespace {
-
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-}  // namespace
 
 std::optional<std::string> ReadFileBytes(std::string_view path) {
     const PathStatus status = ProbePath(path);
@@ -38,31 +30,6 @@ std::optional<std::string> ReadFileBytes(std::string_view path) {
         }
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
-}
-
-std::string DecodeText(std::string_view bytes) {
-    if (!IsValidUtf8(bytes)) return DecodeWindows1251(bytes);
-    if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
-    return std::string(bytes);
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const std::size_t feed = text.find('\n');
-        std::string_view line = text.substr(0, feed);
-        if (feed != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-        lines.emplace_back(line);
-        if (feed == std::string_view::npos) break;
-        text.remove_prefix(feed + 1);
-    }
-    return lines;
-}
-
-std::optional<std::vector<std::string>> ReadTextLines(std::string_view path) {
-    const std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) return std::nullopt;
-    return SplitLines(DecodeText(*bytes));
 }
 
 }  // namespace trekvoz::platform

@@ -55,6 +55,12 @@ std::string Convert(const Converter& converter, std::string_view input,
     return output;
 }
 
+// A single-byte code page to UTF-8; a byte the code page leaves undefined becomes U+FFFD.
+std::string DecodeSingleByte(const char* codePage, std::string_view bytes) {
+    static const auto one = [](unsigned char) -> std::size_t { return 1; };
+    return Convert(OpenConverter("UTF-8", codePage), bytes, "\xEF\xBF\xBD", one);
+}
+
 // glibc's iconv passes over the tag characters (U+E0000 to U+E007F: F3 A0 80..81 xx) without
 // a word where the target lacks them, rather than failing as on any other code point: they
 // become "?" here first, like every code point that Windows-1251 lacks.
@@ -72,8 +78,11 @@ std::string TagsAsQuestionMarks(std::string_view utf8) {
 }  // namespace
 
 std::string DecodeWindows1251(std::string_view bytes) {
-    static const auto one = [](unsigned char) -> std::size_t { return 1; };
-    return Convert(OpenConverter("UTF-8", "CP1251"), bytes, "\xEF\xBF\xBD", one);
+    return DecodeSingleByte("CP1251", bytes);
+}
+
+std::string DecodeWindows1252(std::string_view bytes) {
+    return DecodeSingleByte("CP1252", bytes);
 }
 
 std::string EncodeWindows1251(std::string_view utf8) {

@@ -34,7 +34,7 @@ struct Case {
     std::vector<std::pair<std::size_t, CopyError>> failures;
     std::optional<RunOutcome::Stop> stop;
     bool stopped = false;
-    std::optional<CopyError> playlistError;
+    std::optional<PlaylistsNotUpdated> playlistsNotUpdated;
     std::uint64_t copiedBytes = 0;
     double seconds = 0;
     const char* report;
@@ -111,20 +111,20 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          "Не удалось скопировать файлов: 1\n"
          "/m/a.mp3: копирование остановлено, прежний файл на карте удалён\n"
          "Все файлы записаны на карту — её можно извлечь."},
-        {"a full card, the .mpl not brought in line",
+        {"a full card, the playlists not brought in line",
          {{PlanAction::Copy, ItemOutcome::Copied},
           {PlanAction::Copy, ItemOutcome::Failed},
           {PlanAction::Copy, ItemOutcome::NotReached}},
          {},
          RunOutcome::Stop{1, full},
          false,
-         full,
+         PlaylistsNotUpdated{{"Doroga.mpl", "Doroga.m3u8"}, full},
          kMB / 2,
          0.5,
          "Прервано на файле /m/b.mp3: нет места на карте\n"
          "Скопировано файлов: 1 (0,5 МБайт за 0,5 с, 1,0 МБайт/с)\n"
          "Не скопировано файлов: 2\n"
-         "Плейлист .mpl не обновлён: нет места на карте"},
+         "Плейлисты Doroga.mpl и Doroga.m3u8 не обновлены: нет места на карте"},
         {"a card pulled out: nothing said of taking it out",
          {{PlanAction::Copy, ItemOutcome::Copied}, {PlanAction::Copy, ItemOutcome::Failed}},
          {},
@@ -163,7 +163,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
         outcome.failures = c.failures;
         outcome.stop = c.stop;
         outcome.stopped = c.stopped;
-        outcome.playlistError = c.playlistError;
+        outcome.playlistsNotUpdated = c.playlistsNotUpdated;
         outcome.copiedBytes = c.copiedBytes;
         outcome.seconds = c.seconds;
         outcome.waitedSeconds = c.waitedSeconds;

@@ -39,12 +39,21 @@ class RecordingWindow final : public CopyRunWindow {
   public:
     explicit RecordingWindow(ProgramState& state) : state_(state) {}
 
-    bool writeMpl = false, makeSubfolder = false, translit = false, prefixed = false;
+    bool writeMpl = false, writeM3u8 = false, makeSubfolder = false, translit = false,
+         prefixed = false;
     Lines calls;
     std::string report;
     bool Completed() const { return !calls.empty() && calls.back() == "end"; }
 
-    CopyOptions Options() const override { return {writeMpl, makeSubfolder, translit, prefixed}; }
+    CopyOptions Options() const override {
+        CopyOptions options;
+        options.writeMpl = writeMpl;
+        options.writeM3u8 = writeM3u8;
+        options.makeSubfolder = makeSubfolder;
+        options.translit = translit;
+        options.prefixed = prefixed;
+        return options;
+    }
     void UncheckMakeSubfolder() override {
         calls.push_back("uncheck sub-folder");
         makeSubfolder = false;
@@ -97,10 +106,13 @@ struct CopyRunFixture {
         state.DestFolder = card;
     }
 
-    // A found entry whose file holds its own path below the music folder.
-    std::string Found(const std::string& name) {
+    // A found entry whose file holds its own path below the music folder, with the title and
+    // length a playlist gave it.
+    std::string Found(const std::string& name, std::string title = {},
+                      std::optional<std::int64_t> seconds = std::nullopt) {
         const std::string path = dir.write("music/" + name, name);
-        AddTrackFile(state.tracks(), path, '.');
+        AddTrackFile(state.tracks(), path, name.size(), '.',
+                     {std::move(title), seconds, MissingReason::None, {}});
         return path;
     }
 
@@ -209,6 +221,90 @@ TEST(CopyRunClashTest, NamesACardWouldMixUpAreNumbered) {
     }
 }
 
+// The .m3u8 lists the files the .mpl lists, under the same names, with the titles and lengths
+// of the source playlist.
+TEST(CopyRunPlaylistsTest, TheM3u8ListsWhatTheMplListsWithTitlesAndLengths) {
+    struct Listed {
+        std::string entry;  // below the music folder; "gone/..." is a missing entry
+        std::string title;
+        std::optional<std::int64_t> seconds;
+    };
+    struct Case {
+        const char* name;
+        bool translit, prefixed, onlyMp3;
+        std::vector<Listed> entries;
+        Lines names;  // on the card, in list order
+        std::string m3u8;
+    };
+    const Case cases[] = {
+        {"translit and prefix: names as on the card, titles as the playlist gave them",
+         true,
+         true,
+         false,
+         {{"Летний дождь.mp3", "ДДТ - Летний дождь", 215}, {"Осень.mp3", "", std::nullopt}},
+         {"Doroga_Letniy_dozhd'.mp3", "Doroga_Osen'.mp3"},
+         "#EXTM3U\n#EXTINF:215,ДДТ - Летний дождь\nDoroga_Letniy_dozhd'.mp3\n"
+         "#EXTINF:-1,Doroga_Osen'\nDoroga_Osen'.mp3\n"},
+        {"Cyrillic names in UTF-8, where the .mpl has Windows-1251",
+         false,
+         true,
+         false,
+         {{"Летний дождь.mp3", "", 3}},
+         {"Дорога_Летний дождь.mp3"},
+         "#EXTM3U\n#EXTINF:3,Дорога_Летний дождь\nДорога_Летний дождь.mp3\n"},
+        {"clashing names numbered as written",
+         true,
+         false,
+         false,
+         {{"Мыло.mp3", "Мыло", 1}, {"Мило.mp3", "Мило", 2}},
+         {"Milo.mp3", "Milo_(2).mp3"},
+         "#EXTM3U\n#EXTINF:1,Мыло\nMilo.mp3\n#EXTINF:2,Мило\nMilo_(2).mp3\n"},
+        {"the same file twice: listed twice, each with its own title",
+         false,
+         false,
+         false,
+         {{"a/Song.mp3", "Утро", 1}, {"a/Song.mp3", "Вечер", 2}},
+         {"Song.mp3", "Song.mp3"},
+         "#EXTM3U\n#EXTINF:1,Утро\nSong.mp3\n#EXTINF:2,Вечер\nSong.mp3\n"},
+        {"missing entries and the mp3 filter left out as in the .mpl",
+         false,
+         false,
+         true,
+         {{"gone/x.mp3", "Икс", 1}, {"voice.wav", "Голос", 2}, {"LOUD.MP3", "Громко", 3}},
+         {"LOUD.MP3"},
+         "#EXTM3U\n#EXTINF:3,Громко\nLOUD.MP3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyRunFixture f;
+        f.window.writeMpl = f.window.writeM3u8 = true;
+        f.window.translit = c.translit;
+        f.window.prefixed = c.prefixed;
+        f.state.OnlyMp3 = c.onlyMp3;
+        for (const Listed& e : c.entries) {
+            if (e.entry.starts_with("gone/"))
+                AddMissingEntry(f.state.tracks(), e.entry,
+                                {e.title, e.seconds, MissingReason::NoSuchFile, {}});
+            else
+                f.Found(e.entry, e.title, e.seconds);
+        }
+        f.RunOnce();
+        ASSERT_TRUE(f.window.Completed());
+
+        const std::string base = c.translit ? "Doroga" : "Дорога";
+        std::string mpl;
+        for (const std::string& name : c.names) mpl += name + "\r\n";
+        EXPECT_EQ(TempDir::read(f.card + "/" + base + ".mpl"), platform::EncodeWindows1251(mpl));
+        EXPECT_EQ(TempDir::read(f.card + "/" + base + ".m3u8"), c.m3u8);
+        Lines expected = c.names;
+        expected.push_back(base + ".mpl");
+        expected.push_back(base + ".m3u8");
+        std::sort(expected.begin(), expected.end());
+        expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+        EXPECT_EQ(TempDir::Names(f.card), expected);
+    }
+}
+
 TEST_F(CopyRunTest, AFileOnTheCardIsReplacedNotNumberedAround) {
     window.writeMpl = true;
     dir.write("card/SONG.MP3", "old");
@@ -311,19 +407,19 @@ TEST_F(CopyRunTest, SkipsMissingAndFilteredEntries) {
     EXPECT_EQ(TempDir::Names(card), (Lines{"LOUD.MP3", "last.mp3", "voice.wav"}));
 }
 
-TEST_F(CopyRunTest, AFailedItemIsReportedWhileTheWorkerWaitsAndTheMplListsWhatIsThere) {
-    window.writeMpl = true;
+TEST_F(CopyRunTest, AFailedItemIsReportedWhileTheWorkerWaitsAndThePlaylistsListWhatIsThere) {
+    window.writeMpl = window.writeM3u8 = true;
     // Older files on the card, though of the sources' size.
     dir.write("card/a.mp3", "old a");
     const std::string locked = dir.write("card/b.mp3", "old b");
     for (const std::string& old : {card + "/a.mp3", locked})
         fs::last_write_time(old, fs::file_time_type());
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
-    Found("a.mp3");
-    const std::string b = Found("b.mp3");
-    const std::string gone = Found("gone.mp3");
+    Found("a.mp3", "Эй", 1);
+    const std::string b = Found("b.mp3", "Би", 2);
+    const std::string gone = Found("gone.mp3", "Нет", 3);
     fs::remove(gone);
-    Found("c.mp3");
+    Found("c.mp3", "Си", 4);
     // While a message is up, nothing after that file is copied, however long it stays up.
     Lines onCardDuringMessages;
     dialogs.OnMessage([&](const Message&) {
@@ -343,6 +439,8 @@ TEST_F(CopyRunTest, AFailedItemIsReportedWhileTheWorkerWaitsAndTheMplListsWhatIs
     EXPECT_EQ(TempDir::read(card + "/c.mp3"), "c.mp3");
     // The old b is still there under its name; nothing of gone.mp3 is.
     EXPECT_EQ(TempDir::read(card + "/Дорога.mpl"), "a.mp3\r\nb.mp3\r\nc.mp3\r\n");
+    EXPECT_EQ(TempDir::read(card + "/Дорога.m3u8"),
+              "#EXTM3U\n#EXTINF:1,Эй\na.mp3\n#EXTINF:2,Би\nb.mp3\n#EXTINF:4,Си\nc.mp3\n");
     EXPECT_TRUE(window.Completed());
     EXPECT_EQ(state.DestFolder, card);
 }
@@ -366,7 +464,7 @@ TEST_F(CopyRunTest, PlaylistThatCannotBeWrittenStopsBeforeCopying) {
 TEST_F(CopyRunTest, AFullCardStopsOnceKeepsTheListAndTheNextRunGoesOnInItsSubfolder) {
     const testing::TmpfsMount mount(card, "256k");
     if (!mount.mounted()) GTEST_SKIP() << mount.error();
-    window.makeSubfolder = window.writeMpl = true;
+    window.makeSubfolder = window.writeMpl = window.writeM3u8 = true;
     Found("a.mp3");
     const std::string big = dir.write("music/big.mp3", std::string(512 * 1024, 'b'));
     AddTrackFile(state.tracks(), big, '.');
@@ -380,16 +478,19 @@ TEST_F(CopyRunTest, AFullCardStopsOnceKeepsTheListAndTheNextRunGoesOnInItsSubfol
     EXPECT_EQ(window.calls.back(), "end, list kept");
     EXPECT_EQ(state.tracks().Count(), 3);
     EXPECT_EQ(state.DestFolder, card);
-    EXPECT_EQ(TempDir::Names(sub), (Lines{"a.mp3", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(sub), (Lines{"a.mp3", "Дорога.m3u8", "Дорога.mpl"}));
     EXPECT_EQ(TempDir::read(sub + "/Дорога.mpl"), "a.mp3\r\n");
+    EXPECT_EQ(TempDir::read(sub + "/Дорога.m3u8"), "#EXTM3U\n#EXTINF:-1,a\na.mp3\n");
 
     // Without the file that does not fit, the next run goes on in the same sub-folder.
     ASSERT_TRUE(state.tracks().RemoveEntry(2));
     RunOnce();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     EXPECT_TRUE(window.Completed());
-    EXPECT_EQ(TempDir::Names(sub), (Lines{"a.mp3", "c.mp3", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(sub), (Lines{"a.mp3", "c.mp3", "Дорога.m3u8", "Дорога.mpl"}));
     EXPECT_EQ(TempDir::read(sub + "/Дорога.mpl"), "a.mp3\r\nc.mp3\r\n");
+    EXPECT_EQ(TempDir::read(sub + "/Дорога.m3u8"),
+              "#EXTM3U\n#EXTINF:-1,a\na.mp3\n#EXTINF:-1,c\nc.mp3\n");
     EXPECT_FALSE(state.StoppedRunFolders.contains(sub));
 }
 

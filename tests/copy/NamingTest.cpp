@@ -8,7 +8,7 @@
 namespace trekvoz {
 namespace {
 
-TEST(NamingTest, PlaylistBaseNameDropsLastFourCharacters) {
+TEST(NamingTest, PlaylistBaseNameDropsTheExtension) {
     struct Case {
         const char* playlist;
         bool translit;
@@ -17,10 +17,15 @@ TEST(NamingTest, PlaylistBaseNameDropsLastFourCharacters) {
     const Case cases[] = {
         {"/music/Дорога.m3u", false, "Дорога"},
         {"/music/Дорога.m3u", true, "Doroga"},
-        {"/music/Mix.m3u8", false, "Mix."},
+        {"/music/Дорога.m3u8", false, "Дорога"},
+        {"/music/Дорога.xspf", false, "Дорога"},
+        {"/music/Дорога.pls", true, "Doroga"},
+        {"/music/Mix.WPL", false, "Mix"},
         {"/music/Зима.мп3", false, "Зима"},  // four Cyrillic characters, not four bytes
+        {"/music/Mix.2024.m3u", false, "Mix.2024"},
         {"/music/.m3u", false, ""},
         {"/music/abc", false, "abc"},
+        {"/music/playlist", false, "playlist"},  // no extension: nothing to drop
         {"/Нов.ый/Лето 2.m3u", true, "Leto_2"},  // only the name part counts
         {"Дорога.m3u", false, "Дорога"},
     };

@@ -108,7 +108,7 @@ TEST(AddMissingEntryTest, StoresTheLineAndTheMarkers) {
 TEST(TrackListTest, RemovingAnEntryKeepsTheQueuesAndDetailsInStep) {
     TrackDetails a, gone, c;
     a.title = "A";
-    gone.missingReason = "no file";
+    gone.missing = MissingReason::NoSuchFile;
     c.title = "C";
     c.lengthSeconds = 7;
     TrackList list;

@@ -12,50 +12,6 @@ namespace trekvoz::platform {
 namespace {
 
 using testing::TempDir;
-using Lines = std::vector<std::string>;
-
-TEST(SplitLinesTest, BreaksAtLineFeedsWithOrWithoutCarriageReturn) {
-    struct Case {
-        const char* name;
-        std::string text;
-        Lines lines;
-    };
-    const Case cases[] = {
-        {"empty text has no line", "", {}},
-        {"last line without a break", "a\nb", {"a", "b"}},
-        {"break at the very end adds none", "a\nb\n", {"a", "b"}},
-        {"lone break is one empty line", "\n", {""}},
-        {"empty lines count", "a\n\n\r\nb", {"a", "", "", "b"}},
-        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
-        {"lone CR is a character", "a\rb\rc\r", {"a\rb\rc\r"}},
-        {"only the CR before LF goes", "a\r\r\n", {"a\r"}},
-        {"NUL is a character", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(SplitLines(c.text), c.lines);
-    }
-}
-
-TEST(DecodeTextTest, TakesUtf8AsItIsAndAnythingElseAsWindows1251) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::string text;
-    };
-    const Case cases[] = {
-        {"UTF-8", "Песня ♫\n", "Песня ♫\n"},
-        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBFПесня", "Песня"},
-        {"Windows-1251", "\xCF\xE5\xF1\xED\xFF \xB8\xC0", "Песня ёА"},
-        {"decided for the whole text", "Ж\n\xFF", "\xD0\xA0\xE2\x80\x93\n\xD1\x8F"},  // "Р–\nя"
-        {"undefined byte 98", "a\x98z", "a\xEF\xBF\xBDz"},
-        {"cut-off UTF-8 sequence", "ab\xD0", "ab\xD0\xA0"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(DecodeText(c.bytes), c.text);
-    }
-}
 
 TEST(ReadFileBytesTest, ReadsARegularFileWholeUnderAnyLetterCase) {
     TempDir dir;
@@ -91,13 +47,6 @@ TEST(ReadFileBytesTest, GivesNothingWithoutReadPermission) {
     });
     if (!result) GTEST_SKIP() << "cannot run a child process as user 65534";
     EXPECT_EQ(*result, 0);
-}
-
-TEST(ReadTextLinesTest, ReadsAWindows1251PlaylistIntoLines) {
-    TempDir dir;
-    const std::string path = dir.write("list.m3u", "#EXTM3U\r\n\xCF\xE5\xF1\xED\xFF.mp3\r\n");
-    EXPECT_EQ(ReadTextLines(path), (Lines{"#EXTM3U", "Песня.mp3"}));
-    EXPECT_EQ(ReadTextLines(dir.at("missing.m3u")), std::nullopt);
 }
 
 }  // namespace

@@ -14,6 +14,12 @@ TEST(Windows1251Test, DecodesCyrillicAndMarksTheUndefinedByte) {
     EXPECT_EQ(DecodeWindows1251(""), "");
 }
 
+TEST(Windows1252Test, DecodesWesternNamesAndMarksItsUndefinedBytes) {
+    EXPECT_EQ(DecodeWindows1252("Mot\xF6rhead - Sigur R\xF3s - Beyonc\xE9 \x80"),
+              "Motörhead - Sigur Rós - Beyoncé €");
+    EXPECT_EQ(DecodeWindows1252("a\x81z\x8D"), "a\xEF\xBF\xBDz\xEF\xBF\xBD");  // one mark per byte
+}
+
 TEST(Windows1251Test, EncodesWithQuestionMarksForTheRest) {
     EXPECT_EQ(EncodeWindows1251("Летний дождь.mp3"),
               "\xCB\xE5\xF2\xED\xE8\xE9 \xE4\xEE\xE6\xE4\xFC.mp3");

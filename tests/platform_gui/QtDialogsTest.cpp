@@ -12,5 +12,14 @@ TEST(QtDialogsTest, FiltersKeepTheirTextAndListBothLetterCases) {
               "Музыка (*.mp3, *.flac) (*.mp3 *.MP3 *.flac *.FLAC)");
 }
 
+TEST(QtDialogsTest, SeveralChoicesBecomeSeveralFiltersInTheirOrder) {
+    EXPECT_EQ(ToQtNameFilter("Все плейлисты (m3u, pls)|*.m3u;*.pls|WINAMP playlist *.m3u|*.m3u"
+                             "|Плейлист M3U8 (UTF-8) *.m3u8|*.m3u8")
+                  .toStdString(),
+              "Все плейлисты (m3u, pls) (*.m3u *.M3U *.pls *.PLS);;"
+              "WINAMP playlist *.m3u (*.m3u *.M3U);;"
+              "Плейлист M3U8 (UTF-8) *.m3u8 (*.m3u8 *.M3U8)");
+}
+
 }  // namespace
 }  // namespace trekvoz::platform

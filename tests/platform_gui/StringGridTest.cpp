@@ -89,10 +89,37 @@ TEST_F(StringGridTest, ShrinkingBelowTheCurrentRowReportsTheNewLastRow) {
     EXPECT_TRUE(reports.empty());
 }
 
+TEST_F(StringGridTest, HintsBelongToTheirCellUntilItsRowIsWrittenOrGone) {
+    Fill(6);
+    const auto hint = [&](int column, int row, int role) {
+        return grid.model()->data(grid.model()->index(row - 1, column), role).toString();
+    };
+    grid.SetCellHint(2, 2, QStringLiteral("why 2"));
+    grid.SetCellHint(2, 5, QStringLiteral("why 5"));
+    grid.SetCellHint(2, 0, QStringLiteral("header: ignored"));
+    grid.SetCellHint(2, 9, QStringLiteral("outside: ignored"));
+    EXPECT_EQ(hint(2, 2, Qt::ToolTipRole), QStringLiteral("why 2"));
+    EXPECT_EQ(hint(2, 2, Qt::AccessibleDescriptionRole), QStringLiteral("why 2"));
+    EXPECT_EQ(hint(1, 2, Qt::ToolTipRole), QString());
+    EXPECT_EQ(hint(2, 3, Qt::ToolTipRole), QString());
+    EXPECT_EQ(grid.Cell(2, 2), QString());  // the text stays as it was
+
+    grid.SetRow(2, {QStringLiteral("2"), {}, {}});  // a new row's texts: the old hint goes
+    EXPECT_EQ(grid.CellHint(2, 2), QString());
+    grid.SetRowCount(4);  // row 5 goes, and its hint with it
+    grid.SetRowCount(6);
+    EXPECT_EQ(grid.CellHint(2, 5), QString());
+    grid.SetCellHint(2, 3, QStringLiteral("why 3"));
+    grid.SetCellHint(2, 3, QString());
+    EXPECT_EQ(grid.CellHint(2, 3), QString());
+}
+
 // A hundred thousand rows stay cheap: one light model, no item per cell.
 TEST_F(StringGridTest, HoldsManyRows) {
     Fill(100'001);
+    for (int row = 1; row < 100'001; row += 3) grid.SetCellHint(2, row, QStringLiteral("why"));
     EXPECT_EQ(grid.RowCount(), 100'001);
+    EXPECT_EQ(grid.CellHint(2, 99'997), QStringLiteral("why"));
     EXPECT_EQ(grid.Cell(0, 100'000), QStringLiteral("100000"));
 }
 

@@ -42,6 +42,12 @@ class CardFaultFixture : public WindowFixture {
         for (const std::string& song : songs) lines += "Doroga_" + song + ".mp3\r\n";
         return lines;
     }
+    static std::string M3u8Of(const Lines& songs) {
+        std::string lines = "#EXTM3U\n";
+        for (const std::string& song : songs)
+            lines += "#EXTINF:1," + song + "\nDoroga_" + song + ".mp3\n";
+        return lines;
+    }
 
     bool Mount() {
         card.emplace(cardData, cardMount);
@@ -56,10 +62,14 @@ class CardFaultFixture : public WindowFixture {
         ASSERT_TRUE(Button("Button6").isEnabled());
     }
 
-    // Every song whole on the card, under its name, besides the .mpl: what a run that
-    // completes leaves.
+    // Every song whole on the card, under its name, besides the .mpl (and the .m3u8 when it is
+    // asked for): what a run that completes leaves.
     void ExpectAllOnCard(const std::string& folder) {
         Lines expected = {"Doroga.mpl"};
+        if (CheckBox("CheckBox6").isChecked()) {
+            expected.push_back("Doroga.m3u8");
+            EXPECT_EQ(TempDir::read(folder + "/Doroga.m3u8"), M3u8Of(kSongs));
+        }
         for (std::size_t i = 0; i < kSongs.size(); ++i) {
             expected.push_back(CardName(i));
             EXPECT_TRUE(TempDir::read(folder + "/" + CardName(i)) == TempDir::read(sources[i]))
@@ -172,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                false,
                                1,
-                               "карта извлечена или недоступна. Плейлист .mpl не обновлён",
+                               "карта извлечена или недоступна. Плейлист Doroga.mpl не обновлён",
                                {},
                                {"one"},
                                kSongs},
@@ -222,15 +232,17 @@ TEST_F(CardFaultWindowTest, AWriteProtectedCardRefusesTheMplFirst) {
 TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
     if (!Mount()) GTEST_SKIP() << card->error();
     OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    Toggle("CheckBox6");  // the .m3u8 too
     Faults faults;
-    faults.pullAfter = mplBytes + 2 * kSongBytes + kSongBytes / 2;
+    faults.pullAfter = mplBytes + M3u8Of(kSongs).size() + 2 * kSongBytes + kSongBytes / 2;
     card->Set(faults);
 
     PressCopy();
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<ScriptedDialogs::Message>{
                   {Kind::Box, "Произошла ошибка при копировании файла " + sources[2] +
-                                  ": карта извлечена или недоступна. Плейлист .mpl не обновлён"}}));
+                                  ": карта извлечена или недоступна. Плейлисты Doroga.mpl и "
+                                  "Doroga.m3u8 не обновлены"}}));
     EXPECT_FALSE(card->Alive());
     ExpectStoppedWithTheListKept();
 
@@ -242,7 +254,7 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
     for (const std::string& name : TempDir::Names(cardData)) {
         if (name.starts_with(".trekvoz-")) {
             ++temporary;
-        } else if (name != "Doroga.mpl") {
+        } else if (name != "Doroga.mpl" && name != "Doroga.m3u8") {
             songs.push_back(name);
             const std::size_t song = name == CardName(0) ? 0 : 1;
             EXPECT_EQ(name, CardName(song));
@@ -252,6 +264,7 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
     EXPECT_EQ(temporary + songs.size(), 3u);
     EXPECT_GE(temporary, 1u);
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf(kSongs));
+    EXPECT_EQ(TempDir::read(cardData + "/Doroga.m3u8"), M3u8Of(kSongs));
 
     // Put back: the next press removes the leftover and copies everything.
     if (!Mount()) GTEST_SKIP() << card->error();

@@ -10,18 +10,17 @@
 namespace trekvoz::testing {
 namespace {
 
-// Дорога.m3u lists a Cyrillic mp3, a plain mp3, a missing file and a .wav; the card is an
-// empty folder chosen through the real folder button.
+// Дорога.m3u lists a Cyrillic mp3 with its title and length, a missing file, a .wav and a
+// plain mp3 with neither; the card is an empty folder chosen through the real folder button.
 class CopyWindowTest : public WindowFixture {
   protected:
     CopyWindowTest() {
         rain = temp.write("music/Летний дождь.mp3", std::string(300000, 'r'));
         one = temp.write("music/one.mp3", std::string(1000, '1'));
         temp.write("music/two.wav", "w");
-        playlist =
-            temp.write("music/Дорога.m3u",
-                       "#EXTM3U\r\n#EXTINF:1,a\r\nЛетний дождь.mp3\r\n#EXTINF:1,b\r\ngone.mp3\r\n"
-                       "#EXTINF:1,c\r\ntwo.wav\r\n#EXTINF:1,d\r\none.mp3\r\n");
+        playlist = temp.write("music/Дорога.m3u",
+                              "#EXTM3U\r\n#EXTINF:215,ДДТ - Летний дождь\r\nЛетний дождь.mp3\r\n"
+                              "#EXTINF:1,b\r\ngone.mp3\r\n#EXTINF:1,c\r\ntwo.wav\r\none.mp3\r\n");
         card = temp.mkdir("card");
     }
 
@@ -61,6 +60,7 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     EXPECT_EQ(seen[0].file, "Копируется файл: " + rain);
     EXPECT_EQ(seen[1].file, "Копируется файл: " + one);
 
+    // No .m3u8: that option starts off.
     EXPECT_EQ(
         TempDir::Names(card),
         (std::vector<std::string>{"Doroga.mpl", "Doroga_Letniy_dozhd'.mp3", "Doroga_one.mp3"}));
@@ -85,6 +85,24 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     EXPECT_EQ(Report(), "");
     EXPECT_EQ(Label("ProgressLine"), "");
     EXPECT_EQ(Find<QProgressBar>("ProgressBar").text(), QString());
+}
+
+TEST_F(CopyWindowTest, TheM3u8OptionWritesAPlaylistForPlayersBesideTheMpl) {
+    OpenAndChoose();
+    Toggle("CheckBox6");
+    Toggle("CheckBox2");
+    PressCopy();
+
+    const std::string folder = card + "/Doroga";
+    EXPECT_EQ(TempDir::Names(folder),
+              (std::vector<std::string>{"Doroga.m3u8", "Doroga.mpl", "Doroga_Letniy_dozhd'.mp3",
+                                        "Doroga_one.mp3"}));
+    EXPECT_EQ(TempDir::read(folder + "/Doroga.m3u8"),
+              "#EXTM3U\n#EXTINF:215,ДДТ - Летний дождь\nDoroga_Letniy_dozhd'.mp3\n"
+              "#EXTINF:-1,Doroga_one\nDoroga_one.mp3\n");
+    EXPECT_EQ(TempDir::read(folder + "/Doroga.mpl"),
+              "Doroga_Letniy_dozhd'.mp3\r\nDoroga_one.mp3\r\n");
+    EXPECT_TRUE(CheckBox("CheckBox6").isChecked());  // an option, kept for the next run
 }
 
 TEST_F(CopyWindowTest, WithoutTranslitNamesStayCyrillicInTheMplToo) {

@@ -65,19 +65,23 @@ TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
     Toggle("CheckBox3");  // every file, not only .mp3
     Toggle("CheckBox4");  // no transliteration: the card gets the Cyrillic names
     Toggle("CheckBox2");  // into a sub-folder named after the playlist
+    Toggle("CheckBox6");  // and a playlist for players beside the .mpl
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
 
     const std::string folder = card.path() + "/Хиты_ лучшее_";
-    Lines expected = {"Хиты_ лучшее_.mpl"};
+    Lines expected = {"Хиты_ лучшее_.mpl", "Хиты_ лучшее_.m3u8"};
     std::string mpl;
+    std::string m3u8 = "#EXTM3U\n";
     for (const Song& song : songs) {
         expected.push_back(song.onCard);
         mpl += song.onCard + "\r\n";
+        m3u8 += "#EXTINF:1,x\n" + song.onCard + "\n";
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(TempDir::Names(folder), expected);
     EXPECT_EQ(TempDir::read(folder + "/Хиты_ лучшее_.mpl"), platform::EncodeWindows1251(mpl));
+    EXPECT_EQ(TempDir::read(folder + "/Хиты_ лучшее_.m3u8"), m3u8);
 
     for (std::size_t i = 0; i < songs.size(); ++i) {
         SCOPED_TRACE(songs[i].onCard);

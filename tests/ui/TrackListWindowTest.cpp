@@ -1,3 +1,6 @@
+#include <QHelpEvent>
+#include <QToolTip>
+
 #include "tests/ui/WindowFixture.h"
 
 #include <cmath>
@@ -37,7 +40,11 @@ TEST_F(TrackListWindowTest, OpeningShowsTheFilteredListNumberedWithItsTotal) {
         Playlist("list.m3u", {"one.mp3", "two.wav", "gone.mp3", "Three.MP3", "four.mp3"});
     Open(playlist);
 
-    EXPECT_EQ(dialogs.openFileFilters().back(), "WINAMP playlist *.m3u|*.m3u");
+    EXPECT_EQ(dialogs.openFileFilters().back(),
+              "Все плейлисты (m3u, m3u8, pls, xspf, wpl, asx)|*.m3u;*.m3u8;*.pls;*.xspf;*.wpl;*.asx"
+              "|WINAMP playlist *.m3u|*.m3u|Плейлист M3U8 (UTF-8) *.m3u8|*.m3u8"
+              "|Плейлист PLS *.pls|*.pls|Плейлист XSPF *.xspf|*.xspf"
+              "|Плейлист Windows Media Player *.wpl|*.wpl|Плейлист ASX *.asx|*.asx");
     EXPECT_EQ(Label("Label1"), playlist);
     EXPECT_EQ(Rows(), (Table{{"1", "one.mp3", "1"},
                              {"2", "gone.mp3", "Не найден!"},
@@ -182,6 +189,52 @@ TEST_F(TrackListWindowTest, RemovingTakesTheEntryTheSelectedRowShows) {
     TrackList& tracks = const_cast<TrackList&>(Tracks());
     for (TQueue* queue : {&tracks.NameQueue, &tracks.SizeQueue, &tracks.SourceQueue})
         EXPECT_EQ(queue->Count(), 2);
+}
+
+TEST_F(TrackListWindowTest, AMissingEntrysTooltipSaysWhyItIsMissing) {
+    temp.mkdir("music/Альбом.mp3");
+    Open(Playlist("list.m3u", {"one.mp3", "нет.mp3", "http://radio.example.net/live.mp3",
+                               "Альбом.mp3", "two.wav"}));
+    const auto hint = [&](int row, int role = Qt::ToolTipRole) {
+        return Grid()
+            .model()
+            ->data(Grid().model()->index(row - 1, 2), role)
+            .toString()
+            .toStdString();
+    };
+    const std::string gone = "Файл не найден: " + temp.at("music/нет.mp3");
+    const std::string folder = "Это папка, а не файл: " + temp.at("music/Альбом.mp3");
+    ASSERT_EQ(Rows(), (Table{{"1", "one.mp3", "1"},
+                             {"2", "нет.mp3", "Не найден!"},
+                             {"3", "http://radio.example.net/live.mp3", "Не найден!"},
+                             {"4", "Альбом.mp3", "Не найден!"}}));
+    EXPECT_EQ(hint(1), "");
+    EXPECT_EQ(hint(2), gone);
+    EXPECT_EQ(hint(2, Qt::AccessibleDescriptionRole), gone);
+    EXPECT_EQ(hint(3), "Поток из сети, а не файл");
+    EXPECT_EQ(hint(4), folder);
+    EXPECT_TRUE(Grid().CellHint(1, 2).isEmpty());  // the name keeps no tooltip
+
+    // The view shows it when the pointer rests on the cell.
+    const QRect cell = Grid().visualRect(Grid().model()->index(1, 2));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), Grid().viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(Grid().viewport(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), gone);
+    QToolTip::hideText();
+
+    // The reasons follow their entries through a rebuild.
+    Toggle("CheckBox3");
+    ClickCell(1, 2);
+    Click("Button3");
+    EXPECT_EQ(Rows(), (Table{{"1", "one.mp3", "1"},
+                             {"2", "http://radio.example.net/live.mp3", "Не найден!"},
+                             {"3", "Альбом.mp3", "Не найден!"},
+                             {"4", "two.wav", "3.57"}}));
+    EXPECT_EQ(hint(2), "Поток из сети, а не файл");
+    EXPECT_EQ(hint(3), folder);
+    EXPECT_EQ(hint(4), "");
+    Click("Button2");
+    EXPECT_EQ(hint(1), "");
 }
 
 TEST_F(TrackListWindowTest, RemovingTheLastEntryLeavesAnEmptyList) {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "core/playlists/PlaylistEntry.h"
+
+namespace trekvoz::playlists {
+
+// Hands the entries a parser reads on a thread of its own to the thread that looks their
+// files up, in batches, so that parsing and the look-ups overlap. Bounded: the parser waits
+// while the other side is behind.
+class EntryPipe final : public EntrySink {
+  public:
+    // The parser's side. Take drops the entry once the reading side has gone.
+    void Take(PlaylistEntry entry) override;
+    void Close();
+
+    // The reading side: the next batch in order; empty once the pipe is closed and drained.
+    std::vector<PlaylistEntry> NextBatch();
+    // The reading side stops: the parser's further entries are dropped, so it never waits.
+    void Abandon();
+
+  private:
+    // Small enough that the look-ups start at once and little is left to them at the end.
+    static constexpr std::size_t kBatchSize = 256;
+    static constexpr std::size_t kBatchesInFlight = 4;
+
+    void Send();  // with mutex_ held
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<PlaylistEntry> filling_;  // the parser's own, never shared
+    std::deque<std::vector<PlaylistEntry>> sent_;
+    bool closed_ = false;
+    bool abandoned_ = false;
+};
+
+}  // namespace trekvoz::playlists

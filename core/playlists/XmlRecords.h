@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trekvoz::playlists {
+
+// What to take from an XML playlist: every element at `path` (element names from the root
+// down, compared without namespace prefix) is a record, and each field is read from it: the
+// text of a child element ("title"), an attribute of the record ("@src"), or an attribute of
+// a child ("ref@href"). The first occurrence of a field counts.
+struct XmlRecordSpec {
+    std::vector<std::string_view> path;
+    std::vector<std::string_view> fields;
+    bool ignoreCase = false;  // element and attribute names in any letter case
+};
+
+// One record's fields in the order of the spec, in UTF-8; nothing for a field not there.
+// A value longer than kMaxLocationBytes is cut to just over it, so it is still seen as too
+// long without being held whole.
+using XmlRecord = std::vector<std::optional<std::string>>;
+
+// Reads the records in document order and hands each to `take`. Loads no external entity
+// and bounds entity expansion; a broken file yields the records read before the fault, and
+// the fields read whole of the one it broke off in.
+void ReadXmlRecords(std::string_view bytes, const XmlRecordSpec& spec,
+                    const std::function<void(XmlRecord&)>& take);
+
+// The name of the root element (without namespace prefix); empty when there is none.
+std::string XmlRootName(std::string_view bytes);
+
+}  // namespace trekvoz::playlists

@@ -1,0 +1,20 @@
+// The M3U parser on any bytes; the first byte says whether the file is an .m3u8.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/playlists/M3uParser.h"
+#include "fuzz/EntryChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace trekvoz;
+    if (size == 0) return 0;
+    const bool m3u8 = data[0] & 1;
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const auto entries = fuzz::CheckParser(
+        [&](playlists::EntrySink& sink) { playlists::ParseM3u(bytes, m3u8, sink); });
+    // No more entries than lines.
+    std::size_t breaks = 0;
+    for (const char c : bytes) breaks += (c == '\n' || c == '\r') ? 1 : 0;
+    fuzz::Check(entries.size() <= breaks + 1);
+    return 0;
+}

@@ -1,0 +1,13 @@
+// The WPL parser on any bytes.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/playlists/WplParser.h"
+#include "fuzz/EntryChecks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace trekvoz;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    fuzz::CheckParser([&](playlists::EntrySink& sink) { playlists::ParseWpl(bytes, sink); });
+    return 0;
+}
