@@ -65,13 +65,24 @@ std::string DecodeSingleByte(const char* codePage, std::string_view bytes) {
 // a word where the target lacks them, rather than failing as on any other code point: they
 // become "?" here first, like every code point that Windows-1251 lacks.
 std::string TagsAsQuestionMarks(std::string_view utf8) {
-    std::string text(utf8);
-    for (std::size_t at = text.find("\xF3\xA0"); at != std::string::npos && at + 3 < text.size();
-         at = text.find("\xF3\xA0", at + 1)) {
-        const auto third = static_cast<unsigned char>(text[at + 2]);
-        const auto fourth = static_cast<unsigned char>(text[at + 3]);
-        if ((third == 0x80 || third == 0x81) && (fourth & 0xC0) == 0x80) text.replace(at, 4, "?");
+    std::string text;
+    text.reserve(utf8.size());
+    for (;;) {
+        const std::size_t at = utf8.find("\xF3\xA0");
+        if (at == std::string_view::npos || at + 3 >= utf8.size()) break;
+        const auto third = static_cast<unsigned char>(utf8[at + 2]);
+        const auto fourth = static_cast<unsigned char>(utf8[at + 3]);
+        const bool tag = (third == 0x80 || third == 0x81) && (fourth & 0xC0) == 0x80;
+        text.append(utf8.substr(0, at));
+        if (tag) {
+            text.push_back('?');
+            utf8.remove_prefix(at + 4);
+        } else {
+            text.append(utf8.substr(at, 2));
+            utf8.remove_prefix(at + 2);
+        }
     }
+    text.append(utf8);
     return text;
 }
 
