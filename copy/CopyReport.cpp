@@ -23,10 +23,11 @@ std::string CopiedLine(const RunOutcome& outcome, std::size_t copied, const Numb
     if (copied == 0) return line;
     line += " (" + MegabytesText(outcome.copiedBytes, outcome.copiedBytes, format) + " МБайт за " +
             TimeTakenText(outcome.seconds, format);
-    // The speed of the copying itself, not of the user reading messages.
+    // The speed of the copying itself, a file given up for a stop included, not of the user
+    // reading messages.
     const double copying = outcome.seconds - outcome.waitedSeconds;
     if (copying > 0)
-        line += ", " + SpeedText(static_cast<double>(outcome.copiedBytes) / copying, format);
+        line += ", " + SpeedText(static_cast<double>(outcome.writtenBytes) / copying, format);
     return line + ")";
 }
 

@@ -101,6 +101,7 @@ void CopyWorker::Run(const std::stop_token& stop) {
     outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (const std::uint64_t bytes : itemBytes_) outcome.writtenBytes += bytes;
     progress_.Finished(std::move(outcome));
 }
 

@@ -34,8 +34,10 @@ struct RunOutcome {
     // The playlists that could not be brought in line with the card, when they needed it.
     std::optional<PlaylistsNotUpdated> playlistsNotUpdated;
     std::uint64_t copiedBytes = 0;  // of the files copied, as read
-    double seconds = 0;             // from the worker's start to its end
-    double waitedSeconds = 0;       // of those, while the user read a failure's message
+    // Of every file begun, those given up after a stop too: what the card took meanwhile.
+    std::uint64_t writtenBytes = 0;
+    double seconds = 0;        // from the worker's start to its end
+    double waitedSeconds = 0;  // of those, while the user read a failure's message
 };
 
 // How far a run has got; read while it copies.

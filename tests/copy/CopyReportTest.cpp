@@ -35,10 +35,11 @@ struct Case {
     std::optional<RunOutcome::Stop> stop;
     bool stopped = false;
     std::optional<PlaylistsNotUpdated> playlistsNotUpdated;
-    std::uint64_t copiedBytes = 0;
+    std::uint64_t copiedBytes = 0;  // written too, unless said
     double seconds = 0;
     const char* report;
     double waitedSeconds = 0;
+    std::optional<std::uint64_t> writtenBytes = std::nullopt;
 };
 
 TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
@@ -95,9 +96,11 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          5 * kMB,
          2,
          "Остановлено\n"
-         "Скопировано файлов: 1 (5,0 МБайт за 2,0 с, 2,5 МБайт/с)\n"
+         "Скопировано файлов: 1 (5,0 МБайт за 2,0 с, 4,0 МБайт/с)\n"
          "Не скопировано файлов: 2\n"
-         "Все файлы записаны на карту — её можно извлечь."},
+         "Все файлы записаны на карту — её можно извлечь.",
+         0,
+         8 * kMB},  // the speed counts the 3 MB of the file given up too
         {"stopped in a file of a card that can't rename",
          {{PlanAction::Copy, ItemOutcome::Failed}},
          {{0, Error(CopyCause::Stopped, CopySide::Target, 0, true)}},
@@ -165,6 +168,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
         outcome.stopped = c.stopped;
         outcome.playlistsNotUpdated = c.playlistsNotUpdated;
         outcome.copiedBytes = c.copiedBytes;
+        outcome.writtenBytes = c.writtenBytes.value_or(c.copiedBytes);
         outcome.seconds = c.seconds;
         outcome.waitedSeconds = c.waitedSeconds;
         EXPECT_EQ(RunReport(plan, outcome, kRussian), c.report);
