@@ -115,6 +115,9 @@ void CopyRun::Finished(RunOutcome outcome) {
 
 void CopyRun::Conclude(const RunOutcome& outcome) {
     final_ = worker_->Progress();
+    // A run that stopped short got as far as what it copied: not the file it gave up, nor the
+    // written ones that had not taken their names.
+    if (outcome.stop || outcome.stopped) final_.bytes = outcome.copiedBytes;
     worker_.reset();  // its thread has only to return
     if (outcome.stop) {
         std::string message =

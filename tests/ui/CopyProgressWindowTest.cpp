@@ -155,6 +155,9 @@ TEST_F(CopyProgressWindowTest, AStopInTheMiddleOfALargeFileAndTheRunResumed) {
     ExpectStopped({"one", "two"});  // nothing of big, not even its temporary file
     EXPECT_EQ(Report().substr(Report().find("\nНе скопировано")),
               std::string("\nНе скопировано файлов: 2\n") + kEject);
+    // The figures say how far the run got: what is on the card.
+    EXPECT_EQ(Label("ProgressLine"), "Файл 3 из 4 · 0,1 из 3,2 МБайт");
+    EXPECT_EQ(Bar(), static_cast<int>(2 * kSmall * 1000 / (3 * kSmall + kBig)));
 
     SetRate(0);
     PressCopy();
