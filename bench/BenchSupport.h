@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -47,6 +50,10 @@ class BenchDialogs final : public platform::Dialogs {
     }
     void showMessage(const std::string& text) override { messages.push_back(text); }
     void messageBox(const std::string& text) override { messages.push_back(text); }
+    bool question(const std::string& text, const std::string&, const std::string&) override {
+        messages.push_back(text);
+        return false;
+    }
 };
 
 // Wall-clock seconds that `work` takes.
@@ -68,5 +75,23 @@ void SyncFileSystem(const std::filesystem::path& path);
 void RunProgram(const std::vector<std::string>& argv);
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+
+// The tests' fault file system (tests/support/faultfs, the program given) over `backing`,
+// mounted at `mountPoint` with its reads and writes delayed to the given rates (bytes per
+// second; 0: no delay): a slow device. Needs root and /dev/fuse; unmounted when it goes.
+class SlowMount final {
+  public:
+    SlowMount(const std::string& program, const std::filesystem::path& backing,
+              const std::filesystem::path& mountPoint, std::uint64_t readRate,
+              std::uint64_t writeRate);
+    SlowMount(const SlowMount&) = delete;
+    SlowMount& operator=(const SlowMount&) = delete;
+    ~SlowMount();
+
+  private:
+    std::filesystem::path mountPoint_;
+    std::filesystem::path control_;
+    pid_t pid_ = -1;
+};
 
 }  // namespace trekvoz::bench

@@ -1,11 +1,13 @@
 // Copy: cp of the listed files followed by a sync, side by side with the copy run behind
-// "Копировать" in the main window.
+// "Копировать" in the main window: on the disk, or (--slow-devices) from one slow device to
+// another, both the tests' fault file system with its reads or writes delayed.
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,10 +33,11 @@ struct Source {
     std::uintmax_t fileBytes = 0;
 };
 
-// Files of random bytes (nothing for the disk to compress or share) and a playlist of them.
-Source MakeSource(const fs::path& root, int fileCount, int megabytes) {
-    Source source{root / "source", {}, {}, static_cast<std::uintmax_t>(megabytes) << 20};
-    fs::create_directory(source.folder);
+// Files of random bytes (nothing for the disk to compress or share) and a playlist of them,
+// written into `data` and read from `folder` (the same, or a mount of it).
+Source MakeSource(const fs::path& data, const fs::path& folder, int fileCount, int megabytes) {
+    Source source{folder, {}, {}, static_cast<std::uintmax_t>(megabytes) << 20};
+    fs::create_directories(data);
     std::mt19937_64 random(std::random_device{}());
     std::vector<std::uint64_t> words(source.fileBytes / sizeof(std::uint64_t));
     std::string playlist = "#EXTM3U\n";
@@ -43,15 +46,15 @@ Source MakeSource(const fs::path& root, int fileCount, int megabytes) {
         std::snprintf(name, sizeof name, "song_%03d.mp3", i);
         for (std::uint64_t& word : words) word = random();
         source.files.push_back(source.folder / name);
-        bench::WriteFile(source.files.back(),
+        bench::WriteFile(data / name,
                          {reinterpret_cast<const char*>(words.data()), source.fileBytes});
         // Appended piece by piece: GCC 12 warns falsely on "literal" + std::string.
         playlist.append("#EXTINF:240,Artist - Song ").append(std::to_string(i)).append("\n");
         playlist.append(name).append("\n");
     }
     source.playlist = (source.folder / "bench.m3u").string();
-    bench::WriteFile(source.playlist, playlist);
-    bench::SyncFileSystem(root);  // the sources' own write-back stays out of every figure
+    bench::WriteFile(data / "bench.m3u", playlist);
+    bench::SyncFileSystem(data);  // the sources' own write-back stays out of every figure
     return source;
 }
 
@@ -161,12 +164,61 @@ double MBPerSecond(const Source& source, double seconds) {
            (1 << 20) / seconds;
 }
 
+// Where the files come from and go: the disk, or two slow devices over it.
+struct Devices {
+    std::string what;            // for the header
+    fs::path sourceData;         // where the source files are written
+    fs::path sourceFolder;       // where they are read
+    fs::path destinationFolder;  // where the destinations are made
+    std::optional<bench::SlowMount> source;
+    std::optional<bench::SlowMount> card;
+};
+
+// --slow-devices=FAULTFS:READ_MBPS:WRITE_MBPS
+struct SlowDevices {
+    std::string program;
+    std::uint64_t readRate = 0;
+    std::uint64_t writeRate = 0;
+};
+
+std::optional<SlowDevices> SlowDevicesOption(int& argc, char**& argv) {
+    constexpr std::string_view kOption = "--slow-devices=";
+    if (argc < 2 || !std::string_view(argv[1]).starts_with(kOption)) return std::nullopt;
+    const std::string value = std::string(argv[1]).substr(kOption.size());
+    ++argv;
+    --argc;
+    const std::size_t first = value.find(':');
+    const std::size_t second = value.find(':', first + 1);
+    if (second == std::string::npos) Fail("--slow-devices=FAULTFS:READ_MBPS:WRITE_MBPS");
+    return SlowDevices{value.substr(0, first),
+                       std::stoull(value.substr(first + 1, second - first - 1)) << 20,
+                       std::stoull(value.substr(second + 1)) << 20};
+}
+
+void MountSlowDevices(Devices& devices, const fs::path& work, const SlowDevices& slow) {
+    devices.what = "from a device read at " + std::to_string(slow.readRate >> 20) +
+                   " MB/s to a card written at " + std::to_string(slow.writeRate >> 20) +
+                   " MB/s (two fault file systems over " + work.string() + ")";
+    devices.sourceData = work / "source-data";
+    devices.sourceFolder = work / "source";
+    devices.destinationFolder = work / "card";
+    devices.source.emplace(slow.program, devices.sourceData, devices.sourceFolder, slow.readRate,
+                           0);
+    devices.card.emplace(slow.program, work / "card-data", devices.destinationFolder, 0,
+                         slow.writeRate);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/1);
+    // The window on the platform asked for (bench/run.sh: offscreen, then xcb), else offscreen.
+    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
+    const std::optional<SlowDevices> slow = SlowDevicesOption(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s WORK_ROOT [FILES [MB [RUNS]]]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--slow-devices=FAULTFS:READ_MBPS:WRITE_MBPS] WORK_ROOT "
+                     "[FILES [MB [RUNS]]]\n",
+                     argv[0]);
         return 2;
     }
     const int fileCount = argc > 2 ? std::atoi(argv[2]) : 200;
@@ -177,29 +229,34 @@ int main(int argc, char** argv) {
     std::printf("== Copy ==\n");
     std::printf("work folder %s on %s (a disk file system, not tmpfs)\n", work.path().c_str(),
                 work.fileSystem().c_str());
+    Devices devices{"on the disk", work.path() / "source", work.path() / "source",
+                    work.path(),   std::nullopt,           std::nullopt};
+    if (slow) MountSlowDevices(devices, work.path(), *slow);
+    std::printf("copying %s\n", devices.what.c_str());
     Source source;
-    const double made =
-        bench::SecondsOf([&] { source = MakeSource(work.path(), fileCount, megabytes); });
+    const double made = bench::SecondsOf([&] {
+        source = MakeSource(devices.sourceData, devices.sourceFolder, fileCount, megabytes);
+    });
     std::printf("made %d files of %d MB of random bytes and their playlist in %.2f s\n", fileCount,
                 megabytes, made);
 
     QApplication app(argc, argv);
-    const fs::path destination = work.path() / "destination";
+    const fs::path destination = devices.destinationFolder / "destination";
     std::printf(
         "\n(a) cp of the files into a fresh folder, then sync -f of that folder\n"
-        "(b) main window (offscreen): \"Открыть плейлист\", \"Выберите папку назначения\", then\n"
+        "(b) main window (%s): \"Открыть плейлист\", \"Выберите папку назначения\", then\n"
         "    the timed click on \"Копировать\" (the .mpl is written too)\n"
         "(c) for comparison: platform::CopyFileA file after file, no window\n"
         "a fresh destination each run, dropped and flushed after it; one warm-up of each\n"
-        "first; the order of (a), (b), (c) rotates from run to run\n\n");
-
+        "first; the order of (a), (b), (c) rotates from run to run\n\n",
+        QGuiApplication::platformName().toStdString().c_str());
     // Warm-up: the sources come into the page cache, and a placeholder run shows here.
     Run warm = CopyWithCp(source, destination);
-    Drop(destination, work.path());
+    Drop(destination, devices.destinationFolder);
     warm = CopyDirect(source, destination);
-    Drop(destination, work.path());
+    Drop(destination, devices.destinationFolder);
     warm = CopyWithWindow(source, destination);
-    Drop(destination, work.path());
+    Drop(destination, devices.destinationFolder);
     if (warm.present == 0) {
         std::printf(
             "the copy run copied none of the %d files (its engine is still a placeholder):\n"
@@ -231,7 +288,7 @@ int main(int argc, char** argv) {
                     direct = CopyDirect(source, destination);
                     break;
             }
-            Drop(destination, work.path());
+            Drop(destination, devices.destinationFolder);
         }
         if (cp.present != fileCount) Fail("cp left " + std::to_string(cp.present) + " files");
         if (direct.present != fileCount)
@@ -257,8 +314,8 @@ int main(int argc, char** argv) {
         MBPerSecond(source, window.median), direct.median, MBPerSecond(source, direct.median));
     std::printf("best:   (a) %.3f s, (b) %.3f s, (c) %.3f s; (b)/(a) = %.2fx\n", cp.best,
                 window.best, direct.best, window.best / cp.best);
-    std::printf("(b)/(a) = %.2fx of the medians (goal <= 1.2x: %s); (c)/(a) = %.2fx\n", ratio,
-                ratio <= 1.2 ? "ok" : "MISSED", direct.median / cp.median);
+    std::printf("(b)/(a) = %.2fx of the medians (goal <= 1.05x: %s); (c)/(a) = %.2fx\n", ratio,
+                ratio <= 1.05 ? "ok" : "MISSED", direct.median / cp.median);
     std::printf("messages shown by the copy runs: %zu%s%s\n", messages,
                 firstMessage.empty() ? "" : ", first: ", firstMessage.c_str());
     std::printf("every copied file there with the right size: %s\n",

@@ -39,6 +39,9 @@ std::string CauseText(const platform::CopyError& error) {
         case CopyCause::TooLarge:
             text = "файл слишком велик для карты";
             break;
+        case CopyCause::Stopped:
+            text = "копирование остановлено";
+            break;
         case CopyCause::Other:
             text = "ошибка (код " + std::to_string(error.error) + ")";
             break;

@@ -44,6 +44,19 @@ class NameTaker final {
     std::unordered_map<std::string, int> nextNumber_;
 };
 
+// Whether the file at the target is the source's copy, as an earlier run left it.
+bool IsCopyOf(const platform::TargetStatus& target, const PlanItem& item) {
+    if (!item.stamp || target.kind != platform::EntryKind::File || target.size != item.size)
+        return false;
+    const timespec& a = target.modified;
+    const timespec& b = item.stamp->modified;
+    // Seconds first: a clock years off would overflow nanoseconds.
+    const std::int64_t seconds = static_cast<std::int64_t>(a.tv_sec) - b.tv_sec;
+    if (seconds > 3 || seconds < -3) return false;
+    const std::int64_t apart = seconds * 1'000'000'000 + (a.tv_nsec - b.tv_nsec);
+    return apart <= kTimeToleranceNs && apart >= -kTimeToleranceNs;
+}
+
 // An item as the playlists list it.
 ListedFile Listed(const PlanItem& item) {
     return {item.targetName, item.title, item.lengthSeconds};
@@ -65,6 +78,11 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     // One resolver for each side: a folder is listed once at most, however many items.
     platform::PathResolver sources;
     platform::PathResolver targets;
+    const platform::PathStatus folder = targets.Probe(plan.folder);
+    // A folder not made yet holds nothing to replace.
+    const bool folderThere = folder.kind == platform::EntryKind::Directory;
+    std::string folderOnDisk = folderThere ? folder.diskPath : plan.folder;
+    if (folderOnDisk.back() != '/') folderOnDisk += '/';
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> firstOfFile;
     ForEachListedEntry(tracks, options.onlyMp3, [&](const TrackEntry& entry) {
         PlanItem item;
@@ -90,11 +108,26 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
         }
         item.targetName =
             names.Take(CardSafeName(TargetName(entry.name, options.prefix, options.naming)));
-        const std::string written = plan.folder + item.targetName;
-        item.targetPath = targets.ResolveTarget(written).value_or(written);
+        item.targetPath = folderOnDisk + item.targetName;
+        if (folderThere) {
+            const platform::TargetStatus there =
+                targets.FindInFolder(folder.diskPath, item.targetName);
+            if (!there.diskPath.empty()) item.targetPath = there.diskPath;
+            if (IsCopyOf(there, item)) item.action = PlanAction::AlreadyOnCard;
+        }
         plan.items.push_back(std::move(item));
     });
     return plan;
+}
+
+PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit) {
+    PlanTotals totals;
+    for (const PlanItem& item : plan.items) {
+        if (item.action != PlanAction::Copy) continue;
+        ++totals.files;
+        totals.bytes += (item.size + allocationUnit - 1) / allocationUnit * allocationUnit;
+    }
+    return totals;
 }
 
 std::vector<ListedFile> PlannedFiles(const CopyPlan& plan) {
@@ -112,8 +145,9 @@ std::vector<ListedFile> FilesOnCard(const CopyPlan& plan,
         const PlanItem& item = plan.items[index];
         const std::size_t copying =
             item.action == PlanAction::CopiedEarlier ? item.copiedBy : index;
+        const ItemOutcome outcome = outcomes[copying];
         const bool onCard =
-            outcomes[copying] == ItemOutcome::Copied ||
+            outcome == ItemOutcome::Copied || outcome == ItemOutcome::AlreadyThere ||
             card.Probe(plan.items[copying].targetPath).kind == platform::EntryKind::File;
         if (onCard) files.push_back(Listed(item));
     }

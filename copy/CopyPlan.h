@@ -14,15 +14,20 @@ namespace trekvoz {
 
 // What a run does with one item of its plan.
 enum class PlanAction {
-    Copy,           // copy the source to the target
+    Copy,           // copy the source to the target, replacing a different file there
+    AlreadyOnCard,  // the target is the source's copy already: same size, same time
     CopiedEarlier,  // the same file as an earlier item: listed again, copied once
 };
+
+// How far apart a copy's modification time may be from its source's: FAT stores times in
+// steps of 2 s.
+inline constexpr std::int64_t kTimeToleranceNs = 2'000'000'000;
 
 // One listed entry of the track list, as the run will treat it.
 struct PlanItem {
     std::int32_t position = 0;  // the entry's 1-based position in the track list
     std::string source;         // as listed
-    std::uint64_t size = 0;     // bytes; 0 when the source is gone
+    std::uint64_t size = 0;     // bytes when the plan was made; 0 when the source is gone
     // Which file the source is, and its times; nothing when it is gone.
     std::optional<platform::FileStamp> stamp;
     std::string targetName;  // card-safe and told apart from the others: what playlists list
@@ -43,7 +48,8 @@ struct PlanOptions {
 };
 
 // Everything one run writes, decided before its first write: made once per run, and cheap to
-// make again (a look-up per source and per target, one listing of the folder at most).
+// make again (a look-up per source, one listing of the folder, a look-up per target that is
+// there).
 struct CopyPlan {
     std::string folder;
     std::vector<PlanItem> items;
@@ -53,17 +59,27 @@ struct CopyPlan {
 // The plan for the entries a run copies (found, passing the mp3 filter), in list order.
 // Target names are TargetName, then CardSafeName; two that a card would take for one (equal
 // ignoring letter case) are numbered. A file on the card already is replaced, not numbered
-// around.
+// around, unless it is the source's copy: of the same size, its modification time within
+// kTimeToleranceNs of the source's.
 CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options);
+
+// What a run of the plan writes: the items it copies, and their bytes, each item's size
+// rounded up to `allocationUnit` (a file on a card takes whole clusters; a replacement takes
+// its full size, being written beside the file it replaces).
+struct PlanTotals {
+    std::size_t files = 0;
+    std::uint64_t bytes = 0;
+};
+PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit = 1);
 
 // The planned files, in order: what the playlists list before the first copy.
 std::vector<ListedFile> PlannedFiles(const CopyPlan& plan);
 
 // How the run left one item.
-enum class ItemOutcome { NotReached, Copied, Failed };
+enum class ItemOutcome { NotReached, Copied, AlreadyThere, Failed };
 
-// The items whose file is on the card at the end: copied, or, for one failed or not reached,
-// a file already there under its name. `outcomes` has one per item.
+// The items whose file is on the card at the end: copied or already there, or, for one failed
+// or not reached, a file there under its name. `outcomes` has one per item.
 std::vector<ListedFile> FilesOnCard(const CopyPlan& plan, const std::vector<ItemOutcome>& outcomes);
 
 }  // namespace trekvoz

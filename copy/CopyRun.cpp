@@ -1,18 +1,18 @@
 #include "copy/CopyRun.h"
 
-#include "copy/CardNames.h"
 #include "copy/CopyMessages.h"
-#include "copy/M3u8Playlist.h"
-#include "copy/Naming.h"
+#include "copy/CopyReport.h"
 #include "copy/PlanPlaylists.h"
 #include "copy/SiemensPlaylist.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/ReplacingFile.h"
+#include "platform/system/TargetFile.h"
 
 namespace trekvoz {
 
-CopyRun::CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs)
-    : state_(state), window_(window), dialogs_(dialogs) {}
+CopyRun::CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs,
+                 NumberFormat numbers)
+    : state_(state), window_(window), dialogs_(dialogs), numbers_(std::move(numbers)) {}
 
 CopyRun::~CopyRun() {
     // Stops and joins the worker before the plan it reads goes; what it posts after that
@@ -24,7 +24,7 @@ void CopyRun::Start() {
     running_ = true;
     saved_ = state_.DestFolder;
     if (!Prepare()) {
-        // Nothing was copied and the window was never disabled. A sub-folder made by now
+        // Nothing was copied and the controls were never held. A sub-folder made by now
         // stays on the card; the next run of this playlist goes on in it.
         if (!subfolder_.empty()) state_.StoppedRunFolders.insert(subfolder_);
         running_ = false;
@@ -35,6 +35,14 @@ void CopyRun::Start() {
     worker_ = std::make_unique<CopyWorker>(plan_, writer_, progress);
 }
 
+void CopyRun::Stop() {
+    if (worker_) worker_->Stop();
+}
+
+RunProgress CopyRun::Progress() const {
+    return worker_ ? worker_->Progress() : final_;
+}
+
 bool CopyRun::Prepare() {
     std::string folder = state_.DestFolder;
     if (folder.empty()) {
@@ -43,10 +51,9 @@ bool CopyRun::Prepare() {
     }
     if (folder.back() != '/') folder += '/';
 
-    const bool translit = window_.TranslitChecked();
-    const std::string baseName = PlaylistBaseName(state_.PlaylistFile, translit);
-    if (window_.MakeSubfolderChecked()) {
-        const std::string subfolder = folder + CardSafeName(baseName);
+    const CopyOptions options = window_.Options();
+    if (options.makeSubfolder) {
+        const std::string subfolder = SubfolderOf(folder, state_, options.translit);
         // An empty base name names the destination itself, which exists: that stops too. A
         // sub-folder that a stopped run made is this run's to go on in.
         if (platform::DirectoryExists(subfolder) && !state_.StoppedRunFolders.contains(subfolder)) {
@@ -58,18 +65,14 @@ bool CopyRun::Prepare() {
         folder = subfolder + "/";
     }
 
-    PlanOptions options;
-    options.folder = folder;
-    options.prefix = NamePrefix(baseName);
-    options.naming = {translit, window_.PrefixChecked()};
-    options.onlyMp3 = state_.OnlyMp3;
-    if (window_.WriteMplChecked()) options.playlists.push_back(SiemensPlaylist(baseName));
-    if (window_.WriteM3u8Checked()) options.playlists.push_back(M3u8Playlist(baseName));
-    plan_ = MakeCopyPlan(state_.tracks(), options);
+    plan_ = MakeCopyPlan(state_.tracks(), PlanOptionsFor(state_, options, folder));
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
         if (!made.ok() && !ReportUnmadeFolder(made.error())) return false;
+        // The new folder's name is to last like the files in it. Should this fail, so do
+        // the writes into the folder, and say why.
+        if (made.ok()) (void)platform::SyncFolderOf(subfolder_);
     }
     platform::RemoveLeftoverTempFiles(plan_.folder);
     return WritePlanPlaylists(plan_, writer_, dialogs_);
@@ -111,6 +114,10 @@ void CopyRun::Finished(RunOutcome outcome) {
 }
 
 void CopyRun::Conclude(const RunOutcome& outcome) {
+    final_ = worker_->Progress();
+    // A run that stopped short got as far as what it copied: not the file it gave up, nor the
+    // written ones that had not taken their names.
+    if (outcome.stop || outcome.stopped) final_.bytes = outcome.copiedBytes;
     worker_.reset();  // its thread has only to return
     if (outcome.stop) {
         std::string message =
@@ -122,7 +129,8 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
         dialogs_.messageBox(NotUpdatedText(outcome.playlistsNotUpdated->names) + ": " +
                             CauseText(outcome.playlistsNotUpdated->error));
     }
-    End(!outcome.stop);
+    End(!outcome.stop && !outcome.stopped);
+    window_.ShowReport(RunReport(plan_, outcome, numbers_));
 }
 
 void CopyRun::End(bool completed) {

@@ -4,33 +4,35 @@
 #include <memory>
 #include <string>
 
+#include "copy/CopyOptions.h"
 #include "copy/CopyPlan.h"
 #include "copy/CopyWorker.h"
+#include "copy/ProgressText.h"
 #include "core/ProgramState.h"
 #include "platform/system/Dialogs.h"
 
 namespace trekvoz {
 
-// What the copy run needs of the main window. The options are read when the run reaches
-// the step they govern.
+// What the copy run needs of the main window.
 class CopyRunWindow {
   public:
     virtual ~CopyRunWindow() = default;
 
-    virtual bool WriteMplChecked() const = 0;  // "Создать плейлист для Siemens SL45(i) (*.mpl)"
-    virtual bool WriteM3u8Checked() const = 0;  // "Создать плейлист M3U8 для плеера"
-    virtual bool MakeSubfolderChecked() const = 0;  // "Создать папку с именем плейлиста"
-    virtual bool TranslitChecked() const = 0;  // "Перевести все названия в транслит"
-    virtual bool PrefixChecked() const = 0;  // "Озаглавить группу файлов именем плейлиста"
+    // The options, read when the run begins.
+    virtual CopyOptions Options() const = 0;
     virtual void UncheckMakeSubfolder() = 0;
 
-    // The copy phase's notice shown and painted, then the window disabled.
+    // The copy phase's notice shown and painted; the controls but the progress area and the
+    // stop disabled.
     virtual void BeginCopyPhase() = 0;
     // Names the file about to be copied, painted at once.
     virtual void ShowCopying(const std::string& source) = 0;
-    // Labels cleared and the window enabled; then, after a completed run, the list cleared as
-    // "Очистить список" does. A stopped run keeps the list, so the user sees what was meant.
+    // Labels cleared and the controls as they were; then, after a completed run, the list
+    // cleared as "Очистить список" does. A stopped run keeps the list, so the user sees what
+    // was meant.
     virtual void EndCopyPhase(bool completed) = 0;
+    // The run's report, after its end.
+    virtual void ShowReport(const std::string& report) = 0;
 
     // Runs `call` on the window's thread, from its event loop. Callable from any thread.
     virtual void Post(std::function<void()> call) = 0;
@@ -42,7 +44,9 @@ class CopyRunWindow {
 // DestFolder ends as it was when the run began.
 class CopyRun final : private CopyProgress {
   public:
-    CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs);
+    // `numbers`: how the report writes its figures.
+    CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs,
+            NumberFormat numbers = {});
     CopyRun(const CopyRun&) = delete;
     CopyRun& operator=(const CopyRun&) = delete;
     ~CopyRun() override;
@@ -50,6 +54,10 @@ class CopyRun final : private CopyProgress {
     void Start();
     // From Start() until the run has ended.
     bool Running() const { return running_; }
+    // The user's stop; nothing outside the copy phase.
+    void Stop();
+    // How far the copy phase has got; after its end, how far it got.
+    RunProgress Progress() const;
 
   private:
     // Up to the copy phase; false when the run stopped before it.
@@ -68,6 +76,7 @@ class CopyRun final : private CopyProgress {
     ProgramState& state_;
     CopyRunWindow& window_;
     platform::Dialogs& dialogs_;
+    const NumberFormat numbers_;
     std::string saved_;      // DestFolder when the run began
     std::string subfolder_;  // the sub-folder this run writes into, if any
     bool running_ = false;
@@ -76,6 +85,7 @@ class CopyRun final : private CopyProgress {
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     CopyPlan plan_;
     platform::CardWriter writer_;
+    RunProgress final_;                   // once the worker is gone
     std::unique_ptr<CopyWorker> worker_;  // last: it reads the plan until it is gone
 };
 

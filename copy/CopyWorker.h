@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "copy/CopyPlan.h"
@@ -14,16 +17,35 @@
 
 namespace trekvoz {
 
+class FlusherPool;
+
 // How a run ended.
 struct RunOutcome {
     std::vector<ItemOutcome> items;  // one per plan item
+    // The failures of single items, in the order they came, with their causes.
+    std::vector<std::pair<std::size_t, platform::CopyError>> failures;
     struct Stop {
         std::size_t item = 0;  // the item whose failure ended the run
         platform::CopyError error;
     };
-    std::optional<Stop> stop;  // nothing for a run that went through the whole plan
+    std::optional<Stop> stop;  // a failure that ended the run
+    // The user stopped the run before it was through: some files were left uncopied.
+    bool stopped = false;
     // The playlists that could not be brought in line with the card, when they needed it.
     std::optional<PlaylistsNotUpdated> playlistsNotUpdated;
+    std::uint64_t copiedBytes = 0;  // of the files copied, as read
+    // Of every file begun, those given up after a stop too: what the card took meanwhile.
+    std::uint64_t writtenBytes = 0;
+    double seconds = 0;        // from the worker's start to its end
+    double waitedSeconds = 0;  // of those, while the user read a failure's message
+};
+
+// How far a run has got; read while it copies.
+struct RunProgress {
+    std::size_t file = 0;     // the number of the file being copied, from 1; 0 before the first
+    std::size_t files = 0;    // that the run copies (not those on the card already)
+    std::uint64_t bytes = 0;  // of theirs written so far
+    std::uint64_t totalBytes = 0;  // of theirs in all, at their size in the plan
 };
 
 // What the worker tells of its run. Called on the worker's thread, in this order: for each
@@ -37,30 +59,57 @@ class CopyProgress {
     virtual void Finished(RunOutcome outcome) = 0;
 };
 
-// Runs a plan on a thread of its own, one file at a time, each flushed before the next. A
-// failure that the card or the source's medium would repeat for every file ends the run; it
-// ends with the playlists rewritten to list only what is on the card, should that differ
-// from the plan.
+// Runs a plan on a thread of its own, one file at a time, handing each written file to a
+// pool of flushers (FlusherPool) while it copies the next; an item counts as copied once it
+// is renamed into place, and the run ends once every flush has. Until a rename has proven
+// that the card takes them, and on a card that does not, each file is put in place before
+// the next is begun.
+//
+// A failure that the card or the source's medium would repeat for every file ends the run;
+// so does the user's stop, between two chunks of a file. Either way the run ends with the
+// playlists rewritten to list only what is on the card, should that differ from the plan.
 class CopyWorker final {
   public:
     // Starts at once. `plan` and `progress` must outlive the worker.
     CopyWorker(const CopyPlan& plan, platform::CardWriter writer, CopyProgress& progress);
     CopyWorker(const CopyWorker&) = delete;
     CopyWorker& operator=(const CopyWorker&) = delete;
-    // Asks the run to stop after the file it is copying, and waits for it.
+    // Stops the run and waits for its end.
     ~CopyWorker();
 
     // The failure of the last item has been seen: go on with the next.
     void GoOn();
+    // The user's stop: the file being copied is given up at once, and with it whatever has
+    // not taken its name yet. Callable from any thread, any number of times.
+    void Stop();
+    RunProgress Progress() const;
 
   private:
+    class ItemPace;
+
     void Run(const std::stop_token& stop);
+    // The items in order, until the end or a stop.
+    void CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOutcome& outcome);
+    // Copies one item; false when the run ends with it.
+    bool CopyItem(std::size_t index, const std::stop_token& stop, FlusherPool& pool,
+                  RunOutcome& outcome);
+    // Takes in what the flushers have done; false when the run ends with it. `tell`: whether
+    // single failures get their message (not once the run is ending anyway).
+    bool TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome, bool tell);
+    // Records an item's failure; false when the run ends with it.
+    bool Failed(std::size_t index, const platform::CopyError& error, const std::stop_token& stop,
+                RunOutcome& outcome, bool tell);
     // Waits for GoOn() or a stop; false on a stop.
-    bool WaitToGoOn(const std::stop_token& stop);
+    bool WaitToGoOn(const std::stop_token& stop, RunOutcome& outcome);
 
     const CopyPlan& plan_;
     platform::CardWriter writer_;
     CopyProgress& progress_;
+    const PlanTotals totals_;
+    std::vector<std::uint64_t> itemBytes_;  // written of each item, as read
+    std::uint64_t bytesBefore_ = 0;         // the planned bytes of the items copied before this one
+    std::atomic<std::size_t> file_{0};
+    std::atomic<std::uint64_t> bytes_{0};
     std::mutex mutex_;
     std::condition_variable_any wake_;
     bool goOn_ = false;

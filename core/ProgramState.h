@@ -24,11 +24,6 @@ struct ProgramState {
 
     TrackList& tracks() { return *Tracks; }
     const TrackList& tracks() const { return *Tracks; }
-
-    // "Копировать" is offered while the listed files fit and a folder is chosen.
-    bool CopyAllowed() const {
-        return Tracks->RoundedTotalMB() < FreeSpaceMB && !DestFolder.empty();
-    }
 };
 
 }  // namespace trekvoz

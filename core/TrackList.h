@@ -54,8 +54,8 @@ struct TrackList {
     double TotalSizeMB = 0;
 
     std::int32_t Count() const { return NameQueue.Count(); }
-    // The total as the size line shows it and the copy-enable rule compares it: in whole
-    // hundredths, like every other size, so a sum of hundredths carries no binary noise.
+    // The total as the size line shows it: in whole hundredths, like every other size, so a
+    // sum of hundredths carries no binary noise.
     double RoundedTotalMB() const;
 
     // Calls `visit(const TrackEntry&)` for every entry in list order. The queues are read

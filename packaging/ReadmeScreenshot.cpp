@@ -29,6 +29,10 @@ class AnsweringDialogs final : public trekvoz::platform::Dialogs {
     }
     void showMessage(const std::string& text) override { Fail(text); }
     void messageBox(const std::string& text) override { Fail(text); }
+    bool question(const std::string& text, const std::string&, const std::string&) override {
+        Fail(text);
+        return false;
+    }
 
     bool failed() const { return failed_; }
 

@@ -74,7 +74,9 @@ void TForm1::LoadPlaylist(const std::string& playlistPath) {
 void TForm1::Button4Click() {
     const std::optional<std::string> chosen =
         dialogs_.openFile(MusicFilter(), folders_.StartFolder(platform::StartOf::AddMusicFile));
-    if (chosen) AddMusicFile(*chosen);
+    if (!chosen) return;
+    AddMusicFile(*chosen);
+    ApplyCopyEnableRule();
 }
 
 void TForm1::AddMusicFile(const std::string& path) {
@@ -88,7 +90,6 @@ void TForm1::AddMusicFile(const std::string& path) {
     StringGrid1.SetRow(row, {QString::number(row), QString::fromStdString(tracks.NameQueue.Last()),
                              QString::fromStdString(tracks.SizeQueue.Last())});
     rowEntries_.push_back(tracks.NameQueue.Count());
-    ApplyCopyEnableRule();
 }
 
 void TForm1::Button3Click() {

@@ -29,10 +29,12 @@ FileSelection DraggedFiles(const QMimeData& data) {
 }  // namespace
 
 void TForm1::OpenFiles(const FileSelection& files) {
+    ProgressArea.Clear();
     if (files.playlist) OpenPlaylist(*files.playlist);
     for (const std::string& file : files.musicFiles) AddMusicFile(file);
     // Files added before any list was shown can be removed and added to like any others.
     if (!files.musicFiles.empty()) {
+        ApplyCopyEnableRule();
         Button4.setEnabled(true);
         Button3.setEnabled(true);
     }

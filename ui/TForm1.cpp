@@ -50,7 +50,8 @@ TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders, char
                            Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       folders_(folders),
-      StringGrid1(3) {
+      StringGrid1(3),
+      ProgressArea(UserNumbers()) {
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
     state_.DecimalSeparator = decimalSeparator;
@@ -72,8 +73,9 @@ void TForm1::BuildControls() {
     font.setPixelSize(10);
     setFont(font);
     move(132, 140);
-    // Taller than the designed 503 by the row of the M3U8 option below Label6.
-    setFixedSize(673, 524);
+    // Taller than the designed 503 by the row of the M3U8 option below Label6, and by the
+    // progress area below that; nothing above them moves.
+    setFixedSize(673, 680);
 
     PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
     PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
@@ -104,6 +106,8 @@ void TForm1::BuildControls() {
     CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
     PlaceLabel(Label6, *this, 16, 480, width());
     PlaceCheckBox(CheckBox6, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
+    // The progress area below everything else.
+    Place(ProgressArea, *this, 0, 524, width(), height() - 524);
 
     const std::pair<QWidget*, const char*> names[] = {
         {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
@@ -116,13 +120,12 @@ void TForm1::BuildControls() {
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
-    QWidget* const tabOrder[] = {&Button1,   &StringGrid1, &Button2, &Button3,   &Button4,
-                                 &Button5,   &CheckBox1,   &Button6, &CheckBox2, &CheckBox3,
-                                 &CheckBox4, &CheckBox5,   &Button7, &CheckBox6};
-    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
-        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    std::vector<QWidget*> tabOrder = DesignedControls();
+    tabOrder.push_back(&ProgressArea.StopButton());
+    tabOrder.push_back(&ProgressArea.Report());
+    for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
 
-    // The copy phase runs with the window disabled; its labels must stay readable.
+    // The About box disables the window; its labels must stay readable.
     for (platform::ElidedLabel* label : {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::Disabled, QPalette::WindowText,
@@ -131,7 +134,19 @@ void TForm1::BuildControls() {
     }
 }
 
+std::vector<QWidget*> TForm1::DesignedControls() {
+    return {&Button1, &StringGrid1, &Button2,   &Button3,   &Button4,   &Button5, &CheckBox1,
+            &Button6, &CheckBox2,   &CheckBox3, &CheckBox4, &CheckBox5, &Button7, &CheckBox6};
+}
+
 void TForm1::ConnectHandlers() {
+    // A run's report stays until the next action.
+    for (QPushButton* button :
+         {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
+        connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
+    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6})
+        connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
+
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(&Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(&Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
@@ -142,7 +157,11 @@ void TForm1::ConnectHandlers() {
     // A check box's click event fires on every change of its state, also one made through
     // the accessibility interface.
     connect(&CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
+    // The playlists' names are kept from the files', so they change target names too.
+    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox4, &CheckBox5, &CheckBox6})
+        connect(box, &QCheckBox::toggled, this, &TForm1::NamingOptionClick);
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
+    connect(&ProgressArea.StopButton(), &QPushButton::clicked, this, &TForm1::StopButtonClick);
 }
 
 void TForm1::FormCreate() {
@@ -181,8 +200,8 @@ void TForm1::ShowDestinationLine(const QString& folder) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // A disabled window (About box up, files being copied) cannot be closed.
-    if (!isEnabled()) {
+    // A disabled window (the About box up) cannot be closed; one copying asks first.
+    if (!isEnabled() || (CopyRunning() && !MayCloseDuringCopy())) {
         event->ignore();
         return;
     }

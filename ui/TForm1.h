@@ -10,26 +10,33 @@
 //   TrackListView.cpp     RefreshTrackView, ClearTrackList, the size line, the copy-enable
 //                         rule, StringGrid1SelectCell
 //   DestinationCommand.cpp  Button5Click ("Выберите папку назначения")
-//   CopyCommand.cpp       Button6Click ("Копировать") and what the copy run shows
+//   CopyCommand.cpp       Button6Click ("Копировать"), what the copy run shows, «Остановить»
+//                         and the question on closing while files are copied
+//   CopyProgressArea.cpp  the progress bar, the progress line, «Остановить» and the report
 //   OpenFromOutside.cpp   OpenFiles (the command line's files) and the drag-and-drop events
 // The About box is TAboutBox (TAboutBox.cpp).
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "copy/CopyRun.h"
+#include "copy/ProgressText.h"
 #include "core/FileKinds.h"
 #include "core/ProgramState.h"
 #include "platform/gui/ElidedLabel.h"
 #include "platform/gui/StringGrid.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/FolderMemory.h"
+#include "ui/CopyProgressArea.h"
 
 namespace trekvoz {
 
@@ -49,6 +56,9 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     // From "Копировать" until the run has ended: the files are copied while the window's
     // event loop goes on.
     bool CopyRunning() const { return run_ && run_->Running(); }
+    // How numbers are written in the progress line and the report: the user's locale's
+    // (QLocale(), the system's unless a default was set).
+    static NumberFormat UserNumbers();
     // Called while each file of a copy run is named in the window, as it is copied.
     void SetCopyHook(std::function<void(const std::string& source)> hook) {
         copyHook_ = std::move(hook);
@@ -70,6 +80,8 @@ class TForm1 final : public QWidget, private CopyRunWindow {
   private:
     void BuildControls();
     void ConnectHandlers();
+    // The controls of the design that take input, in their tab order.
+    std::vector<QWidget*> DesignedControls();
 
     // Handlers.
     void Button1Click();
@@ -83,8 +95,12 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void Button6Click();
     void CheckBox3Click();
     void Button7Click();
+    void StopButtonClick();  // «Остановить», and Escape
+    // A check box whose state changes the target names or where they go.
+    void NamingOptionClick();
 
-    // What the list commands do with a chosen file, whoever chose it.
+    // What the list commands do with a chosen file, whoever chose it. AddMusicFile leaves
+    // the copy-enable rule to its caller, so that many files cost one plan.
     void OpenPlaylist(const std::string& path);
     void AddMusicFile(const std::string& path);
     // Accepts or refuses a drag (and says so to the cursor); true when accepted.
@@ -102,18 +118,23 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void ShowNoPlaylist();
     // "Папка назначения: " and the folder, empty when none is shown.
     void ShowDestinationLine(const QString& folder);
+    // Also says, below the total, how much a run would write when that differs.
     void ApplyCopyEnableRule();
 
+    // The controls of the copy phase: all but the progress area disabled, each given back
+    // its own state at the end.
+    void HoldControls();
+    void ReleaseControls();
+    // Closing while files are copied: asks whether to stop. True when the window may close.
+    bool MayCloseDuringCopy();
+
     // CopyRunWindow.
-    bool WriteMplChecked() const override { return CheckBox1.isChecked(); }
-    bool WriteM3u8Checked() const override { return CheckBox6.isChecked(); }
-    bool MakeSubfolderChecked() const override { return CheckBox2.isChecked(); }
-    bool TranslitChecked() const override { return CheckBox4.isChecked(); }
-    bool PrefixChecked() const override { return CheckBox5.isChecked(); }
+    CopyOptions Options() const override;
     void UncheckMakeSubfolder() override { CheckBox2.setChecked(false); }
     void BeginCopyPhase() override;
     void ShowCopying(const std::string& source) override;
     void EndCopyPhase(bool completed) override;
+    void ShowReport(const std::string& report) override;
     void Post(std::function<void()> call) override;
 
     platform::Dialogs& dialogs_;
@@ -124,6 +145,13 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     std::vector<std::int32_t> rowEntries_;
     std::function<void(const std::string&)> copyHook_;
     std::unique_ptr<CopyRun> run_;  // the last copy run; replaced by the next
+    // What "Копировать" would write; nothing without a folder.
+    std::optional<std::uint64_t> toWriteBytes_;
+    bool totalLineShown_ = false;                          // the size line shows the total
+    std::vector<std::pair<QWidget*, bool>> heldControls_;  // with their state before the copy
+    QPointer<QWidget> focusBeforeCopy_;
+    bool askingToStop_ = false;
+    bool closeAfterRun_ = false;
 
     QPushButton Button1;
     platform::ElidedLabel Label1;
@@ -145,6 +173,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     QCheckBox CheckBox5;
     QPushButton Button7;
     QCheckBox CheckBox6;
+    CopyProgressArea ProgressArea;
 };
 
 }  // namespace trekvoz

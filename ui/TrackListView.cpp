@@ -1,4 +1,5 @@
 // The grid and the size line: how the track list is shown.
+#include "copy/CopyEnableRule.h"
 #include "platform/system/SizeText.h"
 #include "ui/TForm1.h"
 
@@ -33,6 +34,7 @@ void TForm1::ClearTrackList() {
     ShowOnlyBlankRow();
     rowEntries_.clear();
     Label2.SetCaption(QString());
+    totalLineShown_ = false;
 }
 
 void TForm1::RefreshTrackView() {
@@ -42,6 +44,7 @@ void TForm1::RefreshTrackView() {
 
     if (tracks.Count() == 0) {
         Label2.SetCaption(QString::fromUtf8("Плейлист пуст."));
+        totalLineShown_ = false;
         EmptyFirstRow();
     } else {
         StringGrid1.SetRowCount(tracks.Count() + 1);
@@ -72,8 +75,16 @@ void TForm1::RefreshTrackView() {
 void TForm1::ShowTotalLine() {
     const std::string total =
         platform::FormatSizeText(state_.tracks().RoundedTotalMB(), state_.DecimalSeparator);
-    Label2.SetCaption(QString::fromUtf8("Общий размер файлов: ") + QString::fromStdString(total) +
-                      QString::fromUtf8(" МБайт"));
+    std::string line = "Общий размер файлов: " + total + " МБайт";
+    // Files on the card already, and the card's allocation units, make a run write other
+    // than the total: said in the total's own megabytes.
+    if (toWriteBytes_) {
+        const std::string toWrite =
+            platform::FormatSizeText(SizeInMegabytes(*toWriteBytes_), state_.DecimalSeparator);
+        if (toWrite != total) line += "\nБудет записано: " + toWrite + " МБайт";
+    }
+    Label2.SetCaption(QString::fromStdString(line));
+    totalLineShown_ = true;
 }
 
 void TForm1::ShowOnlyBlankRow() {
@@ -86,7 +97,13 @@ void TForm1::EmptyFirstRow() {
 }
 
 void TForm1::ApplyCopyEnableRule() {
-    Button6.setEnabled(state_.CopyAllowed());
+    toWriteBytes_ = BytesToWrite(state_, Options());
+    Button6.setEnabled(CopyAllowed(toWriteBytes_, state_.FreeSpaceMB));
+    if (totalLineShown_) ShowTotalLine();
+}
+
+void TForm1::NamingOptionClick() {
+    ApplyCopyEnableRule();
 }
 
 void TForm1::StringGrid1SelectCell(int /*column*/, int row, bool& /*canSelect*/) {

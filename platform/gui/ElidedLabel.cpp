@@ -21,10 +21,11 @@ void ElidedLabel::SetMaxWidth(int width) {
 
 void ElidedLabel::Relayout() {
     const QFontMetrics metrics(font());
-    const QString shown = metrics.horizontalAdvance(caption_) <= maxWidth_
-                              ? caption_
-                              : metrics.elidedText(caption_, Qt::ElideMiddle, maxWidth_);
-    setText(shown);
+    QStringList lines = caption_.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        if (metrics.horizontalAdvance(line) > maxWidth_)
+            line = metrics.elidedText(line, Qt::ElideMiddle, maxWidth_);
+    setText(lines.join(QLatin1Char('\n')));
     adjustSize();
 }
 

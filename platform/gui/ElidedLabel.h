@@ -5,7 +5,7 @@
 namespace trekvoz::platform {
 
 // A label that sizes itself to its text, up to a width past which it would run into a
-// neighbouring control; a longer text is elided in the middle. Its accessible name keeps the
+// neighbouring control; a longer line is elided in the middle. Its accessible name keeps the
 // whole text.
 class ElidedLabel final : public QLabel {
     Q_OBJECT

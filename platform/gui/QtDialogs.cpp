@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace trekvoz::platform {
 
@@ -57,6 +58,18 @@ void QtDialogs::showMessage(const std::string& text) {
 
 void QtDialogs::messageBox(const std::string& text) {
     ShowOkBox(owner_, QStringLiteral("trekvoz"), text);
+}
+
+bool QtDialogs::question(const std::string& text, const std::string& yes, const std::string& no) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("trekvoz"), Utf8(text),
+                    QMessageBox::NoButton, owner_);
+    const QPushButton* const yesButton = box.addButton(Utf8(yes), QMessageBox::AcceptRole);
+    // The answer that changes nothing is the one Enter and Escape give.
+    QPushButton* const noButton = box.addButton(Utf8(no), QMessageBox::RejectRole);
+    box.setDefaultButton(noButton);
+    box.setEscapeButton(noButton);
+    box.exec();
+    return box.clickedButton() == yesButton;
 }
 
 }  // namespace trekvoz::platform

@@ -18,6 +18,7 @@ class QtDialogs final : public Dialogs {
                                                const std::string& startFolder) override;
     void showMessage(const std::string& text) override;
     void messageBox(const std::string& text) override;
+    bool question(const std::string& text, const std::string& yes, const std::string& no) override;
 
   private:
     QPointer<QWidget> owner_;

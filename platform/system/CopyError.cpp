@@ -58,6 +58,12 @@ CopyError TargetError(int error, const std::string& folder) {
     }
 }
 
+CopyError StoppedCopy() {
+    CopyError error;
+    error.cause = CopyCause::Stopped;
+    return error;
+}
+
 CopyError SourceError(int error, std::optional<std::uint64_t> device) {
     if (MediumGoneFrom(error)) return Make(CopyCause::MediumGone, CopySide::Source, error);
     if (error == ENOENT || error == ENOTDIR) {

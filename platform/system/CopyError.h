@@ -22,6 +22,7 @@ enum class CopyCause {
     NameRefused,       // the file system refuses the target's name
     NoAccess,          // the folder lets no new file in
     TooLarge,          // larger than the target's file system can hold
+    Stopped,           // the user stopped the run before the copy was done
     Other,
 };
 
@@ -39,6 +40,9 @@ CopyError TargetError(int error, const std::string& folder);
 // `device` is the source's st_dev when known: a source whose mount has vanished is a medium
 // gone, not a file gone.
 CopyError SourceError(int error, std::optional<std::uint64_t> device);
+
+// The failure of a copy that the user stopped.
+CopyError StoppedCopy();
 
 // Success, or why not.
 class [[nodiscard]] CopyResult {

@@ -25,6 +25,11 @@ class Dialogs {
 
     // Message box for a failed file operation: caption "trekvoz", one OK button, no icon.
     virtual void messageBox(const std::string& text) = 0;
+
+    // A question with two answers, caption "trekvoz": true for `yes`, false for `no` (and for
+    // a box closed without an answer).
+    virtual bool question(const std::string& text, const std::string& yes,
+                          const std::string& no) = 0;
 };
 
 }  // namespace trekvoz::platform

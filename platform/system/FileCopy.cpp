@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -17,10 +18,10 @@ namespace trekvoz::platform {
 
 namespace {
 
-// Small enough that the medium writes one chunk while the next is copied, so the flush at
-// the end waits for little more than the last one (an 8 MiB chunk left a 5 MB song's whole
-// write-back to the flush).
-constexpr std::size_t kChunk = 1024 * 1024;
+// Without a pace to say otherwise: small enough that the medium writes one chunk while the
+// next is copied, so the flush at the end waits for little more than the last one (an 8 MiB
+// chunk left a 5 MB song's whole write-back to the flush).
+constexpr off_t kChunk = 1024 * 1024;
 
 struct OpenSource {
     UniqueFd fd;
@@ -54,48 +55,97 @@ Expected<OpenSource> Open(std::string_view source, std::optional<std::uint64_t> 
     return opened;
 }
 
-// Starts writing the range just copied back to the medium without waiting for it.
-void StartWriteBack(int fd, off_t from, off_t length) {
-    // Only a hint: fdatasync reports the real outcome.
-    (void)sync_file_range(fd, from, length, SYNC_FILE_RANGE_WRITE);
-}
+// Counts what a copy has written, starts each chunk's way to the medium and lets the pace
+// hold the copy back or stop it.
+class ChunkPacer final {
+  public:
+    ChunkPacer(int out, CopyPace* pace) : out_(out), pace_(pace) {}
 
-// Copies with copy_file_range until the end or its first error; returns the bytes copied.
-// Its errno can't tell which side failed, so the plain loop then takes over and meets the
-// error itself; it does so as well where the kernel copy is not supported.
-off_t KernelCopy(int in, int out) {
-    off_t copied = 0;
+    int out() const { return out_; }
+    off_t written() const { return written_; }
+    off_t chunk() const {
+        return pace_ == nullptr ? kChunk : std::clamp<off_t>(pace_->ChunkBytes(), 1, kChunk);
+    }
+
+    // After a chunk of `bytes`; Stopped when the pace stops the copy.
+    CopyResult Wrote(off_t bytes) {
+        // Only a hint: fdatasync reports the real outcome.
+        (void)sync_file_range(out_, written_, bytes, SYNC_FILE_RANGE_WRITE);
+        written_ += bytes;
+        if (pace_ == nullptr) return {};
+        auto fresh = static_cast<std::uint64_t>(bytes);
+        for (;;) {
+            const PaceStep step =
+                pace_->Wrote(fresh, static_cast<std::uint64_t>(written_ - settled_));
+            if (step == PaceStep::Stop) return StoppedCopy();
+            if (step == PaceStep::Go || settled_ == written_) return {};
+            Settle();
+            fresh = 0;
+        }
+    }
+
+  private:
+    // Waits for the oldest chunk not known to be on the medium: one at a time, so that the
+    // pace can stop the copy between them.
+    void Settle() {
+        const off_t length = std::min(chunk(), written_ - settled_);
+        (void)sync_file_range(
+            out_, settled_, length,
+            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        settled_ += length;
+    }
+
+    int out_;
+    CopyPace* pace_;
+    off_t written_ = 0;
+    off_t settled_ = 0;
+};
+
+// Copies with copy_file_range until the end, its first error or a stop. Its errno can't tell
+// which side failed, so the plain loop then takes over and meets the error itself; it does
+// so as well where the kernel copy is not supported.
+CopyResult KernelCopy(int in, ChunkPacer& pacer) {
     for (;;) {
-        const ssize_t moved = copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+        const auto chunk = static_cast<std::size_t>(pacer.chunk());
+        const ssize_t moved = copy_file_range(in, nullptr, pacer.out(), nullptr, chunk, 0);
         if (moved < 0 && errno == EINTR) continue;
-        if (moved <= 0) return copied;
-        StartWriteBack(out, copied, moved);
-        copied += moved;
+        if (moved <= 0) return {};
+        if (CopyResult paced = pacer.Wrote(moved); !paced.ok()) return paced;
     }
 }
 
 // Copies the rest with read and write; both descriptors' offsets continue where the kernel
 // copy stopped.
-CopyResult PlainCopy(const OpenSource& in, int out, off_t copied, const std::string& folder) {
-    std::vector<char> buffer(kChunk);
+CopyResult PlainCopy(const OpenSource& in, ChunkPacer& pacer, const std::string& folder) {
+    std::vector<char> buffer(static_cast<std::size_t>(kChunk));
     for (;;) {
-        const ssize_t got = read(in.fd.get(), buffer.data(), buffer.size());
+        const ssize_t got =
+            read(in.fd.get(), buffer.data(), static_cast<std::size_t>(pacer.chunk()));
         if (got < 0) {
             if (errno == EINTR) continue;
             return SourceError(errno, in.info.st_dev);
         }
         if (got == 0) return {};
         const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
-        if (const int error = WriteAll(out, chunk); error != 0) return TargetError(error, folder);
-        StartWriteBack(out, copied, got);
-        copied += got;
+        if (const int error = WriteAll(pacer.out(), chunk); error != 0)
+            return TargetError(error, folder);
+        if (CopyResult paced = pacer.Wrote(got); !paced.ok()) return paced;
     }
 }
 
-CopyResult CopyData(const OpenSource& in, int out, const std::string& folder) {
+// The whole source, from its start, into `out`, with the source's times.
+CopyResult CopyFrom(const OpenSource& in, int out, const std::string& folder, CopyPace* pace) {
+    if (lseek(in.fd.get(), 0, SEEK_SET) != 0) return SourceError(errno, in.info.st_dev);
+    ChunkPacer pacer(out, pace);
     // copy_file_range may also stop early with 0 where it can't copy (some special file
     // systems): the plain loop finishes whatever is left and meets the true end itself.
-    return PlainCopy(in, out, KernelCopy(in.fd.get(), out), folder);
+    if (CopyResult copied = KernelCopy(in.fd.get(), pacer); !copied.ok()) return copied;
+    if (CopyResult copied = PlainCopy(in, pacer, folder); !copied.ok()) return copied;
+    // Both times: some FUSE card drivers store "now" for a time that is omitted. Best
+    // effort, as for the mode: the data is what counts.
+    const struct timespec times[2] = {in.info.st_atim, in.info.st_mtim};
+    (void)futimens(out, times);
+    return {};
 }
 
 // Writes the content through `File` (ReplacingFile or DirectFile) and commits it. `fill`
@@ -111,11 +161,13 @@ CopyResult WriteThrough(const std::string& target, Fill&& fill) {
 }
 
 // Writes through a temporary file, or straight to the target on a card that refuses one;
-// `direct` is learned on the first refusal. `fill` may be called twice.
+// `direct` is learned on the first refusal, `renamed` on the first rename. `fill` may be
+// called twice.
 template <typename Fill>
-CopyResult WriteSafely(bool& direct, const std::string& target, Fill&& fill) {
+CopyResult WriteSafely(bool& direct, bool& renamed, const std::string& target, Fill&& fill) {
     if (!direct) {
         CopyResult result = WriteThrough<ReplacingFile>(target, fill);
+        renamed = renamed || result.ok();
         if (result.ok() || !RefusesTempFiles(result.error())) return result;
         direct = true;
     }
@@ -125,24 +177,30 @@ CopyResult WriteSafely(bool& direct, const std::string& target, Fill&& fill) {
 }  // namespace
 
 CopyResult CardWriter::Copy(std::string_view source, const std::string& target,
-                            std::optional<std::uint64_t> sourceDevice) {
+                            std::optional<std::uint64_t> sourceDevice, CopyPace* pace) {
     Expected<OpenSource> in = Open(source, sourceDevice);
     if (!in.ok()) return in.error();
     const std::string folder = FolderOf(target);
-    return WriteSafely(direct_, target, [&](int out) -> CopyResult {
-        if (lseek(in->fd.get(), 0, SEEK_SET) != 0) return SourceError(errno, in->info.st_dev);
-        if (CopyResult copied = CopyData(*in, out, folder); !copied.ok()) return copied;
-        // Both times: some FUSE card drivers store "now" for a time that is omitted. Best
-        // effort, as for the mode: the data is what counts.
-        const struct timespec times[2] = {in->info.st_atim, in->info.st_mtim};
-        (void)futimens(out, times);
-        return {};
-    });
+    return WriteSafely(direct_, renamed_, target,
+                       [&](int out) { return CopyFrom(*in, out, folder, pace); });
+}
+
+Expected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
+                                                    const std::string& target,
+                                                    std::optional<std::uint64_t> sourceDevice,
+                                                    CopyPace& pace) {
+    Expected<OpenSource> in = Open(source, sourceDevice);
+    if (!in.ok()) return in.error();
+    Expected<ReplacingFile> file = ReplacingFile::Create(target);
+    if (!file.ok()) return file.error();
+    if (CopyResult copied = CopyFrom(*in, file->fd(), FolderOf(target), &pace); !copied.ok())
+        return copied.error();
+    return file;
 }
 
 CopyResult CardWriter::Write(const std::string& target, std::string_view bytes) {
     const std::string folder = FolderOf(target);
-    return WriteSafely(direct_, target, [&](int out) -> CopyResult {
+    return WriteSafely(direct_, renamed_, target, [&](int out) -> CopyResult {
         if (const int error = WriteAll(out, bytes); error != 0) return TargetError(error, folder);
         return {};
     });

@@ -6,8 +6,29 @@
 #include <string_view>
 
 #include "platform/system/CopyError.h"
+#include "platform/system/ReplacingFile.h"
 
 namespace trekvoz::platform {
+
+// What a copy does after a chunk it has written.
+enum class PaceStep {
+    Go,      // on with the next chunk
+    Settle,  // first wait until the oldest chunk not known to be on the medium is there
+    Stop,    // give up: the copy fails as Stopped and leaves nothing of itself
+};
+
+// Told of every chunk a copy writes, a pace counts the bytes, holds the copy back to what
+// the medium takes, or stops it; it also says how large the chunks are, so that a slow medium
+// takes each in a short while (the copy looks at the pace only between them).
+class CopyPace {
+  public:
+    virtual ~CopyPace() = default;
+    // The bytes of the next chunk, at most a megabyte.
+    virtual std::uint64_t ChunkBytes() = 0;
+    // `written` more bytes are in the target; `unsettled` of the file's bytes may still be on
+    // their way to the medium.
+    virtual PaceStep Wrote(std::uint64_t written, std::uint64_t unsettled) = 0;
+};
 
 // Writes files into a destination, one at a time, so that nothing is lost: the data goes to
 // a temporary file beside the target, is flushed and renamed over it, so a failure leaves no
@@ -15,7 +36,8 @@ namespace trekvoz::platform {
 // target is refused; a symbolic link there is replaced, never followed. A new file gets 0666
 // less the umask, a replaced one keeps its mode, and the source's access and modification
 // times are kept, where the file system can hold them (a FAT card can't always: the data
-// still counts as copied).
+// still counts as copied). The copy is of what was read: a source that grows or shrinks
+// meanwhile is copied up to where its reading ended.
 //
 // A card that refuses the temporary file or the rename is written directly from then on,
 // the old file deleted just before (DirectFile).
@@ -23,9 +45,18 @@ class CardWriter final {
   public:
     // Copies `source` (resolved with Windows rules) to `target`, spelt as on disk
     // (PathResolver::ResolveTarget). `sourceDevice`, the source's st_dev when known, tells a
-    // source whose medium has gone from one that was deleted.
+    // source whose medium has gone from one that was deleted. `pace`, when given, hears of
+    // every chunk.
     CopyResult Copy(std::string_view source, const std::string& target,
-                    std::optional<std::uint64_t> sourceDevice = std::nullopt);
+                    std::optional<std::uint64_t> sourceDevice = std::nullopt,
+                    CopyPace* pace = nullptr);
+
+    // The same copy up to its flush: the data written to the temporary file, which Commit()
+    // then puts in place. Only once the card has renamed a file of ours into place
+    // (RenamesProven): a card that can't would need the copy done again, directly.
+    Expected<ReplacingFile> CopyUncommitted(std::string_view source, const std::string& target,
+                                            std::optional<std::uint64_t> sourceDevice,
+                                            CopyPace& pace);
 
     // Writes `bytes` as the whole content of `target` (spelt as on disk) in the same way.
     CopyResult Write(const std::string& target, std::string_view bytes);
@@ -35,9 +66,12 @@ class CardWriter final {
     CopyResult Overwrite(const std::string& target, std::string_view bytes);
 
     bool WritesDirectly() const { return direct_; }
+    // A temporary file of ours has taken its name on this card, and none was refused.
+    bool RenamesProven() const { return renamed_ && !direct_; }
 
   private:
-    bool direct_ = false;  // the card refused a temporary file or a rename
+    bool direct_ = false;   // the card refused a temporary file or a rename
+    bool renamed_ = false;  // a rename into place went through
 };
 
 // Copies a file, replacing an existing target: CardWriter's copy, the target resolved first.

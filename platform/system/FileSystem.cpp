@@ -150,24 +150,45 @@ std::optional<std::string> PathResolver::MatchIgnoringCase(const std::string& fo
                                                            std::string_view name) {
     const std::optional<std::string> key = FoldCase(name);
     if (!key) return std::nullopt;
-    const FoldedNames& names = Listing(folder.empty() ? "." : folder);
-    const auto found = names.find(*key);
-    if (found == names.end()) return std::nullopt;
+    const FolderNames& names = Listing(folder.empty() ? "." : folder);
+    const auto found = names.folded.find(*key);
+    if (found == names.folded.end()) return std::nullopt;
     return found->second;
 }
 
-const PathResolver::FoldedNames& PathResolver::Listing(const std::string& folder) {
+TargetStatus PathResolver::FindInFolder(const std::string& folder, std::string_view name) {
+    const FolderNames& names = Listing(folder);
+    TargetStatus status;
+    std::optional<std::string> onDisk;
+    if (names.exact.contains(std::string(name)))
+        onDisk = std::string(name);
+    else
+        onDisk = MatchIgnoringCase(folder, name);
+    if (!onDisk) return status;
+    status.diskPath = Join(folder, *onDisk);
+    struct stat info {};
+    if (lstat(status.diskPath.c_str(), &info) != 0) return status;
+    status.kind = S_ISREG(info.st_mode)   ? EntryKind::File
+                  : S_ISDIR(info.st_mode) ? EntryKind::Directory
+                                          : EntryKind::Other;
+    status.size = static_cast<std::uint64_t>(info.st_size);
+    status.modified = info.st_mtim;
+    return status;
+}
+
+const PathResolver::FolderNames& PathResolver::Listing(const std::string& folder) {
     const auto [entry, fresh] = listings_.try_emplace(folder);
-    FoldedNames& names = entry->second;
+    FolderNames& names = entry->second;
     if (!fresh) return names;
     const DirHandle dir(opendir(folder.c_str()));
     if (!dir) return names;
     while (const dirent* item = readdir(dir.get())) {
         const std::string_view name = item->d_name;
         if (name == "." || name == "..") continue;
+        names.exact.emplace(name);
         std::optional<std::string> key = FoldCase(name);
         if (!key) continue;
-        const auto [slot, added] = names.try_emplace(std::move(*key), name);
+        const auto [slot, added] = names.folded.try_emplace(std::move(*key), name);
         if (!added && name < slot->second) slot->second = name;
     }
     return names;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/system/CopyError.h"
 
@@ -29,6 +30,14 @@ struct PathStatus {
     FileStamp stamp;         // when found
 };
 
+// An entry that a copy would replace, as PathResolver::FindInFolder finds it.
+struct TargetStatus {
+    std::string diskPath;                 // as spelt on disk when an entry is there
+    EntryKind kind = EntryKind::Missing;  // of the entry itself: a symbolic link is Other
+    std::uint64_t size = 0;               // bytes, for a file
+    timespec modified{};
+};
+
 // Looks paths up with Windows rules: "." and ".." are folded lexically, and when the exact
 // name is absent each component is matched ignoring letter case (the exact spelling wins,
 // else the first match in byte order). A path holding a NUL byte names nothing.
@@ -44,15 +53,23 @@ class PathResolver final {
     // link too) is there, else as written. Nothing when the folder doesn't exist.
     std::optional<std::string> ResolveTarget(std::string_view path);
 
+    // The entry `name` in `folder` (an existing folder, spelt as on disk): the exact name,
+    // else one that differs in letter case. Decided from one listing of the folder per
+    // resolver, so names that are not there cost no call each; an entry found is lstat'ed.
+    TargetStatus FindInFolder(const std::string& folder, std::string_view name);
+
   private:
-    // Case-folded name -> the first name in byte order that folds to it.
-    using FoldedNames = std::unordered_map<std::string, std::string>;
+    struct FolderNames {
+        std::unordered_set<std::string> exact;
+        // Case-folded name -> the first name in byte order that folds to it.
+        std::unordered_map<std::string, std::string> folded;
+    };
 
     PathStatus ProbeIgnoringCase(const std::string& folded, bool wantsDirectory);
     std::optional<std::string> MatchIgnoringCase(const std::string& folder, std::string_view name);
-    const FoldedNames& Listing(const std::string& folder);
+    const FolderNames& Listing(const std::string& folder);
 
-    std::unordered_map<std::string, FoldedNames> listings_;
+    std::unordered_map<std::string, FolderNames> listings_;
 };
 
 // Single look-ups, each with a fresh resolver. Every file service resolves paths this way.

@@ -66,16 +66,25 @@ ReplacingFile::ReplacingFile(std::string target, std::string tempPath, UniqueFd 
 ReplacingFile::ReplacingFile(ReplacingFile&& other) noexcept
     : target_(std::move(other.target_)),
       tempPath_(std::exchange(other.tempPath_, {})),
-      fd_(std::move(other.fd_)) {}
+      fd_(std::move(other.fd_)),
+      flushed_(other.flushed_) {}
 
 ReplacingFile::~ReplacingFile() {
     // Removed while still open and locked; the descriptor closes after.
     if (!tempPath_.empty()) unlink(tempPath_.c_str());
 }
 
+CopyResult ReplacingFile::Flush() {
+    if (fdatasync(fd_.get()) != 0) return TargetError(errno, FolderOf(target_));
+    flushed_ = true;
+    return {};
+}
+
 CopyResult ReplacingFile::Commit() {
     const std::string folder = FolderOf(target_);
-    if (fdatasync(fd_.get()) != 0) return TargetError(errno, folder);
+    if (!flushed_) {
+        if (CopyResult flushed = Flush(); !flushed.ok()) return flushed;
+    }
     // Renamed before it is closed: the lock holds until the file has its name.
     if (rename(tempPath_.c_str(), target_.c_str()) != 0) return TargetError(errno, folder);
     tempPath_.clear();

@@ -32,8 +32,10 @@ class ReplacingFile final {
     // Never: the old file stays until the new one replaces it.
     bool oldTargetGone() const { return false; }
 
-    // Flushes the data to the medium, renames it over the target, closes it and flushes the
-    // folder.
+    // Flushes the data to the medium, so that Commit() has the rename left to do.
+    CopyResult Flush();
+    // Flushes the data to the medium (unless Flush() did), renames it over the target, closes
+    // it and flushes the folder.
     CopyResult Commit();
 
   private:
@@ -42,6 +44,7 @@ class ReplacingFile final {
     std::string target_;
     std::string tempPath_;  // empty once renamed
     UniqueFd fd_;
+    bool flushed_ = false;
 };
 
 // Removes the temporary files of cut-off copies from `folder`: ours by their name, and

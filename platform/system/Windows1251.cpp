@@ -61,6 +61,31 @@ std::string DecodeSingleByte(const char* codePage, std::string_view bytes) {
     return Convert(OpenConverter("UTF-8", codePage), bytes, "\xEF\xBF\xBD", one);
 }
 
+// glibc's iconv passes over the tag characters (U+E0000 to U+E007F: F3 A0 80..81 xx) without
+// a word where the target lacks them, rather than failing as on any other code point: they
+// become "?" here first, like every code point that Windows-1251 lacks.
+std::string TagsAsQuestionMarks(std::string_view utf8) {
+    std::string text;
+    text.reserve(utf8.size());
+    for (;;) {
+        const std::size_t at = utf8.find("\xF3\xA0");
+        if (at == std::string_view::npos || at + 3 >= utf8.size()) break;
+        const auto third = static_cast<unsigned char>(utf8[at + 2]);
+        const auto fourth = static_cast<unsigned char>(utf8[at + 3]);
+        const bool tag = (third == 0x80 || third == 0x81) && (fourth & 0xC0) == 0x80;
+        text.append(utf8.substr(0, at));
+        if (tag) {
+            text.push_back('?');
+            utf8.remove_prefix(at + 4);
+        } else {
+            text.append(utf8.substr(at, 2));
+            utf8.remove_prefix(at + 2);
+        }
+    }
+    text.append(utf8);
+    return text;
+}
+
 }  // namespace
 
 std::string DecodeWindows1251(std::string_view bytes) {
@@ -72,7 +97,10 @@ std::string DecodeWindows1252(std::string_view bytes) {
 }
 
 std::string EncodeWindows1251(std::string_view utf8) {
-    return Convert(OpenConverter("CP1251", "UTF-8"), utf8, "?", Utf8SequenceLength);
+    const Converter converter = OpenConverter("CP1251", "UTF-8");
+    if (utf8.find("\xF3\xA0") == std::string_view::npos)
+        return Convert(converter, utf8, "?", Utf8SequenceLength);
+    return Convert(converter, TagsAsQuestionMarks(utf8), "?", Utf8SequenceLength);
 }
 
 }  // namespace trekvoz::platform

@@ -42,13 +42,18 @@ class RecordingWindow final : public CopyRunWindow {
     bool writeMpl = false, writeM3u8 = false, makeSubfolder = false, translit = false,
          prefixed = false;
     Lines calls;
+    std::string report;
     bool Completed() const { return !calls.empty() && calls.back() == "end"; }
 
-    bool WriteMplChecked() const override { return writeMpl; }
-    bool WriteM3u8Checked() const override { return writeM3u8; }
-    bool MakeSubfolderChecked() const override { return makeSubfolder; }
-    bool TranslitChecked() const override { return translit; }
-    bool PrefixChecked() const override { return prefixed; }
+    CopyOptions Options() const override {
+        CopyOptions options;
+        options.writeMpl = writeMpl;
+        options.writeM3u8 = writeM3u8;
+        options.makeSubfolder = makeSubfolder;
+        options.translit = translit;
+        options.prefixed = prefixed;
+        return options;
+    }
     void UncheckMakeSubfolder() override {
         calls.push_back("uncheck sub-folder");
         makeSubfolder = false;
@@ -61,6 +66,7 @@ class RecordingWindow final : public CopyRunWindow {
         ClearTrackQueues(state_.tracks());
         state_.DestFolder.clear();
     }
+    void ShowReport(const std::string& text) override { report = text; }
     void Post(std::function<void()> call) override {
         {
             const std::lock_guard lock(mutex_);
@@ -403,8 +409,11 @@ TEST_F(CopyRunTest, SkipsMissingAndFilteredEntries) {
 
 TEST_F(CopyRunTest, AFailedItemIsReportedWhileTheWorkerWaitsAndThePlaylistsListWhatIsThere) {
     window.writeMpl = window.writeM3u8 = true;
+    // Older files on the card, though of the sources' size.
     dir.write("card/a.mp3", "old a");
     const std::string locked = dir.write("card/b.mp3", "old b");
+    for (const std::string& old : {card + "/a.mp3", locked})
+        fs::last_write_time(old, fs::file_time_type());
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
     Found("a.mp3", "Эй", 1);
     const std::string b = Found("b.mp3", "Би", 2);

@@ -30,6 +30,11 @@ TEST(Windows1251Test, EncodesWithQuestionMarksForTheRest) {
                                 "a"),
               "?a");                            // stray byte
     EXPECT_EQ(EncodeWindows1251("\xD0"), "?");  // cut off at the end
+    // Tag characters, which glibc's iconv would drop without a word.
+    EXPECT_EQ(EncodeWindows1251("a\xF3\xA0\x80\x80"
+                                "b\xF3\xA0\x81\xBF"),
+              "a?b?");
+    EXPECT_EQ(EncodeWindows1251("\xF3\xA0\x82\x80"), "?");  // U+E0080: no tag, refused as ever
 }
 
 TEST(Windows1251Test, RoundTripsEveryDefinedByte) {

@@ -7,22 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "tests/support/MountPoint.h"
+#include "tests/support/TempDir.h"
 
 namespace trekvoz::testing {
-
-namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-}  // namespace
 
 FaultFileSystem::FaultFileSystem(std::string backing, std::string mountPoint)
     : mountPoint_(std::move(mountPoint)),
@@ -47,7 +36,7 @@ FaultFileSystem::FaultFileSystem(std::string backing, std::string mountPoint)
         std::vector<std::string>{program, backing, mountPoint_, control_}, log_,
         std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0"});
     mounted_ = WaitForMount(mountPoint_, [this] { return process_->Running(); });
-    if (!mounted_) error_ = "the fault file system did not mount: " + ReadAll(log_);
+    if (!mounted_) error_ = "the fault file system did not mount: " + TempDir::read(log_);
 }
 
 FaultFileSystem::~FaultFileSystem() {

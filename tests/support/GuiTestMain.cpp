@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
@@ -8,5 +9,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // Numbers as a Russian user's desktop writes them, whatever this machine's locale.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     return RUN_ALL_TESTS();
 }

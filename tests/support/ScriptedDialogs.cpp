@@ -7,6 +7,7 @@ namespace trekvoz::testing {
 ScriptedDialogs::~ScriptedDialogs() {
     EXPECT_TRUE(openFileAnswers_.empty()) << "a prepared file-dialog answer was never asked for";
     EXPECT_TRUE(directoryAnswers_.empty()) << "a prepared folder answer was never asked for";
+    EXPECT_TRUE(questionAnswers_.empty()) << "a prepared answer to a question was never asked for";
     for (const Message& message : messages_)
         ADD_FAILURE() << "message not checked: " << message.text;
 }
@@ -17,6 +18,10 @@ void ScriptedDialogs::AnswerOpenFile(std::optional<std::string> path) {
 
 void ScriptedDialogs::AnswerSelectDirectory(std::optional<std::string> path) {
     directoryAnswers_.push_back(std::move(path));
+}
+
+void ScriptedDialogs::AnswerQuestion(bool first) {
+    questionAnswers_.push_back(first);
 }
 
 std::vector<ScriptedDialogs::Message> ScriptedDialogs::TakeMessages() {
@@ -55,6 +60,19 @@ void ScriptedDialogs::showMessage(const std::string& text) {
 
 void ScriptedDialogs::messageBox(const std::string& text) {
     record({MessageKind::Box, text});
+}
+
+bool ScriptedDialogs::question(const std::string& text, const std::string& yes,
+                               const std::string& no) {
+    const std::string asked = text + " [" + yes + " | " + no + "]";
+    if (questionAnswers_.empty()) {
+        ADD_FAILURE() << "unexpected question " << asked;
+        return false;
+    }
+    const bool answer = questionAnswers_.front();
+    questionAnswers_.pop_front();
+    record({MessageKind::Question, asked});
+    return answer;
 }
 
 void ScriptedDialogs::record(Message message) {

@@ -11,19 +11,20 @@
 
 namespace trekvoz::testing {
 
-// Dialogs for tests: file and folder dialogs return prepared answers in order, messages are
-// recorded. A dialog with no prepared answer, an answer left unused, or a message the test
-// never took fails the test.
+// Dialogs for tests: file and folder dialogs and questions return prepared answers in order,
+// messages and questions are recorded. A dialog or question with no prepared answer, an
+// answer left unused, or a message the test never took fails the test.
 class ScriptedDialogs final : public platform::Dialogs {
   public:
-    enum class MessageKind { Dialog, Box };  // showMessage, messageBox
+    enum class MessageKind { Dialog, Box, Question };  // showMessage, messageBox, question
     struct Message {
         MessageKind kind;
         std::string text;
         bool operator==(const Message&) const = default;
         // Readable in a test's failure output.
         friend void PrintTo(const Message& message, std::ostream* out) {
-            *out << (message.kind == MessageKind::Dialog ? "dialog: " : "box: ") << message.text;
+            const char* kinds[] = {"dialog: ", "box: ", "question: "};
+            *out << kinds[static_cast<int>(message.kind)] << message.text;
         }
     };
 
@@ -35,6 +36,9 @@ class ScriptedDialogs final : public platform::Dialogs {
     // The next file dialog returns `path`; nothing means the user cancels.
     void AnswerOpenFile(std::optional<std::string> path);
     void AnswerSelectDirectory(std::optional<std::string> path);
+    // The next question is answered with its first button (true) or its second; it is
+    // recorded as "<text> [<first> | <second>]".
+    void AnswerQuestion(bool first);
     // Called while each message is up, before the user presses OK.
     void OnMessage(std::function<void(const Message&)> hook) { onMessage_ = std::move(hook); }
 
@@ -52,12 +56,14 @@ class ScriptedDialogs final : public platform::Dialogs {
                                                const std::string& startFolder) override;
     void showMessage(const std::string& text) override;
     void messageBox(const std::string& text) override;
+    bool question(const std::string& text, const std::string& yes, const std::string& no) override;
 
   private:
     void record(Message message);
 
     std::deque<std::optional<std::string>> openFileAnswers_;
     std::deque<std::optional<std::string>> directoryAnswers_;
+    std::deque<bool> questionAnswers_;
     std::vector<std::string> openFileFilters_;
     std::vector<std::string> openFileStarts_;
     std::vector<std::string> directoryTitles_;

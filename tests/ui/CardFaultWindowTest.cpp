@@ -247,12 +247,22 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
     ExpectStoppedWithTheListKept();
 
     card.reset();  // unmounted: what the card holds now
-    const Lines left = TempDir::Names(cardData);
-    ASSERT_EQ(left.size(), 5u);
-    EXPECT_EQ(left[0].substr(0, 9), ".trekvoz-");  // the cut-off copy's temporary file
-    EXPECT_EQ(Lines(left.begin() + 1, left.end()),
-              (Lines{"Doroga.m3u8", "Doroga.mpl", "Doroga_one.mp3", "Doroga_two.mp3"}));
-    EXPECT_TRUE(TempDir::read(cardData + "/Doroga_two.mp3") == TempDir::read(sources[1]));
+    // The cut-off copy's temporary file; the songs before it each under its name, or, written
+    // in full but with its flush cut short by the pull, still in its temporary file.
+    std::size_t temporary = 0;
+    Lines songs;
+    for (const std::string& name : TempDir::Names(cardData)) {
+        if (name.starts_with(".trekvoz-")) {
+            ++temporary;
+        } else if (name != "Doroga.mpl" && name != "Doroga.m3u8") {
+            songs.push_back(name);
+            const std::size_t song = name == CardName(0) ? 0 : 1;
+            EXPECT_EQ(name, CardName(song));
+            EXPECT_TRUE(TempDir::read(cardData + "/" + name) == TempDir::read(sources[song]));
+        }
+    }
+    EXPECT_EQ(temporary + songs.size(), 3u);
+    EXPECT_GE(temporary, 1u);
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf(kSongs));
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.m3u8"), M3u8Of(kSongs));
 

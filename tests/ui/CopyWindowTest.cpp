@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <filesystem>
 
 #include "platform/system/Windows1251.h"
@@ -30,6 +32,8 @@ class CopyWindowTest : public WindowFixture {
         ASSERT_TRUE(Button("Button6").isEnabled());
     }
 
+    std::string Report() { return Find<QPlainTextEdit>("Report").toPlainText().toStdString(); }
+
     std::string rain, one, playlist, card;
 };
 
@@ -37,22 +41,21 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     OpenAndChoose();
     struct Seen {
         std::string notice, file;
-        bool windowEnabled, labelReadable;
+        bool windowEnabled, controlsHeld, stopEnabled;
     };
     std::vector<Seen> seen;
     form.SetCopyHook([&](const std::string&) {
-        const auto& label = Find<platform::ElidedLabel>("Label6");
-        seen.push_back({Label("Label5"), Label("Label6"), form.isEnabled(),
-                        label.palette().color(QPalette::Disabled, QPalette::WindowText) ==
-                            label.palette().color(QPalette::Active, QPalette::WindowText)});
+        seen.push_back({Label("Label5"), Label("Label6"), form.isEnabled(), ControlsHeld(),
+                        Button("StopButton").isEnabled()});
     });
     PressCopy();
 
     ASSERT_EQ(seen.size(), 2u);  // neither the missing file nor the .wav
     for (const Seen& s : seen) {
         EXPECT_EQ(s.notice, "Пожалуйста, подождите. Идёт копирование файлов.");
-        EXPECT_FALSE(s.windowEnabled);
-        EXPECT_TRUE(s.labelReadable);
+        EXPECT_TRUE(s.windowEnabled);  // so that «Остановить» takes a click
+        EXPECT_TRUE(s.controlsHeld);
+        EXPECT_TRUE(s.stopEnabled);
     }
     EXPECT_EQ(seen[0].file, "Копируется файл: " + rain);
     EXPECT_EQ(seen[1].file, "Копируется файл: " + one);
@@ -72,6 +75,16 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     EXPECT_EQ(form.State().tracks().NameQueue.Count(), 0);
     EXPECT_EQ(form.State().DestFolder, card);
     EXPECT_FALSE(Button("Button6").isEnabled());
+
+    // The report stays, with the figures of the run, until the next action.
+    EXPECT_EQ(Report().rfind("Скопировано файлов: 2 (0,3 МБайт за ", 0), 0u) << Report();
+    EXPECT_TRUE(Report().ends_with("\nВсе файлы записаны на карту — её можно извлечь."));
+    EXPECT_EQ(Label("ProgressLine"), "Файл 2 из 2 · 0,3 из 0,3 МБайт");
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar").value(), 1000);
+    Toggle("CheckBox3");
+    EXPECT_EQ(Report(), "");
+    EXPECT_EQ(Label("ProgressLine"), "");
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar").text(), QString());
 }
 
 TEST_F(CopyWindowTest, TheM3u8OptionWritesAPlaylistForPlayersBesideTheMpl) {
@@ -142,13 +155,12 @@ TEST_F(CopyWindowTest, ACancelledChoiceLeavesTheButtonOnButTheRunRefuses) {
     EXPECT_EQ(form.State().tracks().NameQueue.Count(), 4);
 }
 
-TEST_F(CopyWindowTest, AFailedCopyIsReportedOverTheDisabledWindowAndTheRunGoesOn) {
+TEST_F(CopyWindowTest, AFailedCopyIsReportedWhileTheControlsAreHeldAndTheRunGoesOn) {
     OpenAndChoose();
     const std::string locked = temp.write("card/Doroga_Letniy_dozhd'.mp3", "old");
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
-    bool enabledDuringMessage = true;
-    dialogs.OnMessage(
-        [&](const ScriptedDialogs::Message&) { enabledDuringMessage = form.isEnabled(); });
+    bool heldDuringMessage = false;
+    dialogs.OnMessage([&](const ScriptedDialogs::Message&) { heldDuringMessage = ControlsHeld(); });
     PressCopy();
 
     EXPECT_EQ(
@@ -156,7 +168,11 @@ TEST_F(CopyWindowTest, AFailedCopyIsReportedOverTheDisabledWindowAndTheRunGoesOn
         (std::vector<ScriptedDialogs::Message>{
             {ScriptedDialogs::MessageKind::Box, "Произошла ошибка при копировании файла " + rain +
                                                     ": файл на карте только для чтения"}}));
-    EXPECT_FALSE(enabledDuringMessage);
+    EXPECT_TRUE(heldDuringMessage);
+    EXPECT_NE(Report().find("\nНе удалось скопировать файлов: 1\n" + rain +
+                            ": файл на карте только для чтения\n"),
+              std::string::npos)
+        << Report();
     EXPECT_EQ(TempDir::read(locked), "old");
     EXPECT_EQ(TempDir::read(card + "/Doroga_one.mp3"), TempDir::read(one));
     EXPECT_TRUE(form.isEnabled());

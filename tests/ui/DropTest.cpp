@@ -87,18 +87,15 @@ TEST_F(DropTest, NothingIsTakenDuringTheCopyPhase) {
     Click("Button5");
     ASSERT_TRUE(Button("Button6").isEnabled());
 
-    // Qt gives a disabled window no drags; the copy phase must refuse them with the window
-    // enabled too, as a run that leaves «Остановить» usable has it.
+    // The window stays enabled while files are copied, so that «Остановить» takes a click:
+    // the copy phase itself refuses drags.
     std::vector<DragAnswer> during;
     form.SetCopyHook([&](const std::string&) {
+        EXPECT_TRUE(form.isEnabled());
         during.push_back(Drag(*Files({other, flac})));
-        const bool wasEnabled = form.isEnabled();
-        form.setEnabled(true);
-        during.push_back(Drag(*Files({other, flac})));
-        form.setEnabled(wasEnabled);
     });
     PressCopy();
-    ASSERT_EQ(during.size(), 2u);
+    ASSERT_EQ(during.size(), 1u);
     for (const DragAnswer& answer : during) {
         EXPECT_FALSE(answer.entered);
         EXPECT_FALSE(answer.moved);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QPlainTextEdit>
 #include <cmath>
 #include <filesystem>
 
@@ -93,6 +94,19 @@ TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
         EXPECT_LT(std::fabs(Seconds(copied.st_mtim) - Seconds(original.st_mtim)), 2.0);
         EXPECT_TRUE(TempDir::read(copy) == TempDir::read(sources[i]));
     }
+
+    // The same playlist again, straight into the sub-folder it made: nothing is copied, the
+    // times being kept to the second.
+    Toggle("CheckBox2");
+    dialogs.AnswerOpenFile(temp.at("music/Хиты: лучшее?.m3u"));
+    Click("Button1");
+    dialogs.AnswerSelectDirectory(folder);
+    Click("Button5");
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(Find<QPlainTextEdit>("Report").toPlainText().toStdString(),
+              "Скопировано файлов: 0\nПропущено файлов: 6 — уже на карте\n"
+              "Все файлы записаны на карту — её можно извлечь.");
 }
 
 }  // namespace

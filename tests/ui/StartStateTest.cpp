@@ -1,4 +1,6 @@
 #include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 
 #include "tests/ui/WindowFixture.h"
 
@@ -95,16 +97,17 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
 
 TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
     EXPECT_EQ(form.windowTitle().toStdString(), "trekvoz");
-    // The designed 503, and the row of the M3U8 option below it.
-    EXPECT_EQ(form.size(), QSize(673, 524));
+    // The designed 503, the row of the M3U8 option below it, and the progress area.
+    EXPECT_EQ(form.size(), QSize(673, 680));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.font().pixelSize(), 10);
 
-    const char* const order[] = {"Button1",   "StringGrid1", "Button2", "Button3",   "Button4",
-                                 "Button5",   "CheckBox1",   "Button6", "CheckBox2", "CheckBox3",
-                                 "CheckBox4", "CheckBox5",   "Button7", "CheckBox6"};
+    const char* const order[] = {"Button1",   "StringGrid1", "Button2",    "Button3",
+                                 "Button4",   "Button5",     "CheckBox1",  "Button6",
+                                 "CheckBox2", "CheckBox3",   "CheckBox4",  "CheckBox5",
+                                 "Button7",   "CheckBox6",   "StopButton", "Report"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
@@ -133,6 +136,29 @@ TEST_F(StartStateTest, LabelsSitWhereDesignedAndFitTheirText) {
         EXPECT_EQ(label.pos(), c.topLeft);
         EXPECT_EQ(label.text(), label.Caption());  // nothing elided at start
         EXPECT_EQ(label.accessibleName(), label.Caption());
+    }
+}
+
+TEST_F(StartStateTest, TheProgressAreaWaitsBelowEverythingElse) {
+    QPushButton& stop = Button("StopButton");
+    EXPECT_EQ(stop.text().toStdString(), "Остановить");
+    EXPECT_FALSE(stop.isEnabled());
+    const auto& bar = Find<QProgressBar>("ProgressBar");
+    const auto& report = Find<QPlainTextEdit>("Report");
+    EXPECT_EQ(bar.text(), QString());  // no figure before a run
+    EXPECT_EQ(bar.accessibleName().toStdString(), "Ход копирования");
+    EXPECT_EQ(Label("ProgressLine"), "");
+    EXPECT_TRUE(report.isReadOnly());
+    EXPECT_TRUE(report.textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_TRUE(report.toPlainText().isEmpty());
+    EXPECT_EQ(report.accessibleName().toStdString(), "Отчёт о копировании");
+    // Below the row kept for the playlist check box at 500, inside the window.
+    for (const QWidget* control :
+         {static_cast<const QWidget*>(&bar), static_cast<const QWidget*>(&stop),
+          static_cast<const QWidget*>(&report)}) {
+        const QRect placed(control->mapTo(&form, QPoint(0, 0)), control->size());
+        EXPECT_GE(placed.top(), 524) << control->objectName().toStdString();
+        EXPECT_TRUE(form.rect().contains(placed)) << control->objectName().toStdString();
     }
 }
 

@@ -180,6 +180,8 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
     if (faults.badLength > 0 && faults.badFile == path &&
         from < faults.badOffset + faults.badLength && from + size > faults.badOffset)
         return -EIO;
+    if (faults.readRate > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(size * 1'000'000 / faults.readRate));
     const ssize_t got = pread(Fd(fi), buffer, size, offset);
     return got < 0 ? -errno : static_cast<int>(got);
 }

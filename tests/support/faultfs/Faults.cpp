@@ -30,6 +30,7 @@ std::string FormatFaults(const Faults& faults) {
     line("bad_length", std::to_string(faults.badLength));
     line("round_times", faults.roundTimes ? "1" : "0");
     line("write_rate", std::to_string(faults.writeRate));
+    line("read_rate", std::to_string(faults.readRate));
     return text;
 }
 
@@ -65,6 +66,8 @@ Faults ParseFaults(std::string_view text) {
             faults.roundTimes = value == "1";
         else if (key == "write_rate")
             faults.writeRate = Number(value);
+        else if (key == "read_rate")
+            faults.readRate = Number(value);
     }
     return faults;
 }

@@ -28,6 +28,7 @@ struct Faults {
     std::uint64_t badLength = 0;
     bool roundTimes = false;      // times are stored rounded down to 2 s, as FAT stores them
     std::uint64_t writeRate = 0;  // bytes per second that writes take; 0: no delay
+    std::uint64_t readRate = 0;   // bytes per second that reads take; 0: no delay
 };
 
 std::string FormatFaults(const Faults& faults);

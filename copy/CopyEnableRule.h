@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "copy/CopyOptions.h"
+
+namespace trekvoz {
+
+// What a press of "Копировать" would write now: the files not on the card yet, each in whole
+// allocation units of the destination; nothing without a destination.
+std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options);
+
+// "Копировать" is offered while a folder is chosen and what the run would write, in
+// megabytes counted as the free space is (÷ 10485, rounded, ÷ 100), is strictly less than
+// the free space.
+bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, double freeSpaceMB);
+
+}  // namespace trekvoz

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "copy/CopyPlan.h"
+#include "core/ProgramState.h"
+
+namespace trekvoz {
+
+// The main window's options that a copy run reads.
+struct CopyOptions {
+    bool writeMpl = false;       // "Создать плейлист для Siemens SL45(i) (*.mpl)"
+    bool writeM3u8 = false;      // "Создать плейлист M3U8 для плеера"
+    bool makeSubfolder = false;  // "Создать папку с именем плейлиста"
+    bool translit = false;       // "Перевести все названия в транслит"
+    bool prefixed = false;  // "Озаглавить группу файлов именем плейлиста"
+};
+
+// The sub-folder a run of the playlist makes in `folder` (which ends in "/"), card-safe.
+std::string SubfolderOf(const std::string& folder, const ProgramState& state, bool translit);
+
+// How a run with these options plans the listed entries into `folder` (which ends in "/").
+PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options,
+                           std::string folder);
+
+// The plan a press of "Копировать" would make now; nothing without a destination.
+std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options);
+
+}  // namespace trekvoz

@@ -1,0 +1,78 @@
+#include "copy/CopyReport.h"
+
+#include <algorithm>
+
+#include "copy/CopyMessages.h"
+
+namespace trekvoz {
+
+namespace {
+
+using platform::CopyCause;
+using platform::CopyError;
+
+// A failure after which something written may not have reached the card: it is gone, or
+// failed in a way we can't tell.
+bool LeavesTheCardUnsure(const CopyError& error) {
+    return error.side == platform::CopySide::Target &&
+           (error.cause == CopyCause::MediumGone || error.cause == CopyCause::Other);
+}
+
+std::string CopiedLine(const RunOutcome& outcome, std::size_t copied, const NumberFormat& format) {
+    std::string line = "Скопировано файлов: " + GroupedNumber(copied, format);
+    if (copied == 0) return line;
+    line += " (" + MegabytesText(outcome.copiedBytes, outcome.copiedBytes, format) + " МБайт за " +
+            TimeTakenText(outcome.seconds, format);
+    // The speed of the copying itself, a file given up for a stop included, not of the user
+    // reading messages.
+    const double copying = outcome.seconds - outcome.waitedSeconds;
+    if (copying > 0)
+        line += ", " + SpeedText(static_cast<double>(outcome.writtenBytes) / copying, format);
+    return line + ")";
+}
+
+}  // namespace
+
+std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const NumberFormat& format) {
+    std::size_t copied = 0;
+    std::size_t skipped = 0;
+    std::size_t left = 0;
+    for (std::size_t index = 0; index < plan.items.size(); ++index) {
+        const PlanAction action = plan.items[index].action;
+        const ItemOutcome result = outcome.items[index];
+        if (action == PlanAction::AlreadyOnCard) ++skipped;
+        if (action != PlanAction::Copy) continue;
+        if (result == ItemOutcome::Copied) ++copied;
+        if (result == ItemOutcome::NotReached) ++left;
+    }
+
+    std::string report;
+    const auto line = [&report](const std::string& text) { report += text + "\n"; };
+    if (outcome.stopped) line("Остановлено");
+    if (outcome.stop)
+        line("Прервано на файле " + plan.items[outcome.stop->item].source + ": " +
+             CauseText(outcome.stop->error));
+    line(CopiedLine(outcome, copied, format));
+    if (skipped > 0)
+        line("Пропущено файлов: " + GroupedNumber(skipped, format) + " — уже на карте");
+    if (!outcome.failures.empty()) {
+        line("Не удалось скопировать файлов: " + GroupedNumber(outcome.failures.size(), format));
+        for (const auto& [item, error] : outcome.failures)
+            line(plan.items[item].source + ": " + CauseText(error));
+    }
+    if (outcome.stop) ++left;  // the file that failed, and all after it
+    if (left > 0) line("Не скопировано файлов: " + GroupedNumber(left, format));
+    if (outcome.playlistsNotUpdated)
+        line(NotUpdatedText(outcome.playlistsNotUpdated->names) + ": " +
+             CauseText(outcome.playlistsNotUpdated->error));
+
+    const bool unsure =
+        outcome.playlistsNotUpdated || (outcome.stop && LeavesTheCardUnsure(outcome.stop->error)) ||
+        std::any_of(outcome.failures.begin(), outcome.failures.end(),
+                    [](const auto& failure) { return LeavesTheCardUnsure(failure.second); });
+    if (!unsure) line(kCardMayGo);
+    report.pop_back();
+    return report;
+}
+
+}  // namespace trekvoz

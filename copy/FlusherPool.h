@@ -1,0 +1,97 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "platform/system/CopyError.h"
+#include "platform/system/FileCopy.h"
+#include "platform/system/ReplacingFile.h"
+
+namespace trekvoz {
+
+// Puts written copies in place on threads of its own while the worker copies the next
+// files: each is flushed to the medium, renamed over its target, closed (so its lock holds
+// until it has its name) and its folder flushed. A stop discards every copy not yet renamed.
+//
+// It also keeps small what is on its way to the medium, so that a stop never waits long for
+// a flush it can't cut short: at most kMaxFiles copies, and, with the unsettled bytes of the
+// file being written, about kSecondsInFlight of the rate at which the medium has taken bytes
+// so far (kStartBytes until that is known).
+class FlusherPool final {
+  public:
+    static constexpr std::size_t kMaxFiles = 8;
+    static constexpr double kSecondsInFlight = 0.3;
+    static constexpr std::uint64_t kStartBytes = 8 * 1024 * 1024;
+    static constexpr std::uint64_t kLeastBytes = 1024 * 1024;
+    // Chunks take about this long at the rate so far, from kLeastChunk to kMostChunk bytes.
+    static constexpr double kSecondsPerChunk = 0.1;
+    static constexpr std::uint64_t kLeastChunk = 16 * 1024;
+    static constexpr std::uint64_t kStartChunk = 64 * 1024;
+    static constexpr std::uint64_t kMostChunk = 1024 * 1024;
+
+    struct Done {
+        std::size_t item = 0;
+        platform::CopyResult result;  // Stopped when discarded
+    };
+
+    // `stop` is the run's: once requested, what is not yet renamed is discarded.
+    explicit FlusherPool(std::stop_token stop, int flushers = 4);
+    FlusherPool(const FlusherPool&) = delete;
+    FlusherPool& operator=(const FlusherPool&) = delete;
+    // Finishes what was handed over (or discards it after a stop) and ends the flushers.
+    ~FlusherPool();
+
+    // How large the worker's next chunk is.
+    std::uint64_t ChunkBytes();
+
+    // After the worker wrote `written` more bytes of a file of which `unsettled` may still be
+    // on their way to the medium: go on, settle the file's oldest chunk first, or stop. Waits
+    // while the flushers have too much in hand.
+    platform::PaceStep Pace(std::uint64_t written, std::uint64_t unsettled);
+
+    // Hands over a copy written in full; waits while kMaxFiles are in flight. False on a stop,
+    // the copy then discarded.
+    bool Hand(std::size_t item, platform::ReplacingFile file, std::uint64_t unsettled);
+
+    // The copies put in place, failed or discarded since the last call.
+    std::vector<Done> TakeDone();
+
+    // Waits until every copy handed over is in place, failed or discarded.
+    void Drain();
+
+  private:
+    struct Job {
+        std::size_t item;
+        platform::ReplacingFile file;
+        std::uint64_t unsettled;
+    };
+    using Clock = std::chrono::steady_clock;
+
+    void Flusher();
+    platform::CopyResult PutInPlace(platform::ReplacingFile& file) const;
+    // What may be on its way to the medium; the lock is held.
+    std::uint64_t Budget(std::uint64_t unsettled) const;
+    double SecondsSinceTheFirstWrite() const;  // the lock is held
+
+    std::stop_token stop_;
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::deque<Job> queue_;
+    std::vector<Done> done_;
+    std::size_t inFlightFiles_ = 0;  // handed over, not yet done
+    std::uint64_t inFlightBytes_ = 0;
+    std::uint64_t written_ = 0;                    // by the worker, in all
+    std::optional<Clock::time_point> firstWrite_;  // when the first chunk began
+    bool closing_ = false;
+    std::vector<std::jthread> flushers_;  // last: they start when everything above is in place
+};
+
+}  // namespace trekvoz

@@ -1,0 +1,106 @@
+#include "copy/ProgressText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trekvoz {
+
+namespace {
+
+constexpr double kMegabyte = 1024.0 * 1024.0;
+
+std::string Number(long long value) {
+    return std::to_string(value);
+}
+
+// One decimal, rounded: "3,5", "1 234,5".
+std::string OneDecimal(double value, const NumberFormat& format) {
+    const auto tenths = static_cast<std::uint64_t>(std::llround(std::max(value, 0.0) * 10));
+    return GroupedNumber(tenths / 10, format) + format.decimalPoint +
+           Number(static_cast<long long>(tenths % 10));
+}
+
+}  // namespace
+
+std::string GroupedNumber(std::uint64_t value, const NumberFormat& format) {
+    const std::string digits = std::to_string(value);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += format.groupSeparator;
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::string MegabytesText(std::uint64_t bytes, std::uint64_t scale, const NumberFormat& format) {
+    const double megabytes = static_cast<double>(bytes) / kMegabyte;
+    if (static_cast<double>(scale) < 10 * kMegabyte) return OneDecimal(megabytes, format);
+    return GroupedNumber(static_cast<std::uint64_t>(std::llround(megabytes)), format);
+}
+
+std::string SpeedText(double bytesPerSecond, const NumberFormat& format) {
+    const double megabytes = bytesPerSecond / kMegabyte;
+    const std::string figure =
+        megabytes < 100
+            ? OneDecimal(megabytes, format)
+            : GroupedNumber(static_cast<std::uint64_t>(std::llround(megabytes)), format);
+    return figure + " МБайт/с";
+}
+
+std::string TimeLeftText(double seconds) {
+    const long long whole = std::max(1LL, static_cast<long long>(std::ceil(seconds)));
+    if (whole < 60) return Number(whole) + " с";
+    const long long minutes = (whole + 59) / 60;
+    if (minutes < 60) return Number(minutes) + " мин";
+    const std::string hours = Number(minutes / 60) + " ч";
+    return minutes % 60 == 0 ? hours : hours + " " + Number(minutes % 60) + " мин";
+}
+
+std::string TimeTakenText(double seconds, const NumberFormat& format) {
+    if (seconds < 9.95) return OneDecimal(seconds, format) + " с";
+    const long long whole = std::llround(seconds);
+    if (whole < 60) return Number(whole) + " с";
+    if (whole < 3600) {
+        const std::string minutes = Number(whole / 60) + " мин";
+        return whole % 60 == 0 ? minutes : minutes + " " + Number(whole % 60) + " с";
+    }
+    const long long minutes = std::llround(seconds / 60);
+    const std::string hours = Number(minutes / 60) + " ч";
+    return minutes % 60 == 0 ? hours : hours + " " + Number(minutes % 60) + " мин";
+}
+
+std::string ProgressLine(const ProgressFigures& figures, const NumberFormat& format) {
+    const std::size_t file =
+        figures.files == 0 ? 0 : std::clamp<std::size_t>(figures.file, 1, figures.files);
+    const std::uint64_t bytes = std::min(figures.bytes, figures.totalBytes);
+    std::string line = "Файл " + GroupedNumber(file, format) + " из " +
+                       GroupedNumber(figures.files, format) + " · " +
+                       MegabytesText(bytes, figures.totalBytes, format) + " из " +
+                       MegabytesText(figures.totalBytes, figures.totalBytes, format) + " МБайт";
+    if (!figures.bytesPerSecond) return line;
+    const double rate = *figures.bytesPerSecond;
+    line += " · " + SpeedText(rate, format);
+    if (rate > 0 && bytes < figures.totalBytes)
+        line +=
+            " · осталось " + TimeLeftText(static_cast<double>(figures.totalBytes - bytes) / rate);
+    return line;
+}
+
+void RateMeter::Add(double seconds, std::uint64_t bytes) {
+    samples_.emplace_back(seconds, bytes);
+    // The oldest sample kept is the last one at or before the window's start.
+    while (samples_.size() > 2 && samples_[1].first <= seconds - kWindowSeconds)
+        samples_.pop_front();
+}
+
+std::optional<double> RateMeter::BytesPerSecond() const {
+    if (samples_.size() < 2) return std::nullopt;
+    const auto& [firstSeconds, firstBytes] = samples_.front();
+    const auto& [lastSeconds, lastBytes] = samples_.back();
+    const double span = lastSeconds - firstSeconds;
+    if (span < kLeastSeconds) return std::nullopt;
+    if (lastBytes <= firstBytes) return 0.0;
+    return static_cast<double>(lastBytes - firstBytes) / span;
+}
+
+}  // namespace trekvoz

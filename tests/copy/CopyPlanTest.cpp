@@ -1,0 +1,196 @@
+#include "copy/CopyPlan.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "copy/CopyEnableRule.h"
+#include "tests/support/TempDir.h"
+
+namespace trekvoz {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+constexpr std::int64_t kSecond = 1'000'000'000;
+// The sources' modification time: some day in 2020, half a second past.
+constexpr std::int64_t kSourceTime = 1'600'000'000 * kSecond + kSecond / 2;
+
+void WriteFile(const std::string& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void SetTime(const std::string& path, std::int64_t nanoseconds) {
+    const timespec time{static_cast<time_t>(nanoseconds / kSecond),
+                        static_cast<long>(nanoseconds % kSecond)};
+    const timespec times[2] = {time, time};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+}
+
+// A music folder, a card folder, and a list of the songs given.
+struct PlanFixture {
+    PlanFixture() {
+        state.Tracks.emplace();
+        state.PlaylistFile = dir.at("music/list.m3u");
+        state.DestFolder = card;
+    }
+
+    std::string Song(const std::string& name, std::size_t bytes) {
+        const std::string path = dir.write("music/" + name, std::string(bytes, 's'));
+        SetTime(path, kSourceTime);
+        AddTrackFile(state.tracks(), path, '.');
+        return path;
+    }
+    CopyPlan Plan() {
+        return MakeCopyPlan(state.tracks(), PlanOptionsFor(state, CopyOptions(), card + "/"));
+    }
+
+    TempDir dir;
+    const std::string card = dir.mkdir("card");
+    ProgramState state;
+};
+
+// A file on the card is the song's copy, and is not copied again, when it has the song's size
+// and its modification time within the 2 s that FAT stores times in.
+TEST(CopyPlanTest, AFileOnTheCardIsSkippedWhenItIsTheSourcesCopy) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& target)> make;  // what is at the target
+        PlanAction action;
+        const char* targetName = "song.mp3";  // as spelt on the card
+    };
+    const auto file = [](std::size_t bytes, std::int64_t time) {
+        return [bytes, time](const std::string& target) {
+            WriteFile(target, std::string(bytes, 'c'));
+            SetTime(target, time);
+        };
+    };
+    const Case cases[] = {
+        {"same size, same time", file(1000, kSourceTime), PlanAction::AlreadyOnCard},
+        {"FAT's 2 s: stored rounded down", file(1000, kSourceTime - kSecond / 2),
+         PlanAction::AlreadyOnCard},
+        {"FAT's 2 s: stored rounded up", file(1000, kSourceTime + 3 * kSecond / 2),
+         PlanAction::AlreadyOnCard},
+        {"exFAT's 10 ms", file(1000, kSourceTime - kSecond / 100), PlanAction::AlreadyOnCard},
+        {"2 s apart at most", file(1000, kSourceTime + 2 * kSecond), PlanAction::AlreadyOnCard},
+        {"2.5 s apart", file(1000, kSourceTime - 5 * kSecond / 2), PlanAction::Copy},
+        {"same time, other size", file(999, kSourceTime), PlanAction::Copy},
+        {"an older copy", file(1000, kSourceTime - 86400 * kSecond), PlanAction::Copy},
+        {"a card clock far in the future", file(1000, kSourceTime + 10LL * 365 * 86400 * kSecond),
+         PlanAction::Copy},
+        {"a symbolic link to a copy",
+         [&](const std::string& target) {
+             file(1000, kSourceTime)(target + ".real");
+             fs::create_symlink(target + ".real", target);
+         },
+         PlanAction::Copy},
+        {"a folder of that name", [](const std::string& target) { fs::create_directory(target); },
+         PlanAction::Copy},
+        {"the copy in other letter case",
+         [&](const std::string& target) {
+             file(1000, kSourceTime)(fs::path(target).parent_path().string() + "/SONG.MP3");
+         },
+         PlanAction::AlreadyOnCard, "SONG.MP3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanFixture f;
+        f.Song("song.mp3", 1000);
+        c.make(f.card + "/song.mp3");
+        const CopyPlan plan = f.Plan();
+        ASSERT_EQ(plan.items.size(), 1u);
+        EXPECT_EQ(plan.items[0].action, c.action);
+        EXPECT_EQ(plan.items[0].targetPath, f.card + "/" + c.targetName);
+    }
+}
+
+// The megabytes as the free space counts them.
+double AsFreeSpace(std::uint64_t bytes) {
+    return std::nearbyint(static_cast<double>(bytes) / 10485) / 100;
+}
+
+// "Копировать" weighs what the run would write: each file not on the card yet in whole
+// allocation units, a replacement in full, against the free space, strictly.
+TEST(CopyPlanTest, TheEnableRuleCountsWhatARunWrites) {
+    struct Case {
+        const char* name;
+        std::function<void(PlanFixture&)> card;  // what is on the card before
+        int filesWritten;                        // of the three songs of 100 000 bytes
+    };
+    const auto copyOfOne = [](PlanFixture& f) {
+        WriteFile(f.card + "/b.mp3", std::string(100000, 'c'));
+        SetTime(f.card + "/b.mp3", kSourceTime);
+    };
+    const Case cases[] = {
+        {"all new", [](PlanFixture&) {}, 3},
+        {"one on the card already: fits only with skipping", copyOfOne, 2},
+        {"an older, smaller file replaced: written in full beside it",
+         [](PlanFixture& f) { WriteFile(f.card + "/b.mp3", "old"); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanFixture f;
+        for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) f.Song(name, 100000);
+        c.card(f);
+        struct statvfs info {};
+        ASSERT_EQ(statvfs(f.card.c_str(), &info), 0);
+        const std::uint64_t unit = info.f_frsize;
+        const std::uint64_t expected = c.filesWritten * ((100000 + unit - 1) / unit * unit);
+
+        const std::optional<std::uint64_t> bytes = BytesToWrite(f.state, CopyOptions());
+        EXPECT_EQ(bytes, expected);
+        EXPECT_FALSE(CopyAllowed(bytes, AsFreeSpace(expected))) << "equal is not less";
+        EXPECT_TRUE(CopyAllowed(bytes, AsFreeSpace(expected) + 0.01));
+    }
+}
+
+TEST(CopyPlanTest, TheEnableRuleWantsAFolderAndPlansIntoTheSubfolder) {
+    PlanFixture f;
+    f.Song("a.mp3", 100000);
+    // A copy in the card's folder, none in the sub-folder the run would make.
+    WriteFile(f.card + "/a.mp3", std::string(100000, 'c'));
+    SetTime(f.card + "/a.mp3", kSourceTime);
+    EXPECT_EQ(BytesToWrite(f.state, CopyOptions()), 0u);
+    CopyOptions subfolder;
+    subfolder.makeSubfolder = true;
+    EXPECT_GT(*BytesToWrite(f.state, subfolder), 100000u);
+    EXPECT_TRUE(CopyAllowed(0, 0.01)) << "nothing to write fits any card";
+
+    f.state.DestFolder.clear();
+    EXPECT_EQ(BytesToWrite(f.state, CopyOptions()), std::nullopt);
+    EXPECT_FALSE(CopyAllowed(std::nullopt, 1e9));
+}
+
+// Rebuilt at every change of the list or the options, the plan lists the card's folder once,
+// however many songs: a look-up per song among many files there stays linear.
+TEST(CopyPlanTest, APlanOfManyNewFilesIntoAFullFolderStaysLinear) {
+    constexpr int kSongs = 20000;
+    PlanFixture f;
+    const std::string music = f.dir.mkdir("many");
+    for (int i = 0; i < kSongs; ++i) {
+        const std::string song = music + "/song " + std::to_string(i) + ".mp3";
+        const std::string other = f.card + "/other " + std::to_string(i) + ".mp3";
+        for (const std::string& path : {song, other})
+            close(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        AddTrackFile(f.state.tracks(), song, 0, '.');
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const CopyPlan plan = f.Plan();
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(plan.items.size(), std::size_t{kSongs});
+    EXPECT_EQ(plan.items.back().targetPath, f.card + "/song 19999.mp3");
+    EXPECT_EQ(ToCopy(plan).files, std::size_t{kSongs});
+    EXPECT_LT(seconds.count(), 30.0);  // a listing per song would take hours
+}
+
+}  // namespace
+}  // namespace trekvoz

@@ -1,0 +1,179 @@
+#include "copy/CopyReport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace trekvoz {
+namespace {
+
+using platform::CopyCause;
+using platform::CopyError;
+using platform::CopySide;
+
+constexpr std::uint64_t kMB = 1024 * 1024;
+const NumberFormat kRussian{",", "\u00a0"};
+
+CopyError Error(CopyCause cause, CopySide side, int number = 0, bool oldGone = false) {
+    CopyError error;
+    error.cause = cause;
+    error.side = side;
+    error.error = number;
+    error.oldTargetGone = oldGone;
+    return error;
+}
+
+struct Item {
+    PlanAction action;
+    ItemOutcome outcome;
+};
+
+struct Case {
+    const char* name;
+    std::vector<Item> items;  // sources /m/a.mp3, /m/b.mp3, … in order
+    std::vector<std::pair<std::size_t, CopyError>> failures;
+    std::optional<RunOutcome::Stop> stop;
+    bool stopped = false;
+    std::optional<PlaylistsNotUpdated> playlistsNotUpdated;
+    std::uint64_t copiedBytes = 0;  // written too, unless said
+    double seconds = 0;
+    const char* report;
+    double waitedSeconds = 0;
+    std::optional<std::uint64_t> writtenBytes = std::nullopt;
+};
+
+TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
+    const CopyError unreadable = Error(CopyCause::SourceUnreadable, CopySide::Source, EIO);
+    const CopyError full = Error(CopyCause::NoSpace, CopySide::Target, ENOSPC);
+    const Case cases[] = {
+        {"everything copied",
+         {{PlanAction::Copy, ItemOutcome::Copied}, {PlanAction::Copy, ItemOutcome::Copied}},
+         {},
+         std::nullopt,
+         false,
+         std::nullopt,
+         3 * kMB,
+         1.5,
+         "Скопировано файлов: 2 (3,0 МБайт за 1,5 с, 2,0 МБайт/с)\n"
+         "Все файлы записаны на карту — её можно извлечь."},
+        {"a second run: everything on the card already, a file listed twice counted once",
+         {{PlanAction::AlreadyOnCard, ItemOutcome::AlreadyThere},
+          {PlanAction::AlreadyOnCard, ItemOutcome::AlreadyThere},
+          {PlanAction::CopiedEarlier, ItemOutcome::AlreadyThere}},
+         {},
+         std::nullopt,
+         false,
+         std::nullopt,
+         0,
+         0.01,
+         "Скопировано файлов: 0\n"
+         "Пропущено файлов: 2 — уже на карте\n"
+         "Все файлы записаны на карту — её можно извлечь."},
+        {"a file that could not be read",
+         {{PlanAction::Copy, ItemOutcome::Copied},
+          {PlanAction::Copy, ItemOutcome::Failed},
+          {PlanAction::AlreadyOnCard, ItemOutcome::AlreadyThere}},
+         {{1, unreadable}},
+         std::nullopt,
+         false,
+         std::nullopt,
+         1900 * kMB,
+         256,
+         "Скопировано файлов: 1 (1\u00a0900 МБайт за 4 мин 16 с, 8,4 МБайт/с)\n"
+         "Пропущено файлов: 1 — уже на карте\n"
+         "Не удалось скопировать файлов: 1\n"
+         "/m/b.mp3: не удаётся прочитать файл\n"
+         "Все файлы записаны на карту — её можно извлечь.",
+         30},  // the message up for half a minute: no part of the speed
+        {"stopped by the user",
+         {{PlanAction::Copy, ItemOutcome::Copied},
+          {PlanAction::Copy, ItemOutcome::NotReached},
+          {PlanAction::Copy, ItemOutcome::NotReached}},
+         {},
+         std::nullopt,
+         true,
+         std::nullopt,
+         5 * kMB,
+         2,
+         "Остановлено\n"
+         "Скопировано файлов: 1 (5,0 МБайт за 2,0 с, 4,0 МБайт/с)\n"
+         "Не скопировано файлов: 2\n"
+         "Все файлы записаны на карту — её можно извлечь.",
+         0,
+         8 * kMB},  // the speed counts the 3 MB of the file given up too
+        {"stopped in a file of a card that can't rename",
+         {{PlanAction::Copy, ItemOutcome::Failed}},
+         {{0, Error(CopyCause::Stopped, CopySide::Target, 0, true)}},
+         std::nullopt,
+         true,
+         std::nullopt,
+         0,
+         1,
+         "Остановлено\n"
+         "Скопировано файлов: 0\n"
+         "Не удалось скопировать файлов: 1\n"
+         "/m/a.mp3: копирование остановлено, прежний файл на карте удалён\n"
+         "Все файлы записаны на карту — её можно извлечь."},
+        {"a full card, the playlists not brought in line",
+         {{PlanAction::Copy, ItemOutcome::Copied},
+          {PlanAction::Copy, ItemOutcome::Failed},
+          {PlanAction::Copy, ItemOutcome::NotReached}},
+         {},
+         RunOutcome::Stop{1, full},
+         false,
+         PlaylistsNotUpdated{{"Doroga.mpl", "Doroga.m3u8"}, full},
+         kMB / 2,
+         0.5,
+         "Прервано на файле /m/b.mp3: нет места на карте\n"
+         "Скопировано файлов: 1 (0,5 МБайт за 0,5 с, 1,0 МБайт/с)\n"
+         "Не скопировано файлов: 2\n"
+         "Плейлисты Doroga.mpl и Doroga.m3u8 не обновлены: нет места на карте"},
+        {"a card pulled out: nothing said of taking it out",
+         {{PlanAction::Copy, ItemOutcome::Copied}, {PlanAction::Copy, ItemOutcome::Failed}},
+         {},
+         RunOutcome::Stop{1, Error(CopyCause::MediumGone, CopySide::Target, ENOTCONN)},
+         false,
+         std::nullopt,
+         kMB,
+         1,
+         "Прервано на файле /m/b.mp3: карта извлечена или недоступна\n"
+         "Скопировано файлов: 1 (1,0 МБайт за 1,0 с, 1,0 МБайт/с)\n"
+         "Не скопировано файлов: 1"},
+        {"the source's disk unplugged: the card is fine",
+         {{PlanAction::Copy, ItemOutcome::Failed}},
+         {},
+         RunOutcome::Stop{0, Error(CopyCause::MediumGone, CopySide::Source, ENOTCONN)},
+         false,
+         std::nullopt,
+         0,
+         1,
+         "Прервано на файле /m/a.mp3: диск с файлом отключён или недоступен\n"
+         "Скопировано файлов: 0\n"
+         "Не скопировано файлов: 1\n"
+         "Все файлы записаны на карту — её можно извлечь."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyPlan plan;
+        RunOutcome outcome;
+        for (std::size_t i = 0; i < c.items.size(); ++i) {
+            PlanItem item;
+            item.source = std::string("/m/") + static_cast<char>('a' + i) + ".mp3";
+            item.action = c.items[i].action;
+            plan.items.push_back(item);
+            outcome.items.push_back(c.items[i].outcome);
+        }
+        outcome.failures = c.failures;
+        outcome.stop = c.stop;
+        outcome.stopped = c.stopped;
+        outcome.playlistsNotUpdated = c.playlistsNotUpdated;
+        outcome.copiedBytes = c.copiedBytes;
+        outcome.writtenBytes = c.writtenBytes.value_or(c.copiedBytes);
+        outcome.seconds = c.seconds;
+        outcome.waitedSeconds = c.waitedSeconds;
+        EXPECT_EQ(RunReport(plan, outcome, kRussian), c.report);
+    }
+}
+
+}  // namespace
+}  // namespace trekvoz

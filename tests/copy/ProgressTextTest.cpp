@@ -1,0 +1,116 @@
+#include "copy/ProgressText.h"
+
+#include <gtest/gtest.h>
+
+namespace trekvoz {
+namespace {
+
+constexpr std::uint64_t kMB = 1024 * 1024;
+const NumberFormat kRussian{",", "\u00a0"};  // what QLocale gives for ru_RU
+const NumberFormat kEnglish{".", ","};
+
+TEST(ProgressTextTest, TheLineAtKnownByteCounts) {
+    struct Case {
+        const char* name;
+        ProgressFigures figures;
+        NumberFormat format;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the issue's example",
+         {3, 40, 120 * kMB, 1900 * kMB, 8.4 * kMB},
+         {",", " "},
+         "Файл 3 из 40 · 120 из 1 900 МБайт · 8,4 МБайт/с · осталось 4 мин"},
+        {"the user's separators",
+         {1234, 10000, 12345 * kMB, 123456 * kMB, 250.4 * kMB},
+         kRussian,
+         "Файл 1\u00a0234 из 10\u00a0000 · 12\u00a0345 из 123\u00a0456 МБайт · 250 МБайт/с · "
+         "осталось 8 мин"},
+        {"a small total keeps a decimal",
+         {1, 2, 3 * kMB / 2, 7 * kMB / 2, 1.5 * kMB},
+         kEnglish,
+         "Файл 1 из 2 · 1.5 из 3.5 МБайт · 1.5 МБайт/с · осталось 2 с"},
+        {"before the speed is known",
+         {1, 5, 0, 85 * kMB, std::nullopt},
+         kRussian,
+         "Файл 1 из 5 · 0 из 85 МБайт"},
+        {"before the first file",
+         {0, 5, 0, 85 * kMB, std::nullopt},
+         kRussian,
+         "Файл 1 из 5 · 0 из 85 МБайт"},
+        {"all written, the last flush to come",
+         {5, 5, 85 * kMB, 85 * kMB, 6 * kMB},
+         kRussian,
+         "Файл 5 из 5 · 85 из 85 МБайт · 6,0 МБайт/с"},
+        {"a source that grew counts no further than the total",
+         {2, 2, 12 * kMB, 10 * kMB, 2 * kMB},
+         kRussian,
+         "Файл 2 из 2 · 10 из 10 МБайт · 2,0 МБайт/с"},
+        {"stalled: no time left to tell",
+         {2, 3, 4 * kMB, 30 * kMB, 0.0},
+         kRussian,
+         "Файл 2 из 3 · 4 из 30 МБайт · 0,0 МБайт/с"},
+        {"nothing to copy", {0, 0, 0, 0, std::nullopt}, kRussian, "Файл 0 из 0 · 0,0 из 0,0 МБайт"},
+        {"hours left",
+         {1, 1, 0, 30000 * kMB, 5 * kMB},
+         kRussian,
+         "Файл 1 из 1 · 0 из 30\u00a0000 МБайт · 5,0 МБайт/с · осталось 1 ч 40 мин"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ProgressLine(c.figures, c.format), c.line);
+    }
+}
+
+TEST(ProgressTextTest, TimesRoundedAsTheyAreSaid) {
+    struct Case {
+        double seconds;
+        const char* left;
+        const char* taken;
+    };
+    const Case cases[] = {
+        {0.2, "1 с", "0,2 с"},
+        {2.46, "3 с", "2,5 с"},
+        {9.96, "10 с", "10 с"},
+        {44.5, "45 с", "45 с"},
+        {59.2, "1 мин", "59 с"},
+        {61, "2 мин", "1 мин 1 с"},
+        {226, "4 мин", "3 мин 46 с"},
+        {3599, "1 ч", "59 мин 59 с"},
+        {3600, "1 ч", "1 ч"},
+        {3601, "1 ч 1 мин", "1 ч"},
+        {6000, "1 ч 40 мин", "1 ч 40 мин"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        EXPECT_EQ(TimeLeftText(c.seconds), c.left);
+        EXPECT_EQ(TimeTakenText(c.seconds, kRussian), c.taken);
+    }
+}
+
+TEST(ProgressTextTest, NumbersGroupedByThree) {
+    EXPECT_EQ(GroupedNumber(0, kRussian), "0");
+    EXPECT_EQ(GroupedNumber(999, kRussian), "999");
+    EXPECT_EQ(GroupedNumber(1000, kEnglish), "1,000");
+    EXPECT_EQ(GroupedNumber(1234567, kRussian), "1\u00a0234\u00a0567");
+    EXPECT_EQ(GroupedNumber(18446744073709551615ULL, kEnglish), "18,446,744,073,709,551,615");
+}
+
+TEST(ProgressTextTest, TheSpeedOfTheLastSeconds) {
+    RateMeter meter;
+    EXPECT_FALSE(meter.BytesPerSecond());
+    meter.Add(0, 0);
+    meter.Add(0.2, 2 * kMB);
+    EXPECT_FALSE(meter.BytesPerSecond()) << "too short a time to tell";
+    meter.Add(0.5, 5 * kMB);
+    EXPECT_DOUBLE_EQ(*meter.BytesPerSecond(), 10.0 * kMB);
+    // Fast at first, then slow for longer than the window: the speed is the slow one.
+    for (int tick = 1; tick <= 40; ++tick) meter.Add(0.5 + tick * 0.2, 5 * kMB + tick * kMB / 5);
+    EXPECT_NEAR(*meter.BytesPerSecond(), 1.0 * kMB, 0.05 * kMB);
+    // Nothing moves: no speed, and no time left from it.
+    for (int tick = 1; tick <= 30; ++tick) meter.Add(8.5 + tick * 0.2, 13 * kMB);
+    EXPECT_EQ(*meter.BytesPerSecond(), 0);
+}
+
+}  // namespace
+}  // namespace trekvoz

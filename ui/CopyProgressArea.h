@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "copy/CopyWorker.h"
+#include "copy/ProgressText.h"
+#include "platform/gui/ElidedLabel.h"
+#include "ui/TaskbarProgress.h"
+
+namespace trekvoz {
+
+// The bottom of the main window: while files are copied, a bar of the bytes copied of the
+// bytes to copy, the progress line and «Остановить» (Escape too); after a run, its report,
+// selectable and scrolled when long, until the next action. The task bar shows the same
+// progress.
+class CopyProgressArea final : public QWidget {
+    Q_OBJECT
+
+  public:
+    // How often the progress is read and shown.
+    static constexpr int kTickMs = 200;
+
+    explicit CopyProgressArea(NumberFormat numbers);
+
+    QPushButton& StopButton() { return stop_; }
+    QWidget& Report() { return report_; }
+
+    // The copy phase begins: `progress` is read from now on, and «Остановить» enabled.
+    void Begin(std::function<RunProgress()> progress);
+    // The copy phase has ended: its last figures stay.
+    void End();
+    void ShowReport(const std::string& report);
+    // Everything empty again, as before the first run; nothing while files are copied.
+    void Clear();
+
+  private:
+    void Tick();
+
+    const NumberFormat numbers_;
+    std::function<RunProgress()> progress_;
+    RateMeter rate_;
+    QElapsedTimer clock_;
+    QTimer timer_;
+    TaskbarProgress taskbar_;
+
+    QProgressBar bar_;
+    platform::ElidedLabel line_;
+    QPushButton stop_;
+    QPlainTextEdit report_;
+};
+
+}  // namespace trekvoz
