@@ -51,6 +51,10 @@ CopyProgressArea::CopyProgressArea(NumberFormat numbers) : numbers_(std::move(nu
     report_.setReadOnly(true);
     report_.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     report_.setAccessibleName(QString::fromUtf8("Отчёт о копировании"));
+    // Read-only: on the window's own colour, so that it does not look like a field to type in.
+    QPalette palette = report_.palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    report_.setPalette(palette);
 
     timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, &CopyProgressArea::Tick);
