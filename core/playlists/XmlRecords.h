@@ -18,9 +18,9 @@ struct XmlRecordSpec {
     bool ignoreCase = false;  // element and attribute names in any letter case
 };
 
-// One record's fields in the order of the spec, in UTF-8; nothing for a field not there.
-// A value longer than kMaxLocationBytes is cut to just over it, so it is still seen as too
-// long without being held whole.
+// One record's fields in the order XmlRecordSpec names them, in UTF-8; nothing for a field
+// not there. A value longer than kMaxLocationBytes is cut to just over it, so it is still
+// seen as too long without being held whole.
 using XmlRecord = std::vector<std::optional<std::string>>;
 
 // Reads the records in document order and hands each to `take`. Loads no external entity
