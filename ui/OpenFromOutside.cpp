@@ -35,9 +35,10 @@ void TForm1::OpenFiles(const FileSelection& files) {
     ProgressArea.Clear();
     if (files.playlist) OpenPlaylist(*files.playlist);
     for (const std::string& file : files.musicFiles) AddMusicFile(file);
-    // Files added before any list was shown can be removed and added to like any others.
     if (!files.musicFiles.empty()) {
+        folders_.RememberAddedFile(files.musicFiles.back());
         ApplyCopyEnableRule();
+        // Files added before any list was shown can be removed and added to like any others.
         Button4.setEnabled(true);
         Button3.setEnabled(true);
     }
