@@ -7,8 +7,6 @@
 
 namespace trekvoz {
 
-namespace {}  // namespace
-
 std::string LowerCaseExtension(std::string_view path) {
     const std::string_view withDot = platform::Extension(path);
     std::string extension(withDot.empty() ? withDot : withDot.substr(1));

@@ -76,11 +76,11 @@ void TForm1::Button4Click() {
         dialogs_.openFile(MusicFilter(), folders_.StartFolder(platform::StartOf::AddMusicFile));
     if (!chosen) return;
     AddMusicFile(*chosen);
+    folders_.RememberAddedFile(*chosen);
     ApplyCopyEnableRule();
 }
 
 void TForm1::AddMusicFile(const std::string& path) {
-    folders_.RememberAddedFile(path);
     const int shownRows = static_cast<int>(rowEntries_.size());
     if (shownRows > 0) StringGrid1.SetRowCount(shownRows + 2);
     TrackList& tracks = state_.tracks();

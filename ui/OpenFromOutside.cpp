@@ -3,6 +3,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "platform/system/FileSystem.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
 
@@ -10,13 +11,15 @@ namespace trekvoz {
 
 namespace {
 
-// What a drag carries, sorted; whatever is not a local file counts as neither kind.
+// What a drag carries, sorted; whatever is not a file on disk (a folder named like a song, a
+// file gone since, a web address) counts as neither kind.
 FileSelection DraggedFiles(const QMimeData& data) {
     std::vector<std::string> localFiles;
     std::vector<std::string> elsewhere;
     for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile()) {
-            localFiles.push_back(url.toLocalFile().toStdString());
+        std::string path = url.isLocalFile() ? url.toLocalFile().toStdString() : std::string();
+        if (!path.empty() && platform::FileExists(path)) {
+            localFiles.push_back(std::move(path));
         } else {
             elsewhere.push_back(url.toString().toStdString());
         }
@@ -32,9 +35,10 @@ void TForm1::OpenFiles(const FileSelection& files) {
     ProgressArea.Clear();
     if (files.playlist) OpenPlaylist(*files.playlist);
     for (const std::string& file : files.musicFiles) AddMusicFile(file);
-    // Files added before any list was shown can be removed and added to like any others.
     if (!files.musicFiles.empty()) {
+        folders_.RememberAddedFile(files.musicFiles.back());
         ApplyCopyEnableRule();
+        // Files added before any list was shown can be removed and added to like any others.
         Button4.setEnabled(true);
         Button3.setEnabled(true);
     }

@@ -100,7 +100,8 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void NamingOptionClick();
 
     // What the list commands do with a chosen file, whoever chose it. AddMusicFile leaves
-    // the copy-enable rule to its caller, so that many files cost one plan.
+    // the copy-enable rule and the remembered folder to its caller, so that many files cost
+    // one plan and one write of the settings file.
     void OpenPlaylist(const std::string& path);
     void AddMusicFile(const std::string& path);
     // Accepts or refuses a drag (and says so to the cursor); true when accepted.

@@ -34,12 +34,14 @@ TEST_F(DropTest, APlaylistAndMusicFilesAreTakenAnythingElseIsRefused) {
         {"a text file", Files({text}), false},
         {"a playlist and a text file", Files({playlist, text}), false},
         {"a folder", Files({temp.at("music")}), false},
+        {"a folder named like a song", Files({temp.mkdir("music/Альбом.flac")}), false},
+        {"a song that is gone", Files({temp.at("music/gone.mp3"), one}), false},
         {"a web address", std::make_unique<QMimeData>(), false},
         {"plain text", std::make_unique<QMimeData>(), false},
         {"a playlist that may only be moved", Files({playlist}), false, Qt::MoveAction},
     };
-    cases[7].data->setUrls({QUrl(QStringLiteral("https://example.org/song.mp3"))});
-    cases[8].data->setText(QString::fromStdString(playlist));
+    cases[9].data->setUrls({QUrl(QStringLiteral("https://example.org/song.mp3"))});
+    cases[10].data->setText(QString::fromStdString(playlist));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const DragAnswer answer = Drag(*c.data, c.actions);

@@ -62,5 +62,19 @@ TEST_F(StartFoldersTest, EachDialogStartsWhereTheUserLastWas) {
     EXPECT_EQ(folders.StartFolder(platform::StartOf::OpenPlaylist), temp.at("home/Дорога"));
 }
 
+// Files handed over from outside (a drop, the command line) are remembered as chosen ones are:
+// the add dialog starts in the folder of the last of them.
+TEST_F(StartFoldersTest, FilesFromOutsideAreRememberedLikeChosenOnes) {
+    FileSelection files;
+    files.playlist = temp.write("home/Дорога/Дорога.m3u", "#EXTM3U\r\n");
+    files.musicFiles = {temp.write("home/Синглы/Осень.flac", "x"),
+                        temp.write("home/Альбом/one.mp3", "x"),
+                        temp.write("home/Альбом/two.mp3", "x")};
+    form.OpenFiles(files);
+    EXPECT_EQ(Rows().size(), 3u);
+    EXPECT_EQ(folders.StartFolder(platform::StartOf::OpenPlaylist), temp.at("home/Дорога"));
+    EXPECT_EQ(folders.StartFolder(platform::StartOf::AddMusicFile), temp.at("home/Альбом"));
+}
+
 }  // namespace
 }  // namespace trekvoz::testing
