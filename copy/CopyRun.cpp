@@ -101,9 +101,10 @@ void CopyRun::ItemStarted(std::size_t item) {
 void CopyRun::ItemFailed(std::size_t item, const platform::CopyError& error) {
     window_.Post([this, alive = std::weak_ptr(alive_), item, error] {
         if (alive.expired()) return;
-        // The worker waits until the user has seen it.
+        // The worker waits until the user has seen it. The box runs the event loop meanwhile:
+        // a run stopped as the failure came may have ended by the time it closes.
         dialogs_.messageBox(CopyFailureMessage(plan_.items[item].source, error));
-        worker_->GoOn();
+        if (!alive.expired() && worker_) worker_->GoOn();
     });
 }
 
