@@ -19,6 +19,7 @@
 
 #include "platform/system/UniqueFd.h"
 #include "platform/system/Windows1251.h"
+#include "tests/support/FaultFileSystem.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmpfsMount.h"
@@ -467,6 +468,25 @@ TEST_F(CopyRunTest, ARunThatEndsWhileAFailureIsShownEndsOnce) {
     EXPECT_TRUE(TempDir::Names(card).empty());
     EXPECT_EQ(state.DestFolder, card);
     EXPECT_TRUE(window.report.starts_with("Остановлено\n")) << window.report;
+}
+
+// On a card that refuses the rename the first song is written twice, through a temporary file
+// and then directly; the report counts it once.
+TEST_F(CopyRunTest, ASongWrittenAgainDirectlyCountsOnce) {
+    const std::string mountPoint = dir.mkdir("card-mount");
+    testing::FaultFileSystem mounted(card, mountPoint);
+    if (!mounted.mounted()) GTEST_SKIP() << mounted.error();
+    testing::Faults faults;
+    faults.renameErrno = EPERM;
+    mounted.Set(faults);
+    state.DestFolder = mountPoint;
+    const std::string song = dir.write("music/song.mp3", std::string(1024 * 1024, 's'));
+    AddTrackFile(state.tracks(), song, '.');
+
+    RunOnce();
+    ASSERT_TRUE(window.Completed());
+    EXPECT_EQ(TempDir::Names(card), Lines{"song.mp3"});
+    EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 1 (1.0 МБайт за ")) << window.report;
 }
 
 TEST_F(CopyRunTest, PlaylistThatCannotBeWrittenStopsBeforeCopying) {
