@@ -64,7 +64,6 @@ class ChunkPacer final {
     }
 
     int out() const { return out_; }
-    off_t written() const { return written_; }
     off_t chunk() const {
         return pace_ == nullptr ? kChunk : std::clamp<off_t>(pace_->ChunkBytes(), 1, kChunk);
     }
