@@ -18,6 +18,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "tests/support/faultfs/Faults.h"
+
 extern char** environ;
 
 namespace trekvoz::bench {
@@ -129,8 +131,10 @@ SlowMount::SlowMount(const std::string& program, const std::filesystem::path& ba
     : mountPoint_(mountPoint), control_(mountPoint.string() + ".faults") {
     std::filesystem::create_directories(backing);
     std::filesystem::create_directories(mountPoint);
-    WriteFile(control_, "read_rate=" + std::to_string(readRate) +
-                            "\nwrite_rate=" + std::to_string(writeRate) + "\n");
+    testing::Faults faults;
+    faults.readRate = readRate;
+    faults.writeRate = writeRate;
+    WriteFile(control_, testing::FormatFaults(faults));
     std::vector<std::string> argv = {program, backing.string(), mountPoint.string(),
                                      control_.string()};
     std::vector<char*> args;

@@ -250,23 +250,13 @@ int main(int argc, char** argv) {
         "a fresh destination each run, dropped and flushed after it; one warm-up of each\n"
         "first; the order of (a), (b), (c) rotates from run to run\n\n",
         QGuiApplication::platformName().toStdString().c_str());
-    // Warm-up: the sources come into the page cache, and a placeholder run shows here.
-    Run warm = CopyWithCp(source, destination);
+    // Warm-up: the sources come into the page cache.
+    CopyWithCp(source, destination);
     Drop(destination, devices.destinationFolder);
-    warm = CopyDirect(source, destination);
+    CopyDirect(source, destination);
     Drop(destination, devices.destinationFolder);
-    warm = CopyWithWindow(source, destination);
+    CopyWithWindow(source, destination);
     Drop(destination, devices.destinationFolder);
-    if (warm.present == 0) {
-        std::printf(
-            "the copy run copied none of the %d files (its engine is still a placeholder):\n"
-            "no ratio to measure\n",
-            fileCount);
-        const Run cp = CopyWithCp(source, destination);
-        std::printf("(a) cp + sync alone: %.3f s, %.0f MB/s\n", cp.seconds,
-                    MBPerSecond(source, cp.seconds));
-        return 0;
-    }
 
     std::printf("%4s %14s %14s %14s %8s %8s\n", "run", "(a) cp+sync s", "(b) window s",
                 "(c) direct s", "(b)/(a)", "(c)/(a)");

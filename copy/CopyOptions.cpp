@@ -7,8 +7,19 @@
 
 namespace trekvoz {
 
-std::string SubfolderOf(const std::string& folder, const ProgramState& state, bool translit) {
-    return folder + CardSafeName(PlaylistBaseName(state.PlaylistFile, translit));
+namespace {
+
+// DestFolder with the "/" a run adds to it.
+std::string DestinationFolder(const ProgramState& state) {
+    std::string folder = state.DestFolder;
+    if (folder.back() != '/') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+std::string SubfolderOf(const ProgramState& state, bool translit) {
+    return DestinationFolder(state) + CardSafeName(PlaylistBaseName(state.PlaylistFile, translit));
 }
 
 PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options,
@@ -26,9 +37,8 @@ PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options
 
 std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options) {
     if (state.DestFolder.empty()) return std::nullopt;
-    std::string folder = state.DestFolder;
-    if (folder.back() != '/') folder += '/';
-    if (options.makeSubfolder) folder = SubfolderOf(folder, state, options.translit) + "/";
+    std::string folder = options.makeSubfolder ? SubfolderOf(state, options.translit) + "/"
+                                               : DestinationFolder(state);
     return MakeCopyPlan(state.tracks(), PlanOptionsFor(state, options, std::move(folder)));
 }
 

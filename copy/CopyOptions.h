@@ -17,14 +17,15 @@ struct CopyOptions {
     bool prefixed = false;  // "Озаглавить группу файлов именем плейлиста"
 };
 
-// The sub-folder a run of the playlist makes in `folder` (which ends in "/"), card-safe.
-std::string SubfolderOf(const std::string& folder, const ProgramState& state, bool translit);
+// The sub-folder a run of the playlist makes in DestFolder (not empty), card-safe.
+std::string SubfolderOf(const ProgramState& state, bool translit);
 
 // How a run with these options plans the listed entries into `folder` (which ends in "/").
 PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options,
                            std::string folder);
 
-// The plan a press of "Копировать" would make now; nothing without a destination.
+// The plan a press of "Копировать" would make now, and the one it makes once the sub-folder
+// has passed its check; nothing without a destination.
 std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options);
 
 }  // namespace trekvoz

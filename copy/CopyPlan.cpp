@@ -86,7 +86,6 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> firstOfFile;
     ForEachListedEntry(tracks, options.onlyMp3, [&](const TrackEntry& entry) {
         PlanItem item;
-        item.position = entry.position;
         item.source = entry.source;
         item.title = entry.details->title;
         item.lengthSeconds = entry.details->lengthSeconds;

@@ -25,10 +25,9 @@ inline constexpr std::int64_t kTimeToleranceNs = 2'000'000'000;
 
 // One listed entry of the track list, as the run will treat it.
 struct PlanItem {
-    std::int32_t position = 0;  // the entry's 1-based position in the track list
-    std::string source;         // as listed
-    std::uint64_t size = 0;     // bytes when the plan was made; 0 when the source is gone
-    // Which file the source is, and its times; nothing when it is gone.
+    std::string source;      // as listed
+    std::uint64_t size = 0;  // bytes when the plan was made; 0 when the source is gone
+    // Which file the source is, and its modification time; nothing when it is gone.
     std::optional<platform::FileStamp> stamp;
     std::string targetName;  // card-safe and told apart from the others: what playlists list
     std::string targetPath;  // in the plan's folder, spelt as on disk where a file is there

@@ -44,16 +44,14 @@ RunProgress CopyRun::Progress() const {
 }
 
 bool CopyRun::Prepare() {
-    std::string folder = state_.DestFolder;
-    if (folder.empty()) {
+    if (state_.DestFolder.empty()) {
         dialogs_.showMessage("Ошибка!");
         return false;
     }
-    if (folder.back() != '/') folder += '/';
 
     const CopyOptions options = window_.Options();
     if (options.makeSubfolder) {
-        const std::string subfolder = SubfolderOf(folder, state_, options.translit);
+        const std::string subfolder = SubfolderOf(state_, options.translit);
         // An empty base name names the destination itself, which exists: that stops too. A
         // sub-folder that a stopped run made is this run's to go on in.
         if (platform::DirectoryExists(subfolder) && !state_.StoppedRunFolders.contains(subfolder)) {
@@ -62,10 +60,10 @@ bool CopyRun::Prepare() {
             return false;
         }
         subfolder_ = subfolder;
-        folder = subfolder + "/";
     }
 
-    plan_ = MakeCopyPlan(state_.tracks(), PlanOptionsFor(state_, options, folder));
+    // The plan the copy-enable rule counted.
+    plan_ = *PlanOfNextRun(state_, options);
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
@@ -101,9 +99,10 @@ void CopyRun::ItemStarted(std::size_t item) {
 void CopyRun::ItemFailed(std::size_t item, const platform::CopyError& error) {
     window_.Post([this, alive = std::weak_ptr(alive_), item, error] {
         if (alive.expired()) return;
-        // The worker waits until the user has seen it.
+        // The worker waits until the user has seen it. The box runs the event loop meanwhile:
+        // a run stopped as the failure came may have ended by the time it closes.
         dialogs_.messageBox(CopyFailureMessage(plan_.items[item].source, error));
-        worker_->GoOn();
+        if (!alive.expired() && worker_) worker_->GoOn();
     });
 }
 

@@ -19,10 +19,13 @@ class CopyWorker::ItemPace final : public platform::CopyPace {
              std::uint64_t& written)
         : worker_(worker), pool_(pool), plannedSize_(plannedSize), written_(written) {}
 
+    void Began() override { written_ = 0; }
+
     std::uint64_t ChunkBytes() override { return pool_.ChunkBytes(); }
 
     platform::PaceStep Wrote(std::uint64_t written, std::uint64_t unsettled) override {
         written_ += written;
+        worker_.takenBytes_ += written;
         unsettled_ = unsettled;
         // A source that grew meanwhile counts no further than its planned size.
         worker_.bytes_.store(worker_.bytesBefore_ + std::min(written_, plannedSize_));
@@ -101,7 +104,7 @@ void CopyWorker::Run(const std::stop_token& stop) {
     outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    for (const std::uint64_t bytes : itemBytes_) outcome.writtenBytes += bytes;
+    outcome.writtenBytes = takenBytes_;
     progress_.Finished(std::move(outcome));
 }
 

@@ -107,6 +107,7 @@ class CopyWorker final {
     CopyProgress& progress_;
     const PlanTotals totals_;
     std::vector<std::uint64_t> itemBytes_;  // written of each item, as read
+    std::uint64_t takenBytes_ = 0;          // by the card: every try, files given up too
     std::uint64_t bytesBefore_ = 0;         // the planned bytes of the items copied before this one
     std::atomic<std::size_t> file_{0};
     std::atomic<std::uint64_t> bytes_{0};

@@ -23,7 +23,6 @@ class DirectFile final {
     ~DirectFile();
 
     int fd() const { return fd_.get(); }
-    const std::string& target() const { return target_; }
     bool oldTargetGone() const { return oldTargetGone_; }
 
     // Flushes the data to the medium, closes the file and flushes the folder.

@@ -59,10 +59,11 @@ Expected<OpenSource> Open(std::string_view source, std::optional<std::uint64_t> 
 // hold the copy back or stop it.
 class ChunkPacer final {
   public:
-    ChunkPacer(int out, CopyPace* pace) : out_(out), pace_(pace) {}
+    ChunkPacer(int out, CopyPace* pace) : out_(out), pace_(pace) {
+        if (pace_ != nullptr) pace_->Began();
+    }
 
     int out() const { return out_; }
-    off_t written() const { return written_; }
     off_t chunk() const {
         return pace_ == nullptr ? kChunk : std::clamp<off_t>(pace_->ChunkBytes(), 1, kChunk);
     }

@@ -23,6 +23,9 @@ enum class PaceStep {
 class CopyPace {
   public:
     virtual ~CopyPace() = default;
+    // The copy starts at the source's first byte: once, and again where a card that refused
+    // the rename is then written directly. What the pace heard of it before is not there.
+    virtual void Began() {}
     // The bytes of the next chunk, at most a megabyte.
     virtual std::uint64_t ChunkBytes() = 0;
     // `written` more bytes are in the target; `unsettled` of the file's bytes may still be on

@@ -92,7 +92,7 @@ PathStatus StatusOf(const struct stat& info, std::string diskPath, bool wantsDir
         status.kind = EntryKind::Other;
     }
     status.diskPath = std::move(diskPath);
-    status.stamp = {info.st_dev, info.st_ino, info.st_atim, info.st_mtim};
+    status.stamp = {info.st_dev, info.st_ino, info.st_mtim};
     return status;
 }
 

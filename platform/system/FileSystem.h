@@ -15,11 +15,10 @@ namespace trekvoz::platform {
 
 enum class EntryKind { Missing, File, Directory, Other };
 
-// Which file an entry is, and its times, from the same stat that found it.
+// Which file an entry is, and its modification time, from the same stat that found it.
 struct FileStamp {
     std::uint64_t device = 0;  // st_dev
     std::uint64_t inode = 0;
-    timespec accessed{};
     timespec modified{};
 };
 

@@ -28,7 +28,6 @@ class ReplacingFile final {
 
     // Where the new content goes.
     int fd() const { return fd_.get(); }
-    const std::string& target() const { return target_; }
     // Never: the old file stays until the new one replaces it.
     bool oldTargetGone() const { return false; }
 

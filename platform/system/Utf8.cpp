@@ -42,12 +42,6 @@ std::string_view CodePointAt(std::string_view text, std::size_t index) {
     return text.substr(begin, OffsetOfCodePoint(text, index + 1) - begin);
 }
 
-std::string DropLastCodePoints(std::string_view text, std::size_t count) {
-    const std::size_t total = CodePointCount(text);
-    if (total <= count) return {};
-    return std::string(text.substr(0, OffsetOfCodePoint(text, total - count)));
-}
-
 std::size_t Utf16Length(std::string_view text) {
     // A code point beyond the BMP takes two units; its UTF-8 form is the one led by F0-F4.
     std::size_t units = CodePointCount(text);

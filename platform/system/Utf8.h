@@ -15,9 +15,6 @@ std::size_t CodePointCount(std::string_view text);
 // The code point at 0-based `index` as its UTF-8 bytes; empty when the text is shorter.
 std::string_view CodePointAt(std::string_view text, std::size_t index);
 
-// The text without its last `count` code points; empty when it has no more than that.
-std::string DropLastCodePoints(std::string_view text, std::size_t count);
-
 // Length of valid UTF-8 text in UTF-16 code units, the unit FAT, exFAT and NTFS count names in.
 std::size_t Utf16Length(std::string_view text);
 

@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/system/UniqueFd.h"
 #include "platform/system/Windows1251.h"
+#include "tests/support/FaultFileSystem.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmpfsMount.h"
@@ -443,6 +445,48 @@ TEST_F(CopyRunTest, AFailedItemIsReportedWhileTheWorkerWaitsAndThePlaylistsListW
               "#EXTM3U\n#EXTINF:1,Эй\na.mp3\n#EXTINF:2,Би\nb.mp3\n#EXTINF:4,Си\nc.mp3\n");
     EXPECT_TRUE(window.Completed());
     EXPECT_EQ(state.DestFolder, card);
+}
+
+// A real message box runs the event loop while it is up, so the run's end, posted after a stop
+// that came in with the failure, can be taken in before the box closes.
+TEST_F(CopyRunTest, ARunThatEndsWhileAFailureIsShownEndsOnce) {
+    const std::string gone = Found("gone.mp3");
+    fs::remove(gone);
+    Found("b.mp3");
+    std::optional<CopyRun> run;
+    run.emplace(state, window, dialogs);
+    dialogs.OnMessage([&](const Message&) {
+        run->Stop();
+        window.RunUntilEnded(*run);
+    });
+    run->Start();
+    window.RunUntilEnded(*run);
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<Message>{{Kind::Box, "Произошла ошибка при копировании файла " + gone +
+                                                    ": файл не найден"}}));
+    EXPECT_EQ(window.calls, (Lines{"begin", "show " + gone, "end, list kept"}));
+    EXPECT_TRUE(TempDir::Names(card).empty());
+    EXPECT_EQ(state.DestFolder, card);
+    EXPECT_TRUE(window.report.starts_with("Остановлено\n")) << window.report;
+}
+
+// On a card that refuses the rename the first song is written twice, through a temporary file
+// and then directly; the report counts it once.
+TEST_F(CopyRunTest, ASongWrittenAgainDirectlyCountsOnce) {
+    const std::string mountPoint = dir.mkdir("card-mount");
+    testing::FaultFileSystem mounted(card, mountPoint);
+    if (!mounted.mounted()) GTEST_SKIP() << mounted.error();
+    testing::Faults faults;
+    faults.renameErrno = EPERM;
+    mounted.Set(faults);
+    state.DestFolder = mountPoint;
+    const std::string song = dir.write("music/song.mp3", std::string(1024 * 1024, 's'));
+    AddTrackFile(state.tracks(), song, '.');
+
+    RunOnce();
+    ASSERT_TRUE(window.Completed());
+    EXPECT_EQ(TempDir::Names(card), Lines{"song.mp3"});
+    EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 1 (1.0 МБайт за ")) << window.report;
 }
 
 TEST_F(CopyRunTest, PlaylistThatCannotBeWrittenStopsBeforeCopying) {

@@ -21,12 +21,6 @@ TEST(Utf8Test, CountsAndCutsByCodePoint) {
     EXPECT_EQ(CodePointAt("ab", 0), "a");
     EXPECT_EQ(CodePointAt("Жa", 0), "Ж");
     EXPECT_EQ(CodePointAt("a", 1), "");
-
-    EXPECT_EQ(DropLastCodePoints("Дорога.m3u", 4), "Дорога");
-    EXPECT_EQ(DropLastCodePoints("Песня.м3у", 4), "Песня");  // never half a letter
-    EXPECT_EQ(DropLastCodePoints("list.m3u8", 4), "list.");
-    EXPECT_EQ(DropLastCodePoints("abcd", 4), "");
-    EXPECT_EQ(DropLastCodePoints("abc", 4), "");
 }
 
 }  // namespace

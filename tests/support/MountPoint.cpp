@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
+#include "tests/support/Subprocess.h"
 
 namespace trekvoz::testing {
 
@@ -15,12 +14,7 @@ bool IsMountedOn(const std::string& folder) {
 }
 
 bool WaitForMount(const std::string& folder, const std::function<bool()>& starting) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (starting() && std::chrono::steady_clock::now() < deadline) {
-        if (IsMountedOn(folder)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return IsMountedOn(folder);
+    return WaitUntil([&folder] { return IsMountedOn(folder); }, starting);
 }
 
 }  // namespace trekvoz::testing

@@ -3,27 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include "tests/support/TempDir.h"
 
 namespace trekvoz::testing {
-
-namespace {
-
-// Waits up to 10 s for `ready` while `process` runs.
-bool WaitFor(const std::function<bool()>& ready, ChildProcess& process) {
-    for (int i = 0; i < 200; ++i) {
-        if (ready()) return true;
-        if (!process.Running()) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-}
-
-}  // namespace
 
 PrivateBus::PrivateBus(const std::string& folder, const std::string& interface)
     : daemonLog_(folder + "/dbus-daemon.log"), monitorLog_(folder + "/dbus-monitor.log") {
@@ -32,8 +14,8 @@ PrivateBus::PrivateBus(const std::string& folder, const std::string& interface)
     daemon_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + address_},
         daemonLog_);
-    if (!daemon_->started() ||
-        !WaitFor([&socket] { return access(socket.c_str(), F_OK) == 0; }, *daemon_)) {
+    if (!daemon_->started() || !WaitUntil([&socket] { return access(socket.c_str(), F_OK) == 0; },
+                                          [this] { return daemon_->Running(); })) {
         error_ =
             "no dbus-daemon to run a session bus of the test's own: " + TempDir::read(daemonLog_);
         return;
@@ -43,7 +25,8 @@ PrivateBus::PrivateBus(const std::string& folder, const std::string& interface)
                                  "type='signal',interface='" + interface + "'"},
         monitorLog_);
     // It says when it has become a monitor.
-    if (!monitor_->started() || !WaitFor([this] { return !Seen().empty(); }, *monitor_)) {
+    if (!monitor_->started() ||
+        !WaitUntil([this] { return !Seen().empty(); }, [this] { return monitor_->Running(); })) {
         error_ = "no dbus-monitor to watch the test's bus: " + Seen();
         return;
     }

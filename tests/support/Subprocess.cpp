@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/system/UniqueFd.h"
 
@@ -82,6 +84,15 @@ std::optional<int> RunProgram(const std::vector<std::string>& argv, std::string*
         if (output != nullptr) output->append(buffer, static_cast<std::size_t>(got));
     }
     return WaitFor(pid);
+}
+
+bool WaitUntil(const std::function<bool()>& ready, const std::function<bool()>& running) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (running() && std::chrono::steady_clock::now() < deadline) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ready();
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::string& logFile,

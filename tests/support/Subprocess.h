@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@ namespace trekvoz::testing {
 // Runs a program (looked up on PATH) to its end. Its exit status, or nothing when it could not
 // be started or was killed; what it wrote to stdout and stderr goes to `output` when given.
 std::optional<int> RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+
+// Waits up to 10 s for `ready()` while `running()` holds, as for a program in the background
+// to get ready; whether it did.
+bool WaitUntil(const std::function<bool()>& ready, const std::function<bool()>& running);
 
 // A program running in the background with stdout and stderr in `logFile`, and `environment`
 // ("NAME=value") added to ours. Killed and waited for when the object goes.
