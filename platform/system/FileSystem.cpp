@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/system/DirHandle.h"
 #include "platform/system/MountInfo.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/Utf8.h"
@@ -16,11 +17,6 @@
 namespace trekvoz::platform {
 
 namespace {
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-using DirHandle = std::unique_ptr<DIR, DirCloser>;
 
 struct FreeDeleter {
     void operator()(char* p) const { std::free(p); }

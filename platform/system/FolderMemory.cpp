@@ -31,7 +31,7 @@ bool IsFolder(const std::string& path) {
            std::filesystem::is_directory(path, ignored);
 }
 
-std::string FolderOf(const std::string& file) {
+std::string ParentFolder(const std::string& file) {
     return std::filesystem::path(file).parent_path().string();
 }
 
@@ -80,11 +80,11 @@ std::string FolderMemory::StartFolder(StartOf dialog) const {
 }
 
 void FolderMemory::RememberPlaylist(const std::string& playlistPath) {
-    Remember(StartOf::OpenPlaylist, FolderOf(playlistPath));
+    Remember(StartOf::OpenPlaylist, ParentFolder(playlistPath));
 }
 
 void FolderMemory::RememberAddedFile(const std::string& filePath) {
-    Remember(StartOf::AddMusicFile, FolderOf(filePath));
+    Remember(StartOf::AddMusicFile, ParentFolder(filePath));
 }
 
 void FolderMemory::RememberDestination(const std::string& folder) {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/system/DirHandle.h"
 #include "platform/system/TargetFile.h"
 
 namespace trekvoz::platform {
@@ -28,10 +29,6 @@ bool IsTempName(std::string_view name) {
             return false;
     return true;
 }
-
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
 
 // Removes `path` when nobody holds a lock on it; the lock is held until it is gone.
 void RemoveIfUnlocked(const std::string& path) {
@@ -93,7 +90,7 @@ CopyResult ReplacingFile::Commit() {
 }
 
 void RemoveLeftoverTempFiles(const std::string& folder) {
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+    const DirHandle dir(opendir(folder.c_str()));
     if (!dir) return;
     std::string prefix = folder;
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
