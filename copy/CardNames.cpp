@@ -46,12 +46,13 @@ bool IsDeviceName(std::string_view stem) {
 }
 
 // Windows takes "con.mp3", and "con .mp3" too, for the device: the part before the first
-// dot, blanks after it ignored.
-void MarkDeviceName(std::string& name) {
+// dot, blanks after it ignored. Says whether the name was marked.
+bool MarkDeviceName(std::string& name) {
     std::size_t end = std::min(name.find('.'), name.size());
     while (end > 0 && name[end - 1] == ' ') --end;
-    if (IsDeviceName(std::string_view(name).substr(0, end)))
-        name.insert(name.begin() + static_cast<std::ptrdiff_t>(end), '_');
+    if (!IsDeviceName(std::string_view(name).substr(0, end))) return false;
+    name.insert(name.begin() + static_cast<std::ptrdiff_t>(end), '_');
+    return true;
 }
 
 // The name cut in two before its extension. An extension that takes more than half of the
@@ -81,6 +82,15 @@ std::string JoinFitting(std::string_view stem, std::string_view tail) {
     return std::string(stem.substr(0, kept)).append(tail);
 }
 
+// Trailing dots and blanks dropped, then the name shortened to the limits if it is longer.
+void FitToLimits(std::string& name) {
+    DropTrailingJunk(name);
+    if (Fits(name)) return;
+    const auto [stem, extension] = SplitExtension(name);
+    name = JoinFitting(stem, extension);
+    DropTrailingJunk(name);
+}
+
 }  // namespace
 
 std::string CardSafeName(std::string_view name) {
@@ -88,13 +98,10 @@ std::string CardSafeName(std::string_view name) {
     std::string safe(name);
     for (char& c : safe)
         if (IsRefused(c)) c = '_';
-    DropTrailingJunk(safe);
-    MarkDeviceName(safe);
-    if (!Fits(safe)) {
-        const auto [stem, extension] = SplitExtension(safe);
-        safe = JoinFitting(stem, extension);
-        DropTrailingJunk(safe);
-    }
+    FitToLimits(safe);
+    // Marked after the cut, which can leave a bare device name ("COM7" and blanks); the mark's
+    // one byte may need one more cut, which never reaches the mark.
+    if (MarkDeviceName(safe)) FitToLimits(safe);
     return safe.empty() ? std::string("_") : safe;
 }
 

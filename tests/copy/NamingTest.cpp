@@ -100,6 +100,9 @@ TEST(CardSafeNameTest, NamesEveryCardHolds) {
         {"an extension too long to keep: cut at the end", std::string("a.") + Repeat("b", 300),
          std::string("a.") + Repeat("b", 253)},
         {"cut leaving a trailing blank", Repeat("a", 254) + " b", Repeat("a", 254)},
+        {"a cut leaving a device name", "COM7" + Repeat(" ", 300) + "\t", "COM7_"},
+        {"a device name at full length: its mark costs one more cut", "con." + Repeat("b", 251),
+         "con_." + Repeat("b", 250)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
