@@ -1,6 +1,8 @@
 // The M3U parser on any bytes; the first byte says whether the file is an .m3u8.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "core/playlists/M3uParser.h"
 #include "fuzz/EntryChecks.h"
@@ -13,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto entries = fuzz::CheckParser(
         [&](playlists::EntrySink& sink) { playlists::ParseM3u(bytes, m3u8, sink); });
     // No more entries than lines.
-    std::size_t breaks = 0;
-    for (const char c : bytes) breaks += (c == '\n' || c == '\r') ? 1 : 0;
-    fuzz::Check(entries.size() <= breaks + 1);
+    const auto breaks = std::ranges::count_if(bytes, [](char c) { return c == '\n' || c == '\r'; });
+    fuzz::Check(std::cmp_less_equal(entries.size(), breaks + 1));
     return 0;
 }

@@ -1,6 +1,8 @@
 // The PLS parser on any bytes; the first byte says whether the file is an .m3u8.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "core/playlists/PlsParser.h"
 #include "fuzz/EntryChecks.h"
@@ -13,8 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto entries = fuzz::CheckParser(
         [&](playlists::EntrySink& sink) { playlists::ParsePls(bytes, m3u8, sink); });
     // At most one entry per "=".
-    std::size_t equals = 0;
-    for (const char c : bytes) equals += c == '=' ? 1 : 0;
-    fuzz::Check(entries.size() <= equals);
+    fuzz::Check(std::cmp_less_equal(entries.size(), std::ranges::count(bytes, '=')));
     return 0;
 }
