@@ -2,11 +2,8 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-
-#include "tests/support/faultfs/Faults.h"
 
 extern char** environ;
 
@@ -123,50 +118,6 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) Fail("cannot write " + path.string());
-}
-
-SlowMount::SlowMount(const std::string& program, const std::filesystem::path& backing,
-                     const std::filesystem::path& mountPoint, std::uint64_t readRate,
-                     std::uint64_t writeRate)
-    : mountPoint_(mountPoint), control_(mountPoint.string() + ".faults") {
-    std::filesystem::create_directories(backing);
-    std::filesystem::create_directories(mountPoint);
-    testing::Faults faults;
-    faults.readRate = readRate;
-    faults.writeRate = writeRate;
-    WriteFile(control_, testing::FormatFaults(faults));
-    std::vector<std::string> argv = {program, backing.string(), mountPoint.string(),
-                                     control_.string()};
-    std::vector<char*> args;
-    for (std::string& arg : argv) args.push_back(arg.data());
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    const int failed = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) Fail("cannot start " + program);
-    // Mounted once the folder lies on another device than its parent.
-    struct stat parent {};
-    stat(mountPoint.parent_path().c_str(), &parent);
-    for (int i = 0; i < 200; ++i) {
-        struct stat here {};
-        if (stat(mountPoint.c_str(), &here) == 0 && here.st_dev != parent.st_dev) return;
-        usleep(50000);
-    }
-    Fail("the fault file system did not mount on " + mountPoint.string() +
-         " (it needs root and /dev/fuse)");
-}
-
-SlowMount::~SlowMount() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);  // its own end unmounts it
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    umount2(mountPoint_.c_str(), MNT_DETACH);  // should anything be left
-    std::filesystem::remove(control_);
 }
 
 }  // namespace trekvoz::bench

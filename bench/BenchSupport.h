@@ -1,8 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -75,23 +72,5 @@ void SyncFileSystem(const std::filesystem::path& path);
 void RunProgram(const std::vector<std::string>& argv);
 
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
-
-// The tests' fault file system (tests/support/faultfs, the program given) over `backing`,
-// mounted at `mountPoint` with its reads and writes delayed to the given rates (bytes per
-// second; 0: no delay): a slow device. Needs root and /dev/fuse; unmounted when it goes.
-class SlowMount final {
-  public:
-    SlowMount(const std::string& program, const std::filesystem::path& backing,
-              const std::filesystem::path& mountPoint, std::uint64_t readRate,
-              std::uint64_t writeRate);
-    SlowMount(const SlowMount&) = delete;
-    SlowMount& operator=(const SlowMount&) = delete;
-    ~SlowMount();
-
-  private:
-    std::filesystem::path mountPoint_;
-    std::filesystem::path control_;
-    pid_t pid_ = -1;
-};
 
 }  // namespace trekvoz::bench

@@ -16,6 +16,7 @@
 #include "copy/CardNames.h"
 #include "copy/Naming.h"
 #include "platform/system/FileCopy.h"
+#include "tests/support/FaultFileSystem.h"
 #include "ui/TForm1.h"
 
 namespace {
@@ -170,13 +171,12 @@ struct Devices {
     fs::path sourceData;         // where the source files are written
     fs::path sourceFolder;       // where they are read
     fs::path destinationFolder;  // where the destinations are made
-    std::optional<bench::SlowMount> source;
-    std::optional<bench::SlowMount> card;
+    std::optional<trekvoz::testing::FaultFileSystem> source;
+    std::optional<trekvoz::testing::FaultFileSystem> card;
 };
 
-// --slow-devices=FAULTFS:READ_MBPS:WRITE_MBPS
+// --slow-devices=READ_MBPS:WRITE_MBPS
 struct SlowDevices {
-    std::string program;
     std::uint64_t readRate = 0;
     std::uint64_t writeRate = 0;
 };
@@ -187,12 +187,24 @@ std::optional<SlowDevices> SlowDevicesOption(int& argc, char**& argv) {
     const std::string value = std::string(argv[1]).substr(kOption.size());
     ++argv;
     --argc;
-    const std::size_t first = value.find(':');
-    const std::size_t second = value.find(':', first + 1);
-    if (second == std::string::npos) Fail("--slow-devices=FAULTFS:READ_MBPS:WRITE_MBPS");
-    return SlowDevices{value.substr(0, first),
-                       std::stoull(value.substr(first + 1, second - first - 1)) << 20,
-                       std::stoull(value.substr(second + 1)) << 20};
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos) Fail("--slow-devices=READ_MBPS:WRITE_MBPS");
+    return SlowDevices{std::stoull(value.substr(0, colon)) << 20,
+                       std::stoull(value.substr(colon + 1)) << 20};
+}
+
+// The tests' fault file system over `backing`, mounted at `mountPoint` with its reads and
+// writes delayed to the given rates (bytes per second; 0: no delay): a slow device.
+void MountSlow(std::optional<trekvoz::testing::FaultFileSystem>& mount, const fs::path& backing,
+               const fs::path& mountPoint, std::uint64_t readRate, std::uint64_t writeRate) {
+    fs::create_directories(backing);
+    fs::create_directories(mountPoint);
+    mount.emplace(backing.string(), mountPoint.string());
+    if (!mount->mounted()) Fail(mount->error());
+    trekvoz::testing::Faults faults;
+    faults.readRate = readRate;
+    faults.writeRate = writeRate;
+    mount->Set(faults);
 }
 
 void MountSlowDevices(Devices& devices, const fs::path& work, const SlowDevices& slow) {
@@ -202,10 +214,8 @@ void MountSlowDevices(Devices& devices, const fs::path& work, const SlowDevices&
     devices.sourceData = work / "source-data";
     devices.sourceFolder = work / "source";
     devices.destinationFolder = work / "card";
-    devices.source.emplace(slow.program, devices.sourceData, devices.sourceFolder, slow.readRate,
-                           0);
-    devices.card.emplace(slow.program, work / "card-data", devices.destinationFolder, 0,
-                         slow.writeRate);
+    MountSlow(devices.source, devices.sourceData, devices.sourceFolder, slow.readRate, 0);
+    MountSlow(devices.card, work / "card-data", devices.destinationFolder, 0, slow.writeRate);
 }
 
 }  // namespace
@@ -216,7 +226,7 @@ int main(int argc, char** argv) {
     const std::optional<SlowDevices> slow = SlowDevicesOption(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: %s [--slow-devices=FAULTFS:READ_MBPS:WRITE_MBPS] WORK_ROOT "
+                     "usage: %s [--slow-devices=READ_MBPS:WRITE_MBPS] WORK_ROOT "
                      "[FILES [MB [RUNS]]]\n",
                      argv[0]);
         return 2;

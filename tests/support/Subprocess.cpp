@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -33,9 +34,9 @@ std::vector<std::string> Environment(const std::vector<std::string>& added) {
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string variable = *entry;
         const std::string name = variable.substr(0, variable.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& other : added) replaced = replaced || other.starts_with(name);
-        if (!replaced) variables.push_back(variable);
+        if (std::ranges::none_of(
+                added, [&name](const std::string& other) { return other.starts_with(name); }))
+            variables.push_back(variable);
     }
     variables.insert(variables.end(), added.begin(), added.end());
     return variables;
