@@ -1,5 +1,6 @@
 #include "copy/CardNames.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/system/PathParts.h"
@@ -30,19 +31,15 @@ bool Fits(std::string_view name) {
     return name.size() <= kMaxNameLength && platform::Utf16Length(name) <= kMaxNameLength;
 }
 
+// The device names are ASCII: no other letter can match one in another case.
+char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool IsDeviceName(std::string_view stem) {
-    if (stem.size() < 3 || stem.size() > 4) return false;
-    for (const std::string_view device : kDeviceNames) {
-        if (device.size() != stem.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < stem.size() && same; ++i) {
-            char c = stem[i];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-            same = c == device[i];
-        }
-        if (same) return true;
-    }
-    return false;
+    return std::ranges::any_of(kDeviceNames, [stem](std::string_view device) {
+        return std::ranges::equal(stem, device, {}, AsciiUpper);
+    });
 }
 
 // Windows takes "con.mp3", and "con .mp3" too, for the device: the part before the first

@@ -3,7 +3,6 @@
 #include "copy/CopyMessages.h"
 #include "copy/CopyReport.h"
 #include "copy/PlanPlaylists.h"
-#include "copy/SiemensPlaylist.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"

@@ -98,9 +98,10 @@ void CopyWorker::Run(const std::stop_token& stop) {
         leftByTheStop = leftByTheStop || (item.action == PlanAction::Copy &&
                                           outcome.items[index] == ItemOutcome::NotReached);
     }
-    for (const auto& [item, error] : outcome.failures)
-        leftByTheStop = leftByTheStop || error.cause == CopyCause::Stopped;
-    outcome.stopped = !outcome.stop && leftByTheStop;
+    const bool givenUpForTheStop = std::ranges::any_of(outcome.failures, [](const auto& failure) {
+        return failure.second.cause == CopyCause::Stopped;
+    });
+    outcome.stopped = !outcome.stop && (leftByTheStop || givenUpForTheStop);
     outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

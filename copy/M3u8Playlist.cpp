@@ -9,10 +9,7 @@ namespace trekvoz {
 namespace {
 
 std::string TitleOf(const ListedFile& file) {
-    if (file.title.empty()) {
-        const std::string_view name = file.name;
-        return std::string(name.substr(0, name.size() - platform::Extension(name).size()));
-    }
+    if (file.title.empty()) return std::string(platform::WithoutExtension(file.name));
     // A line break would end the directive and make the rest of the title a file line.
     std::string title = file.title;
     std::replace_if(

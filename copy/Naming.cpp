@@ -8,7 +8,7 @@ namespace trekvoz {
 std::string PlaylistBaseName(std::string_view playlistFile, bool translit) {
     // For ".m3u" and ".pls" this drops the last four characters, as it always did.
     const std::string_view name = platform::NamePart(playlistFile);
-    std::string base(name.substr(0, name.size() - platform::Extension(name).size()));
+    std::string base(platform::WithoutExtension(name));
     return translit ? Translit(base) : base;
 }
 

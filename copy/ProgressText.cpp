@@ -20,6 +20,12 @@ std::string OneDecimal(double value, const NumberFormat& format) {
            Number(static_cast<long long>(tenths % 10));
 }
 
+// An hour or more, in whole minutes: "1 ч", "1 ч 5 мин".
+std::string HoursText(long long minutes) {
+    const std::string hours = Number(minutes / 60) + " ч";
+    return minutes % 60 == 0 ? hours : hours + " " + Number(minutes % 60) + " мин";
+}
+
 }  // namespace
 
 std::string GroupedNumber(std::uint64_t value, const NumberFormat& format) {
@@ -52,8 +58,7 @@ std::string TimeLeftText(double seconds) {
     if (whole < 60) return Number(whole) + " с";
     const long long minutes = (whole + 59) / 60;
     if (minutes < 60) return Number(minutes) + " мин";
-    const std::string hours = Number(minutes / 60) + " ч";
-    return minutes % 60 == 0 ? hours : hours + " " + Number(minutes % 60) + " мин";
+    return HoursText(minutes);
 }
 
 std::string TimeTakenText(double seconds, const NumberFormat& format) {
@@ -64,9 +69,7 @@ std::string TimeTakenText(double seconds, const NumberFormat& format) {
         const std::string minutes = Number(whole / 60) + " мин";
         return whole % 60 == 0 ? minutes : minutes + " " + Number(whole % 60) + " с";
     }
-    const long long minutes = std::llround(seconds / 60);
-    const std::string hours = Number(minutes / 60) + " ч";
-    return minutes % 60 == 0 ? hours : hours + " " + Number(minutes % 60) + " мин";
+    return HoursText(std::llround(seconds / 60));
 }
 
 std::string ProgressLine(const ProgressFigures& figures, const NumberFormat& format) {

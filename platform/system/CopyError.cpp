@@ -59,9 +59,7 @@ CopyError TargetError(int error, const std::string& folder) {
 }
 
 CopyError StoppedCopy() {
-    CopyError error;
-    error.cause = CopyCause::Stopped;
-    return error;
+    return Make(CopyCause::Stopped, CopySide::Target, 0);
 }
 
 CopyError SourceError(int error, std::optional<std::uint64_t> device) {

@@ -12,6 +12,7 @@
 #include "platform/system/DirHandle.h"
 #include "platform/system/MountInfo.h"
 #include "platform/system/PathParts.h"
+#include "platform/system/TargetFile.h"
 #include "platform/system/Utf8.h"
 
 namespace trekvoz::platform {
@@ -207,8 +208,7 @@ bool DirectoryExists(std::string_view path) {
 }
 
 CopyResult CreateDir(std::string_view path) {
-    const std::string_view parent = PathPart(path);
-    const std::string folder = parent.empty() ? std::string(".") : std::string(parent);
+    const std::string folder = FolderOf(std::string(path));
     const std::optional<std::string> target = ResolveTargetPath(path);
     if (!target) return TargetError(ENOENT, folder);
     if (mkdir(target->c_str(), 0777) != 0) return TargetError(errno, folder);

@@ -17,4 +17,8 @@ std::string_view Extension(std::string_view path) {
     return dot == std::string_view::npos ? std::string_view{} : name.substr(dot);
 }
 
+std::string_view WithoutExtension(std::string_view path) {
+    return path.substr(0, path.size() - Extension(path).size());
+}
+
 }  // namespace trekvoz::platform

@@ -13,4 +13,7 @@ std::string_view NamePart(std::string_view path);
 // The name part from its last "." on, dot included; empty when the name has no dot.
 std::string_view Extension(std::string_view path);
 
+// The path up to its extension.
+std::string_view WithoutExtension(std::string_view path);
+
 }  // namespace trekvoz::platform
