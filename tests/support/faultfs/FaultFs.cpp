@@ -12,6 +12,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -193,9 +194,12 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
         std::this_thread::sleep_for(std::chrono::microseconds(size * 1'000'000 / faults.writeRate));
     struct stat info {};
     if (fstat(Fd(fi), &info) != 0) return -errno;
+    // The card fills by the bytes of this write past the old end; a hole before them, left
+    // by a write past the end, takes no room and must not cut more than the write holds.
     const auto end = static_cast<std::uint64_t>(offset) + size;
     const auto length = static_cast<std::uint64_t>(info.st_size);
-    std::uint64_t growth = end > length ? end - length : 0;
+    std::uint64_t growth =
+        end > length ? end - std::max(length, static_cast<std::uint64_t>(offset)) : 0;
     if (faults.writeErrno != 0 && growth > 0) {
         if (g_state->grown >= faults.writeAfter) return -faults.writeErrno;
         const std::uint64_t room = faults.writeAfter - g_state->grown;
