@@ -57,7 +57,12 @@ Finished RunProgram(const std::vector<std::string>& arguments) {
         return finished;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = 0;
+    do waited = waitpid(child, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    if (waited < 0) {
+        ADD_FAILURE() << "cannot wait for " << argv[0] << ": " << std::strerror(errno);
+        return finished;
     }
     if (WIFEXITED(status)) finished.status = WEXITSTATUS(status);
     finished.out = TempDir::read(out);
