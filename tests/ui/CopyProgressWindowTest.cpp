@@ -108,6 +108,18 @@ class SlowCardFixture : public WindowFixture {
     }
 
     // Stopped: the list kept, the controls given back, the .mpl listing what is on the card.
+    // Whether a temporary file on the card has a size `wanted` takes; one renamed or removed
+    // while looked at is not there.
+    template <typename Wanted>
+    bool TempFileSized(Wanted wanted) const {
+        for (const std::string& name : TempDir::Names(cardData)) {
+            std::error_code gone;
+            const std::uintmax_t size = fs::file_size(cardData + "/" + name, gone);
+            if (name.starts_with(".trekvoz-") && !gone && wanted(size)) return true;
+        }
+        return false;
+    }
+
     void ExpectStopped(const Lines& onCard) {
         EXPECT_EQ(SongsOnCard(), onCard);
         Lines listed;
@@ -209,12 +221,12 @@ TEST_F(CopyProgressWindowTest, AStopAtTheVeryEndLeavesAllInAgreement) {
     OpenAndChoose();
     Click("Button6");
     ASSERT_TRUE(Wait([this] { return CopyingSong("four"); }));
-    // Once the last song's bytes are all written to its temporary file.
+    // Once the last song's bytes are all written to its temporary file and the song before
+    // it has its name: a stop discards a copy whose flush is still under way.
     Wait([this] {
-        for (const std::string& name : TempDir::Names(cardData))
-            if (name.starts_with(".trekvoz-") && fs::file_size(cardData + "/" + name) == kSmall)
-                return true;
-        return !form.CopyRunning();
+        if (!form.CopyRunning()) return true;
+        return fs::exists(cardData + "/" + CardName("big")) &&
+               TempFileSized([](std::uintmax_t size) { return size == kSmall; });
     });
     Click("StopButton");
     WaitForTheEnd();
@@ -242,12 +254,8 @@ TEST_F(CopyProgressWindowTest, AStopDuringTheMplRewriteLeavesItWhole) {
     });
     Click("Button6");
     // The new .mpl's temporary file, the only small one there.
-    ASSERT_TRUE(Wait([&] {
-        for (const std::string& name : TempDir::Names(cardData))
-            if (told && name.starts_with(".trekvoz-") && fs::file_size(cardData + "/" + name) < 100)
-                return true;
-        return false;
-    }));
+    ASSERT_TRUE(Wait(
+        [&] { return told && TempFileSized([](std::uintmax_t size) { return size < 100; }); }));
     Click("StopButton");
     WaitForTheEnd();
     EXPECT_EQ(dialogs.TakeMessages(), (std::vector<ScriptedDialogs::Message>{
