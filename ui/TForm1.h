@@ -64,7 +64,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
         copyHook_ = std::move(hook);
     }
 
-    // Files handed over from outside (the command line): the playlist is opened as
+    // Files handed over from outside (the command line, a drop): the playlist is opened as
     // "Открыть плейлист" opens a chosen one, then the music files are added as
     // "Добавить файл в список" adds a chosen one.
     void OpenFiles(const FileSelection& files);
