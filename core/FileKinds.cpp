@@ -7,22 +7,16 @@
 
 namespace trekvoz {
 
-std::string LowerCaseExtension(std::string_view path) {
-    const std::string_view withDot = platform::Extension(path);
-    std::string extension(withDot.empty() ? withDot : withDot.substr(1));
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return extension;
-}
-
 bool IsPlaylistFile(std::string_view path) {
     return playlists::FormatOfExtension(platform::Extension(path)).has_value();
 }
 
 bool IsMusicFile(std::string_view path) {
-    const std::string extension = LowerCaseExtension(path);
-    return std::find(kMusicExtensions.begin(), kMusicExtensions.end(), extension) !=
-           kMusicExtensions.end();
+    const std::string_view extension = platform::Extension(path);
+    if (extension.empty()) return false;
+    return std::ranges::any_of(kMusicExtensions, [&](std::string_view music) {
+        return playlists::EqualsIgnoringAsciiCase(extension.substr(1), music);
+    });
 }
 
 bool FileSelection::TakenWhole() const {

@@ -14,10 +14,6 @@ namespace trekvoz {
 inline constexpr std::array<std::string_view, 10> kMusicExtensions = {
     "mp3", "wav", "wma", "ogg", "flac", "m4a", "aac", "opus", "oga", "ape"};
 
-// The extension of a path's name part without its dot, ASCII letters in small case; empty
-// when the name has no dot.
-std::string LowerCaseExtension(std::string_view path);
-
 bool IsPlaylistFile(std::string_view path);
 bool IsMusicFile(std::string_view path);
 

@@ -53,22 +53,23 @@ void TForm1::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TForm1::dropEvent(QDropEvent* event) {
-    if (AnswerDrag(*event)) OpenFiles(DraggedFiles(*event->mimeData()));
+    if (const std::optional<FileSelection> files = AnswerDrag(*event)) OpenFiles(*files);
 }
 
-bool TForm1::AnswerDrag(QDropEvent& event) const {
+std::optional<FileSelection> TForm1::AnswerDrag(QDropEvent& event) const {
     // Qt hands drags to a disabled window too, so the window's own state decides.
     const bool busy = CopyRunning() || (aboutBox_ != nullptr && aboutBox_->isVisible());
-    const bool takes = !busy && (event.possibleActions() & Qt::CopyAction) &&
-                       DraggedFiles(*event.mimeData()).TakenWhole();
-    if (takes) {
+    std::optional<FileSelection> files;
+    if (!busy && (event.possibleActions() & Qt::CopyAction))
+        files = DraggedFiles(*event.mimeData());
+    if (files && files->TakenWhole()) {
         event.setDropAction(Qt::CopyAction);
         event.accept();
-    } else {
-        event.setDropAction(Qt::IgnoreAction);
-        event.ignore();
+        return files;
     }
-    return takes;
+    event.setDropAction(Qt::IgnoreAction);
+    event.ignore();
+    return std::nullopt;
 }
 
 }  // namespace trekvoz

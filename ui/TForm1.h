@@ -64,7 +64,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
         copyHook_ = std::move(hook);
     }
 
-    // Files handed over from outside (the command line): the playlist is opened as
+    // Files handed over from outside (the command line, a drop): the playlist is opened as
     // "Открыть плейлист" opens a chosen one, then the music files are added as
     // "Добавить файл в список" adds a chosen one.
     void OpenFiles(const FileSelection& files);
@@ -104,8 +104,9 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     // one plan and one write of the settings file.
     void OpenPlaylist(const std::string& path);
     void AddMusicFile(const std::string& path);
-    // Accepts or refuses a drag (and says so to the cursor); true when accepted.
-    bool AnswerDrag(QDropEvent& event) const;
+    // Accepts or refuses a drag (and says so to the cursor); the files it carries when
+    // accepted.
+    std::optional<FileSelection> AnswerDrag(QDropEvent& event) const;
 
     // Routines that update the track list's controls.
     void LoadPlaylist(const std::string& playlistPath);

@@ -99,10 +99,8 @@ Resolution LocationResolver::ResolveText(std::string_view location, LocationForm
         // A relative reference, against the playlist's own location.
         const QUrl reference = ToUrl(location);
         if (!reference.isValid()) return Missing(MissingReason::Unreadable);
-        std::error_code error;
-        const std::filesystem::path absolute = std::filesystem::absolute(playlistPath_, error);
-        url = QUrl::fromLocalFile(QString::fromStdString(error ? playlistPath_ : absolute.string()))
-                  .resolved(reference);
+        url =
+            QUrl::fromLocalFile(QString::fromStdString(AbsolutePlaylistPath())).resolved(reference);
     }
     if (!url) return ResolvePath(location);
     const UrlPath path = PathOfUrl(*url);
@@ -132,6 +130,15 @@ Resolution LocationResolver::ResolvePath(std::string_view text) {
             break;
     }
     return Missing(MissingReason::NoSuchFile, std::move(path));
+}
+
+const std::string& LocationResolver::AbsolutePlaylistPath() {
+    if (!absolutePlaylistPath_) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(playlistPath_, error);
+        absolutePlaylistPath_ = error ? playlistPath_ : absolute.string();
+    }
+    return *absolutePlaylistPath_;
 }
 
 std::string LocationResolver::OnVolume(std::string_view rest) {

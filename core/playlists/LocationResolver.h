@@ -40,10 +40,13 @@ class LocationResolver final {
     Resolution ResolveText(std::string_view location, LocationForm form);
     Resolution ResolvePath(std::string_view path);
     std::string OnVolume(std::string_view rest);
+    // The playlist's own path made absolute, the base of its relative URIs.
+    const std::string& AbsolutePlaylistPath();
 
     std::string playlistPath_;
     std::string folder_;
-    std::optional<std::string> volumeRoot_;  // looked up when a location needs it
+    std::optional<std::string> volumeRoot_;            // looked up when a location needs it
+    std::optional<std::string> absolutePlaylistPath_;  // the same
     platform::PathResolver files_;
 };
 

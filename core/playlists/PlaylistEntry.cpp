@@ -1,5 +1,6 @@
 #include "core/playlists/PlaylistEntry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -31,10 +32,7 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lower) {
-    if (text.size() != lower.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (AsciiLower(text[i]) != lower[i]) return false;
-    return true;
+    return std::ranges::equal(text, lower, {}, AsciiLower);
 }
 
 std::optional<std::int64_t> ParseSeconds(std::string_view text, double scale) {

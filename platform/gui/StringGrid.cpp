@@ -144,13 +144,17 @@ void StringGrid::SetRowCount(int rowCount) {
     }
 }
 
+bool StringGrid::HasCell(int column, int row) const {
+    return column >= 0 && column < cells_->columnCount() && row >= 0 && row < RowCount();
+}
+
 QString StringGrid::Cell(int column, int row) const {
-    if (column < 0 || column >= cells_->columnCount() || row < 0 || row >= RowCount()) return {};
+    if (!HasCell(column, row)) return {};
     return row == 0 ? cells_->Header(column) : cells_->at(row - 1, column);
 }
 
 void StringGrid::SetCell(int column, int row, const QString& text) {
-    if (column < 0 || column >= cells_->columnCount() || row < 0 || row >= RowCount()) return;
+    if (!HasCell(column, row)) return;
     if (row == 0) {
         cells_->SetHeader(column, text);
     } else {
@@ -164,12 +168,12 @@ void StringGrid::SetRow(int row, const QStringList& texts) {
 }
 
 void StringGrid::SetCellHint(int column, int row, const QString& text) {
-    if (column < 0 || column >= cells_->columnCount() || row < 1 || row >= RowCount()) return;
+    if (row == 0 || !HasCell(column, row)) return;
     cells_->SetHint(row - 1, column, text);
 }
 
 QString StringGrid::CellHint(int column, int row) const {
-    if (column < 0 || column >= cells_->columnCount() || row < 1 || row >= RowCount()) return {};
+    if (row == 0 || !HasCell(column, row)) return {};
     return cells_->data(cells_->index(row - 1, column), Qt::ToolTipRole).toString();
 }
 

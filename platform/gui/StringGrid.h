@@ -38,6 +38,7 @@ class StringGrid final : public QTableView {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
+    bool HasCell(int column, int row) const;  // the header row included
     void OnCurrentChanged(const QModelIndex& current);
     void MoveCurrent(int column, int row);  // without an event
     void Report(int column, int row);
