@@ -39,6 +39,10 @@ std::string CauseText(const platform::CopyError& error) {
         case CopyCause::TooLarge:
             text = "файл слишком велик для карты";
             break;
+        case CopyCause::ReadBackWrong:
+        case CopyCause::CardLostData:
+            text = "при проверке на карте оказалось не то, что записано";
+            break;
         case CopyCause::Stopped:
             text = "копирование остановлено";
             break;
@@ -74,6 +78,7 @@ bool StopsTheRun(const platform::CopyError& error) {
         case CopyCause::MediumGone:
         case CopyCause::MediumReadOnly:
         case CopyCause::NoAccess:
+        case CopyCause::CardLostData:
             return true;
         default:
             return false;

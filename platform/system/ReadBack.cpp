@@ -157,6 +157,17 @@ Expected<ReadBackResult> ReadBackBlocks(const std::string& path, const ContentDi
     return result;
 }
 
+CopyResult CheckOnMedium(const std::string& path, const ContentDigest& written, ReadPace* pace,
+                         ReadPath& how) {
+    const Expected<ReadBackResult> read = ReadBackFile(path, written, pace);
+    if (!read.ok()) return read.error();
+    how = read->path;
+    if (read->same) return {};
+    CopyError wrong;
+    wrong.cause = CopyCause::ReadBackWrong;
+    return wrong;
+}
+
 std::vector<std::size_t> SampleBlocks(const ContentDigest& written) {
     std::vector<std::size_t> blocks;
     const std::size_t count = written.blocks.size();

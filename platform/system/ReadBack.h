@@ -40,6 +40,11 @@ Expected<ReadBackResult> ReadBackBlocks(const std::string& path, const ContentDi
                                         const std::vector<std::size_t>& blocks,
                                         ReadPace* pace = nullptr);
 
+// Checks a flushed file at `path` on its medium against `written`: ReadBackWrong when the
+// medium holds other bytes. `how` tells how the read got there.
+CopyResult CheckOnMedium(const std::string& path, const ContentDigest& written, ReadPace* pace,
+                         ReadPath& how);
+
 // The blocks a file is sampled by once more at the end: its first and last, and one in every
 // kSampleStride bytes.
 inline constexpr std::uint64_t kSampleStride = 4 * 1024 * 1024;

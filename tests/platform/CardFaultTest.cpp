@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/system/ContentHash.h"
 #include "platform/system/FileCopy.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/TempDir.h"
@@ -138,6 +139,65 @@ TEST_F(CardFaultTest, ADirectWriteThatFailsSaysTheOldFileIsGone) {
     EXPECT_EQ(copied.error().cause, CopyCause::NoSpace);
     EXPECT_TRUE(copied.error().oldTargetGone);
     EXPECT_TRUE(TempDir::Names(card).empty());  // nothing partial under the name, no temporary file
+}
+
+// A card that gives one file's bytes back flipped, and keeps the cache, so that only a read
+// past it sees that: the copy that reads back wrong never takes its name.
+TEST_F(CardFaultTest, ACopyThatReadsBackWrongLeavesTheOldFile) {
+    const std::string mountPoint = dir.mkdir("card");
+    FaultFileSystem mounted(card, mountPoint);
+    if (!mounted.mounted()) GTEST_SKIP() << mounted.error();
+    Faults faults;
+    faults.keepCache = true;
+    faults.lyingFile = 1;
+    faults.lieOffset = 1000000;
+    faults.lieLength = 1;
+
+    for (const bool readBack : {false, true}) {
+        SCOPED_TRACE(readBack);
+        dir.write("card-data/song.mp3", "old");
+        mounted.Set(faults);
+        CardWriter writer;
+        writer.ReadBackEachFile(readBack);
+        const CopyResult copied = writer.Copy(song, mountPoint + "/song.mp3");
+        EXPECT_EQ(TempDir::Names(card), std::vector<std::string>{"song.mp3"});
+        if (!readBack) {
+            EXPECT_TRUE(copied.ok()) << "unchecked, the lie goes unseen";
+            continue;
+        }
+        ASSERT_FALSE(copied.ok());
+        EXPECT_EQ(copied.error().cause, CopyCause::ReadBackWrong);
+        EXPECT_FALSE(copied.error().oldTargetGone);
+        EXPECT_EQ(TempDir::read(old), "old");
+        EXPECT_EQ(writer.lastWritten().hash, HashOf(TempDir::read(song)));
+        EXPECT_FALSE(writer.mayHaveReadTheCache());
+
+        // The same on a healthy card, and a playlist written and read back.
+        mounted.Set(Faults{});
+        ASSERT_TRUE(writer.Copy(song, mountPoint + "/song.mp3").ok());
+        EXPECT_EQ(TempDir::read(card + "/song.mp3"), TempDir::read(song));
+        ASSERT_TRUE(writer.Write(mountPoint + "/list.mpl", "song.mp3\r\n").ok());
+        EXPECT_EQ(writer.lastWritten().hash, HashOf("song.mp3\r\n"));
+        fs::remove(card + "/list.mpl");
+    }
+}
+
+TEST_F(CardFaultTest, APlaylistThatReadsBackWrongIsNotPutInPlace) {
+    const std::string mountPoint = dir.mkdir("card");
+    FaultFileSystem mounted(card, mountPoint);
+    if (!mounted.mounted()) GTEST_SKIP() << mounted.error();
+    dir.write("card-data/list.mpl", "old");
+    Faults faults;
+    faults.keepCache = true;
+    faults.lyingFile = 1;
+    faults.lieLength = 1;
+    mounted.Set(faults);
+    CardWriter writer;
+    writer.ReadBackEachFile(true);
+    const CopyResult written = writer.Write(mountPoint + "/list.mpl", "song.mp3\r\n");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().cause, CopyCause::ReadBackWrong);
+    EXPECT_EQ(TempDir::read(card + "/list.mpl"), "old");
 }
 
 }  // namespace
