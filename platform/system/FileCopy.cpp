@@ -223,7 +223,7 @@ CopyResult CardWriter::Copy(std::string_view source, const std::string& target,
     if (!in.ok()) return in.error();
     const std::string folder = FolderOf(target);
     const auto fill = [&](int out) {
-        if (!readBack_) return CopyFrom(*in, out, folder, pace, nullptr);
+        if (!hashes()) return CopyFrom(*in, out, folder, pace, nullptr);
         ContentHasher hasher;
         CopyResult copied = CopyFrom(*in, out, folder, pace, &hasher);
         lastWritten_ = hasher.Finish();
@@ -245,15 +245,15 @@ Expected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
     if (!file.ok()) return file.error();
     ContentHasher hasher;
     CopyResult copied =
-        CopyFrom(*in, file->fd(), FolderOf(target), &pace, readBack_ ? &hasher : nullptr);
+        CopyFrom(*in, file->fd(), FolderOf(target), &pace, hashes() ? &hasher : nullptr);
     if (!copied.ok()) return copied.error();
-    if (readBack_) lastWritten_ = hasher.Finish();
+    if (hashes()) lastWritten_ = hasher.Finish();
     return file;
 }
 
 CopyResult CardWriter::Write(const std::string& target, std::string_view bytes) {
     const std::string folder = FolderOf(target);
-    if (readBack_) lastWritten_ = DigestOf(bytes);
+    if (hashes()) lastWritten_ = DigestOf(bytes);
     const auto fill = [&](int out) -> CopyResult {
         if (const int error = WriteAll(out, bytes); error != 0) return TargetError(error, folder);
         return {};

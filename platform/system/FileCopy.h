@@ -82,7 +82,11 @@ class CardWriter final {
 
     void ReadBackEachFile(bool readBack) { readBack_ = readBack; }
     bool readsBack() const { return readBack_; }
-    // What the last copy or write put in its file, while reading back.
+    // Hashing, every copy goes through the program's own buffer and is hashed as it is
+    // written, read back or not.
+    void HashEachFile(bool hash) { hash_ = hash; }
+    bool hashes() const { return hash_ || readBack_; }
+    // What the last copy or write put in its file, while hashing.
     const ContentDigest& lastWritten() const { return lastWritten_; }
     // Whether a read-back of this writer may have read this computer's memory, not the medium.
     bool mayHaveReadTheCache() const { return mayHaveReadTheCache_; }
@@ -95,6 +99,7 @@ class CardWriter final {
     bool direct_ = false;   // the card refused a temporary file or a rename
     bool renamed_ = false;  // a rename into place went through
     bool readBack_ = false;
+    bool hash_ = false;
     bool mayHaveReadTheCache_ = false;
     ContentDigest lastWritten_;
 };
