@@ -49,9 +49,16 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const Num
     std::string report;
     const auto line = [&report](const std::string& text) { report += text + "\n"; };
     if (outcome.stopped) line("Остановлено");
-    if (outcome.stop)
+    const bool lost = outcome.check.lostDataAfter.has_value();
+    if (lost) {
+        line(kCardLies);
+        const std::uint64_t kept = *outcome.check.lostDataAfter;
+        line("До первой испорченной песни записано " + MegabytesText(kept, kept, format) +
+             " МБайт.");
+    } else if (outcome.stop) {
         line("Прервано на файле " + plan.items[outcome.stop->item].source + ": " +
              CauseText(outcome.stop->error));
+    }
     line(CopiedLine(outcome, copied, format));
     if (skipped > 0)
         line("Пропущено файлов: " + GroupedNumber(skipped, format) + " — уже на карте");
@@ -60,14 +67,31 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const Num
         for (const auto& [item, error] : outcome.failures)
             line(plan.items[item].source + ": " + CauseText(error));
     }
-    if (outcome.stop) ++left;  // the file that failed, and all after it
+    if (outcome.stop && !lost) ++left;  // the file that failed, and all after it
     if (left > 0) line("Не скопировано файлов: " + GroupedNumber(left, format));
     if (outcome.playlistsNotUpdated)
         line(NotUpdatedText(outcome.playlistsNotUpdated->names) + ": " +
              CauseText(outcome.playlistsNotUpdated->error));
 
+    if (outcome.recordNotWritten)
+        line("Не удалось записать список файлов на карте: " + CauseText(*outcome.recordNotWritten) +
+             ".");
+
+    const bool readBackWrong = std::any_of(
+        outcome.failures.begin(), outcome.failures.end(),
+        [](const auto& failure) { return failure.second.cause == CopyCause::ReadBackWrong; });
+    if (!outcome.check.on) {
+        line("Файлы после записи не проверялись.");
+    } else {
+        if (outcome.check.mayHaveReadTheCache)
+            line("Проверка могла прочитать файлы из памяти компьютера, а не с карты.");
+        if (!lost && !readBackWrong && !outcome.stop && !outcome.stopped)
+            line("Проверено: все файлы прочитаны с карты и совпадают.");
+    }
+    // A card that gave back other bytes than it took is not to be trusted with the rest.
     const bool unsure =
-        outcome.playlistsNotUpdated || (outcome.stop && LeavesTheCardUnsure(outcome.stop->error)) ||
+        lost || readBackWrong || outcome.playlistsNotUpdated ||
+        (outcome.stop && LeavesTheCardUnsure(outcome.stop->error)) ||
         std::any_of(outcome.failures.begin(), outcome.failures.end(),
                     [](const auto& failure) { return LeavesTheCardUnsure(failure.second); });
     if (!unsure) line(kCardMayGo);

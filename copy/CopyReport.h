@@ -10,11 +10,15 @@ namespace trekvoz {
 
 // The eject line: every file and folder written is flushed to the card.
 inline constexpr const char* kCardMayGo = "Все файлы записаны на карту — её можно извлечь.";
+// A card that wraps: stops the run, its message and its report line.
+inline constexpr const char* kCardLies =
+    "Карта хранит меньше, чем объявляет: возможно, она поддельная.";
 
 // What a run leaves in the window, a line each: that it was stopped, or which failure ended
 // it; the files copied (their size, the time taken, the speed while copying), those skipped as
 // already on the card, those that failed, each with its file and cause, those not copied after a
-// stop; and, when nothing written can still be on its way, that the card may be taken out.
+// stop; and, when nothing written can still be on its way, that the card may be taken out,
+// after what the check of the files on the card found.
 std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const NumberFormat& format);
 
 }  // namespace trekvoz

@@ -4,6 +4,7 @@
 #include "copy/CopyReport.h"
 #include "copy/PlanPlaylists.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/PathParts.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
 
@@ -31,7 +32,8 @@ void CopyRun::Start() {
     }
     window_.BeginCopyPhase();
     CopyProgress& progress = *this;
-    worker_ = std::make_unique<CopyWorker>(plan_, writer_, progress);
+    worker_ = std::make_unique<CopyWorker>(
+        plan_, writer_, record_, std::string(platform::NamePart(state_.PlaylistFile)), progress);
 }
 
 void CopyRun::Stop() {
@@ -63,6 +65,10 @@ bool CopyRun::Prepare() {
 
     // The plan the copy-enable rule counted.
     plan_ = *PlanOfNextRun(state_, options);
+    // Every copy is hashed for the card's record; read back when the user wants it checked.
+    writer_.HashEachFile(true);
+    writer_.ReadBackEachFile(options.checkOnCard);
+    record_ = ReadCardRecord(plan_.folder);
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
@@ -117,7 +123,9 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
     // written ones that had not taken their names.
     if (outcome.stop || outcome.stopped) final_.bytes = outcome.copiedBytes;
     worker_.reset();  // its thread has only to return
-    if (outcome.stop) {
+    if (outcome.check.lostDataAfter) {
+        dialogs_.messageBox(kCardLies);
+    } else if (outcome.stop) {
         std::string message =
             CopyFailureMessage(plan_.items[outcome.stop->item].source, outcome.stop->error);
         if (outcome.playlistsNotUpdated)

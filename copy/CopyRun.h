@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "copy/CardRecord.h"
 #include "copy/CopyOptions.h"
 #include "copy/CopyPlan.h"
 #include "copy/CopyWorker.h"
@@ -85,6 +86,7 @@ class CopyRun final : private CopyProgress {
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     CopyPlan plan_;
     platform::CardWriter writer_;
+    CardRecord record_;                   // the card's record when the run began
     RunProgress final_;                   // once the worker is gone
     std::unique_ptr<CopyWorker> worker_;  // last: it reads the plan until it is gone
 };

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "copy/CardCheck.h"
+#include "copy/CardRecord.h"
 #include "copy/CopyPlan.h"
 #include "copy/PlanPlaylists.h"
 #include "platform/system/CopyError.h"
@@ -38,6 +40,9 @@ struct RunOutcome {
     std::uint64_t writtenBytes = 0;
     double seconds = 0;        // from the worker's start to its end
     double waitedSeconds = 0;  // of those, while the user read a failure's message
+    CardCheckOutcome check;    // what reading the files back from the card found
+    // Why the card's record could not be written, when it could not.
+    std::optional<platform::CopyError> recordNotWritten;
 };
 
 // How far a run has got; read while it copies.
@@ -46,6 +51,10 @@ struct RunProgress {
     std::size_t files = 0;    // that the run copies (not those on the card already)
     std::uint64_t bytes = 0;  // of theirs written so far
     std::uint64_t totalBytes = 0;  // of theirs in all, at their size in the plan
+    // Reading each file back from the card: it counts as much again, and how much of it has
+    // been read back so far.
+    bool checking = false;
+    std::uint64_t readBackBytes = 0;
 };
 
 // What the worker tells of its run. Called on the worker's thread, in this order: for each
@@ -70,8 +79,10 @@ class CopyProgress {
 // playlists rewritten to list only what is on the card, should that differ from the plan.
 class CopyWorker final {
   public:
-    // Starts at once. `plan` and `progress` must outlive the worker.
-    CopyWorker(const CopyPlan& plan, platform::CardWriter writer, CopyProgress& progress);
+    // Starts at once. `plan`, `before` (the card's record when the run began) and `progress`
+    // must outlive the worker. `playlist`: the name of the playlist file, for the record.
+    CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const CardRecord& before,
+               std::string playlist, CopyProgress& progress);
     CopyWorker(const CopyWorker&) = delete;
     CopyWorker& operator=(const CopyWorker&) = delete;
     // Stops the run and waits for its end.
@@ -101,10 +112,20 @@ class CopyWorker final {
                 RunOutcome& outcome, bool tell);
     // Waits for GoOn() or a stop; false on a stop.
     bool WaitToGoOn(const std::stop_token& stop, RunOutcome& outcome);
+    // The card lost data it had taken, seen after the item's check: the run ends.
+    static void CardLostData(std::size_t index, RunOutcome& outcome);
+    // At the end: the run's files read again, those spoiled since removed and failed.
+    void FailDamaged(const std::stop_token& stop, RunOutcome& outcome);
+    // The card's record brought in line with what the run left on the card.
+    void WriteRecord(RunOutcome& outcome);
 
     const CopyPlan& plan_;
     platform::CardWriter writer_;
+    const CardRecord& before_;
+    const std::string playlist_;
     CopyProgress& progress_;
+    CardCheck check_;
+    std::atomic<std::uint64_t> readBack_{0};
     const PlanTotals totals_;
     std::vector<std::uint64_t> itemBytes_;  // written of each item, as read
     std::uint64_t takenBytes_ = 0;          // by the card: every try, files given up too

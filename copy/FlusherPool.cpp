@@ -8,7 +8,24 @@ namespace trekvoz {
 using platform::CopyResult;
 using platform::PaceStep;
 
-FlusherPool::FlusherPool(std::stop_token stop, int flushers) : stop_(std::move(stop)) {
+// A read-back's chunks, cut short by the run's stop; those of a file's own read-back are
+// counted for the progress.
+class FlusherPool::CheckPace final : public platform::ReadPace {
+  public:
+    CheckPace(FlusherPool& pool, bool counted) : pool_(pool), counted_(counted) {}
+    bool Read(std::uint64_t bytes) override {
+        if (counted_) pool_.readBack_.fetch_add(bytes);
+        return !pool_.stop_.stop_requested();
+    }
+
+  private:
+    FlusherPool& pool_;
+    const bool counted_;
+};
+
+FlusherPool::FlusherPool(std::stop_token stop, CardCheck& check,
+                         std::atomic<std::uint64_t>& readBack, int flushers)
+    : stop_(std::move(stop)), check_(check), readBack_(readBack) {
     for (int i = 0; i < flushers; ++i) flushers_.emplace_back([this] { Flusher(); });
 }
 
@@ -60,12 +77,13 @@ std::uint64_t FlusherPool::Budget(std::uint64_t unsettled) const {
     return std::max(kLeastBytes, static_cast<std::uint64_t>(kSecondsInFlight * rate));
 }
 
-bool FlusherPool::Hand(std::size_t item, platform::ReplacingFile file, std::uint64_t unsettled) {
+bool FlusherPool::Hand(std::size_t item, platform::ReplacingFile file,
+                       platform::ContentDigest written, std::uint64_t unsettled) {
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, stop_, [this] { return inFlightFiles_ < kMaxFiles; });
         if (stop_.stop_requested()) return false;  // `file` goes, and its temporary file
-        queue_.push_back(Job{item, std::move(file), unsettled});
+        queue_.push_back(Job{item, std::move(file), std::move(written), unsettled});
         ++inFlightFiles_;
         inFlightBytes_ += unsettled;
     }
@@ -94,7 +112,7 @@ void FlusherPool::Flusher() {
             Job job = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
-            done = {job.item, PutInPlace(job.file)};
+            done = PutInPlace(job);
             unsettled = job.unsettled;
         }  // a copy not put in place is removed here, before anyone hears it is done
         lock.lock();
@@ -105,12 +123,26 @@ void FlusherPool::Flusher() {
     }
 }
 
-CopyResult FlusherPool::PutInPlace(platform::ReplacingFile& file) const {
-    if (stop_.stop_requested()) return platform::StoppedCopy();
-    if (CopyResult flushed = file.Flush(); !flushed.ok()) return flushed;
+FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
+    Done done{job.item, {}};
+    platform::ReplacingFile& file = job.file;
+    if (stop_.stop_requested()) return {job.item, platform::StoppedCopy()};
+    if (CopyResult flushed = file.Flush(); !flushed.ok()) return {job.item, flushed};
+    if (check_.on()) {
+        CheckPace pace(*this, /*counted=*/true);
+        platform::ReadPath how = platform::ReadPath::PagesDropped;
+        done.result = platform::CheckOnMedium(file.path(), job.written, &pace, how);
+        check_.ReadBy(how);
+        if (!done.result.ok()) return done;
+    }
     // A stop discards what has not taken its name yet, even what is on the medium already.
-    if (stop_.stop_requested()) return platform::StoppedCopy();
-    return file.Commit();
+    if (stop_.stop_requested()) return {job.item, platform::StoppedCopy()};
+    done.result = file.Commit();
+    if (!done.result.ok()) return done;
+    check_.Placed(job.item, file.target(), std::move(job.written));
+    CheckPace stopOnly(*this, /*counted=*/false);
+    done.cardLostData = !check_.EarliestStillHolds(&stopOnly);
+    return done;
 }
 
 }  // namespace trekvoz

@@ -10,7 +10,7 @@ namespace trekvoz {
 namespace {
 
 void AddPlaylist(RecordedFile& file, const std::string& playlist) {
-    if (std::ranges::find(file.playlists, playlist) == file.playlists.end())
+    if (!playlist.empty() && std::ranges::find(file.playlists, playlist) == file.playlists.end())
         file.playlists.push_back(playlist);
 }
 

@@ -80,12 +80,13 @@ std::optional<ino_t> InodeOf(int fd) {
     return info.st_ino;
 }
 
-// The file at `path` is about to go: the card forgets its blocks.
+// The file at `path` is about to go: the card forgets its blocks, and a file that lies lies
+// no more (its inode may be given to the next file).
 void Forget(const std::string& path) {
     struct stat info {};
-    if (g_state->card && lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        info.st_nlink == 1)
-        g_state->card->Cut(info.st_ino, 0);
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) return;
+    if (g_state->card) g_state->card->Cut(info.st_ino, 0);
+    if (g_state->lyingInode == info.st_ino) g_state->lyingInode.reset();
 }
 
 // The flags the backing file is opened with: never O_DIRECT, which the backing folder may
