@@ -12,6 +12,15 @@ namespace trekvoz {
 using platform::CopyCause;
 using platform::CopyError;
 
+namespace {
+
+// Neither the user's stop nor an ending failure has come.
+bool GoingOn(const std::stop_token& stop, const RunOutcome& outcome) {
+    return !stop.stop_requested() && !outcome.endingFailure;
+}
+
+}  // namespace
+
 // The pace of one item's copy: counts its bytes for the progress, and lets the pool hold it
 // back or give it up.
 class CopyWorker::ItemPace final : public platform::CopyPace {
@@ -74,15 +83,6 @@ RunProgress CopyWorker::Progress() const {
     progress.totalBytes = totals_.bytes;
     return progress;
 }
-
-namespace {
-
-// Neither the user's stop nor an ending failure has come.
-bool GoingOn(const std::stop_token& stop, const RunOutcome& outcome) {
-    return !stop.stop_requested() && !outcome.endingFailure;
-}
-
-}  // namespace
 
 void CopyWorker::Run(const std::stop_token& stop) {
     const auto started = std::chrono::steady_clock::now();

@@ -19,7 +19,8 @@ namespace trekvoz {
 class FlusherPool;
 
 // What the worker tells of its run. Called on the worker's thread, in this order: for each
-// item copied its start and, if it fails, its failure; then the end, once.
+// item copied its start and, should it fail alone while the run goes on, its failure; then
+// the end, once.
 class CopyProgress {
   public:
     virtual ~CopyProgress() = default;
