@@ -89,7 +89,7 @@ std::string ReportBeforeCopying(const CopyPlan& plan, const std::string& message
     // No word of taking the card out: it has just refused a write.
     std::string report = message + "\n" + CopiedCountLine(0, format);
     if (const std::size_t left = ToCopy(plan).files; left > 0)
-        report += "\n" + NotCopiedLine(left, format);
+        report.append("\n").append(NotCopiedLine(left, format));
     return report;
 }
 
