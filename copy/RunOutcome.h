@@ -2,10 +2,11 @@
 
 // How a copy run ended. Three words, each with one meaning wherever it is used:
 // - stop: the user's, by «Остановить», Escape or the close question; a run so ended was
-//   stopped by the user (`stoppedByUser`), and it alone prints «Остановлено».
+//   stopped by the user (`stoppedByUser`), and only its report says «Остановлено».
 // - ending failure: one that every further file would meet (the card full, gone, write-protected
 //   or closed to us, the source's disk gone); it ends the run at its file (`EndsTheRun`,
-//   `endingFailure`).
+//   `endingFailure`). The card's refusal of the sub-folder or a playlist ends it the same
+//   way, before the first file.
 // - given up: a file whose copy the user's stop cut short or discarded before it took its
 //   name (`CopyCause::GivenUp`).
 // Any other failure is one file's alone, and the run goes on. A run with neither a stop nor an
