@@ -48,7 +48,7 @@ std::vector<std::size_t> CardCheck::RemoveDamaged(platform::ReadPace* pace) {
         const platform::Expected<platform::ReadBackResult> read = platform::ReadBackBlocks(
             file.path, file.written, platform::SampleBlocks(file.written), pace);
         if (!read.ok()) {
-            if (read.error().cause == platform::CopyCause::Stopped) break;
+            if (read.error().cause == platform::CopyCause::GivenUp) break;
             continue;
         }
         if (read->same) continue;

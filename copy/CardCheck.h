@@ -7,20 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "copy/RunOutcome.h"
 #include "platform/system/ContentHash.h"
 #include "platform/system/ReadBack.h"
 
 namespace trekvoz {
-
-// What the run's check of the card found.
-struct CardCheckOutcome {
-    bool on = false;  // every file was read back from the card
-    // A read-back may have read this computer's memory, not the card.
-    bool mayHaveReadTheCache = false;
-    // The card lost data it had taken (it stores less than it claims): the bytes the run had
-    // put on it before the file whose writing spoiled an earlier one.
-    std::optional<std::uint64_t> lostDataAfter;
-};
 
 // The files a run put on the card, with what was written to each, read again to see a card
 // that stores less than it claims: on a card that wraps, the file just written reads back

@@ -43,7 +43,7 @@ std::string CauseText(const platform::CopyError& error) {
         case CopyCause::CardLostData:
             text = "при проверке на карте оказалось не то, что записано";
             break;
-        case CopyCause::Stopped:
+        case CopyCause::GivenUp:
             text = "копирование остановлено";
             break;
         case CopyCause::Other:
@@ -70,19 +70,6 @@ std::string NotUpdatedText(const std::vector<std::string>& names) {
         text += names[i];
     }
     return text + " не обновлены";
-}
-
-bool StopsTheRun(const platform::CopyError& error) {
-    switch (error.cause) {
-        case CopyCause::NoSpace:
-        case CopyCause::MediumGone:
-        case CopyCause::MediumReadOnly:
-        case CopyCause::NoAccess:
-        case CopyCause::CardLostData:
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace trekvoz

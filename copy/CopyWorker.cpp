@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
-#include "copy/CopyMessages.h"
 #include "copy/FlusherPool.h"
+#include "copy/PlanPlaylists.h"
 #include "copy/RunRecord.h"
 #include "platform/system/MountInfo.h"
 
@@ -13,8 +14,17 @@ namespace trekvoz {
 using platform::CopyCause;
 using platform::CopyError;
 
+namespace {
+
+// Neither the user's stop nor an ending failure has come.
+bool GoingOn(const std::stop_token& stop, const RunOutcome& outcome) {
+    return !stop.stop_requested() && !outcome.endingFailure;
+}
+
+}  // namespace
+
 // The pace of one item's copy: counts its bytes for the progress, and lets the pool hold it
-// back or stop it.
+// back or give it up.
 class CopyWorker::ItemPace final : public platform::CopyPace {
   public:
     ItemPace(CopyWorker& worker, FlusherPool& pool, const std::stop_token& stop,
@@ -36,7 +46,7 @@ class CopyWorker::ItemPace final : public platform::CopyPace {
 
     platform::PaceStep ReadBack(std::uint64_t bytes) override {
         worker_.readBack_.fetch_add(bytes);
-        return stop_.stop_requested() ? platform::PaceStep::Stop : platform::PaceStep::Go;
+        return stop_.stop_requested() ? platform::PaceStep::GiveUp : platform::PaceStep::Go;
     }
 
     std::uint64_t unsettled() const { return unsettled_; }
@@ -88,18 +98,14 @@ void CopyWorker::Stop() {
 }
 
 RunProgress CopyWorker::Progress() const {
-    return {file_.load(),  totals_.files, bytes_.load(),
-            totals_.bytes, check_.on(),   readBack_.load()};
-}
-
-bool CopyWorker::WaitToGoOn(const std::stop_token& stop, RunOutcome& outcome) {
-    const auto asked = std::chrono::steady_clock::now();
-    std::unique_lock lock(mutex_);
-    const bool going = wake_.wait(lock, stop, [this] { return goOn_; });
-    goOn_ = false;
-    outcome.waitedSeconds +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
-    return going;
+    RunProgress progress;
+    progress.file = file_.load();
+    progress.files = totals_.files;
+    progress.bytes = bytes_.load();
+    progress.totalBytes = totals_.bytes;
+    progress.checking = check_.on();
+    progress.readBackBytes = readBack_.load();
+    return progress;
 }
 
 void CopyWorker::Run(const std::stop_token& stop) {
@@ -110,22 +116,22 @@ void CopyWorker::Run(const std::stop_token& stop) {
         FlusherPool pool(stop, check_, readBack_);
         CopyItems(stop, pool, outcome);
         pool.Drain();
-        const bool ending = outcome.stop || stop.stop_requested();
-        (void)TakeDone(pool, stop, outcome, /*tell=*/!ending);
+        TakeDone(pool, stop, outcome);
     }
     FailDamaged(stop, outcome);
-    bool leftByTheStop = false;
+    bool leftForTheStop = false;
     for (std::size_t index = 0; index < plan_.items.size(); ++index) {
         const PlanItem& item = plan_.items[index];
         if (item.action == PlanAction::CopiedEarlier)
             outcome.items[index] = outcome.items[item.copiedBy];
-        leftByTheStop = leftByTheStop || (item.action == PlanAction::Copy &&
-                                          outcome.items[index] == ItemOutcome::NotReached);
+        leftForTheStop = leftForTheStop || (item.action == PlanAction::Copy &&
+                                            outcome.items[index] == ItemOutcome::NotReached);
     }
-    const bool givenUpForTheStop = std::ranges::any_of(outcome.failures, [](const auto& failure) {
-        return failure.second.cause == CopyCause::Stopped;
+    const bool givenUp = std::ranges::any_of(outcome.failures, [](const auto& failure) {
+        return failure.second.cause == CopyCause::GivenUp;
     });
-    outcome.stopped = !outcome.stop && (leftByTheStop || givenUpForTheStop);
+    // Files are left uncopied after an ending failure too; that failure is what ended it.
+    outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
     // A card that loses data is written no more: what it would keep is not to be trusted.
     if (!check_.Outcome().lostDataAfter) {
         outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
@@ -141,7 +147,8 @@ void CopyWorker::Run(const std::stop_token& stop) {
 
 void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOutcome& outcome) {
     for (std::size_t index = 0; index < plan_.items.size(); ++index) {
-        if (!TakeDone(pool, stop, outcome, /*tell=*/true) || stop.stop_requested()) return;
+        TakeDone(pool, stop, outcome);
+        if (!GoingOn(stop, outcome)) return;
         switch (plan_.items[index].action) {
             case PlanAction::AlreadyOnCard:
                 outcome.items[index] = ItemOutcome::AlreadyThere;
@@ -149,13 +156,13 @@ void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOu
             case PlanAction::CopiedEarlier:
                 break;  // as its first item ends, seen at the end
             case PlanAction::Copy:
-                if (!CopyItem(index, stop, pool, outcome)) return;
+                CopyItem(index, stop, pool, outcome);
                 break;
         }
     }
 }
 
-bool CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, FlusherPool& pool,
+void CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, FlusherPool& pool,
                           RunOutcome& outcome) {
     const PlanItem& item = plan_.items[index];
     file_.fetch_add(1);
@@ -163,62 +170,81 @@ bool CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, Flushe
     ItemPace pace(*this, pool, stop, item.size, itemBytes_[index]);
     std::optional<std::uint64_t> device;
     if (item.stamp) device = item.stamp->device;
-    bool goingOn = true;
     if (writer_.RenamesProven()) {
         platform::Expected<platform::ReplacingFile> written =
             writer_.CopyUncommitted(item.source, item.targetPath, device, pace);
-        goingOn = written.ok() ? pool.Hand(index, std::move(*written), writer_.lastWritten(),
-                                           pace.unsettled())
-                               : Failed(index, written.error(), stop, outcome, /*tell=*/true);
+        // Once handed over, the flushers say how it ended.
+        if (!written.ok())
+            ItemDone(index, written.error(), stop, outcome);
+        else if (!pool.Hand(index, std::move(*written), writer_.lastWritten(), pace.unsettled()))
+            ItemDone(index, platform::GivenUpCopy(), stop, outcome);
     } else {
         const platform::CopyResult copied =
             writer_.Copy(item.source, item.targetPath, device, &pace);
+        ItemDone(index, copied, stop, outcome);
         if (copied.ok()) {
-            outcome.items[index] = ItemOutcome::Copied;
-            outcome.copiedBytes += itemBytes_[index];
             check_.Placed(index, item.targetPath, writer_.lastWritten());
             StopPace stopOnly(stop);
-            if (!check_.EarliestStillHolds(&stopOnly)) {
-                CardLostData(index, outcome);
-                goingOn = false;
-            }
-        } else {
-            goingOn = Failed(index, copied.error(), stop, outcome, /*tell=*/true);
+            if (!check_.EarliestStillHolds(&stopOnly)) CardLostData(index, outcome);
         }
     }
     bytesBefore_ += item.size;
     bytes_.store(bytesBefore_);
-    return goingOn;
 }
 
-bool CopyWorker::TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome,
-                          bool tell) {
-    bool goingOn = true;
+void CopyWorker::TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome) {
     for (const FlusherPool::Done& done : pool.TakeDone()) {
-        if (done.result.ok()) {
-            outcome.items[done.item] = ItemOutcome::Copied;
-            outcome.copiedBytes += itemBytes_[done.item];
-            if (done.cardLostData) {
-                CardLostData(done.item, outcome);
-                goingOn = false;
-            }
-        } else {
-            goingOn =
-                Failed(done.item, done.result.error(), stop, outcome, tell && goingOn) && goingOn;
-        }
+        ItemDone(done.item, done.result, stop, outcome);
+        if (done.cardLostData) CardLostData(done.item, outcome);
     }
-    return goingOn;
+}
+
+void CopyWorker::ItemDone(std::size_t index, const platform::CopyResult& result,
+                          const std::stop_token& stop, RunOutcome& outcome) {
+    // Once the run is ending anyway, a failure of one file is left to the report.
+    if (Record(index, result, outcome) == ItemEnd::Failed && GoingOn(stop, outcome))
+        AskToGoOn(index, result.error(), stop, outcome);
+}
+
+CopyWorker::ItemEnd CopyWorker::Record(std::size_t index, const platform::CopyResult& result,
+                                       RunOutcome& outcome) {
+    if (result.ok()) {
+        outcome.items[index] = ItemOutcome::Copied;
+        outcome.copiedBytes += itemBytes_[index];
+        return ItemEnd::Copied;
+    }
+    const CopyError& error = result.error();
+    if (error.cause == CopyCause::GivenUp) {
+        // No failure, unless the old file went before it (a card that can't rename).
+        if (error.oldTargetGone) {
+            outcome.items[index] = ItemOutcome::Failed;
+            outcome.failures.emplace_back(index, error);
+        }
+        return ItemEnd::GivenUp;
+    }
+    outcome.items[index] = ItemOutcome::Failed;
+    if (!EndsTheRun(error)) {
+        outcome.failures.emplace_back(index, error);
+        return ItemEnd::Failed;
+    }
+    // The first one ends the run; one more that comes from the flushers meanwhile is listed.
+    if (outcome.endingFailure)
+        outcome.failures.emplace_back(index, error);
+    else
+        outcome.endingFailure = EndingFailure{index, error};
+    return ItemEnd::EndsTheRun;
 }
 
 void CopyWorker::CardLostData(std::size_t index, RunOutcome& outcome) {
-    if (outcome.stop) return;
+    if (outcome.endingFailure) return;
     CopyError lost;
     lost.cause = CopyCause::CardLostData;
-    outcome.stop = RunOutcome::Stop{index, lost};
+    outcome.endingFailure = EndingFailure{index, lost};
 }
 
 void CopyWorker::FailDamaged(const std::stop_token& stop, RunOutcome& outcome) {
-    const bool lost = outcome.stop && outcome.stop->error.cause == CopyCause::CardLostData;
+    const bool lost =
+        outcome.endingFailure && outcome.endingFailure->error.cause == CopyCause::CardLostData;
     // The user's stop is not kept waiting for reads of what is there.
     if (!check_.on() || (stop.stop_requested() && !lost)) return;
     StopPace pace(stop);
@@ -228,7 +254,7 @@ void CopyWorker::FailDamaged(const std::stop_token& stop, RunOutcome& outcome) {
         CopyError wrong;
         wrong.cause = CopyCause::ReadBackWrong;
         outcome.failures.emplace_back(index, wrong);
-        if (!outcome.stop) CardLostData(index, outcome);
+        CardLostData(index, outcome);
     }
 }
 
@@ -239,26 +265,15 @@ void CopyWorker::WriteRecord(RunOutcome& outcome) {
         outcome.recordNotWritten = written.error();
 }
 
-bool CopyWorker::Failed(std::size_t index, const CopyError& error, const std::stop_token& stop,
-                        RunOutcome& outcome, bool tell) {
-    if (error.cause == CopyCause::Stopped) {
-        // Given up for the stop: no failure, unless the old file went before it (a card that
-        // can't rename).
-        if (error.oldTargetGone) {
-            outcome.items[index] = ItemOutcome::Failed;
-            outcome.failures.emplace_back(index, error);
-        }
-        return false;
-    }
-    outcome.items[index] = ItemOutcome::Failed;
-    if (StopsTheRun(error) && !outcome.stop) {
-        outcome.stop = RunOutcome::Stop{index, error};
-        return false;
-    }
-    outcome.failures.emplace_back(index, error);
-    if (!tell || StopsTheRun(error)) return false;
+void CopyWorker::AskToGoOn(std::size_t index, const CopyError& error, const std::stop_token& stop,
+                           RunOutcome& outcome) {
     progress_.ItemFailed(index, error);
-    return WaitToGoOn(stop, outcome);
+    const auto asked = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex_);
+    (void)wake_.wait(lock, stop, [this] { return goOn_; });
+    goOn_ = false;
+    outcome.waitedSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
 }
 
 }  // namespace trekvoz

@@ -55,7 +55,7 @@ PaceStep FlusherPool::Pace(std::uint64_t written, std::uint64_t unsettled) {
     if (!firstWrite_) firstWrite_ = Clock::now();
     written_ += written;
     for (;;) {
-        if (stop_.stop_requested()) return PaceStep::Stop;
+        if (stop_.stop_requested()) return PaceStep::GiveUp;
         if (inFlightBytes_ + unsettled <= Budget(unsettled)) return PaceStep::Go;
         if (inFlightFiles_ == 0) return unsettled > 0 ? PaceStep::Settle : PaceStep::Go;
         // The older files first: wait for one of them to be done.
@@ -126,7 +126,7 @@ void FlusherPool::Flusher() {
 FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
     Done done{job.item, {}};
     platform::ReplacingFile& file = job.file;
-    if (stop_.stop_requested()) return {job.item, platform::StoppedCopy()};
+    if (stop_.stop_requested()) return {job.item, platform::GivenUpCopy()};
     if (CopyResult flushed = file.Flush(); !flushed.ok()) return {job.item, flushed};
     if (check_.on()) {
         CheckPace pace(*this, /*counted=*/true);
@@ -136,7 +136,7 @@ FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
         if (!done.result.ok()) return done;
     }
     // A stop discards what has not taken its name yet, even what is on the medium already.
-    if (stop_.stop_requested()) return {job.item, platform::StoppedCopy()};
+    if (stop_.stop_requested()) return {job.item, platform::GivenUpCopy()};
     done.result = file.Commit();
     if (!done.result.ok()) return done;
     check_.Placed(job.item, file.target(), std::move(job.written));

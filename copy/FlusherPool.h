@@ -43,14 +43,14 @@ class FlusherPool final {
 
     struct Done {
         std::size_t item = 0;
-        platform::CopyResult result;  // Stopped when discarded
+        platform::CopyResult result;  // GivenUp when discarded
         // In place, the earliest file of the run no longer read back right after it.
         bool cardLostData = false;
     };
 
     // `stop` is the run's: once requested, what is not yet renamed is discarded. Each copy is
-    // read back before its rename when `check` says so, and handed to `check` once in place.
-    // The bytes of those read-backs are added to `readBack`.
+    // read back before its rename when `check` says so, and handed to `check` once in place;
+    // the bytes of those read-backs are added to `readBack`.
     FlusherPool(std::stop_token stop, CardCheck& check, std::atomic<std::uint64_t>& readBack,
                 int flushers = 4);
     FlusherPool(const FlusherPool&) = delete;
@@ -62,12 +62,12 @@ class FlusherPool final {
     std::uint64_t ChunkBytes();
 
     // After the worker wrote `written` more bytes of a file of which `unsettled` may still be
-    // on their way to the medium: go on, settle the file's oldest chunk first, or stop. Waits
+    // on their way to the medium: go on, settle the file's oldest chunk first, or give it up. Waits
     // while the flushers have too much in hand.
     platform::PaceStep Pace(std::uint64_t written, std::uint64_t unsettled);
 
-    // Hands over a copy written in full, with what was written to it; waits while kMaxFiles
-    // are in flight. False on a stop, the copy then discarded.
+    // Hands over a copy written in full; waits while kMaxFiles are in flight. False on a stop,
+    // the copy then discarded.
     bool Hand(std::size_t item, platform::ReplacingFile file, platform::ContentDigest written,
               std::uint64_t unsettled);
 

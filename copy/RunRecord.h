@@ -7,6 +7,7 @@
 
 #include "copy/CardRecord.h"
 #include "copy/CopyPlan.h"
+#include "copy/RunOutcome.h"
 
 namespace trekvoz {
 

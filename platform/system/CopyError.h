@@ -24,7 +24,7 @@ enum class CopyCause {
     TooLarge,          // larger than the target's file system can hold
     ReadBackWrong,     // read back from the medium, the copy is not what was written
     CardLostData,      // a file written earlier no longer reads back: the card holds less
-    Stopped,           // the user stopped the run before the copy was done
+    GivenUp,           // the user's stop cut the copy short, or discarded it before its rename
     Other,
 };
 
@@ -43,8 +43,8 @@ CopyError TargetError(int error, const std::string& folder);
 // gone, not a file gone.
 CopyError SourceError(int error, std::optional<std::uint64_t> device);
 
-// The failure of a copy that the user stopped.
-CopyError StoppedCopy();
+// The failure of a copy given up for the user's stop.
+CopyError GivenUpCopy();
 
 // Success, or why not.
 class [[nodiscard]] CopyResult {

@@ -16,11 +16,11 @@ namespace trekvoz::platform {
 enum class PaceStep {
     Go,      // on with the next chunk
     Settle,  // first wait until the oldest chunk not known to be on the medium is there
-    Stop,    // give up: the copy fails as Stopped and leaves nothing of itself
+    GiveUp,  // for the user's stop: the copy fails as GivenUp and leaves nothing of itself
 };
 
 // Told of every chunk a copy writes, a pace counts the bytes, holds the copy back to what
-// the medium takes, or stops it; it also says how large the chunks are, so that a slow medium
+// the medium takes, or gives it up; it also says how large the chunks are, so that a slow medium
 // takes each in a short while (the copy looks at the pace only between them).
 class CopyPace {
   public:
@@ -33,7 +33,8 @@ class CopyPace {
     // `written` more bytes are in the target; `unsettled` of the file's bytes may still be on
     // their way to the medium.
     virtual PaceStep Wrote(std::uint64_t written, std::uint64_t unsettled) = 0;
-    // `bytes` more of the file have been read back from the medium (Settle means Go here).
+    // `bytes` more of the file have been read back from the medium (GiveUp gives the copy up;
+    // Settle means Go here).
     virtual PaceStep ReadBack(std::uint64_t bytes) {
         (void)bytes;
         return PaceStep::Go;

@@ -21,7 +21,8 @@ namespace {
 
 // O_DIRECT wants the buffer, the offsets and the lengths aligned to the device's blocks.
 constexpr std::size_t kAlignment = 4096;
-constexpr std::size_t kChunk = 1024 * 1024;
+// Small enough that a stop between two reads comes soon on a slow card.
+constexpr std::size_t kChunk = 256 * 1024;
 
 struct FreeAligned {
     void operator()(char* buffer) const { std::free(buffer); }
@@ -126,7 +127,7 @@ Expected<ReadBackResult> ReadBackFile(const std::string& path, const ContentDige
         if (*got == 0) break;
         hasher.Add(std::string_view(buffer.get(), *got));
         offset += *got;
-        if (pace != nullptr && !pace->Read(*got)) return StoppedCopy();
+        if (pace != nullptr && !pace->Read(*got)) return GivenUpCopy();
         if (*got < kChunk) break;
     }
     const ContentDigest read = hasher.Finish();
@@ -151,7 +152,7 @@ Expected<ReadBackResult> ReadBackBlocks(const std::string& path, const ContentDi
         if (!got.ok()) return got.error();
         if (*got != length || HashOf(std::string_view(buffer.get(), *got)) != written.blocks[block])
             return result;
-        if (pace != nullptr && !pace->Read(*got)) return StoppedCopy();
+        if (pace != nullptr && !pace->Read(*got)) return GivenUpCopy();
     }
     result.same = true;
     return result;

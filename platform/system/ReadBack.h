@@ -30,7 +30,7 @@ struct ReadBackResult {
 };
 
 // Reads the file at `path` back from its medium in chunks and compares it with what was
-// written. Fails with the read's cause, or Stopped when `pace` stops it.
+// written. Fails with the read's cause, or GivenUp when `pace` stops it.
 Expected<ReadBackResult> ReadBackFile(const std::string& path, const ContentDigest& written,
                                       ReadPace* pace = nullptr);
 

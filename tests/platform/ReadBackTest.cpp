@@ -117,7 +117,7 @@ TEST_F(ReadBackTest, AStopEndsItBetweenChunksAndAMissingFileIsAFailure) {
     } stop;
     const Expected<ReadBackResult> stopped = ReadBackFile(path, written, &stop);
     ASSERT_FALSE(stopped.ok());
-    EXPECT_EQ(stopped.error().cause, CopyCause::Stopped);
+    EXPECT_EQ(stopped.error().cause, CopyCause::GivenUp);
     EXPECT_FALSE(ReadBackFile(dir.at("gone.mp3"), written).ok());
 }
 

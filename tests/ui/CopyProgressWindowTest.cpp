@@ -52,9 +52,12 @@ class SlowCardFixture : public WindowFixture {
         SetRate(rate);
         return true;
     }
-    void SetRate(std::uint64_t rate) {
+    // A slow card reads at twice the rate it writes, as cards do, unless told: the read-back
+    // of each file takes its time too.
+    void SetRate(std::uint64_t rate, std::optional<std::uint64_t> readRate = std::nullopt) {
         Faults faults;
         faults.writeRate = rate;
+        faults.readRate = readRate.value_or(2 * rate);
         card->Set(faults);
     }
 
@@ -251,7 +254,7 @@ TEST_F(CopyProgressWindowTest, AStopDuringTheMplRewriteLeavesItWhole) {
     // While the message about it is up, the card turns slow: the rewrite takes a second.
     bool told = false;
     dialogs.OnMessage([&](const ScriptedDialogs::Message&) {
-        SetRate(48);
+        SetRate(48, 0);  // the songs written before are read back as fast as ever
         told = true;
     });
     Click("Button6");
