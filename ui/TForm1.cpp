@@ -106,6 +106,8 @@ void TForm1::BuildControls() {
     CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
     PlaceLabel(Label6, *this, 16, 480, width());
     PlaceCheckBox(CheckBox6, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
+    PlaceCheckBox(CheckOnCardBox, *this, "Проверять файлы на карте после записи",
+                  folders_.CheckOnCard(), 322, 500, 300, 17);
     // The progress area below everything else.
     Place(ProgressArea, *this, 0, 524, width(), height() - 524);
 
@@ -116,7 +118,7 @@ void TForm1::BuildControls() {
         {&Label4, "Label4"},       {&CheckBox1, "CheckBox1"}, {&Button6, "Button6"},
         {&CheckBox2, "CheckBox2"}, {&CheckBox3, "CheckBox3"}, {&CheckBox4, "CheckBox4"},
         {&Label5, "Label5"},       {&Label6, "Label6"},       {&CheckBox5, "CheckBox5"},
-        {&Button7, "Button7"},     {&CheckBox6, "CheckBox6"},
+        {&Button7, "Button7"},     {&CheckBox6, "CheckBox6"}, {&CheckOnCardBox, "CheckOnCardBox"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
@@ -135,8 +137,9 @@ void TForm1::BuildControls() {
 }
 
 std::vector<QWidget*> TForm1::DesignedControls() {
-    return {&Button1, &StringGrid1, &Button2,   &Button3,   &Button4,   &Button5, &CheckBox1,
-            &Button6, &CheckBox2,   &CheckBox3, &CheckBox4, &CheckBox5, &Button7, &CheckBox6};
+    return {&Button1,   &StringGrid1, &Button2, &Button3,   &Button4,
+            &Button5,   &CheckBox1,   &Button6, &CheckBox2, &CheckBox3,
+            &CheckBox4, &CheckBox5,   &Button7, &CheckBox6, &CheckOnCardBox};
 }
 
 void TForm1::ConnectHandlers() {
@@ -144,7 +147,8 @@ void TForm1::ConnectHandlers() {
     for (QPushButton* button :
          {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
         connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
-    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6})
+    for (QCheckBox* box :
+         {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckOnCardBox})
         connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
 
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -160,6 +164,9 @@ void TForm1::ConnectHandlers() {
     // The playlists' names are kept from the files', so they change target names too.
     for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox4, &CheckBox5, &CheckBox6})
         connect(box, &QCheckBox::toggled, this, &TForm1::NamingOptionClick);
+    // Kept from one start to the next, as the user left it.
+    connect(&CheckOnCardBox, &QCheckBox::toggled, this,
+            [this](bool check) { folders_.RememberCheckOnCard(check); });
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
     connect(&ProgressArea.StopButton(), &QPushButton::clicked, this, &TForm1::StopButtonClick);
 }

@@ -175,6 +175,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     QCheckBox CheckBox5;
     QPushButton Button7;
     QCheckBox CheckBox6;
+    QCheckBox CheckOnCardBox;  // "Проверять файлы на карте после записи"
     CopyProgressArea ProgressArea;
 };
 
