@@ -18,7 +18,8 @@ bool LeavesTheCardUnsure(const CopyError& error) {
            (error.cause == CopyCause::MediumGone || error.cause == CopyCause::Other);
 }
 
-std::string CopiedLine(const RunOutcome& outcome, std::size_t copied, const NumberFormat& format) {
+std::string CopiedLine(const RunOutcome& outcome, std::size_t copied,
+                       const platform::NumberFormat& format) {
     std::string line = "Скопировано файлов: " + GroupedNumber(copied, format);
     if (copied == 0) return line;
     line += " (" + MegabytesText(outcome.copiedBytes, outcome.copiedBytes, format) + " МБайт за " +
@@ -33,7 +34,8 @@ std::string CopiedLine(const RunOutcome& outcome, std::size_t copied, const Numb
 
 }  // namespace
 
-std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const NumberFormat& format) {
+std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome,
+                      const platform::NumberFormat& format) {
     std::size_t copied = 0;
     std::size_t skipped = 0;
     std::size_t left = 0;

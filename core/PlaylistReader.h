@@ -17,6 +17,7 @@ std::string ResolveTrackPath(const std::string& line, const std::string& playlis
 // appends one entry for each location it lists, found or missing, with the title and length
 // the playlist gives and, for a missing one, why it is missing. A playlist that can't be read
 // appends nothing.
-void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath, char decimalSeparator);
+void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
+                         const platform::NumberFormat& numbers);
 
 }  // namespace trekvoz

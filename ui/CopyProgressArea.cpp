@@ -21,7 +21,7 @@ ProgressFigures FiguresOf(const RunProgress& progress, std::optional<double> byt
 
 }  // namespace
 
-CopyProgressArea::CopyProgressArea(NumberFormat numbers) : numbers_(std::move(numbers)) {
+CopyProgressArea::CopyProgressArea(platform::NumberFormat numbers) : numbers_(std::move(numbers)) {
     setObjectName(QStringLiteral("ProgressArea"));
 
     bar_.setParent(this);
