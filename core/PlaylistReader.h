@@ -10,6 +10,7 @@ namespace trekvoz {
 // What ResolveTrackPath yields for a line with no file behind it.
 inline constexpr std::string_view kUnresolved = "Error";
 
+// The program's named one-line lookup, kept with its marker; the reader asks the resolver itself.
 // The file that one playlist line names (see playlists::LocationResolver), or kUnresolved.
 std::string ResolveTrackPath(const std::string& line, const std::string& playlistPath);
 

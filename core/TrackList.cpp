@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/playlists/PlaylistEntry.h"
+#include "platform/system/Ascii.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/SizeText.h"
@@ -59,7 +59,7 @@ bool TrackList::RemoveEntry(std::int32_t position) {
 
 bool PassesMp3Filter(std::string_view name, bool onlyMp3) {
     if (!onlyMp3) return true;
-    return playlists::EqualsIgnoringAsciiCase(platform::Extension(name), ".mp3");
+    return platform::EqualsIgnoringAsciiCase(platform::Extension(name), ".mp3");
 }
 
 }  // namespace trekvoz

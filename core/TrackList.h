@@ -51,7 +51,7 @@ struct TrackList {
     TQueue SizeQueue;    // size text, or kNotFoundSize
     TQueue SourceQueue;  // full source path, or kMissingSource
     std::vector<TrackDetails> Details;
-    double LastSizeMB = 0;
+    double LastSizeMB = 0;  // of the entry appended last: part of the program's named state
     double TotalSizeMB = 0;
 
     std::int32_t Count() const { return NameQueue.Count(); }
