@@ -49,7 +49,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     Q_OBJECT
 
   public:
-    // `numbers`: how every figure the window shows is written, the user's regional settings'.
+    // `numbers`: the user's regional settings, for every figure the window shows.
     TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
            platform::NumberFormat numbers);
     ~TForm1() override;

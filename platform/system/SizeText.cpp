@@ -13,18 +13,20 @@ std::string FormatSizeText(double value, const NumberFormat& format) {
                                       std::chars_format::general, 15);
     std::string text(buffer.data(), result.ptr);
     if (text == "-0") text = "0";
-    if (const auto point = text.find('.'); point != std::string::npos)
-        text.replace(point, 1, format.decimalPoint);
-    return text;
+    const auto point = text.find('.');
+    if (point == std::string::npos) return text;
+    return text.substr(0, point) + format.decimalPoint + text.substr(point + 1);
 }
 
 std::optional<double> ParseSizeText(std::string_view text, const NumberFormat& format) {
     const std::string_view separator = format.decimalPoint;
     std::string plain(text);
     if (separator != ".") {
-        if (plain.find('.') != std::string::npos) return std::nullopt;
-        if (const auto at = plain.find(separator); !separator.empty() && at != std::string::npos)
-            plain.replace(at, separator.size(), ".");
+        if (text.find('.') != std::string_view::npos) return std::nullopt;
+        if (const auto at = text.find(separator); !separator.empty() && at != text.npos)
+            plain = std::string(text.substr(0, at))
+                        .append(".")
+                        .append(text.substr(at + separator.size()));
     }
     double value = 0;
     const char* end = plain.data() + plain.size();
