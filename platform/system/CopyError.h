@@ -23,7 +23,7 @@ enum class CopyCause {
     NameRefused,       // the file system refuses the target's name
     NoAccess,          // the folder lets no new file in
     TooLarge,          // larger than the target's file system can hold
-    Stopped,           // the user stopped the run before the copy was done
+    GivenUp,           // the user's stop cut the copy short, or discarded it before its rename
     Other,
 };
 
@@ -42,8 +42,8 @@ CopyError TargetError(int error, const std::string& folder);
 // gone, not a file gone.
 CopyError SourceError(int error, std::optional<std::uint64_t> device);
 
-// The failure of a copy that the user stopped.
-CopyError StoppedCopy();
+// The failure of a copy given up for the user's stop.
+CopyError GivenUpCopy();
 
 // Success, or why not. Asking a success for its error is a fault of the caller.
 class [[nodiscard]] CopyResult {

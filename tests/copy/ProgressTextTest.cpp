@@ -14,7 +14,7 @@ const platform::NumberFormat& kEnglish = testing::kPointNumbers;
 TEST(ProgressTextTest, TheLineAtKnownByteCounts) {
     struct Case {
         const char* name;
-        ProgressFigures figures;
+        RunProgress progress;
         platform::NumberFormat format;
         const char* line;
     };
@@ -60,7 +60,7 @@ TEST(ProgressTextTest, TheLineAtKnownByteCounts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ProgressLine(c.figures, c.format), c.line);
+        EXPECT_EQ(ProgressLine(c.progress, c.format), c.line);
     }
 }
 
@@ -81,10 +81,10 @@ TEST(ProgressTextTest, TheLineInTheUsersFormat) {
          "Файл 1\u066c234 из 10\u066c000 · 12\u066c345 из 123\u066c456 МБайт · 8\u066b4 МБайт/с · "
          "осталось 3 ч 41 мин"},
     };
-    const ProgressFigures figures{1234, 10000, 12345 * kMB, 123456 * kMB, 8.4 * kMB};
+    const RunProgress progress{1234, 10000, 12345 * kMB, 123456 * kMB, 8.4 * kMB};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ProgressLine(figures, c.format), c.line);
+        EXPECT_EQ(ProgressLine(progress, c.format), c.line);
     }
 }
 

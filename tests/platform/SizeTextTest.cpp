@@ -37,7 +37,7 @@ const FormatCase kFormatCases[] = {
 // group separator never shows in a size text.
 struct NamedFormat {
     const char* name;
-    NumberFormat numbers;
+    platform::NumberFormat numbers;
 };
 const NamedFormat kFormats[] = {
     {"point", testing::kPointNumbers},
@@ -46,7 +46,7 @@ const NamedFormat kFormats[] = {
 };
 
 // The text with its "." written as `numbers` writes it.
-std::string WithSeparator(std::string text, const NumberFormat& numbers) {
+std::string WithSeparator(std::string text, const platform::NumberFormat& numbers) {
     if (const auto point = text.find('.'); point != std::string::npos)
         text.replace(point, 1, numbers.decimalPoint);
     return text;
