@@ -12,6 +12,7 @@
 #include <new>
 #include <string_view>
 
+#include "platform/system/RegularFile.h"
 #include "platform/system/TargetFile.h"
 #include "platform/system/UniqueFd.h"
 
@@ -70,23 +71,20 @@ struct Opened {
 // they stay.
 Expected<Opened> OpenPastTheCache(const std::string& path) {
     const std::string folder = FolderOf(path);
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
-    Opened opened{UniqueFd(open(path.c_str(), kFlags))};
-    struct stat info {};
-    if (!opened.fd.valid() || fstat(opened.fd.get(), &info) != 0) return TargetError(errno, folder);
-    if (!S_ISREG(info.st_mode)) return TargetError(EINVAL, folder);
-    opened.size = static_cast<std::uint64_t>(info.st_size);
+    OpenedFile file = OpenRegularFile(path, O_NOFOLLOW);
+    if (!file.fd.valid()) return TargetError(file.error, folder);
+    Opened opened{std::move(file.fd), static_cast<std::uint64_t>(file.info.st_size)};
     // Clean pages go; the flush before the read-back made them clean.
     (void)posix_fadvise(opened.fd.get(), 0, 0, POSIX_FADV_DONTNEED);
     if (!PagesStayed(opened.fd.get(), opened.size)) return opened;
-    UniqueFd direct(open(path.c_str(), kFlags | O_DIRECT));
-    if (direct.valid()) {
-        opened.fd = std::move(direct);
+    OpenedFile direct = OpenRegularFile(path, O_NOFOLLOW | O_DIRECT);
+    if (direct.fd.valid()) {
+        opened.fd = std::move(direct.fd);
         opened.path = ReadPath::Direct;
-    } else if (errno == EINVAL) {
+    } else if (direct.error == EINVAL) {
         opened.path = ReadPath::MaybeCached;
     } else {
-        return TargetError(errno, folder);
+        return TargetError(direct.error, folder);
     }
     return opened;
 }

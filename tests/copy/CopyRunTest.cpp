@@ -24,6 +24,7 @@
 #include "platform/system/UniqueFd.h"
 #include "platform/system/Windows1251.h"
 #include "tests/support/FaultFileSystem.h"
+#include "tests/support/NumberFormats.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmpfsMount.h"
@@ -32,6 +33,7 @@ namespace trekvoz {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kPointNumbers;
 using testing::ScriptedDialogs;
 using testing::TempDir;
 using Message = ScriptedDialogs::Message;
@@ -118,7 +120,7 @@ struct CopyRunFixture {
     std::string Found(const std::string& name, std::string title = {},
                       std::optional<std::int64_t> seconds = std::nullopt) {
         const std::string path = dir.write("music/" + name, name);
-        AddTrackFile(state.tracks(), path, name.size(), '.',
+        AddTrackFile(state.tracks(), path, name.size(), kPointNumbers,
                      {std::move(title), seconds, MissingReason::None, {}});
         return path;
     }
@@ -491,7 +493,7 @@ TEST_F(CopyRunTest, ASongWrittenAgainDirectlyCountsOnce) {
     mounted.Set(faults);
     state.DestFolder = mountPoint;
     const std::string song = dir.write("music/song.mp3", std::string(1024 * 1024, 's'));
-    AddTrackFile(state.tracks(), song, '.');
+    AddTrackFile(state.tracks(), song, kPointNumbers);
 
     RunOnce();
     ASSERT_TRUE(window.Completed());
@@ -577,7 +579,7 @@ TEST(CopyRunBeforeCopyingTest, TheReportReadsTheMessageAndThatNothingWasCopied) 
             ASSERT_EQ(chmod(f.dir.write(c.named, "kept").c_str(), 0444), 0);
         for (const std::string& song : c.songs) {
             if (song.starts_with("again/")) {
-                AddTrackFile(f.state.tracks(), f.dir.at("music/" + song.substr(6)), '.');
+                AddTrackFile(f.state.tracks(), f.dir.at("music/" + song.substr(6)), kPointNumbers);
             } else if (song.starts_with("there/")) {
                 const std::string source = f.Found(song.substr(6));
                 const std::string copy = f.dir.write("card/" + song.substr(6), song.substr(6));
@@ -604,7 +606,7 @@ TEST_F(CopyRunTest, AFullCardEndsTheRunOnceKeepsTheListAndTheNextGoesOnInItsSubf
     window.makeSubfolder = window.writeMpl = window.writeM3u8 = true;
     Found("a.mp3");
     const std::string big = dir.write("music/big.mp3", std::string(512 * 1024, 'b'));
-    AddTrackFile(state.tracks(), big, '.');
+    AddTrackFile(state.tracks(), big, kPointNumbers);
     Found("c.mp3");
 
     RunOnce();
@@ -710,7 +712,8 @@ TEST(CopyRunCheckTest, ACopyThatReadsBackWrongFailsAloneAndTheCardIsNotCalledSaf
         const std::string a = f.dir.write("music/a.mp3", std::string(300000, 'a'));
         const std::string b = f.dir.write("music/b.mp3", std::string(300000, 'b'));
         const std::string c = f.dir.write("music/c.mp3", std::string(300000, 'c'));
-        for (const std::string& song : {a, b, c}) AddTrackFile(f.state.tracks(), song, '.');
+        for (const std::string& song : {a, b, c})
+            AddTrackFile(f.state.tracks(), song, kPointNumbers);
 
         f.RunOnce();
         ASSERT_TRUE(f.window.Completed());
@@ -750,7 +753,7 @@ TEST_F(CopyRunTest, ACardThatWrapsEndsTheRunAndKeepsNoSpoiledSong) {
     for (int i = 0; i < 20; ++i) {
         std::string bytes(512 * 1024, static_cast<char>('a' + i));
         songs.push_back(dir.write("music/song" + std::to_string(10 + i) + ".mp3", bytes));
-        AddTrackFile(state.tracks(), songs.back(), '.');
+        AddTrackFile(state.tracks(), songs.back(), kPointNumbers);
     }
 
     RunOnce();
