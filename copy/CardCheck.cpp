@@ -10,6 +10,8 @@ CardCheck::CardCheck(bool on, bool driverMayCache) : on_(on) {
 }
 
 void CardCheck::Placed(std::size_t item, std::string path, platform::ContentDigest written) {
+    // Unchecked, nothing was hashed on its way.
+    if (!on_) return;
     const std::lock_guard lock(mutex_);
     files_.push_back({item, std::move(path), std::move(written)});
 }

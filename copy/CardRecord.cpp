@@ -86,13 +86,14 @@ QJsonObject FileJson(const RecordedFile& file) {
     const QJsonObject source{{QStringLiteral("path"), Text(file.source.path)},
                              {QStringLiteral("size"), static_cast<qint64>(file.source.size)},
                              {QStringLiteral("time"), TimeJson(file.source.modified)}};
-    return {{QStringLiteral("name"), Text(file.name)},
-            {QStringLiteral("size"), static_cast<qint64>(file.size)},
-            {QStringLiteral("time"), TimeJson(file.stored)},
-            {QStringLiteral("xxh3"), Text(HexOf(file.hash))},
-            {QStringLiteral("playlists"), playlists},
-            {QStringLiteral("source"), source},
-            {QStringLiteral("made"), MadeName(file.made)}};
+    QJsonObject object{{QStringLiteral("name"), Text(file.name)},
+                       {QStringLiteral("size"), static_cast<qint64>(file.size)},
+                       {QStringLiteral("time"), TimeJson(file.stored)},
+                       {QStringLiteral("playlists"), playlists},
+                       {QStringLiteral("source"), source},
+                       {QStringLiteral("made"), MadeName(file.made)}};
+    if (file.hash) object.insert(QStringLiteral("xxh3"), Text(HexOf(*file.hash)));
+    return object;
 }
 
 // The entry, or nothing when it is not one the program writes.
@@ -102,10 +103,13 @@ std::optional<RecordedFile> FileOf(const QJsonValue& value) {
     const QJsonObject source = object.value(QStringLiteral("source")).toObject();
     const std::optional<std::uint64_t> size = Count(object.value(QStringLiteral("size")));
     const std::optional<timespec> stored = TimeOf(object.value(QStringLiteral("time")));
-    const std::optional<std::uint64_t> hash = HashOf(object.value(QStringLiteral("xxh3")));
+    // No hash is one not known; a hash that is not one is damage.
+    const bool hashed = object.contains(QStringLiteral("xxh3"));
+    const std::optional<std::uint64_t> hash =
+        hashed ? HashOf(object.value(QStringLiteral("xxh3"))) : std::nullopt;
     const std::optional<std::uint64_t> sourceSize = Count(source.value(QStringLiteral("size")));
     const std::optional<timespec> sourceTime = TimeOf(source.value(QStringLiteral("time")));
-    if (!object.value(QStringLiteral("name")).isString() || !size || !stored || !hash ||
+    if (!object.value(QStringLiteral("name")).isString() || !size || !stored || (hashed && !hash) ||
         !sourceSize || !sourceTime || !source.value(QStringLiteral("path")).isString() ||
         !object.value(QStringLiteral("playlists")).isArray() ||
         object.value(QStringLiteral("made")).toString() != QStringLiteral("copied"))
@@ -113,7 +117,7 @@ std::optional<RecordedFile> FileOf(const QJsonValue& value) {
     RecordedFile file{Utf8(object.value(QStringLiteral("name"))),
                       *size,
                       *stored,
-                      *hash,
+                      hash,
                       {},
                       {Utf8(source.value(QStringLiteral("path"))), *sourceSize, *sourceTime}};
     for (const QJsonValue& playlist : object.value(QStringLiteral("playlists")).toArray()) {

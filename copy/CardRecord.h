@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,8 +29,9 @@ struct RecordedSource {
 struct RecordedFile {
     std::string name;  // in its folder
     std::uint64_t size = 0;
-    timespec stored{};                   // the modification time the card stored, read back
-    std::uint64_t hash = 0;              // XXH3-64 of its bytes
+    timespec stored{};  // the modification time the card stored, read back
+    // XXH3-64 of its bytes, when the run that wrote it hashed them (it checked the card).
+    std::optional<std::uint64_t> hash;
     std::vector<std::string> playlists;  // the playlist files it was copied or found for
     RecordedSource source;
     MadeHow made = MadeHow::Copied;

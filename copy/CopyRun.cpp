@@ -66,8 +66,8 @@ bool CopyRun::Prepare() {
 
     // The plan the copy-enable rule counted.
     plan_ = *PlanOfNextRun(state_, options);
-    // Every copy is hashed for the card's record; read back when the user wants it checked.
-    writer_.HashEachFile(true);
+    // Unchecked, the copies go by the kernel's copy and are not hashed: the card's record
+    // then knows no hash of them.
     writer_.ReadBackEachFile(options.checkOnCard);
     record_ = ReadCardRecord(plan_.folder);
 

@@ -32,14 +32,15 @@ CardRecord RecordAfterRun(const CardRecord& before, const CopyPlan& plan,
         const PlanItem& item = plan.items[index];
         const std::string name(platform::NamePart(item.targetPath));
         if (item.action == PlanAction::Copy && outcomes[index] == ItemOutcome::Copied &&
-            hashes[index] && item.stamp) {
+            item.stamp) {
             const platform::PathStatus there = card.Probe(item.targetPath);
             if (there.kind != platform::EntryKind::File) continue;
             RecordedFile file{
-                name,           there.size, there.stamp.modified,
-                *hashes[index], {},         {item.source, item.size, item.stamp->modified}};
+                name,          there.size, there.stamp.modified,
+                hashes[index], {},         {item.source, item.size, item.stamp->modified}};
             // The same bytes as before still serve the playlists they served.
-            if (const RecordedFile* old = before.Find(name); old && old->hash == file.hash)
+            if (const RecordedFile* old = before.Find(name);
+                old && file.hash && old->hash == file.hash)
                 file.playlists = old->playlists;
             AddPlaylist(file, playlist);
             after.Put(std::move(file));

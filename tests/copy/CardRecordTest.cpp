@@ -70,8 +70,12 @@ TEST(CardRecordTest, KeepsEveryFieldOfEveryFile) {
     large.playlists = {"a.m3u", "b.pls"};
     large.stored = {0, 999'999'999};
     record.Put(large);
+    RecordedFile unhashed = Song("unchecked.mp3");
+    unhashed.hash.reset();  // copied without the check on the card
+    record.Put(unhashed);
     const CardRecord read = CardRecord::Parse(record.ToJson());
-    ASSERT_EQ(read.size(), 2u);
+    ASSERT_EQ(read.size(), 3u);
+    ExpectSame(*read.Find("unchecked.mp3"), unhashed);
     ExpectSame(*read.Find("Летний дождь.mp3"), Song("Летний дождь.mp3"));
     ExpectSame(*read.Find("big.flac"), large);
 
