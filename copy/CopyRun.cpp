@@ -11,8 +11,12 @@
 namespace trekvoz {
 
 CopyRun::CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs,
-                 platform::NumberFormat numbers)
-    : state_(state), window_(window), dialogs_(dialogs), numbers_(std::move(numbers)) {}
+                 platform::NumberFormat numbers, KeptCardRecord* records)
+    : state_(state),
+      window_(window),
+      dialogs_(dialogs),
+      numbers_(std::move(numbers)),
+      records_(records) {}
 
 CopyRun::~CopyRun() {
     // Stops and joins the worker before the plan it reads goes; what it posts after that
@@ -69,7 +73,7 @@ bool CopyRun::Prepare() {
     // Unchecked, the copies go by the kernel's copy and are not hashed: the card's record
     // then knows no hash of them.
     writer_.ReadBackEachFile(options.checkOnCard);
-    record_ = ReadCardRecord(plan_.folder);
+    record_ = records_ != nullptr ? records_->Read(plan_.folder) : ReadCardRecord(plan_.folder);
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);

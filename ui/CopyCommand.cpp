@@ -18,7 +18,7 @@ CopyOptions TForm1::Options() const {
 void TForm1::Button6Click() {
     if (CopyRunning()) return;  // one run at a time; the button is disabled meanwhile anyway
     CopyRunWindow& window = *this;
-    run_ = std::make_unique<CopyRun>(state_, window, dialogs_, numbers_);
+    run_ = std::make_unique<CopyRun>(state_, window, dialogs_, numbers_, &cardRecords_);
     run_->Start();
 }
 

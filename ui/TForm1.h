@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "copy/CardRecord.h"
 #include "copy/CopyRun.h"
 #include "copy/ProgressText.h"
 #include "core/FileKinds.h"
@@ -147,6 +148,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     // Which track-list entry (1-based position) each grid row shows; row 1 is element 0.
     std::vector<std::int32_t> rowEntries_;
     std::function<void(const std::string&)> copyHook_;
+    KeptCardRecord cardRecords_;    // the card's record of the destination, kept between runs
     std::unique_ptr<CopyRun> run_;  // the last copy run; replaced by the next
     // What "Копировать" would write; nothing without a folder.
     std::optional<std::uint64_t> toWriteBytes_;
