@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "platform/system/ContentHash.h"
@@ -180,6 +181,50 @@ TEST_F(CardFaultTest, ACopyThatReadsBackWrongLeavesTheOldFile) {
         EXPECT_EQ(writer.lastWritten().hash, HashOf("song.mp3\r\n"));
         fs::remove(card + "/list.mpl");
     }
+}
+
+// A card pulled while a copy is read back: the medium is gone, as for any pulled card.
+TEST_F(CardFaultTest, ACardPulledDuringTheReadBackIsGone) {
+    const std::string mountPoint = dir.mkdir("card");
+    FaultFileSystem mounted(card, mountPoint);
+    if (!mounted.mounted()) GTEST_SKIP() << mounted.error();
+    struct PullOnRead final : CopyPace {
+        FaultFileSystem& card;
+        explicit PullOnRead(FaultFileSystem& mounted) : card(mounted) {}
+        std::uint64_t ChunkBytes() override { return 256 * 1024; }
+        PaceStep Wrote(std::uint64_t, std::uint64_t) override { return PaceStep::Go; }
+        PaceStep ReadBack(std::uint64_t) override {
+            card.Pull();
+            return PaceStep::Go;
+        }
+    } pace(mounted);
+    CardWriter writer;
+    writer.ReadBackEachFile(true);
+    const CopyResult copied = writer.Copy(song, mountPoint + "/song.mp3", std::nullopt, &pace);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(copied.error().cause, CopyCause::MediumGone);
+    EXPECT_EQ(copied.error().side, CopySide::Target);
+}
+
+// A source that grows while it is copied: what was written is what is read back, so the
+// check passes; the copy is of what was read.
+TEST_F(CardFaultTest, ASourceThatChangesWhileCopiedStillReadsBackRight) {
+    struct GrowTheSource final : CopyPace {
+        std::string path;
+        bool grown = false;
+        std::uint64_t ChunkBytes() override { return 256 * 1024; }
+        PaceStep Wrote(std::uint64_t, std::uint64_t) override {
+            if (!grown) std::ofstream(path, std::ios::app) << std::string(100000, 'x');
+            grown = true;
+            return PaceStep::Go;
+        }
+    } pace;
+    pace.path = song;
+    CardWriter writer;
+    writer.ReadBackEachFile(true);
+    const std::string target = card + "/grown.mp3";
+    ASSERT_TRUE(writer.Copy(song, target, std::nullopt, &pace).ok());
+    EXPECT_EQ(writer.lastWritten().hash, HashOf(TempDir::read(target)));
 }
 
 TEST_F(CardFaultTest, APlaylistThatReadsBackWrongIsNotPutInPlace) {
