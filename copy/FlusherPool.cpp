@@ -55,13 +55,17 @@ PaceStep FlusherPool::Pace(std::uint64_t written, std::uint64_t unsettled) {
     if (!firstWrite_) firstWrite_ = Clock::now();
     written_ += written;
     for (;;) {
-        if (stop_.stop_requested()) return PaceStep::GiveUp;
+        if (GivingUp()) return PaceStep::GiveUp;
         if (inFlightBytes_ + unsettled <= Budget(unsettled)) return PaceStep::Go;
         if (inFlightFiles_ == 0) return unsettled > 0 ? PaceStep::Settle : PaceStep::Go;
         // The older files first: wait for one of them to be done.
         const std::size_t files = inFlightFiles_;
         changed_.wait(lock, stop_, [&] { return inFlightFiles_ != files; });
     }
+}
+
+bool FlusherPool::GivingUp() const {
+    return stop_.stop_requested() || cardLostData_.load();
 }
 
 double FlusherPool::SecondsSinceTheFirstWrite() const {
@@ -82,7 +86,7 @@ bool FlusherPool::Hand(std::size_t item, platform::ReplacingFile file,
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, stop_, [this] { return inFlightFiles_ < kMaxFiles; });
-        if (stop_.stop_requested()) return false;  // `file` goes, and its temporary file
+        if (GivingUp()) return false;  // `file` goes, and its temporary file
         queue_.push_back(Job{item, std::move(file), std::move(written), unsettled});
         ++inFlightFiles_;
         inFlightBytes_ += unsettled;
@@ -126,7 +130,7 @@ void FlusherPool::Flusher() {
 FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
     Done done{job.item, {}};
     platform::ReplacingFile& file = job.file;
-    if (stop_.stop_requested()) return {job.item, platform::GivenUpCopy()};
+    if (GivingUp()) return {job.item, platform::GivenUpCopy()};
     if (CopyResult flushed = file.Flush(); !flushed.ok()) return {job.item, flushed};
     if (check_.on()) {
         CheckPace pace(*this, /*counted=*/true);
@@ -136,12 +140,14 @@ FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
         if (!done.result.ok()) return done;
     }
     // A stop discards what has not taken its name yet, even what is on the medium already.
-    if (stop_.stop_requested()) return {job.item, platform::GivenUpCopy()};
+    if (GivingUp()) return {job.item, platform::GivenUpCopy()};
     done.result = file.Commit();
     if (!done.result.ok()) return done;
     check_.Placed(job.item, file.target(), std::move(job.written));
     CheckPace stopOnly(*this, /*counted=*/false);
     done.cardLostData = !check_.EarliestStillHolds(&stopOnly);
+    // Nothing more goes onto a card that loses what it takes.
+    if (done.cardLostData) cardLostData_.store(true);
     return done;
 }
 

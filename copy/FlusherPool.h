@@ -23,7 +23,7 @@ namespace trekvoz {
 // Puts written copies in place on threads of its own while the worker copies the next
 // files: each is flushed to the medium, read back when the run checks the card, renamed over
 // its target, closed (so its lock holds until it has its name) and its folder flushed. A
-// stop discards every copy not yet renamed.
+// stop, or a card that loses data it had taken, discards every copy not yet renamed.
 //
 // It also keeps small what is on its way to the medium, so that a stop never waits long for
 // a flush it can't cut short: at most kMaxFiles copies, and, with the unsettled bytes of the
@@ -89,6 +89,8 @@ class FlusherPool final {
 
     void Flusher();
     Done PutInPlace(Job& job);
+    // On the run's stop, or once the card has lost data it had taken.
+    bool GivingUp() const;
     // What may be on its way to the medium; the lock is held.
     std::uint64_t Budget(std::uint64_t unsettled) const;
     double SecondsSinceTheFirstWrite() const;  // the lock is held
@@ -96,6 +98,8 @@ class FlusherPool final {
     std::stop_token stop_;
     CardCheck& check_;
     std::atomic<std::uint64_t>& readBack_;
+    // The earliest file no longer read back right: what is not in place yet is given up.
+    std::atomic<bool> cardLostData_{false};
     std::mutex mutex_;
     std::condition_variable_any changed_;
     std::deque<Job> queue_;
