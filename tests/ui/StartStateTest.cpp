@@ -82,7 +82,7 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
          {322, 456, 296, 14},
          true,
          "Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"},
-        {"CheckBox6", "Создать плейлист M3U8 для плеера", {16, 500, 300, 17}, false, ""},
+        {"WriteM3u8Box", "Создать плейлист M3U8 для плеера", {16, 500, 300, 17}, false, ""},
     };
     for (const CheckCase& c : boxes) {
         SCOPED_TRACE(c.name);
@@ -104,10 +104,10 @@ TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.font().pixelSize(), 10);
 
-    const char* const order[] = {"Button1",   "StringGrid1", "Button2",    "Button3",
-                                 "Button4",   "Button5",     "CheckBox1",  "Button6",
-                                 "CheckBox2", "CheckBox3",   "CheckBox4",  "CheckBox5",
-                                 "Button7",   "CheckBox6",   "StopButton", "Report"};
+    const char* const order[] = {"Button1",   "StringGrid1",  "Button2",    "Button3",
+                                 "Button4",   "Button5",      "CheckBox1",  "Button6",
+                                 "CheckBox2", "CheckBox3",    "CheckBox4",  "CheckBox5",
+                                 "Button7",   "WriteM3u8Box", "StopButton", "Report"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
