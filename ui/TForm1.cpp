@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <algorithm>
 
 #include "ui/TAboutBox.h"
 
@@ -28,11 +29,14 @@ void PlaceButton(QPushButton& button, QWidget& parent, const char* text, int lef
     button.setAutoDefault(false);
 }
 
+// A check box keeps its place and is widened where the font needs more room for its text
+// than the designed width gives.
 void PlaceCheckBox(QCheckBox& box, QWidget& parent, const char* text, bool checked, int left,
                    int top, int width, int height) {
-    Place(box, parent, left, top, width, height);
+    box.setParent(&parent);
     box.setText(Text(text));
     box.setChecked(checked);
+    box.setGeometry(left, top, std::max(width, box.sizeHint().width()), height);
 }
 
 // Labels size themselves to their text, up to the control (or window edge) at `rightEdge`.

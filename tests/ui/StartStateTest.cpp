@@ -1,6 +1,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "tests/ui/WindowFixture.h"
 
@@ -88,7 +89,10 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
         SCOPED_TRACE(c.name);
         QCheckBox& box = CheckBox(c.name);
         EXPECT_EQ(box.text().toStdString(), c.text);
-        EXPECT_EQ(box.geometry(), c.geometry);
+        // Widened only where the font needs more room for the text.
+        QRect designed = c.geometry;
+        designed.setWidth(std::max(designed.width(), box.sizeHint().width()));
+        EXPECT_EQ(box.geometry(), designed);
         EXPECT_EQ(box.isChecked(), c.checked);
         EXPECT_TRUE(box.isEnabled());
         EXPECT_EQ(box.toolTip().toStdString(), c.hint);
