@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <algorithm>
+#include <span>
 
 #include "ui/TAboutBox.h"
 
@@ -37,6 +38,11 @@ void PlaceCheckBox(QCheckBox& box, QWidget& parent, const char* text, bool check
     box.setText(Text(text));
     box.setChecked(checked);
     box.setGeometry(left, top, std::max(width, box.sizeHint().width()), height);
+}
+
+// Each control's object name, the one its member has.
+void NameControls(std::span<const std::pair<QWidget*, const char*>> controls) {
+    for (const auto& [control, name] : controls) control->setObjectName(QString::fromLatin1(name));
 }
 
 // Labels size themselves to their text, up to the control (or window edge) at `rightEdge`.
@@ -118,30 +124,22 @@ void TForm1::BuildControls() {
     // The progress area below everything else.
     Place(ProgressArea, *this, 0, 524, width(), height() - 524);
 
-    const std::pair<QWidget*, const char*> names[] = {
-        {&Button1, "Button1"},
-        {&Label1, "Label1"},
-        {&StringGrid1, "StringGrid1"},
-        {&Label2, "Label2"},
-        {&Button2, "Button2"},
-        {&Button3, "Button3"},
-        {&Button4, "Button4"},
-        {&Button5, "Button5"},
-        {&Label3, "Label3"},
-        {&Label4, "Label4"},
-        {&CheckBox1, "CheckBox1"},
-        {&Button6, "Button6"},
-        {&CheckBox2, "CheckBox2"},
-        {&CheckBox3, "CheckBox3"},
-        {&CheckBox4, "CheckBox4"},
-        {&Label5, "Label5"},
-        {&Label6, "Label6"},
-        {&CheckBox5, "CheckBox5"},
+    const std::pair<QWidget*, const char*> designedNames[] = {
+        {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
+        {&Label2, "Label2"},       {&Button2, "Button2"},     {&Button3, "Button3"},
+        {&Button4, "Button4"},     {&Button5, "Button5"},     {&Label3, "Label3"},
+        {&Label4, "Label4"},       {&CheckBox1, "CheckBox1"}, {&Button6, "Button6"},
+        {&CheckBox2, "CheckBox2"}, {&CheckBox3, "CheckBox3"}, {&CheckBox4, "CheckBox4"},
+        {&Label5, "Label5"},       {&Label6, "Label6"},       {&CheckBox5, "CheckBox5"},
         {&Button7, "Button7"},
+    };
+    // The controls added since.
+    const std::pair<QWidget*, const char*> addedNames[] = {
         {&WriteM3u8Box, "WriteM3u8Box"},
         {&ToWriteLabel, "ToWriteLabel"},
     };
-    for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
+    NameControls(designedNames);
+    NameControls(addedNames);
 
     std::vector<QWidget*> tabOrder = DesignedControls();
     tabOrder.push_back(&ProgressArea.StopButton());
