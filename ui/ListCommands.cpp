@@ -67,7 +67,7 @@ void TForm1::LoadPlaylist(const std::string& playlistPath) {
     ShowDestinationLine(QString());
     state_.tracks().TotalSizeMB = 0;
     ClearTrackList();
-    ReadPlaylistEntries(state_.tracks(), playlistPath, state_.DecimalSeparator);
+    ReadPlaylistEntries(state_.tracks(), playlistPath, numbers_);
     RefreshTrackView();
 }
 
@@ -81,7 +81,7 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::AddMusicFile(const std::string& path) {
-    AddTrackFile(state_.tracks(), path, state_.DecimalSeparator);
+    AddTrackFile(state_.tracks(), path, numbers_);
     listView_.ShowAppended();
 }
 

@@ -30,9 +30,14 @@ QString WhyMissing(const TrackDetails& details) {
 
 }  // namespace
 
-TrackListView::TrackListView(ProgramState& state, platform::StringGrid& grid,
-                             platform::ElidedLabel& sizeLine, platform::ElidedLabel& toWriteLine)
-    : state_(state), grid_(grid), sizeLine_(sizeLine), toWriteLine_(toWriteLine) {}
+TrackListView::TrackListView(ProgramState& state, const platform::NumberFormat& numbers,
+                             platform::StringGrid& grid, platform::ElidedLabel& sizeLine,
+                             platform::ElidedLabel& toWriteLine)
+    : state_(state),
+      numbers_(numbers),
+      grid_(grid),
+      sizeLine_(sizeLine),
+      toWriteLine_(toWriteLine) {}
 
 void TrackListView::Clear() {
     ShowOnlyBlankRow();
@@ -62,8 +67,7 @@ bool TrackListView::Rebuild() {
                            QString::fromStdString(entry.sizeText)});
         if (!entry.Found()) grid_.SetCellHint(2, row, WhyMissing(*entry.details));
         if (entry.sizeText != kNotFoundSize)
-            tracks.TotalSizeMB +=
-                platform::ParseSizeText(entry.sizeText, state_.DecimalSeparator).value_or(0.0);
+            tracks.TotalSizeMB += platform::ParseSizeText(entry.sizeText, numbers_).value_or(0.0);
         rowEntries_.push_back(entry.position);
         ++row;
     });
@@ -98,8 +102,7 @@ void TrackListView::ShowBytesToWrite(std::optional<std::uint64_t> bytes) {
 }
 
 void TrackListView::ShowTotalLine() {
-    const std::string total =
-        platform::FormatSizeText(state_.tracks().RoundedTotalMB(), state_.DecimalSeparator);
+    const std::string total = platform::FormatSizeText(state_.tracks().RoundedTotalMB(), numbers_);
     sizeLine_.SetCaption(QString::fromStdString("Общий размер файлов: " + total + " МБайт"));
     // Files on the card already, and the card's allocation units, make what a run writes
     // differ from the total: said in the total's own megabytes.
@@ -107,8 +110,7 @@ void TrackListView::ShowTotalLine() {
     if (toWriteBytes_)
         toWrite = QString::fromStdString(
             "Будет записано: " +
-            platform::FormatSizeText(SizeInMegabytes(*toWriteBytes_), state_.DecimalSeparator) +
-            " МБайт");
+            platform::FormatSizeText(SizeInMegabytes(*toWriteBytes_), numbers_) + " МБайт");
     toWriteLine_.SetCaption(toWrite);
     totalLineShown_ = true;
 }

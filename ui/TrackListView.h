@@ -7,6 +7,7 @@
 #include "core/ProgramState.h"
 #include "platform/gui/ElidedLabel.h"
 #include "platform/gui/StringGrid.h"
+#include "platform/system/NumberFormat.h"
 
 namespace trekvoz {
 
@@ -15,7 +16,9 @@ namespace trekvoz {
 // window's controls and keeps what it needs to rewrite them.
 class TrackListView final {
   public:
-    TrackListView(ProgramState& state, platform::StringGrid& grid, platform::ElidedLabel& sizeLine,
+    // `numbers`: how the sizes are written; the window's, which outlives the view.
+    TrackListView(ProgramState& state, const platform::NumberFormat& numbers,
+                  platform::StringGrid& grid, platform::ElidedLabel& sizeLine,
                   platform::ElidedLabel& toWriteLine);
 
     // The header and one blank row, both lines empty.
@@ -37,6 +40,7 @@ class TrackListView final {
     void EmptyFirstRow();
 
     ProgramState& state_;
+    const platform::NumberFormat& numbers_;
     platform::StringGrid& grid_;
     platform::ElidedLabel& sizeLine_;
     platform::ElidedLabel& toWriteLine_;

@@ -1,4 +1,5 @@
 #include <functional>
+#include <string_view>
 
 #include "tests/ui/WindowFixture.h"
 
@@ -7,9 +8,10 @@ namespace {
 
 // The size line and, beside it, what a run would write; the songs are of whole allocation
 // units, so a run onto an empty folder writes the sum of their sizes.
-class SizeLineTest : public WindowFixture {
+class SizeLineTest : public WindowFixture,
+                     public ::testing::WithParamInterface<platform::NumberFormat> {
   protected:
-    SizeLineTest() {
+    SizeLineTest() : WindowFixture(GetParam()) {
         temp.write("music/one.mp3", std::string(1048576, 'a'));  // 1 MB
         temp.write("music/four.mp3", std::string(917504, 'd'));  // 0.88 MB
         temp.write("music/five.mp3", std::string(262144, 'e'));  // 0.25 MB
@@ -39,7 +41,9 @@ class SizeLineTest : public WindowFixture {
     std::string card;
 };
 
-TEST_F(SizeLineTest, TheTotalKeepsItsOwnTextAndWhatARunWritesStandsBesideIt) {
+constexpr const char* kEmptyList = "Плейлист пуст.";
+
+TEST_P(SizeLineTest, TheTotalKeepsItsOwnTextAndWhatARunWritesStandsBesideIt) {
     struct Case {
         const char* name;
         std::function<void()> steps;
@@ -81,7 +85,7 @@ TEST_F(SizeLineTest, TheTotalKeepsItsOwnTextAndWhatARunWritesStandsBesideIt) {
              Choose(card);
              Open(Playlist("empty.m3u", ""));
          },
-         "Плейлист пуст.", ""},
+         kEmptyList, ""},
         {"the last entry removed",
          [this] {
              Open(Playlist("single.m3u", "one.mp3\r\n"));
@@ -89,7 +93,7 @@ TEST_F(SizeLineTest, TheTotalKeepsItsOwnTextAndWhatARunWritesStandsBesideIt) {
              ClickCell(1, 1);
              Click("Button3");
          },
-         "Плейлист пуст.", ""},
+         kEmptyList, ""},
         {"cleared",
          [this] {
              Open(list);
@@ -102,14 +106,17 @@ TEST_F(SizeLineTest, TheTotalKeepsItsOwnTextAndWhatARunWritesStandsBesideIt) {
         SCOPED_TRACE(c.name);
         Click("Button2");  // each case from an empty list and no folder
         c.steps();
-        EXPECT_EQ(Label("Label2"), c.total);
-        EXPECT_EQ(Label("ToWriteLabel"), c.toWrite);
+        // The figures in the user's format; the empty-list text has none, only its full stop.
+        const std::string total =
+            c.total == std::string_view(kEmptyList) ? c.total : Figure(c.total);
+        EXPECT_EQ(Label("Label2"), total);
+        EXPECT_EQ(Label("ToWriteLabel"), Figure(c.toWrite));
         EXPECT_EQ(ToWrite().accessibleName(), ToWrite().Caption());
         EXPECT_EQ(ToWrite().text(), ToWrite().Caption());  // it fits its room
     }
 }
 
-TEST_F(SizeLineTest, BothLinesShareTheTotalsRowEachEndingBeforeItsNeighbour) {
+TEST_P(SizeLineTest, BothLinesShareTheTotalsRowEachEndingBeforeItsNeighbour) {
     Open(list);
     Choose(card);
     const platform::ElidedLabel& total = Find<platform::ElidedLabel>("Label2");
@@ -125,6 +132,12 @@ TEST_F(SizeLineTest, BothLinesShareTheTotalsRowEachEndingBeforeItsNeighbour) {
     EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::WindowText),
               palette.color(QPalette::Active, QPalette::WindowText));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SizeLineTest, ::testing::Values(kPointNumbers, kCommaNumbers, kArabicNumbers),
+    [](const ::testing::TestParamInfo<platform::NumberFormat>& row) {
+        return std::string(row.index == 0 ? "Point" : row.index == 1 ? "Comma" : "Arabic");
+    });
 
 }  // namespace
 }  // namespace trekvoz::testing
