@@ -123,6 +123,17 @@ Run CopyCarefully(const Source& source, const fs::path& destination) {
     return run;
 }
 
+// The bytes the fault file system's process has read (its rchar): the bytes written to it,
+// which it reads as their requests come, and those it served to reads from its backing folder.
+std::optional<std::uint64_t> ProcessBytesRead(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return std::nullopt;
+}
+
 // The bytes read from the block device that holds `folder`, as the kernel counts them; nothing
 // when no block device is behind it (a FUSE mount, tmpfs).
 std::optional<std::uint64_t> DeviceBytesRead(const fs::path& folder) {
@@ -328,12 +339,21 @@ int main(int argc, char** argv) {
                     careful = CopyCarefully(source, destination);
                     break;
                 default: {
-                    const std::optional<std::uint64_t> before =
-                        DeviceBytesRead(devices.destinationFolder);
+                    // What the card served to reads: on the disk its device's read sectors;
+                    // on the fault file system what its process read less what was written.
+                    const auto readSoFar = [&]() -> std::optional<std::uint64_t> {
+                        if (!devices.card) return DeviceBytesRead(devices.destinationFolder);
+                        return ProcessBytesRead(devices.card->pid());
+                    };
+                    const std::optional<std::uint64_t> before = readSoFar();
                     checked = CopyWithWindow(source, destination, true);
-                    const std::optional<std::uint64_t> after =
-                        DeviceBytesRead(devices.destinationFolder);
-                    if (before && after) readByTheCheck = *after - *before;
+                    const std::optional<std::uint64_t> after = readSoFar();
+                    if (before && after) {
+                        readByTheCheck = *after - *before;
+                        if (devices.card)
+                            readByTheCheck =
+                                *readByTheCheck > written ? *readByTheCheck - written : 0;
+                    }
                     break;
                 }
             }
@@ -391,6 +411,8 @@ int main(int argc, char** argv) {
                     readTheCard ? "yes" : "MISSED", static_cast<unsigned long long>(written >> 20));
     else
         std::printf("(d) read the card: not counted (no block device behind the card's folder)\n");
+    std::printf("(%s)\n", devices.card ? "read: the bytes the card's file system served to reads"
+                                       : "read: the disk's read sectors during the run");
     std::printf("messages shown by the copy runs: %zu%s%s\n", messages,
                 firstMessage.empty() ? "" : ", first: ", firstMessage.c_str());
     std::printf("every copied file there with the right size: %s\n",
