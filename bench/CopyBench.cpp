@@ -260,6 +260,144 @@ void MountSlowDevices(Devices& devices, const fs::path& work, const SlowDevices&
               slow.writeRate);
 }
 
+// The four ways of copying side by side, run after run, and what each left.
+struct Results {
+    std::vector<double> cp, plain, careful, checked;  // seconds of (a) to (d)
+    std::size_t messages = 0;                         // shown by the copy runs
+    std::string firstMessage;
+    int incomplete = 0;  // copy runs that left a file missing or short
+    bool readTheCard = true;
+    bool readCounted = true;
+};
+
+void PrintWhatIsTimed() {
+    std::printf(
+        "\n(a) cp of the files into a fresh folder, then sync -f of that folder\n"
+        "(b) main window (%s), its check of the files on the card off: \"Открыть плейлист\",\n"
+        "    \"Выберите папку назначения\", then the timed click on \"Копировать\" (the .mpl\n"
+        "    and the card's record are written too)\n"
+        "(c) what a careful user does: cp, sync -f, each copy's and source's cached pages\n"
+        "    dropped (dd iflag=nocache count=0), then cmp of every file\n"
+        "(d) as (b), every file read back from the card (the check on, as the window starts)\n"
+        "a fresh destination each run, dropped and flushed after it; one warm-up of each\n"
+        "first; the order of (a) to (d) rotates from run to run\n\n",
+        QGuiApplication::platformName().toStdString().c_str());
+}
+
+// (d), and what the card served to reads meanwhile: on the disk its device's read sectors;
+// on the fault file system what its process read less the bytes written to it.
+// `served` stays negative when nothing counts it (gcc's optimiser sees an optional here as
+// maybe uninitialised).
+Run CopyChecked(const Source& source, const fs::path& destination, const Devices& devices,
+                std::uint64_t written, std::int64_t& served) {
+    const auto readSoFar = [&]() -> std::optional<std::uint64_t> {
+        if (!devices.card) return DeviceBytesRead(devices.destinationFolder);
+        return ProcessBytesRead(devices.card->pid());
+    };
+    const std::optional<std::uint64_t> before = readSoFar();
+    Run run = CopyWithWindow(source, destination, true);
+    const std::optional<std::uint64_t> after = readSoFar();
+    served = -1;
+    if (before && after) {
+        std::uint64_t read = *after - *before;
+        if (devices.card) read = read > written ? read - written : 0;
+        served = static_cast<std::int64_t>(read);
+    }
+    return run;
+}
+
+Results RunInTurns(const Source& source, const fs::path& destination, const Devices& devices,
+                   int runs, int fileCount) {
+    const std::uint64_t written = source.fileBytes * static_cast<std::uint64_t>(fileCount);
+    std::printf("%4s %13s %13s %13s %13s %8s %8s %12s\n", "run", "(a) cp+sync s", "(b) run s",
+                "(c) cp+cmp s", "(d) checked s", "(b)/(a)", "(d)/(c)", "(d) read MB");
+    Results results;
+    for (int i = 0; i < runs; ++i) {
+        Run cp, plain, careful, checked;
+        std::int64_t served = -1;
+        for (int step = 0; step < 4; ++step) {
+            switch ((i + step) % 4) {
+                case 0:
+                    cp = CopyWithCp(source, destination);
+                    break;
+                case 1:
+                    plain = CopyWithWindow(source, destination, false);
+                    break;
+                case 2:
+                    careful = CopyCarefully(source, destination);
+                    break;
+                default:
+                    checked = CopyChecked(source, destination, devices, written, served);
+                    break;
+            }
+            Drop(destination, devices.destinationFolder);
+        }
+        if (cp.present != fileCount) Fail("cp left " + std::to_string(cp.present) + " files");
+        if (careful.present != fileCount)
+            Fail("cp and cmp left " + std::to_string(careful.present) + " files");
+        for (const Run* window : {&plain, &checked}) {
+            if (window->present != fileCount) ++results.incomplete;
+            results.messages += window->messages.size();
+            if (results.firstMessage.empty() && !window->messages.empty())
+                results.firstMessage = window->messages[0];
+        }
+        results.readCounted = results.readCounted && served >= 0;
+        results.readTheCard =
+            results.readTheCard && (served < 0 || static_cast<std::uint64_t>(served) >= written);
+        results.cp.push_back(cp.seconds);
+        results.plain.push_back(plain.seconds);
+        results.careful.push_back(careful.seconds);
+        results.checked.push_back(checked.seconds);
+        const std::string read = served >= 0 ? std::to_string(served >> 20) : "not counted";
+        std::printf("%4d %13.3f %13.3f %13.3f %13.3f %8.2f %8.2f %12s\n", i + 1, cp.seconds,
+                    plain.seconds, careful.seconds, checked.seconds, plain.seconds / cp.seconds,
+                    checked.seconds / careful.seconds, read.c_str());
+    }
+    return results;
+}
+
+// The medians and the goals; the exit status: 0 when every run left every file, with no
+// message.
+int PrintSummary(const Results& results, const Source& source, const Devices& devices,
+                 const std::optional<SlowDevices>& slow) {
+    const bench::Summary cp = bench::Summarize(results.cp);
+    const bench::Summary plain = bench::Summarize(results.plain);
+    const bench::Summary careful = bench::Summarize(results.careful);
+    const bench::Summary checked = bench::Summarize(results.checked);
+    const double plainRatio = plain.median / cp.median;
+    const double checkRatio = checked.median / careful.median;
+    std::printf(
+        "\nmedian: (a) %.3f s (%.0f MB/s), (b) %.3f s (%.0f MB/s), (c) %.3f s (%.0f MB/s), "
+        "(d) %.3f s (%.0f MB/s)\n",
+        cp.median, MBPerSecond(source, cp.median), plain.median, MBPerSecond(source, plain.median),
+        careful.median, MBPerSecond(source, careful.median), checked.median,
+        MBPerSecond(source, checked.median));
+    std::printf("(b)/(a) = %.2fx of the medians (goal <= 1.05x: %s)\n", plainRatio,
+                plainRatio <= 1.05 ? "ok" : "MISSED");
+    std::printf("(d)/(c) = %.2fx of the medians (goal <= 1.05x: %s)\n", checkRatio,
+                checkRatio <= 1.05 ? "ok" : "MISSED");
+    if (slow) {
+        const auto rate = static_cast<double>(slow->writeRate >> 20);
+        const double share = MBPerSecond(source, plain.median) / rate;
+        std::printf("(b) at %.2f of the card's own write rate of %.0f MB/s (goal >= 0.95: %s)\n",
+                    share, rate, share >= 0.95 ? "ok" : "MISSED");
+    }
+    const std::uint64_t written = source.fileBytes * source.files.size();
+    if (results.readCounted)
+        std::printf("(d) read the card: %s (every run read at least the %llu MB written; %s)\n",
+                    results.readTheCard ? "yes" : "MISSED",
+                    static_cast<unsigned long long>(written >> 20),
+                    devices.card ? "the bytes the card's file system served to reads"
+                                 : "the disk's read sectors during the run");
+    else
+        std::printf("(d) read the card: not counted (no block device behind the card's folder)\n");
+    std::printf("messages shown by the copy runs: %zu%s%s\n", results.messages,
+                results.firstMessage.empty() ? "" : ", first: ", results.firstMessage.c_str());
+    std::printf("every copied file there with the right size: %s\n",
+                results.incomplete == 0 ? "yes, in every run" : "NO");
+    return results.messages == 0 && results.incomplete == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -294,17 +432,7 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     const fs::path destination = devices.destinationFolder / "destination";
-    std::printf(
-        "\n(a) cp of the files into a fresh folder, then sync -f of that folder\n"
-        "(b) main window (%s), its check of the files on the card off: \"Открыть плейлист\",\n"
-        "    \"Выберите папку назначения\", then the timed click on \"Копировать\" (the .mpl\n"
-        "    and the card's record are written too)\n"
-        "(c) what a careful user does: cp, sync -f, each copy's and source's cached pages\n"
-        "    dropped (dd iflag=nocache count=0), then cmp of every file\n"
-        "(d) as (b), every file read back from the card (the check on, as the window starts)\n"
-        "a fresh destination each run, dropped and flushed after it; one warm-up of each\n"
-        "first; the order of (a) to (d) rotates from run to run\n\n",
-        QGuiApplication::platformName().toStdString().c_str());
+    PrintWhatIsTimed();
     // Warm-up: the sources come into the page cache.
     CopyWithCp(source, destination);
     Drop(destination, devices.destinationFolder);
@@ -315,107 +443,6 @@ int main(int argc, char** argv) {
     CopyWithWindow(source, destination, true);
     Drop(destination, devices.destinationFolder);
 
-    const std::uint64_t written = source.fileBytes * static_cast<std::uint64_t>(fileCount);
-    std::printf("%4s %13s %13s %13s %13s %8s %8s %12s\n", "run", "(a) cp+sync s", "(b) run s",
-                "(c) cp+cmp s", "(d) checked s", "(b)/(a)", "(d)/(c)", "(d) read MB");
-    std::vector<double> cpSeconds, plainSeconds, carefulSeconds, checkedSeconds;
-    std::size_t messages = 0;
-    int incomplete = 0;
-    bool readTheCard = true;
-    bool readCounted = true;
-    std::string firstMessage;
-    for (int i = 0; i < runs; ++i) {
-        Run cp, plain, careful, checked;
-        std::optional<std::uint64_t> readByTheCheck;
-        for (int step = 0; step < 4; ++step) {
-            switch ((i + step) % 4) {
-                case 0:
-                    cp = CopyWithCp(source, destination);
-                    break;
-                case 1:
-                    plain = CopyWithWindow(source, destination, false);
-                    break;
-                case 2:
-                    careful = CopyCarefully(source, destination);
-                    break;
-                default: {
-                    // What the card served to reads: on the disk its device's read sectors;
-                    // on the fault file system what its process read less what was written.
-                    const auto readSoFar = [&]() -> std::optional<std::uint64_t> {
-                        if (!devices.card) return DeviceBytesRead(devices.destinationFolder);
-                        return ProcessBytesRead(devices.card->pid());
-                    };
-                    const std::optional<std::uint64_t> before = readSoFar();
-                    checked = CopyWithWindow(source, destination, true);
-                    const std::optional<std::uint64_t> after = readSoFar();
-                    if (before && after) {
-                        readByTheCheck = *after - *before;
-                        if (devices.card)
-                            readByTheCheck =
-                                *readByTheCheck > written ? *readByTheCheck - written : 0;
-                    }
-                    break;
-                }
-            }
-            Drop(destination, devices.destinationFolder);
-        }
-        if (cp.present != fileCount) Fail("cp left " + std::to_string(cp.present) + " files");
-        if (careful.present != fileCount)
-            Fail("cp and cmp left " + std::to_string(careful.present) + " files");
-        for (const Run* window : {&plain, &checked}) {
-            if (window->present != fileCount) ++incomplete;
-            messages += window->messages.size();
-            if (firstMessage.empty() && !window->messages.empty())
-                firstMessage = window->messages[0];
-        }
-        if (readByTheCheck)
-            readTheCard = readTheCard && *readByTheCheck >= written;
-        else
-            readCounted = false;
-        cpSeconds.push_back(cp.seconds);
-        plainSeconds.push_back(plain.seconds);
-        carefulSeconds.push_back(careful.seconds);
-        checkedSeconds.push_back(checked.seconds);
-        const std::string read =
-            readByTheCheck ? std::to_string(*readByTheCheck >> 20) : std::string("not counted");
-        std::printf("%4d %13.3f %13.3f %13.3f %13.3f %8.2f %8.2f %12s\n", i + 1, cp.seconds,
-                    plain.seconds, careful.seconds, checked.seconds, plain.seconds / cp.seconds,
-                    checked.seconds / careful.seconds, read.c_str());
-    }
-
-    const bench::Summary cp = bench::Summarize(cpSeconds);
-    const bench::Summary plain = bench::Summarize(plainSeconds);
-    const bench::Summary careful = bench::Summarize(carefulSeconds);
-    const bench::Summary checked = bench::Summarize(checkedSeconds);
-    const double plainRatio = plain.median / cp.median;
-    const double checkRatio = checked.median / careful.median;
-    std::printf(
-        "\nmedian: (a) %.3f s (%.0f MB/s), (b) %.3f s (%.0f MB/s), (c) %.3f s (%.0f MB/s), "
-        "(d) %.3f s (%.0f MB/s)\n",
-        cp.median, MBPerSecond(source, cp.median), plain.median, MBPerSecond(source, plain.median),
-        careful.median, MBPerSecond(source, careful.median), checked.median,
-        MBPerSecond(source, checked.median));
-    std::printf("(b)/(a) = %.2fx of the medians (goal <= 1.05x: %s)\n", plainRatio,
-                plainRatio <= 1.05 ? "ok" : "MISSED");
-    std::printf("(d)/(c) = %.2fx of the medians (goal <= 1.05x: %s)\n", checkRatio,
-                checkRatio <= 1.05 ? "ok" : "MISSED");
-    if (slow) {
-        const double share =
-            MBPerSecond(source, plain.median) / static_cast<double>(slow->writeRate >> 20);
-        std::printf("(b) at %.2f of the card's own write rate of %llu MB/s (goal >= 0.95: %s)\n",
-                    share, static_cast<unsigned long long>(slow->writeRate >> 20),
-                    share >= 0.95 ? "ok" : "MISSED");
-    }
-    if (readCounted)
-        std::printf("(d) read the card: %s (every run read at least the %llu MB written)\n",
-                    readTheCard ? "yes" : "MISSED", static_cast<unsigned long long>(written >> 20));
-    else
-        std::printf("(d) read the card: not counted (no block device behind the card's folder)\n");
-    std::printf("(%s)\n", devices.card ? "read: the bytes the card's file system served to reads"
-                                       : "read: the disk's read sectors during the run");
-    std::printf("messages shown by the copy runs: %zu%s%s\n", messages,
-                firstMessage.empty() ? "" : ", first: ", firstMessage.c_str());
-    std::printf("every copied file there with the right size: %s\n",
-                incomplete == 0 ? "yes, in every run" : "NO");
-    return messages == 0 && incomplete == 0 ? 0 : 1;
+    const Results results = RunInTurns(source, destination, devices, runs, fileCount);
+    return PrintSummary(results, source, devices, slow);
 }

@@ -120,9 +120,10 @@ std::optional<RecordedFile> FileOf(const QJsonValue& value) {
                       hash,
                       {},
                       {Utf8(source.value(QStringLiteral("path"))), *sourceSize, *sourceTime}};
-    for (const QJsonValue& playlist : object.value(QStringLiteral("playlists")).toArray()) {
+    const QJsonArray playlists = object.value(QStringLiteral("playlists")).toArray();
+    for (const auto& playlist : playlists) {
         if (!playlist.isString()) return std::nullopt;
-        file.playlists.push_back(Utf8(playlist));
+        file.playlists.push_back(playlist.toString().toStdString());
     }
     return file;
 }
@@ -139,7 +140,8 @@ CardRecord CardRecord::Parse(std::string_view json) {
         files.toArray().size() > static_cast<qsizetype>(kMaxFiles))
         return {};
     CardRecord record;
-    for (const QJsonValue& value : files.toArray()) {
+    const QJsonArray entries = files.toArray();
+    for (const auto& value : entries) {
         std::optional<RecordedFile> file = FileOf(value);
         if (!file) return {};
         if (!IsPlainName(file->name)) continue;

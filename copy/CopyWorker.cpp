@@ -73,11 +73,11 @@ class StopPace final : public platform::ReadPace {
 CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const CardRecord& before,
                        std::string playlist, CopyProgress& progress)
     : plan_(plan),
-      writer_(writer),
+      writer_(std::move(writer)),
       before_(before),
       playlist_(std::move(playlist)),
       progress_(progress),
-      check_(writer.readsBack(), platform::ReadsMayHitADriverCache(plan.folder)),
+      check_(writer_.readsBack(), platform::ReadsMayHitADriverCache(plan.folder)),
       totals_(ToCopy(plan)),
       itemBytes_(plan.items.size(), 0),
       thread_([this](const std::stop_token& stop) { Run(stop); }) {}

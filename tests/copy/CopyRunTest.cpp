@@ -733,13 +733,13 @@ TEST(CopyRunCheckTest, ACopyThatReadsBackWrongFailsAloneAndTheCardIsNotCalledSaf
                 << f.window.report;
             continue;
         }
-        const std::string wrong = "при проверке на карте оказалось не то, что записано";
+        const std::string failed = b + ": при проверке на карте оказалось не то, что записано";
         EXPECT_EQ(f.dialogs.TakeMessages(),
                   (std::vector<Message>{
-                      {Kind::Box, "Произошла ошибка при копировании файла " + b + ": " + wrong}}));
+                      {Kind::Box, "Произошла ошибка при копировании файла " + failed}}));
         EXPECT_EQ(TempDir::Names(f.card), (Lines{".trekvoz.json", "a.mp3", "c.mp3"}))
             << f.window.report;
-        EXPECT_NE(f.window.report.find(b + ": " + wrong), std::string::npos) << f.window.report;
+        EXPECT_NE(f.window.report.find(failed), std::string::npos) << f.window.report;
         EXPECT_EQ(f.window.report.find("можно извлечь"), std::string::npos) << f.window.report;
         const CardRecord record = ReadCardRecord(card.mountPoint + "/");
         EXPECT_EQ(record.size(), 2u);
