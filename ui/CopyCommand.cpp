@@ -2,6 +2,8 @@
 // closing while files are copied.
 #include <QLocale>
 
+#include "copy/CopyReport.h"
+
 #include "ui/TForm1.h"
 
 namespace trekvoz {
@@ -67,9 +69,28 @@ void TForm1::EndCopyPhase(bool completed) {
 
 void TForm1::ShowReport(const std::string& report) {
     ProgressArea.ShowReport(report);
+    if (report.ends_with(kCardMayGo)) Removal.Offer(state_.DestFolder);
     // Asked to stop on closing: the run has ended, so the window closes now.
     if (std::exchange(closeAfterRun_, false))
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TForm1::HoldForRemoval(bool held) {
+    Button5.setEnabled(!held);
+    if (held) {
+        copyEnabledBeforeRemoval_ = Button6.isEnabled();
+        Button6.setEnabled(false);
+    } else if (state_.DestFolder.empty()) {
+        ApplyCopyEnableRule();  // the card is out
+    } else {
+        Button6.setEnabled(copyEnabledBeforeRemoval_);  // the card is still there, as it was
+    }
+}
+
+void TForm1::ForgetDestination() {
+    state_.DestFolder.clear();
+    ShowDestinationLine(QString());
+    Label4.SetCaption(QString());
 }
 
 void TForm1::HoldControls() {

@@ -51,7 +51,10 @@ TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders, char
       dialogs_(dialogs),
       folders_(folders),
       StringGrid1(3),
-      ProgressArea(UserNumbers()) {
+      ProgressArea(UserNumbers()),
+      Removal(
+          ProgressArea, [this](bool held) { HoldForRemoval(held); },
+          [this] { ForgetDestination(); }) {
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
     state_.DecimalSeparator = decimalSeparator;
@@ -74,8 +77,9 @@ void TForm1::BuildControls() {
     setFont(font);
     move(132, 140);
     // Taller than the designed 503 by the row of the M3U8 option below Label6, and by the
-    // progress area below that; nothing above them moves.
-    setFixedSize(673, 680);
+    // progress area below that with «Извлечь карту» under its report; nothing above them
+    // moves.
+    setFixedSize(673, 712);
 
     PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
     PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
@@ -108,6 +112,7 @@ void TForm1::BuildControls() {
     PlaceCheckBox(CheckBox6, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
     // The progress area below everything else.
     Place(ProgressArea, *this, 0, 524, width(), height() - 524);
+    Removal.PlaceBelowReport(*this);
 
     const std::pair<QWidget*, const char*> names[] = {
         {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
@@ -122,6 +127,7 @@ void TForm1::BuildControls() {
 
     std::vector<QWidget*> tabOrder = DesignedControls();
     tabOrder.push_back(&ProgressArea.StopButton());
+    tabOrder.push_back(&Removal.Button());
     tabOrder.push_back(&ProgressArea.Report());
     for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
 

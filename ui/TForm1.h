@@ -13,6 +13,7 @@
 //   CopyCommand.cpp       Button6Click ("Копировать"), what the copy run shows, «Остановить»
 //                         and the question on closing while files are copied
 //   CopyProgressArea.cpp  the progress bar, the progress line, «Остановить» and the report
+//   CardRemoval.cpp       «Извлечь карту» below the report
 //   OpenFromOutside.cpp   OpenFiles (the command line's files) and the drag-and-drop events
 // The About box is TAboutBox (TAboutBox.cpp).
 
@@ -36,6 +37,7 @@
 #include "platform/gui/StringGrid.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/FolderMemory.h"
+#include "ui/CardRemoval.h"
 #include "ui/CopyProgressArea.h"
 
 namespace trekvoz {
@@ -129,6 +131,10 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void ReleaseControls();
     // Closing while files are copied: asks whether to stop. True when the window may close.
     bool MayCloseDuringCopy();
+    // While the card is taken out, neither a copy nor another folder can begin.
+    void HoldForRemoval(bool held);
+    // The card is out: no destination any more, the list stays.
+    void ForgetDestination();
 
     // CopyRunWindow.
     CopyOptions Options() const override;
@@ -153,6 +159,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     std::vector<std::pair<QWidget*, bool>> heldControls_;  // with their state before the copy
     QPointer<QWidget> focusBeforeCopy_;
     bool askingToStop_ = false;
+    bool copyEnabledBeforeRemoval_ = false;
     bool closeAfterRun_ = false;
 
     QPushButton Button1;
@@ -176,6 +183,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     QPushButton Button7;
     QCheckBox CheckBox6;
     CopyProgressArea ProgressArea;
+    CardRemoval Removal;  // after the report it sits below
 };
 
 }  // namespace trekvoz
