@@ -70,7 +70,7 @@ class Partition(dbus.service.Object):
                                           os.path.basename(self.device)]),
                 "DeviceNumber": dbus.UInt64(number),
                 "Drive": dbus.ObjectPath(drive),
-                "HintSystem": dbus.Boolean(self.options.drive == "fixed"),
+                "HintSystem": dbus.Boolean(self.options.system),
                 "Size": dbus.UInt64(0),
             },
             "org.freedesktop.UDisks2.Filesystem": {
@@ -161,6 +161,8 @@ def main():
     parser.add_argument("--drive", choices=list(DRIVES) + ["none"], default="reader")
     parser.add_argument("--answer", default="ok",
                         choices=["ok", "busy", "notauthorized", "dismissed", "vanish"])
+    # A partition of the system's own.
+    parser.add_argument("--system", action="store_true")
     # As the real service shows a FUSE mount: not at all.
     parser.add_argument("--no-mount-points", action="store_true")
     parser.add_argument("--delay", type=float, default=0, help="seconds before each answer")

@@ -183,6 +183,9 @@ TEST_F(CardRemovalWindowTest, ARefusalLeavesTheCardMountedAndTheButtonOffered) {
         EXPECT_EQ(before.destination, card->path());
         PressEject();
         EXPECT_EQ(ReportEnd(), c.line);
+        if (const char* shots = std::getenv("TREKVOZ_SCREENSHOTS"))
+            form.grab().save(QString::fromUtf8(shots) + QStringLiteral("/card-") +
+                             QString::fromLatin1(c.answer) + QStringLiteral(".png"));
         EXPECT_EQ(disks->Calls(),
                   (Calls{"GetManagedObjects", "Unmount " + PartitionObject(*card, 1) + " 0"}));
         EXPECT_TRUE(IsMountedOn(card->path()));
@@ -273,12 +276,13 @@ TEST_F(CardRemovalWindowTest, ACardTheServiceKnowsOnlyByItsDeviceIsFound) {
     EXPECT_FALSE(IsMountedOn(card->path()));
 }
 
-TEST_F(CardRemovalWindowTest, NoButtonForAFixedDiskALoopDeviceOrNoService) {
+TEST_F(CardRemovalWindowTest, NoButtonForAFixedDiskALoopDeviceASystemDiskOrNoService) {
     const auto card = MakeCard("a");
     if (!card->mounted()) GTEST_SKIP() << card->error();
-    for (const char* drive : {"fixed", "none"}) {
-        SCOPED_TRACE(drive);
-        const auto disks = StartDisks({{card->device(), card->path()}}, {"--drive", drive});
+    const Calls machines[] = {{"--drive", "fixed"}, {"--drive", "none"}, {"--system"}};
+    for (const Calls& machine : machines) {
+        SCOPED_TRACE(machine.front());
+        const auto disks = StartDisks({{card->device(), card->path()}}, machine);
         ASSERT_TRUE(disks->started()) << disks->error();
         RunOnto(card->path());
         const Seen before = Look();
