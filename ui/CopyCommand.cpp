@@ -75,24 +75,6 @@ void TForm1::ShowReport(const std::string& report) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void TForm1::HoldForRemoval(bool held) {
-    Button5.setEnabled(!held);
-    if (held) {
-        copyEnabledBeforeRemoval_ = Button6.isEnabled();
-        Button6.setEnabled(false);
-    } else if (state_.DestFolder.empty()) {
-        ApplyCopyEnableRule();  // the card is out
-    } else {
-        Button6.setEnabled(copyEnabledBeforeRemoval_);  // the card is still there, as it was
-    }
-}
-
-void TForm1::ForgetDestination() {
-    state_.DestFolder.clear();
-    ShowDestinationLine(QString());
-    Label4.SetCaption(QString());
-}
-
 void TForm1::HoldControls() {
     focusBeforeCopy_ = focusWidget();
     heldControls_.clear();

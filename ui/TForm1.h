@@ -13,7 +13,8 @@
 //   CopyCommand.cpp       Button6Click ("Копировать"), what the copy run shows, «Остановить»
 //                         and the question on closing while files are copied
 //   CopyProgressArea.cpp  the progress bar, the progress line, «Остановить» and the report
-//   CardRemoval.cpp       «Извлечь карту» below the report
+//   EjectCommand.cpp      what «Извлечь карту» (CardRemoval.cpp, below the report) holds and
+//                         forgets in the window
 //   OpenFromOutside.cpp   OpenFiles (the command line's files) and the drag-and-drop events
 // The About box is TAboutBox (TAboutBox.cpp).
 

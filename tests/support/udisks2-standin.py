@@ -54,7 +54,7 @@ class Partition(dbus.service.Object):
         self.options = options
 
     def mounted(self):
-        with open("/proc/self/mountinfo", encoding="utf-8") as table:
+        with open("/proc/self/mountinfo", encoding="utf-8", errors="surrogateescape") as table:
             points = [line.split()[4] for line in table if len(line.split()) > 4]
         escaped = self.mount_point.replace("\\", "\\134").replace(" ", "\\040")
         return escaped in points
