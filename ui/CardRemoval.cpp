@@ -50,6 +50,12 @@ CardRemoval::CardRemoval(CopyProgressArea& area, std::function<void(bool)> hold,
     button_.setText(Text("Извлечь карту"));
     button_.setAccessibleName(button_.text());
     button_.setAutoDefault(false);
+    // In the progress area, below the report's right end.
+    constexpr int kWidth = 169;
+    constexpr int kGap = 4;
+    const QRect report = area_.Report().geometry();
+    button_.setParent(&area_);
+    button_.setGeometry(report.right() + 1 - kWidth, report.bottom() + 1 + kGap, kWidth, 27);
     button_.hide();
     connect(&button_, &QPushButton::clicked, this, &CardRemoval::Press);
     connect(&area_, &CopyProgressArea::Cleared, this, &CardRemoval::Withdraw);
@@ -58,16 +64,6 @@ CardRemoval::CardRemoval(CopyProgressArea& area, std::function<void(bool)> hold,
 // Before the button, whose owner the window is not.
 CardRemoval::~CardRemoval() {
     ejector_->Forget();
-}
-
-void CardRemoval::PlaceBelowReport(QWidget& window) {
-    const QWidget& report = area_.Report();
-    const QRect placed(report.mapTo(&window, QPoint(0, 0)), report.size());
-    constexpr int kWidth = 169;
-    constexpr int kGap = 4;
-    button_.setParent(&window);
-    button_.setGeometry(placed.right() + 1 - kWidth, placed.bottom() + 1 + kGap, kWidth, 27);
-    button_.hide();
 }
 
 void CardRemoval::Offer(const std::string& destination) {

@@ -26,8 +26,6 @@ class CardRemoval final : public QObject {
     ~CardRemoval() override;
 
     QPushButton& Button() { return button_; }
-    // Puts the button into `window`, below the report's right end.
-    void PlaceBelowReport(QWidget& window);
     // The run's report says the card may go: the button is offered when the card that holds
     // `destination` is one the user takes out.
     void Offer(const std::string& destination);

@@ -141,10 +141,11 @@ TEST_F(CardRemovalWindowTest, UnmountsThenEjectsTheCardInAReader) {
     const QRect reportRect(report.mapTo(&form, QPoint(0, 0)), report.size());
     const QWidget& stop = Button("StopButton");
     const QRect stopRect(stop.mapTo(&form, QPoint(0, 0)), stop.size());
-    EXPECT_GT(eject.geometry().top(), reportRect.bottom());
-    EXPECT_EQ(eject.geometry().right(), reportRect.right());
-    EXPECT_FALSE(eject.geometry().intersects(stopRect));
-    EXPECT_TRUE(form.rect().contains(eject.geometry()));
+    const QRect ejectRect(eject.mapTo(&form, QPoint(0, 0)), eject.size());
+    EXPECT_GT(ejectRect.top(), reportRect.bottom());
+    EXPECT_EQ(ejectRect.right(), reportRect.right());
+    EXPECT_FALSE(ejectRect.intersects(stopRect));
+    EXPECT_TRUE(form.rect().contains(ejectRect));
 
     if (const char* shots = std::getenv("TREKVOZ_SCREENSHOTS"))
         form.grab().save(QString::fromUtf8(shots) + QStringLiteral("/card-offered.png"));
