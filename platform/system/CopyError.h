@@ -59,22 +59,22 @@ class [[nodiscard]] CopyResult {
 };
 
 // A value, or why there is none.
-template <typename T>
+template <typename T, typename Error = CopyError>
 class [[nodiscard]] Expected {
   public:
     Expected(T value) : value_(std::move(value)) {}  // both convert implicitly
-    Expected(CopyError error) : error_(error) {}
+    Expected(Error error) : error_(std::move(error)) {}
 
     bool ok() const { return value_.has_value(); }
     T& operator*() { return *value_; }
     const T& operator*() const { return *value_; }
     T* operator->() { return &*value_; }
     const T* operator->() const { return &*value_; }
-    const CopyError& error() const { return error_; }
+    const Error& error() const { return error_; }
 
   private:
     std::optional<T> value_;
-    CopyError error_;
+    Error error_;
 };
 
 }  // namespace trekvoz::platform
