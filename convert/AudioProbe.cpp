@@ -45,7 +45,19 @@ ConvertExpected<AudioFacts> ProbeSong(const std::string& path, std::stop_token s
         error.log = log.text();
         return error;
     }
-    return FactsOf(**reader);
+    AudioFacts facts = FactsOf(**reader);
+    // No length in the headers and none FFmpeg can guess (a FLAC with 0 total samples): the
+    // samples are counted.
+    if (facts.seconds <= 0 && facts.sampleRate > 0) {
+        auto tally = (*reader)->Decode([](const AVFrame&) { return true; });
+        if (!tally.ok()) {
+            ConvertError error = tally.error();
+            error.log = log.text();
+            return error;
+        }
+        facts.seconds = static_cast<double>(tally->samples) / facts.sampleRate;
+    }
+    return facts;
 }
 
 }  // namespace trekvoz::convert

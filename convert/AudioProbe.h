@@ -22,7 +22,8 @@ struct AudioFacts {
     SongTags tags;
 };
 
-// Looks at a song without decoding it. The stop cuts a blocked open or read.
+// Looks at a song without decoding it, unless nothing but decoding tells its length. The stop
+// cuts a blocked open or read.
 ConvertExpected<AudioFacts> ProbeSong(const std::string& path, std::stop_token stop = {});
 
 // The facts of an opened song.

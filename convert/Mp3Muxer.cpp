@@ -8,7 +8,9 @@ namespace {
 // A write-only memory output that can't seek, so the muxer writes the tag alone.
 class DynamicBuffer final {
   public:
-    DynamicBuffer() { avio_open_dyn_buf(&io_); }
+    DynamicBuffer() {
+        if (avio_open_dyn_buf(&io_) >= 0) io_->seekable = 0;
+    }
     DynamicBuffer(const DynamicBuffer&) = delete;
     DynamicBuffer& operator=(const DynamicBuffer&) = delete;
     ~DynamicBuffer() {

@@ -15,13 +15,17 @@ int OutputChannels(int sourceChannels) {
     return sourceChannels == 1 ? 1 : 2;
 }
 
-std::int64_t Mp3AudioBytes(std::int64_t samples, int rate, int kbps) {
-    constexpr std::int64_t kDelayAndPadding = 1105;
+std::int64_t Mp3Frames(std::int64_t samples) {
     constexpr std::int64_t kFrameSamples = 1152;
-    const std::int64_t frames =
-        (samples + kDelayAndPadding + kFrameSamples - 1) / kFrameSamples + 1;
+    // Measured with Debian's LAME through FFmpeg: LAME's delay and padding (1,105 samples) never
+    // fit in the frames the samples leave, so they take one frame more; no samples give no
+    // audio frame at all. The LAME/Xing frame comes first.
+    return samples == 0 ? 1 : (samples + kFrameSamples - 1) / kFrameSamples + 2;
+}
+
+std::int64_t Mp3AudioBytes(std::int64_t samples, int rate, int kbps) {
     // A frame holds 144,000 × kbit/s ÷ rate bytes on average; padding slots make up the fraction.
-    return (frames * 144000 * kbps + rate - 1) / rate;
+    return (Mp3Frames(samples) * 144000 * kbps + rate - 1) / rate;
 }
 
 std::int64_t EstimateMp3Bytes(const AudioFacts& facts, int kbps) {

@@ -11,8 +11,10 @@ int OutputRate(int sourceRate);
 // Mono stays mono; two channels or more become stereo.
 int OutputChannels(int sourceChannels);
 
-// The bytes of a CBR MP3's frames for `samples` at the output rate: LAME's delay and padding
-// (1,105 samples) rounded up to whole frames of 1,152, one more for the LAME/Xing frame.
+// The frames of a CBR MP3 for `samples` at the output rate: the samples in frames of 1,152, one
+// more for LAME's delay and padding, and the LAME/Xing frame.
+std::int64_t Mp3Frames(std::int64_t samples);
+// Their bytes.
 std::int64_t Mp3AudioBytes(std::int64_t samples, int rate, int kbps);
 
 // The size of the converted file: its frames and its ID3 tag as it will be written.

@@ -109,6 +109,9 @@ ConvertExpected<bool> SourceReader::Open(const char* url, InputLimits limits) {
         if (code == AVERROR_EXIT) return ConvertError{ConvertCause::Stopped};
     }
 
+    // Nothing in it: FFmpeg went by the name alone.
+    if (context->nb_streams == 0 || (context->pb != nullptr && avio_size(context->pb) == 0))
+        return ConvertError{ConvertCause::UnknownFormat};
     const AVCodec* codec = nullptr;
     streamIndex_ = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (streamIndex_ < 0 || codec == nullptr) return ConvertError{ConvertCause::NoAudio};

@@ -135,9 +135,15 @@ bool WriteSongOrFail(const std::string& path, const SongSpec& spec) {
     const int frameSize = encoder->frame_size > 0 ? encoder->frame_size : 1024;
     std::uint32_t seed = 12345;
     int index = 0;
+    // An encoder that takes only whole frames gets a whole last one.
+    const bool shortLast = (codec->capabilities & (AV_CODEC_CAP_SMALL_LAST_FRAME |
+                                                   AV_CODEC_CAP_VARIABLE_FRAME_SIZE)) != 0 ||
+                           encoder->frame_size == 0;
     for (std::int64_t done = 0; done < total;) {
         ff::Frame frame(av_frame_alloc());
-        frame->nb_samples = static_cast<int>(std::min<std::int64_t>(frameSize, total - done));
+        frame->nb_samples = shortLast
+                                ? static_cast<int>(std::min<std::int64_t>(frameSize, total - done))
+                                : frameSize;
         frame->format = encoder->sample_fmt;
         frame->sample_rate = spec.rate;
         av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
