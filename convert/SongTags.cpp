@@ -46,11 +46,12 @@ SongTags TagsFrom(const std::vector<TagEntry>& entries) {
         {{"album", "album"}, &SongTags::album}, {{"track", "tracknumber"}, &SongTags::track},
         {{"date", "year"}, &SongTags::year},    {{"genre", "genre"}, &SongTags::genre},
     };
-    for (const auto& [key, value] : entries) {
+    for (const TagEntry& entry : entries) {
+        const std::string& value = entry.second;
         for (const Field& field : kFields) {
             auto& slot = tags.*field.member;
-            if (slot || std::ranges::none_of(field.keys, [&](auto k) { return SameKey(k, key); }))
-                continue;
+            const auto matches = [&](std::string_view k) { return SameKey(k, entry.first); };
+            if (slot || std::ranges::none_of(field.keys, matches)) continue;
             if (field.member == &SongTags::year) {
                 slot = YearOf(value);
             } else if (!value.empty()) {

@@ -89,10 +89,21 @@ int SourceReader::Interrupted(void* self) {
     return static_cast<SourceReader*>(self)->stop_.stop_requested() ? 1 : 0;
 }
 
+int SourceReader::OpenOnce(AVFormatContext* context, AVIOContext** io, const char* url, int flags,
+                           AVDictionary** options) {
+    auto& self = *static_cast<SourceReader*>(context->opaque);
+    if (self.opened_ || self.memory_) return AVERROR(EPERM);
+    self.opened_ = true;
+    return self.defaultOpen_(context, io, url, flags, options);
+}
+
 ConvertExpected<bool> SourceReader::Open(const char* url, InputLimits limits) {
     AVFormatContext* context = avformat_alloc_context();
     if (context == nullptr) return ConvertError{ConvertCause::UnknownFormat};
     context->interrupt_callback = {&SourceReader::Interrupted, this};
+    context->opaque = this;
+    defaultOpen_ = context->io_open;
+    context->io_open = &SourceReader::OpenOnce;
     if (io_) {
         context->pb = io_.get();
         context->flags |= AVFMT_FLAG_CUSTOM_IO;

@@ -57,6 +57,10 @@ class SourceReader final {
     SourceReader(std::stop_token stop);
     ConvertExpected<bool> Open(const char* url, InputLimits limits);
     static int Interrupted(void* self);
+    // Opens the song's own file, once: a playlist-like format (HLS, concat, a reference in an
+    // MP4) opens nothing else.
+    static int OpenOnce(AVFormatContext* context, AVIOContext** io, const char* url, int flags,
+                        AVDictionary** options);
     // Hands every frame the decoder has ready to the sink; false when a frame failed.
     bool Drain(const FrameSink& sink, DecodeTally& tally, bool& sinkDone);
 
@@ -66,6 +70,8 @@ class SourceReader final {
     ff::Input format_;
     ff::Codec decoder_;
     int streamIndex_ = -1;
+    decltype(AVFormatContext::io_open) defaultOpen_ = nullptr;
+    bool opened_ = false;
 };
 
 // A song fails when all of its first kFirstPackets packets fail, or when it loses more than

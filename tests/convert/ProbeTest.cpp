@@ -101,5 +101,19 @@ TEST(ProbeTest, WhatIsNoSong) {
     }
 }
 
+// A song file that is really a media playlist names other files: none of them is opened.
+TEST(ProbeTest, OpensNoOtherFile) {
+    TempDir dir;
+    ASSERT_TRUE(testing::WriteSong(dir.at("real.mp2"), Spec("mp2", "mp2", 48000)));
+    dir.write("a.mp3", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:1,\n" +
+                           dir.at("real.mp2") + "\n#EXT-X-ENDLIST\n");
+    dir.write("b.ffconcat", "ffconcat version 1.0\nfile " + dir.at("real.mp2") + "\n");
+    for (const char* file : {"a.mp3", "b.ffconcat"}) {
+        SCOPED_TRACE(file);
+        const auto facts = ProbeSong(dir.at(file));
+        EXPECT_FALSE(facts.ok() && facts->codec == "mp2");
+    }
+}
+
 }  // namespace
 }  // namespace trekvoz::convert
