@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/system/Ascii.h"
+
 namespace trekvoz::convert {
 namespace {
 
@@ -19,7 +21,7 @@ bool IsDigit(char c) {
 std::optional<std::string> YearOf(std::string_view date) {
     for (std::size_t i = 0; i + 4 <= date.size(); ++i) {
         const auto four = date.substr(i, 4);
-        if (std::ranges::all_of(four, IsDigit)) return std::string(four);
+        if (std::ranges::all_of(four, platform::IsAsciiDigit)) return std::string(four);
     }
     return std::nullopt;
 }
@@ -50,7 +52,9 @@ SongTags TagsFrom(const std::vector<TagEntry>& entries) {
         const std::string& value = entry.second;
         for (const Field& field : kFields) {
             auto& slot = tags.*field.member;
-            const auto matches = [&](std::string_view k) { return SameKey(k, entry.first); };
+            const auto matches = [&](std::string_view k) {
+                return platform::EqualsIgnoringAsciiCase(k, entry.first);
+            };
             if (slot || std::ranges::none_of(field.keys, matches)) continue;
             if (field.member == &SongTags::year) {
                 slot = YearOf(value);
