@@ -8,15 +8,6 @@
 namespace trekvoz::convert {
 namespace {
 
-bool SameKey(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    return std::ranges::equal(a, b, {}, lower, lower);
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // The first four digits in a row, as "1999" in "1999-05-01" or "May 1999".
 std::optional<std::string> YearOf(std::string_view date) {
     for (std::size_t i = 0; i + 4 <= date.size(); ++i) {
