@@ -71,9 +71,19 @@ std::optional<EncoderPool::Done> EncoderPool::Next() {
         return std::nullopt;
     if (waiting_.empty()) return std::nullopt;
     // Of those ready, the earliest in the plan.
-    auto first = waiting_.begin();
-    Done done = std::move(first->second);
-    waiting_.erase(first);
+    return Hand(waiting_.begin());
+}
+
+std::optional<EncoderPool::Done> EncoderPool::Take(std::size_t index) {
+    std::unique_lock lock(mutex_);
+    const auto stop = stop_.get_token();
+    if (!changed_.wait(lock, stop, [&] { return waiting_.contains(index); })) return std::nullopt;
+    return Hand(waiting_.find(index));
+}
+
+EncoderPool::Done EncoderPool::Hand(std::map<std::size_t, Done>::iterator waiting) {
+    Done done = std::move(waiting->second);
+    waiting_.erase(waiting);
     ++taken_;
     changed_.notify_all();
     return done;

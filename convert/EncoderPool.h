@@ -38,6 +38,9 @@ class EncoderPool final {
     // The next song to end, converted or failed; nothing once every song has been taken, or
     // after the stop.
     std::optional<Done> Next();
+    // The song `index`, once it has ended; nothing after the stop. Songs are taken in their
+    // order this way, or by Next(), not both.
+    std::optional<Done> Take(std::size_t index);
     // Ends every conversion between two packets. Callable from any thread.
     void Stop();
 
@@ -45,6 +48,8 @@ class EncoderPool final {
 
   private:
     void Encode(const std::stop_token& stop);
+    // Hands over a waiting song; the lock held.
+    Done Hand(std::map<std::size_t, Done>::iterator waiting);
 
     const std::vector<std::string> sources_;
     const ConvertOptions options_;

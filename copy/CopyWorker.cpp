@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 
+#include "convert/StagingFile.h"
 #include "copy/FlusherPool.h"
 #include "copy/PlanPlaylists.h"
 
@@ -89,10 +90,15 @@ void CopyWorker::Run(const std::stop_token& stop) {
     RunOutcome outcome;
     outcome.items.assign(plan_.items.size(), ItemOutcome::NotReached);
     {
+        StartEncoders();
+        const std::stop_callback stopEncoders(stop, [this] {
+            if (encoders_) encoders_->Stop();
+        });
         FlusherPool pool(stop);
         CopyItems(stop, pool, outcome);
         pool.Drain();
         TakeDone(pool, stop, outcome);
+        encoders_.reset();
     }
     bool leftForTheStop = false;
     for (std::size_t index = 0; index < plan_.items.size(); ++index) {
@@ -112,6 +118,22 @@ void CopyWorker::Run(const std::stop_token& stop) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     outcome.writtenBytes = takenBytes_;
     progress_.Finished(std::move(outcome));
+}
+
+void CopyWorker::StartEncoders() {
+    std::vector<std::string> sources;
+    int kbps = convert::kDefaultQuality;
+    encoderIndex_.assign(plan_.items.size(), 0);
+    for (std::size_t index = 0; index < plan_.items.size(); ++index) {
+        const PlanItem& item = plan_.items[index];
+        if (item.action != PlanAction::Copy || !item.convertAt) continue;
+        encoderIndex_[index] = sources.size();
+        sources.push_back(item.source);
+        kbps = *item.convertAt;
+    }
+    if (!sources.empty())
+        encoders_.emplace(std::move(sources),
+                          convert::ConvertOptions{kbps, convert::StagingFolder()});
 }
 
 void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOutcome& outcome) {
@@ -134,23 +156,41 @@ void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOu
 void CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, FlusherPool& pool,
                           RunOutcome& outcome) {
     const PlanItem& item = plan_.items[index];
+    const std::uint64_t planned = item.convertAt ? item.estimate : item.size;
     file_.fetch_add(1);
     progress_.ItemStarted(index);
-    ItemPace pace(*this, pool, item.size, itemBytes_[index]);
+    ItemPace pace(*this, pool, planned, itemBytes_[index]);
     std::optional<std::uint64_t> device;
     if (item.stamp) device = item.stamp->device;
+    std::string source = item.source;
+    // A conversion goes to the card from its staging file, as a copy of it; its times are the
+    // source's.
+    std::optional<convert::EncoderPool::Done> converted;
+    if (item.convertAt) {
+        converted = encoders_->Take(encoderIndex_[index]);
+        if (!converted || !converted->song.ok()) {
+            ItemDone(index,
+                     converted ? CopyErrorOf(converted->song.error()) : platform::GivenUpCopy(),
+                     stop, outcome);
+            bytesBefore_ += planned;
+            bytes_.store(bytesBefore_);
+            return;
+        }
+        source = "/proc/self/fd/" + std::to_string(converted->song->file.get());
+        device.reset();
+    }
     if (writer_.RenamesProven()) {
         platform::Expected<platform::ReplacingFile> written =
-            writer_.CopyUncommitted(item.source, item.targetPath, device, pace);
+            writer_.CopyUncommitted(source, item.targetPath, device, pace);
         // Once handed over, the flushers say how it ended.
         if (!written.ok())
             ItemDone(index, written.error(), stop, outcome);
         else if (!pool.Hand(index, std::move(*written), pace.unsettled()))
             ItemDone(index, platform::GivenUpCopy(), stop, outcome);
     } else {
-        ItemDone(index, writer_.Copy(item.source, item.targetPath, device, &pace), stop, outcome);
+        ItemDone(index, writer_.Copy(source, item.targetPath, device, &pace), stop, outcome);
     }
-    bytesBefore_ += item.size;
+    bytesBefore_ += planned;
     bytes_.store(bytesBefore_);
 }
 

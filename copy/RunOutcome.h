@@ -67,6 +67,7 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::MediumGone:
         case CopyCause::MediumReadOnly:
         case CopyCause::NoAccess:
+        case CopyCause::StagingFailed:
             return true;
         // That one file's.
         case CopyCause::TargetReadOnly:
@@ -75,6 +76,7 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::SourceGone:
         case CopyCause::NameRefused:
         case CopyCause::TooLarge:
+        case CopyCause::SoundUnreadable:
         case CopyCause::Other:
             return false;
         // The user's stop ends the run, not the file it gave up.

@@ -24,6 +24,8 @@ enum class CopyCause {
     NoAccess,          // the folder lets no new file in
     TooLarge,          // larger than the target's file system can hold
     GivenUp,           // the user's stop cut the copy short, or discarded it before its rename
+    SoundUnreadable,   // a song to convert whose sound can't be read (`error`: which way)
+    StagingFailed,     // the computer's cache folder takes no conversion (`error`: the errno)
     Other,
 };
 
