@@ -59,6 +59,9 @@ CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, CopyPr
       progress_(progress),
       totals_(ToCopy(plan)),
       itemBytes_(plan.items.size(), 0),
+      conversionsLeft_(static_cast<std::size_t>(std::ranges::count_if(
+          plan.items,
+          [](const PlanItem& item) { return item.action == PlanAction::Copy && item.convertAt; }))),
       thread_([this](const std::stop_token& stop) { Run(stop); }) {}
 
 // The thread's own end asks it to stop and joins it; a wait for GoOn() ends on that too.
@@ -82,6 +85,7 @@ RunProgress CopyWorker::Progress() const {
     progress.files = totals_.files;
     progress.bytes = bytes_.load();
     progress.totalBytes = totals_.bytes;
+    progress.converting = conversionsLeft_.load() > 0;
     return progress;
 }
 
@@ -99,6 +103,7 @@ void CopyWorker::Run(const std::stop_token& stop) {
         pool.Drain();
         TakeDone(pool, stop, outcome);
         encoders_.reset();
+        conversionsLeft_ = 0;
     }
     bool leftForTheStop = false;
     for (std::size_t index = 0; index < plan_.items.size(); ++index) {
@@ -168,6 +173,7 @@ void CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, Flushe
     std::optional<convert::EncoderPool::Done> converted;
     if (item.convertAt) {
         converted = encoders_->Take(encoderIndex_[index]);
+        conversionsLeft_.fetch_sub(1);
         if (!converted || !converted->song.ok()) {
             ItemDone(index,
                      converted ? CopyErrorOf(converted->song.error()) : platform::GivenUpCopy(),

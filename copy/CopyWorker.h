@@ -90,6 +90,7 @@ class CopyWorker final {
     std::uint64_t bytesBefore_ = 0;         // the planned bytes of the items copied before this one
     std::optional<convert::EncoderPool> encoders_;
     std::vector<std::size_t> encoderIndex_;  // per item: its song in encoders_
+    std::atomic<std::size_t> conversionsLeft_{0};
     std::atomic<std::size_t> file_{0};
     std::atomic<std::uint64_t> bytes_{0};
     std::mutex mutex_;

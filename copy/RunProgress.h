@@ -15,6 +15,7 @@ struct RunProgress {
     // The rate of the last few seconds, from whoever watches the bytes grow; nothing until it
     // can be told, and nothing from the run itself.
     std::optional<double> bytesPerSecond;
+    bool converting = false;  // a conversion of the run is not finished yet
 };
 
 }  // namespace trekvoz

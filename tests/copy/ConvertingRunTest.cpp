@@ -89,7 +89,10 @@ TEST(ConvertingRunTest, ConvertsWhatThePlayerCantPlayAndCopiesTheMp3s) {
     const CopyPlan plan = MakeCopyPlan(state.tracks(), options);
     Waiter waiter;
     CopyWorker worker(plan, platform::CardWriter(), waiter);
+    const RunProgress atStart = worker.Progress();
     waiter.Wait(worker);
+    EXPECT_TRUE(atStart.converting);
+    EXPECT_FALSE(worker.Progress().converting);
 
     ASSERT_EQ(waiter.failures.size(), 1u);
     EXPECT_EQ(waiter.failures[0].first, 3u);
