@@ -15,8 +15,8 @@ namespace trekvoz {
 std::string ResolveTrackPath(const std::string& line, const std::string& playlistPath) {
     playlists::PlaylistEntry entry;
     entry.location = line;
-    playlists::Resolution resolution = playlists::LocationResolver(playlistPath)
-                                           .Resolve(entry, playlists::LocationForm::PathOrUrl);
+    playlists::Resolution resolution =
+        playlists::LocationResolver(playlistPath).Resolve(entry, playlists::LocationForm::M3uLine);
     return resolution.path ? std::move(*resolution.path) : std::string(kUnresolved);
 }
 

@@ -1,5 +1,6 @@
 #include "core/playlists/LocationResolver.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <algorithm>
@@ -35,11 +36,33 @@ QUrl ToUrl(std::string_view text) {
     return QUrl(QString::fromUtf8(text.data(), qsizetype(text.size())), QUrl::TolerantMode);
 }
 
+// The URL a location is, when it starts with a scheme; one letter is a drive, not a scheme.
+std::optional<QUrl> SchemeUrl(std::string_view text) {
+    if (!MayHaveScheme(text)) return std::nullopt;
+    QUrl url = ToUrl(text);
+    if (url.scheme().size() < 2) return std::nullopt;
+    return url;
+}
+
 // The path a URL holds, percent-decoded as UTF-8, or why it holds none.
 struct UrlPath {
     std::optional<std::string> path;
     MissingReason reason = MissingReason::None;
 };
+
+// The bytes that a path's %XX escapes stand for, when it holds any and they give UTF-8.
+// QUrl reads the escapes (a "%" that starts none stands for itself); its decoded text would
+// hide bytes that are no UTF-8 behind U+FFFD, so they are taken from its encoded form.
+std::optional<std::string> PercentDecoded(std::string_view text) {
+    if (text.find('%') == std::string_view::npos) return std::nullopt;
+    QUrl reading;
+    reading.setPath(QString::fromUtf8(text.data(), qsizetype(text.size())), QUrl::TolerantMode);
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(reading.path(QUrl::FullyEncoded).toLatin1());
+    const std::string_view decoded(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (decoded == text || !platform::IsValidUtf8(decoded)) return std::nullopt;
+    return std::string(decoded);
+}
 
 UrlPath PathOfUrl(const QUrl& url) {
     if (!url.isValid()) return {std::nullopt, MissingReason::Unreadable};
@@ -70,17 +93,21 @@ Resolution LocationResolver::Resolve(const PlaylistEntry& entry, LocationForm fo
     const std::array<std::string_view, 4> readings = {entry.location, trimmed, entry.western,
                                                       TrimBlanks(entry.western)};
     std::optional<Resolution> reported;
-    for (std::size_t i = 0; i < readings.size(); ++i) {
-        const std::string_view text = readings[i];
-        if ((i > 0 && text.empty()) ||
-            std::find(readings.begin(), readings.begin() + i, text) != readings.begin() + i)
-            continue;
-        Resolution resolution = ResolveText(text, form);
-        if (resolution.path) {
-            resolution.western = i >= 2;
-            return resolution;
+    // Every reading as written comes first; an M3U line's decoded readings only after them.
+    for (const bool decoded : {false, true}) {
+        if (decoded && form != LocationForm::M3uLine) break;
+        for (std::size_t i = 0; i < readings.size(); ++i) {
+            const std::string_view text = readings[i];
+            if ((i > 0 && text.empty()) ||
+                std::find(readings.begin(), readings.begin() + i, text) != readings.begin() + i)
+                continue;
+            Resolution resolution = decoded ? ResolveDecoded(text) : ResolveText(text, form);
+            if (resolution.path) {
+                resolution.western = i >= 2;
+                return resolution;
+            }
+            if (!decoded && (!reported || text == trimmed)) reported = std::move(resolution);
         }
-        if (!reported || text == trimmed) reported = std::move(resolution);
     }
     return std::move(*reported);
 }
@@ -90,11 +117,7 @@ Resolution LocationResolver::ResolveText(std::string_view location, LocationForm
     if (location.find('\0') != std::string_view::npos) return Missing(MissingReason::Unreadable);
     // "C:\Music\a.mp3": a drive letter, not a one-letter URL scheme.
     if (platform::CodePointAt(location, 1) == ":") return ResolvePath(location);
-    std::optional<QUrl> url;
-    if (MayHaveScheme(location)) {
-        url = ToUrl(location);
-        if (url->scheme().size() < 2) url.reset();
-    }
+    std::optional<QUrl> url = SchemeUrl(location);
     if (!url && form == LocationForm::Uri && !location.starts_with('\\')) {
         // A relative reference, against the playlist's own location.
         const QUrl reference = ToUrl(location);
@@ -105,6 +128,15 @@ Resolution LocationResolver::ResolveText(std::string_view location, LocationForm
     if (!url) return ResolvePath(location);
     const UrlPath path = PathOfUrl(*url);
     return path.path ? ResolvePath(*path.path) : Missing(path.reason);
+}
+
+Resolution LocationResolver::ResolveDecoded(std::string_view location) {
+    // A URL has its own escapes, already read; only a path is decoded here.
+    if (location.find('\0') != std::string_view::npos ||
+        (platform::CodePointAt(location, 1) != ":" && SchemeUrl(location)))
+        return Missing(MissingReason::Unreadable);
+    const std::optional<std::string> decoded = PercentDecoded(location);
+    return decoded ? ResolvePath(*decoded) : Missing(MissingReason::NoSuchFile);
 }
 
 Resolution LocationResolver::ResolvePath(std::string_view text) {
