@@ -32,14 +32,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const playlists::Resolution resolution =
         playlists::LocationResolver(playlist).Resolve(entry, form);
+    const auto same = [](const playlists::Resolution& a, const playlists::Resolution& b) {
+        return a.path == b.path && a.sizeBytes == b.sizeBytes && a.reason == b.reason &&
+               a.lookedUp == b.lookedUp;
+    };
+    if (line.starts_with("file:")) {
+        // A plain "file:///" URL is read without QUrl; in capitals QUrl reads it: both alike.
+        playlists::PlaylistEntry capitals;
+        capitals.location = "FILE" + line.substr(4);
+        Check(same(resolution, playlists::LocationResolver(playlist).Resolve(capitals, form)));
+    }
     if (form == playlists::LocationForm::M3uLine) {
         // An M3U line is a path or URL first: only a line with an escape that names no file
         // as written may be found through its decoded reading, and a miss reads the same.
         const playlists::Resolution written = playlists::LocationResolver(playlist).Resolve(
             entry, playlists::LocationForm::PathOrUrl);
         if (written.path || !resolution.path) {
-            Check(resolution.path == written.path && resolution.reason == written.reason &&
-                  resolution.lookedUp == written.lookedUp);
+            Check(same(resolution, written));
         } else {
             Check(line.find('%') != std::string::npos && platform::IsValidUtf8(*resolution.path));
         }

@@ -19,17 +19,18 @@ Resolution Missing(MissingReason reason, std::string lookedUp = {}) {
     return {std::nullopt, 0, reason, std::move(lookedUp), false};
 }
 
-bool IsAsciiLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // Only text that starts like "scheme:" goes to QUrl: a cheap test that spares every plain
 // path the parse. QUrl decides.
 bool MayHaveScheme(std::string_view text) {
-    const std::size_t end = text.find_first_of(":/\\?#");
-    const auto first = static_cast<unsigned char>(text.empty() ? 0 : text.front());
-    return end != std::string_view::npos && end >= 2 && text[end] == ':' &&
-           ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'));
+    // Not find_first_of: it searches the set once for every character.
+    const auto end = std::find_if(text.begin(), text.end(), [](char c) {
+        return c == ':' || c == '/' || c == '\\' || c == '?' || c == '#';
+    });
+    return end != text.end() && end - text.begin() >= 2 && *end == ':' && IsAsciiLetter(text[0]);
 }
 
 QUrl ToUrl(std::string_view text) {
@@ -64,6 +65,16 @@ std::optional<std::string> PercentDecoded(std::string_view text) {
     return std::string(decoded);
 }
 
+// The path of a "file:" URL as a local one: QUrl keeps the "/" before a drive ("/C:/Music",
+// "/C|/Music"), and "|" stands for ":".
+std::string LocalPath(std::string path) {
+    if (path.size() >= 3 && path[0] == '/' && IsAsciiLetter(path[1]) &&
+        (path[2] == ':' || path[2] == '|'))
+        path.erase(0, 1);
+    if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == '|') path[1] = ':';
+    return path;
+}
+
 UrlPath PathOfUrl(const QUrl& url) {
     if (!url.isValid()) return {std::nullopt, MissingReason::Unreadable};
     if (url.scheme() != u"file") return {std::nullopt, MissingReason::Stream};
@@ -72,15 +83,28 @@ UrlPath PathOfUrl(const QUrl& url) {
     if (!(url.host().isEmpty() || url.host() == u"localhost") || url.hasQuery() ||
         url.hasFragment())
         return {std::nullopt, MissingReason::Unreadable};
-    QString path = url.path(QUrl::FullyDecoded);
+    const QString path = url.path(QUrl::FullyDecoded);
     if (path.isEmpty() || path.contains(QChar(u'\0')))
         return {std::nullopt, MissingReason::Unreadable};
-    // QUrl keeps the "/" before a drive ("/C:/Music", "/C|/Music"), and "|" stands for ":".
-    if (path.size() >= 3 && path[0] == u'/' && IsAsciiLetter(path[1]) &&
-        (path[2] == u':' || path[2] == u'|'))
-        path.remove(0, 1);
-    if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == u'|') path[1] = u':';
-    return {path.toStdString(), MissingReason::None};
+    return {LocalPath(path.toStdString()), MissingReason::None};
+}
+
+// Characters that a URL's path holds as they are: nothing there for QUrl to decode ("%"),
+// take apart ("?", "#") or encode (a blank, a non-ASCII byte).
+bool IsPlainUrlCharacter(char c) {
+    static constexpr std::string_view kMarks = "-._~!$&'()*+,;=:@/";
+    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || kMarks.find(c) != std::string_view::npos;
+}
+
+// A "file:///" URL of plain characters alone names the path after "file://", as QUrl reads
+// it: the URLs most players write need no parse.
+std::optional<std::string> PathOfPlainFileUrl(std::string_view text) {
+    constexpr std::string_view kPrefix = "file://";
+    if (!text.starts_with(kPrefix) || !text.substr(kPrefix.size()).starts_with('/'))
+        return std::nullopt;
+    const std::string_view path = text.substr(kPrefix.size());
+    if (!std::all_of(path.begin(), path.end(), IsPlainUrlCharacter)) return std::nullopt;
+    return LocalPath(std::string(path));
 }
 
 }  // namespace
@@ -117,6 +141,8 @@ Resolution LocationResolver::ResolveText(std::string_view location, LocationForm
     if (location.find('\0') != std::string_view::npos) return Missing(MissingReason::Unreadable);
     // "C:\Music\a.mp3": a drive letter, not a one-letter URL scheme.
     if (platform::CodePointAt(location, 1) == ":") return ResolvePath(location);
+    if (const std::optional<std::string> path = PathOfPlainFileUrl(location))
+        return ResolvePath(*path);
     std::optional<QUrl> url = SchemeUrl(location);
     if (!url && form == LocationForm::Uri && !location.starts_with('\\')) {
         // A relative reference, against the playlist's own location.
@@ -140,15 +166,20 @@ Resolution LocationResolver::ResolveDecoded(std::string_view location) {
 }
 
 Resolution LocationResolver::ResolvePath(std::string_view text) {
-    std::string path(text);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (platform::CodePointAt(text, 1) == ":") {
+    const bool drive = platform::CodePointAt(text, 1) == ":";
+    const bool relative = !drive && !text.starts_with('\\') && !text.starts_with('/');
+    // Built once: this runs for every entry.
+    std::string path;
+    path.reserve((relative ? folder_.size() : 0) + text.size());
+    if (relative) path = folder_;
+    const std::size_t start = path.size();
+    path.append(text);
+    std::replace(path.begin() + static_cast<std::ptrdiff_t>(start), path.end(), '\\', '/');
+    if (drive) {
         // "C:\Music\a.mp3": the drive is the playlist's own volume.
         path = OnVolume(std::string_view(path).substr(platform::CodePointAt(text, 0).size() + 1));
     } else if (text.starts_with('\\')) {
         path = OnVolume(path);
-    } else if (!text.starts_with('/')) {
-        path.insert(0, folder_);
     }
     const platform::PathStatus status = files_.Probe(path);
     switch (status.kind) {

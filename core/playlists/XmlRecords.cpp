@@ -33,7 +33,7 @@ std::vector<Field> ParseFields(const std::vector<std::string_view>& fields) {
 }
 
 std::string Kept(QStringView value) {
-    return value.left(kKeptUnits).toString().toStdString();
+    return value.left(kKeptUnits).toUtf8().toStdString();
 }
 
 class RecordReader final {
@@ -107,7 +107,7 @@ class RecordReader final {
                 if (!fields_[i].attribute.isEmpty() || record_[i]) continue;
                 if (xml_.name().compare(fields_[i].child, cs_) != 0) continue;
                 collecting_ = i;
-                text_.clear();
+                text_.resize(0);  // keeps its buffer for the next field
             }
         }
     }

@@ -119,6 +119,38 @@ TEST_F(LocationResolverTest, FindsFileUrlsInEverySpellingPlayersWrite) {
     }
 }
 
+// Most players write file URLs of plain characters; those are read without a parse, and must
+// read as QUrl reads them, which it does for the same URL in capitals.
+TEST_F(LocationResolverTest, ReadsPlainFileUrlsAsQUrlDoes) {
+    const std::string plain = "it's_(live)@1+1=2,~$&!;.mp3";
+    dir_.write("Music/" + plain, "");
+    const std::string top = dir_.path().string();
+    const std::string music = top + "/Music/";
+    struct Case {
+        const char* name;
+        std::string path;  // after "file://"
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"marks and signs", music + plain, Found(music + plain)},
+        {"dot segments", top + "/Lists/./../Music/" + plain,
+         Found(top + "/Lists/./../Music/" + plain)},
+        {"slashes doubled", "/" + music + "/" + plain, Found("/" + music + "/" + plain)},
+        {"a drive letter", "/C:" + FromVolumeRoot() + "/Music/" + plain,
+         Found(canonical() + "/Music/" + plain)},
+        {"a colon and an at sign in a name", music + "a:b@c.mp3",
+         Missing(MissingReason::NoSuchFile, music + "a:b@c.mp3")},
+        {"a folder", top + "/Music/", Missing(MissingReason::Folder, top + "/Music/")},
+        {"the root", "/", Missing(MissingReason::Folder, "/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* scheme : {"file://", "FILE://"})
+            for (const LocationForm form : {LocationForm::PathOrUrl, LocationForm::Uri})
+                EXPECT_EQ(Resolve(scheme + c.path, form), c.outcome) << scheme << c.path;
+    }
+}
+
 TEST_F(LocationResolverTest, TakesPlainPathsByWindowsRules) {
     const std::string lists = dir_.at("Lists/");
     const std::string fromRoot = FromVolumeRoot();
