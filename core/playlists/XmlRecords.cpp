@@ -1,6 +1,7 @@
 #include "core/playlists/XmlRecords.h"
 
 #include <QString>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <algorithm>
 
@@ -32,8 +33,17 @@ std::vector<Field> ParseFields(const std::vector<std::string_view>& fields) {
     return parsed;
 }
 
+// In UTF-8. Written straight into the string; text with a surrogate goes the way of
+// QString::toUtf8, which writes a lone one as "?" where an encoder writes U+FFFD.
 std::string Kept(QStringView value) {
-    return value.left(kKeptUnits).toUtf8().toStdString();
+    value = value.left(kKeptUnits);
+    if (std::any_of(value.begin(), value.end(), [](QChar c) { return c.isSurrogate(); }))
+        return value.toUtf8().toStdString();
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    std::string bytes(static_cast<std::size_t>(toUtf8.requiredSpace(value.size())), '\0');
+    const char* const end = toUtf8.appendToBuffer(bytes.data(), value);
+    bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+    return bytes;
 }
 
 class RecordReader final {
@@ -41,6 +51,8 @@ class RecordReader final {
     RecordReader(std::string_view bytes, const XmlRecordSpec& spec)
         : bytes_(bytes),
           fields_(ParseFields(spec.fields)),
+          hasAttributeFields_(std::any_of(fields_.begin(), fields_.end(),
+                                          [](const Field& f) { return !f.attribute.isEmpty(); })),
           recordDepth_(static_cast<int>(spec.path.size())),
           cs_(spec.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive) {
         for (const std::string_view name : spec.path)
@@ -124,6 +136,7 @@ class RecordReader final {
 
     // The attributes of the element just started that are fields of `child`.
     void TakeAttributes(QStringView child) {
+        if (!hasAttributeFields_) return;
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& field = fields_[i];
             if (field.attribute.isEmpty() || record_[i] || child.compare(field.child, cs_) != 0)
@@ -147,6 +160,7 @@ class RecordReader final {
     QXmlStreamReader xml_;
     std::vector<QString> path_;
     std::vector<Field> fields_;
+    bool hasAttributeFields_;
     int recordDepth_;
     Qt::CaseSensitivity cs_;
     int depth_ = 0;    // elements open
