@@ -19,7 +19,7 @@ Resolution Missing(MissingReason reason, std::string lookedUp = {}) {
     return {std::nullopt, 0, reason, std::move(lookedUp), false};
 }
 
-bool IsAsciiLetter(char c) {
+constexpr bool IsAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
@@ -91,9 +91,18 @@ UrlPath PathOfUrl(const QUrl& url) {
 
 // Characters that a URL's path holds as they are: nothing there for QUrl to decode ("%"),
 // take apart ("?", "#") or encode (a blank, a non-ASCII byte).
+constexpr auto kPlainUrlCharacters = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c)
+        plain[static_cast<std::size_t>(c)] =
+            IsAsciiLetter(static_cast<char>(c)) || (c >= '0' && c <= '9') ||
+            std::string_view("-._~!$&'()*+,;=:@/").find(static_cast<char>(c)) !=
+                std::string_view::npos;
+    return plain;
+}();
+
 bool IsPlainUrlCharacter(char c) {
-    static constexpr std::string_view kMarks = "-._~!$&'()*+,;=:@/";
-    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || kMarks.find(c) != std::string_view::npos;
+    return kPlainUrlCharacters[static_cast<unsigned char>(c)];
 }
 
 // A "file:///" URL of plain characters alone names the path after "file://", as QUrl reads

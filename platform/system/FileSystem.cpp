@@ -46,15 +46,21 @@ std::string Join(std::string_view folder, std::string_view name) {
     return joined;
 }
 
+// No empty component and none that starts with a dot. One pass: string_view::find of "//"
+// would search for every "/" anew.
+bool NothingToFold(std::string_view path) {
+    if (path.starts_with('.') || path.ends_with('/')) return false;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i)
+        if (path[i] == '/' && (path[i + 1] == '/' || path[i + 1] == '.')) return false;
+    return true;
+}
+
 // Folds "." and ".." without looking at the disk, as Windows does: "missing/../a" is "a".
 // A ".." above the root stays at the root; one above a relative start is kept. One pass into
 // the result: this runs once for every playlist line.
 std::optional<FoldedPath> FoldDots(std::string_view path) {
     if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
-    // No empty component and none that starts with a dot: nothing to fold.
-    if (path.find("//") == std::string_view::npos && path.find("/.") == std::string_view::npos &&
-        !path.starts_with('.') && !path.ends_with('/'))
-        return FoldedPath{std::string(path), false};
+    if (NothingToFold(path)) return FoldedPath{std::string(path), false};
     const bool absolute = path.front() == '/';
     FoldedPath folded;
     std::string& kept = folded.path;
