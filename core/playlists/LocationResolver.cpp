@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/system/Ascii.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/Utf8.h"
 
@@ -19,10 +20,6 @@ Resolution Missing(MissingReason reason, std::string lookedUp = {}) {
     return {std::nullopt, 0, reason, std::move(lookedUp), false};
 }
 
-constexpr bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // Only text that starts like "scheme:" goes to QUrl: a cheap test that spares every plain
 // path the parse. QUrl decides.
 bool MayHaveScheme(std::string_view text) {
@@ -30,7 +27,8 @@ bool MayHaveScheme(std::string_view text) {
     const auto end = std::find_if(text.begin(), text.end(), [](char c) {
         return c == ':' || c == '/' || c == '\\' || c == '?' || c == '#';
     });
-    return end != text.end() && end - text.begin() >= 2 && *end == ':' && IsAsciiLetter(text[0]);
+    return end != text.end() && end - text.begin() >= 2 && *end == ':' &&
+           platform::IsAsciiLetter(text.front());
 }
 
 QUrl ToUrl(std::string_view text) {
@@ -68,10 +66,10 @@ std::optional<std::string> PercentDecoded(std::string_view text) {
 // The path of a "file:" URL as a local one: QUrl keeps the "/" before a drive ("/C:/Music",
 // "/C|/Music"), and "|" stands for ":".
 std::string LocalPath(std::string path) {
-    if (path.size() >= 3 && path[0] == '/' && IsAsciiLetter(path[1]) &&
+    if (path.size() >= 3 && path[0] == '/' && platform::IsAsciiLetter(path[1]) &&
         (path[2] == ':' || path[2] == '|'))
         path.erase(0, 1);
-    if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == '|') path[1] = ':';
+    if (path.size() >= 2 && platform::IsAsciiLetter(path[0]) && path[1] == '|') path[1] = ':';
     return path;
 }
 
@@ -95,7 +93,7 @@ constexpr auto kPlainUrlCharacters = [] {
     std::array<bool, 256> plain{};
     for (int c = 0; c < 256; ++c)
         plain[static_cast<std::size_t>(c)] =
-            IsAsciiLetter(static_cast<char>(c)) || (c >= '0' && c <= '9') ||
+            platform::IsAsciiAlphanumeric(static_cast<char>(c)) ||
             std::string_view("-._~!$&'()*+,;=:@/").find(static_cast<char>(c)) !=
                 std::string_view::npos;
     return plain;
