@@ -33,15 +33,14 @@ std::vector<Field> ParseFields(const std::vector<std::string_view>& fields) {
     return parsed;
 }
 
-// In UTF-8. Written straight into the string; text with a surrogate goes the way of
-// QString::toUtf8, which writes a lone one as "?" where an encoder writes U+FFFD.
+// In UTF-8, written straight into the string. Text with a lone surrogate (broken UTF-16) goes
+// the way of QString::toUtf8, which writes it as "?" where the encoder writes U+FFFD.
 std::string Kept(QStringView value) {
     value = value.left(kKeptUnits);
-    if (std::any_of(value.begin(), value.end(), [](QChar c) { return c.isSurrogate(); }))
-        return value.toUtf8().toStdString();
     QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     std::string bytes(static_cast<std::size_t>(toUtf8.requiredSpace(value.size())), '\0');
     const char* const end = toUtf8.appendToBuffer(bytes.data(), value);
+    if (toUtf8.hasError()) return value.toUtf8().toStdString();
     bytes.resize(static_cast<std::size_t>(end - bytes.data()));
     return bytes;
 }
