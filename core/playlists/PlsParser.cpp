@@ -42,8 +42,7 @@ std::optional<NumberedKey> ParseKey(std::string_view key) {
             continue;
         std::string_view digits = key.substr(name.size());
         // Not find_first_not_of with the ten digits: it searches them for every character.
-        if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return std::nullopt;
+        if (!std::all_of(digits.begin(), digits.end(), platform::IsAsciiDigit)) return std::nullopt;
         digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
         return NumberedKey{kind, digits};
     }
