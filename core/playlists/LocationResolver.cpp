@@ -104,14 +104,17 @@ bool IsPlainUrlCharacter(char c) {
 }
 
 // A "file:///" URL of plain characters alone names the path after "file://", as QUrl reads
-// it: the URLs most players write need no parse.
-std::optional<std::string> PathOfPlainFileUrl(std::string_view text) {
+// it: the URLs most players write need no parse. ("|" is none of them, so of LocalPath's
+// changes only the "/" before a drive can apply.)
+std::optional<std::string_view> PathOfPlainFileUrl(std::string_view text) {
     constexpr std::string_view kPrefix = "file://";
     if (!text.starts_with(kPrefix) || !text.substr(kPrefix.size()).starts_with('/'))
         return std::nullopt;
-    const std::string_view path = text.substr(kPrefix.size());
+    std::string_view path = text.substr(kPrefix.size());
     if (!std::all_of(path.begin(), path.end(), IsPlainUrlCharacter)) return std::nullopt;
-    return LocalPath(std::string(path));
+    if (path.size() >= 3 && platform::IsAsciiLetter(path[1]) && path[2] == ':')
+        path.remove_prefix(1);
+    return path;
 }
 
 }  // namespace
@@ -148,7 +151,7 @@ Resolution LocationResolver::ResolveText(std::string_view location, LocationForm
     if (location.find('\0') != std::string_view::npos) return Missing(MissingReason::Unreadable);
     // "C:\Music\a.mp3": a drive letter, not a one-letter URL scheme.
     if (platform::CodePointAt(location, 1) == ":") return ResolvePath(location);
-    if (const std::optional<std::string> path = PathOfPlainFileUrl(location))
+    if (const std::optional<std::string_view> path = PathOfPlainFileUrl(location))
         return ResolvePath(*path);
     std::optional<QUrl> url = SchemeUrl(location);
     if (!url && form == LocationForm::Uri && !location.starts_with('\\')) {
