@@ -68,7 +68,14 @@ TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
       copyPhase_(dialogs),
       cardRemoval_(
           ProgressArea, [this](bool held) { HoldForRemoval(held); },
-          [this] { ForgetDestination(); }) {
+          [this] { ForgetDestination(); }),
+      songLooks_([this] {
+          if (!looksPosted_.exchange(true))
+              Post([this] {
+                  looksPosted_ = false;
+                  SongsLooked();
+              });
+      }) {
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
     BuildControls();
@@ -80,6 +87,7 @@ TForm1::~TForm1() {
     // A run still copying stops at once, giving up the file in progress, and its worker is
     // joined before the state it works on goes.
     run_.reset();
+    songLooks_.Cancel();
     FormDestroy();
 }
 
@@ -90,10 +98,10 @@ void TForm1::BuildControls() {
     font.setPixelSize(10);
     setFont(font);
     move(132, 140);
-    // Taller than the designed 503 by the row of the M3U8 option below Label6, and by the
-    // progress area below that with «Извлечь карту» under its report; nothing above them
-    // moves.
-    setFixedSize(673, 712);
+    // Taller than the designed 503 by the row of the M3U8 option below Label6, the row of the
+    // conversion below it, and by the progress area below that with «Извлечь карту» under
+    // its report; nothing above them moves.
+    setFixedSize(673, 736);
 
     PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
     PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
@@ -128,8 +136,21 @@ void TForm1::BuildControls() {
     PlaceCheckBox(WriteM3u8Box, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
     PlaceCheckBox(CheckOnCardBox, *this, "Проверять файлы на карте после записи",
                   folders_.CheckOnCard(), 322, 500, 300, 17);
+    PlaceCheckBox(ConvertToMp3Box, *this, "Преобразовать в MP3 то, что плеер не играет",
+                  folders_.ConvertToMp3(), 16, 524, 300, 17);
+    Place(Mp3QualityBox, *this, 420, 522, 100, 21);
+    for (const int kbps : convert::kQualities)
+        Mp3QualityBox.addItem(QString::number(kbps) + Text(" кбит/с"), kbps);
+    Mp3QualityBox.setCurrentIndex(
+        Mp3QualityBox.findData(folders_.Mp3Quality(convert::kQualities, convert::kDefaultQuality)));
+    Mp3QualityBox.setAccessibleName(Text("Качество MP3"));
+    PlaceLabel(Mp3QualityLabel, *this, 322, 526, Mp3QualityBox.x());
+    Mp3QualityLabel.SetCaption(Text("Качество MP3"));
+    Mp3QualityLabel.setBuddy(&Mp3QualityBox);
+    Mp3QualityLabel.setEnabled(ConvertToMp3Box.isChecked());
+    Mp3QualityBox.setEnabled(ConvertToMp3Box.isChecked());
     // The progress area below everything else.
-    Place(ProgressArea, *this, 0, 524, width(), height() - 524);
+    Place(ProgressArea, *this, 0, 548, width(), height() - 548);
 
     const std::pair<QWidget*, const char*> designedNames[] = {
         {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
@@ -142,9 +163,9 @@ void TForm1::BuildControls() {
     };
     // The controls added since.
     const std::pair<QWidget*, const char*> addedNames[] = {
-        {&WriteM3u8Box, "WriteM3u8Box"},
-        {&CheckOnCardBox, "CheckOnCardBox"},
-        {&ToWriteLabel, "ToWriteLabel"},
+        {&WriteM3u8Box, "WriteM3u8Box"},       {&CheckOnCardBox, "CheckOnCardBox"},
+        {&ToWriteLabel, "ToWriteLabel"},       {&ConvertToMp3Box, "ConvertToMp3Box"},
+        {&Mp3QualityLabel, "Mp3QualityLabel"}, {&Mp3QualityBox, "Mp3QualityBox"},
     };
     NameControls(designedNames);
     NameControls(addedNames);
@@ -166,9 +187,9 @@ void TForm1::BuildControls() {
 }
 
 std::vector<QWidget*> TForm1::DesignedControls() {
-    return {&Button1,   &StringGrid1, &Button2, &Button3,      &Button4,
-            &Button5,   &CheckBox1,   &Button6, &CheckBox2,    &CheckBox3,
-            &CheckBox4, &CheckBox5,   &Button7, &WriteM3u8Box, &CheckOnCardBox};
+    return {&Button1,   &StringGrid1,  &Button2,        &Button3,         &Button4,      &Button5,
+            &CheckBox1, &Button6,      &CheckBox2,      &CheckBox3,       &CheckBox4,    &CheckBox5,
+            &Button7,   &WriteM3u8Box, &CheckOnCardBox, &ConvertToMp3Box, &Mp3QualityBox};
 }
 
 void TForm1::ConnectHandlers() {
@@ -177,8 +198,10 @@ void TForm1::ConnectHandlers() {
          {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
         connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
     for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5,
-                           &WriteM3u8Box, &CheckOnCardBox})
+                           &WriteM3u8Box, &CheckOnCardBox, &ConvertToMp3Box})
         connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
+    connect(&Mp3QualityBox, &QComboBox::currentIndexChanged, &ProgressArea,
+            &CopyProgressArea::Clear);
 
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(&Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -196,6 +219,8 @@ void TForm1::ConnectHandlers() {
     // Kept from one start to the next, as the user left it.
     connect(&CheckOnCardBox, &QCheckBox::toggled, this,
             [this](bool check) { folders_.RememberCheckOnCard(check); });
+    connect(&ConvertToMp3Box, &QCheckBox::toggled, this, &TForm1::ConvertToMp3BoxClick);
+    connect(&Mp3QualityBox, &QComboBox::currentIndexChanged, this, &TForm1::Mp3QualityBoxChange);
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
     connect(&ProgressArea.StopButton(), &QPushButton::clicked, this, &TForm1::StopButtonClick);
 }

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -85,6 +86,11 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
          "Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"},
         {"WriteM3u8Box", "Создать плейлист M3U8 для плеера", {16, 500, 300, 17}, false, ""},
         {"CheckOnCardBox", "Проверять файлы на карте после записи", {322, 500, 300, 17}, true, ""},
+        {"ConvertToMp3Box",
+         "Преобразовать в MP3 то, что плеер не играет",
+         {16, 524, 300, 17},
+         false,
+         ""},
     };
     for (const CheckCase& c : boxes) {
         SCOPED_TRACE(c.name);
@@ -102,18 +108,19 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
 
 TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
     EXPECT_EQ(form.windowTitle().toStdString(), "trekvoz");
-    // The designed 503, the row of the M3U8 option below it, the progress area and the row of
-    // «Извлечь карту» below its report.
-    EXPECT_EQ(form.size(), QSize(673, 712));
+    // The designed 503, the row of the M3U8 option below it, the row of the conversion, the
+    // progress area and the row of «Извлечь карту» below its report.
+    EXPECT_EQ(form.size(), QSize(673, 736));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.font().pixelSize(), 10);
 
     const char* const order[] = {
-        "Button1",   "StringGrid1",  "Button2",        "Button3",    "Button4",     "Button5",
-        "CheckBox1", "Button6",      "CheckBox2",      "CheckBox3",  "CheckBox4",   "CheckBox5",
-        "Button7",   "WriteM3u8Box", "CheckOnCardBox", "StopButton", "EjectButton", "Report"};
+        "Button1",         "StringGrid1",   "Button2",    "Button3",      "Button4",
+        "Button5",         "CheckBox1",     "Button6",    "CheckBox2",    "CheckBox3",
+        "CheckBox4",       "CheckBox5",     "Button7",    "WriteM3u8Box", "CheckOnCardBox",
+        "ConvertToMp3Box", "Mp3QualityBox", "StopButton", "EjectButton",  "Report"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
@@ -126,6 +133,29 @@ TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
         ASSERT_NE(control, nullptr) << order[i];
         EXPECT_EQ(nextTabStop(control)->objectName().toStdString(), order[i + 1]) << order[i];
     }
+}
+
+// Beside the conversion's box, its quality: 192 kbit/s, offered only while the box is ticked.
+TEST_F(StartStateTest, TheMp3QualityWaitsForTheConversion) {
+    const auto& quality = Find<QComboBox>("Mp3QualityBox");
+    platform::ElidedLabel& label = Find<platform::ElidedLabel>("Mp3QualityLabel");
+    EXPECT_EQ(label.Caption().toStdString(), "Качество MP3");
+    EXPECT_EQ(label.pos(), QPoint(322, 526));
+    EXPECT_EQ(label.buddy(), &quality);
+    EXPECT_EQ(quality.geometry(), QRect(420, 522, 100, 21));
+    EXPECT_EQ(quality.accessibleName().toStdString(), "Качество MP3");
+    std::vector<std::string> items;
+    for (int i = 0; i < quality.count(); ++i) items.push_back(quality.itemText(i).toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"128 кбит/с", "160 кбит/с", "192 кбит/с",
+                                               "256 кбит/с", "320 кбит/с"}));
+    EXPECT_EQ(quality.currentText().toStdString(), "192 кбит/с");
+    EXPECT_FALSE(quality.isEnabled());
+    EXPECT_FALSE(label.isEnabled());
+    Toggle("ConvertToMp3Box");
+    EXPECT_TRUE(quality.isEnabled());
+    EXPECT_TRUE(label.isEnabled());
+    Toggle("ConvertToMp3Box");
+    EXPECT_FALSE(quality.isEnabled());
 }
 
 TEST_F(StartStateTest, LabelsSitWhereDesignedAndFitTheirText) {
@@ -158,12 +188,13 @@ TEST_F(StartStateTest, TheProgressAreaWaitsBelowEverythingElse) {
     EXPECT_TRUE(report.textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_TRUE(report.toPlainText().isEmpty());
     EXPECT_EQ(report.accessibleName().toStdString(), "Отчёт о копировании");
-    // Below the row kept for the playlist check box at 500, inside the window.
+    // Below the rows of the playlist check box at 500 and of the conversion at 524, inside
+    // the window.
     for (const QWidget* control :
          {static_cast<const QWidget*>(&bar), static_cast<const QWidget*>(&stop),
           static_cast<const QWidget*>(&report)}) {
         const QRect placed(control->mapTo(&form, QPoint(0, 0)), control->size());
-        EXPECT_GE(placed.top(), 524) << control->objectName().toStdString();
+        EXPECT_GE(placed.top(), 548) << control->objectName().toStdString();
         EXPECT_TRUE(form.rect().contains(placed)) << control->objectName().toStdString();
     }
 }
