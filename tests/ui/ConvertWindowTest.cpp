@@ -64,6 +64,14 @@ TEST_F(ConvertWindowTest, TheEstimateComesFirstThenTheRunConvertsTheFlac) {
     EXPECT_NE(Label("ToWriteLabel"), asTheyAre);
     EXPECT_TRUE(Label("ToWriteLabel").starts_with("Будет записано: ")) << Label("ToWriteLabel");
     EXPECT_TRUE(Button("Button6").isEnabled());
+    // Another quality needs no new look: the estimate follows at once.
+    const std::string at128 = Label("ToWriteLabel");
+    ChooseQuality("320 кбит/с");
+    EXPECT_NE(Label("ToWriteLabel"), at128);
+    EXPECT_NE(Label("ToWriteLabel"), "Будет записано: оценка…");
+    EXPECT_TRUE(Button("Button6").isEnabled());
+    ChooseQuality("128 кбит/с");
+    EXPECT_EQ(Label("ToWriteLabel"), at128);
 
     std::vector<std::string> linesWhileWriting;
     form.SetCopyHook([&](const std::string& source) {
@@ -119,6 +127,47 @@ TEST_F(ConvertWindowTest, UntickingTheBoxEndsTheWaitForTheEstimate) {
     Click("Button2");
     EXPECT_FALSE(Button("Button6").isEnabled());
     EXPECT_EQ(Label("ToWriteLabel"), "");
+}
+
+// A song added to a list looked at already waits for its own look; the others are not
+// looked at again.
+TEST_F(ConvertWindowTest, ASongAddedIsLookedAtBeforeTheCopy) {
+    ListSongsAndChooseCard();
+    Toggle("ConvertToMp3Box");
+    ASSERT_TRUE(Estimated());
+    const std::string twoSongs = Label("ToWriteLabel");
+    SongSpec wav;
+    wav.muxer = "wav";
+    wav.encoder = "pcm_s16le";
+    wav.seconds = 5;
+    ASSERT_TRUE(WriteSong(temp.at("music/wind.wav"), wav));
+    dialogs.AnswerOpenFile(temp.at("music/wind.wav"));
+    Click("Button4");
+    EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: оценка…");
+    EXPECT_FALSE(Button("Button6").isEnabled());
+    ASSERT_TRUE(Estimated());
+    EXPECT_NE(Label("ToWriteLabel"), twoSongs);
+    EXPECT_TRUE(Button("Button6").isEnabled());
+}
+
+// A song changed after its look would go as it is: «Копировать» looks at it again instead.
+TEST_F(ConvertWindowTest, ASongChangedSinceItsLookIsLookedAtAgain) {
+    ListSongsAndChooseCard();
+    Toggle("ConvertToMp3Box");
+    ASSERT_TRUE(Estimated());
+    SongSpec shorter;
+    shorter.seconds = 2;
+    ASSERT_TRUE(WriteSong(flacSource, shorter));
+    Click("Button6");
+    EXPECT_FALSE(form.CopyRunning());
+    EXPECT_EQ(TempDir::Names(card), std::vector<std::string>{});
+    EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: оценка…");
+    EXPECT_FALSE(Button("Button6").isEnabled());
+    ASSERT_TRUE(Estimated());
+    PressCopy();
+    EXPECT_EQ(TempDir::Names(card),
+              (std::vector<std::string>{".trekvoz.json", "Doroga.mpl", "Doroga_one.mp3",
+                                        "Doroga_rain.mp3"}));
 }
 
 TEST_F(ConvertWindowTest, TheChoiceIsKeptFromOneStartToTheNext) {
