@@ -22,7 +22,7 @@ bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, double freeSpaceMB) 
            FreeSpaceMBFromBytes(static_cast<std::int64_t>(*bytesToWrite)) < freeSpaceMB;
 }
 
-bool CopyAllowed(const std::optional<PlanTotals>& toWrite, double freeSpaceMB) {
+bool CopyAllowedByTotals(const std::optional<PlanTotals>& toWrite, double freeSpaceMB) {
     return toWrite && toWrite->pending == 0 && CopyAllowed(toWrite->bytes, freeSpaceMB);
 }
 

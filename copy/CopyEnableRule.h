@@ -18,6 +18,6 @@ std::optional<PlanTotals> TotalsToWrite(ProgramState& state, const CopyOptions& 
 // the free space.
 bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, double freeSpaceMB);
 // The same for an estimate, which allows no copy before every song's size is known.
-bool CopyAllowed(const std::optional<PlanTotals>& toWrite, double freeSpaceMB);
+bool CopyAllowedByTotals(const std::optional<PlanTotals>& toWrite, double freeSpaceMB);
 
 }  // namespace trekvoz

@@ -78,7 +78,8 @@ void TForm1::ShowReport(const std::string& report) {
 void TForm1::ApplyCopyEnableRule() {
     LookAtListedSongs();
     const std::optional<PlanTotals> toWrite = TotalsToWrite(state_, Options());
-    Button6.setEnabled(!cardRemoval_.TakingOut() && CopyAllowed(toWrite, state_.FreeSpaceMB));
+    Button6.setEnabled(!cardRemoval_.TakingOut() &&
+                       CopyAllowedByTotals(toWrite, state_.FreeSpaceMB));
     if (toWrite)
         listView_.ShowBytesToWrite(toWrite->bytes, toWrite->pending > 0);
     else

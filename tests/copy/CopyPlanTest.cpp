@@ -172,6 +172,34 @@ TEST(CopyPlanTest, TheEnableRuleWantsAFolderAndPlansIntoTheSubfolder) {
     EXPECT_FALSE(CopyAllowed(std::nullopt, 1e9));
 }
 
+// With conversion on, a song not looked at yet has no size on the card: no copy may begin,
+// however much room there is; once looked at, its estimate counts as a copy's size does.
+TEST(CopyPlanTest, TheEnableRuleWaitsForEveryLook) {
+    PlanFixture f;
+    f.Song("a.mp3", 100000);
+    convert::AudioFacts anMp3;
+    anMp3.isMp3 = true;
+    bool looked = false;
+    CopyOptions options;
+    options.conversion =
+        Conversion{192, [&](const std::string&) -> std::optional<convert::SongLooks::Look> {
+                       if (!looked) return std::nullopt;
+                       return convert::SongLooks::Look(anMp3);
+                   }};
+    const std::optional<PlanTotals> waiting = TotalsToWrite(f.state, options);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->pending, 1u);
+    EXPECT_FALSE(CopyAllowedByTotals(waiting, 1e9));
+    looked = true;
+    const std::optional<PlanTotals> known = TotalsToWrite(f.state, options);
+    ASSERT_TRUE(known);
+    EXPECT_EQ(known->pending, 0u);
+    EXPECT_EQ(known->bytes, BytesToWrite(f.state, CopyOptions()));
+    EXPECT_TRUE(CopyAllowedByTotals(known, 1e9));
+    EXPECT_FALSE(CopyAllowedByTotals(known, AsFreeSpace(known->bytes)));
+    EXPECT_FALSE(CopyAllowedByTotals(std::nullopt, 1e9));
+}
+
 // Rebuilt at every change of the list or the options, the plan lists the card's folder once,
 // however many songs: a look-up per song among many files there stays linear.
 TEST(CopyPlanTest, APlanOfManyNewFilesIntoAFullFolderStaysLinear) {
