@@ -11,9 +11,15 @@ std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions
     return ToCopy(*plan, platform::AllocationUnit(state.DestFolder)).bytes;
 }
 
-bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, double freeSpaceMB) {
-    return bytesToWrite &&
-           FreeSpaceMBFromBytes(static_cast<std::int64_t>(*bytesToWrite)) < freeSpaceMB;
+bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, std::optional<double> freeSpaceMB) {
+    if (!bytesToWrite) return false;
+    return !freeSpaceMB ||
+           FreeSpaceMBFromBytes(static_cast<std::int64_t>(*bytesToWrite)) < *freeSpaceMB;
+}
+
+std::optional<double> KnownFreeSpaceMB(const ProgramState& state) {
+    if (state.FreeSpaceUnknown) return std::nullopt;
+    return state.FreeSpaceMB;
 }
 
 }  // namespace trekvoz

@@ -30,6 +30,7 @@ PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options
     plan.prefix = NamePrefix(baseName);
     plan.naming = {options.translit, options.prefixed};
     plan.onlyMp3 = state.OnlyMp3;
+    plan.destination = state.Destination;
     if (options.writeMpl) plan.playlists.push_back(SiemensPlaylist(baseName));
     if (options.writeM3u8) plan.playlists.push_back(M3u8Playlist(baseName));
     return plan;

@@ -67,6 +67,7 @@ ListedFile Listed(const PlanItem& item) {
 CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     CopyPlan plan;
     plan.folder = options.folder;
+    plan.destination = options.destination;
     NameTaker names(options.naming.translit);
     for (CardPlaylist playlist : options.playlists) {
         playlist.name = CardSafeName(playlist.name);

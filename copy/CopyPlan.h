@@ -8,6 +8,7 @@
 #include "copy/CardPlaylist.h"
 #include "copy/Naming.h"
 #include "core/TrackList.h"
+#include "platform/system/DestinationTraits.h"
 #include "platform/system/FileSystem.h"
 
 namespace trekvoz {
@@ -44,6 +45,7 @@ struct PlanOptions {
     NamingOptions naming;
     bool onlyMp3 = false;
     std::vector<CardPlaylist> playlists;  // named, not yet placed
+    platform::DestinationTraits destination;
 };
 
 // Everything one run writes, decided before its first write: made once per run, and cheap to
@@ -52,7 +54,8 @@ struct PlanOptions {
 struct CopyPlan {
     std::string folder;
     std::vector<PlanItem> items;
-    std::vector<CardPlaylist> playlists;  // card-safe names, placed in the folder
+    std::vector<CardPlaylist> playlists;      // card-safe names, placed in the folder
+    platform::DestinationTraits destination;  // what the folder's mount can do
 };
 
 // The plan for the entries a run copies (found, passing the mp3 filter), in list order.

@@ -48,10 +48,12 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const Num
 
     std::string report;
     const auto line = [&report](const std::string& text) { report += text + "\n"; };
+    const platform::DestinationKind kind = plan.destination.kind;
+    if (const std::string name = DestinationName(kind); !name.empty()) line(name);
     if (outcome.stopped) line("Остановлено");
     if (outcome.stop)
         line("Прервано на файле " + plan.items[outcome.stop->item].source + ": " +
-             CauseText(outcome.stop->error));
+             CauseText(outcome.stop->error, kind));
     line(CopiedLine(outcome, copied, format));
     if (skipped > 0)
         line("Пропущено файлов: " + GroupedNumber(skipped, format) + " — уже на карте");

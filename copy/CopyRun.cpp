@@ -48,6 +48,8 @@ bool CopyRun::Prepare() {
         return false;
     }
 
+    // Looked at again: the mount may have changed since the folder was chosen.
+    state_.Destination = platform::DestinationTraitsOf(state_.DestFolder);
     const CopyOptions options = window_.Options();
     if (options.makeSubfolder) {
         const std::string subfolder = SubfolderOf(state_, options.translit);
@@ -63,6 +65,7 @@ bool CopyRun::Prepare() {
 
     // The plan the copy-enable rule counted.
     plan_ = *PlanOfNextRun(state_, options);
+    writer_ = platform::CardWriter(plan_.destination);
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
@@ -79,11 +82,13 @@ bool CopyRun::ReportUnmadeFolder(const platform::CopyError& error) {
     // The first write into the folder would fail and report it, with a cause that only says
     // the folder is missing: report it with the cause itself, and stop there.
     if (!plan_.playlists.empty()) {
-        dialogs_.messageBox(CreateFailureMessage(plan_.playlists.front().path, error));
+        dialogs_.messageBox(
+            CreateFailureMessage(plan_.playlists.front().path, error, plan_.destination.kind));
         return false;
     }
     if (!plan_.items.empty()) {
-        dialogs_.messageBox(CopyFailureMessage(plan_.items.front().source, error));
+        dialogs_.messageBox(
+            CopyFailureMessage(plan_.items.front().source, error, plan_.destination.kind));
         return false;
     }
     return true;  // nothing to write into it
@@ -100,7 +105,8 @@ void CopyRun::ItemFailed(std::size_t item, const platform::CopyError& error) {
         if (alive.expired()) return;
         // The worker waits until the user has seen it. The box runs the event loop meanwhile:
         // a run stopped as the failure came may have ended by the time it closes.
-        dialogs_.messageBox(CopyFailureMessage(plan_.items[item].source, error));
+        dialogs_.messageBox(
+            CopyFailureMessage(plan_.items[item].source, error, plan_.destination.kind));
         if (!alive.expired() && worker_) worker_->GoOn();
     });
 }
@@ -118,8 +124,8 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
     if (outcome.stop || outcome.stopped) final_.bytes = outcome.copiedBytes;
     worker_.reset();  // its thread has only to return
     if (outcome.stop) {
-        std::string message =
-            CopyFailureMessage(plan_.items[outcome.stop->item].source, outcome.stop->error);
+        std::string message = CopyFailureMessage(plan_.items[outcome.stop->item].source,
+                                                 outcome.stop->error, plan_.destination.kind);
         if (outcome.playlistsNotUpdated)
             message += ". " + NotUpdatedText(outcome.playlistsNotUpdated->names);
         dialogs_.messageBox(message);

@@ -33,7 +33,8 @@ bool WritePlanPlaylists(const CopyPlan& plan, platform::CardWriter& writer,
     for (auto playlist = plan.playlists.begin(); playlist != plan.playlists.end(); ++playlist) {
         const platform::CopyResult written = writer.Write(playlist->path, playlist->content(files));
         if (written.ok()) continue;
-        std::string message = CreateFailureMessage(playlist->path, written.error());
+        std::string message =
+            CreateFailureMessage(playlist->path, written.error(), writer.destination().kind);
         const std::vector<ItemOutcome> nothingCopied(plan.items.size(), ItemOutcome::NotReached);
         if (const std::optional<PlaylistsNotUpdated> failed =
                 BringInLine({plan.playlists.begin(), playlist}, plan, nothingCopied, writer))

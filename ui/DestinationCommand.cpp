@@ -24,11 +24,16 @@ void TForm1::Button5Click() {
     }
     folders_.RememberDestination(state_.DestFolder);
     ShowDestinationLine(QString::fromStdString(state_.DestFolder));
-    state_.FreeSpaceMB = GetFreeSpaceMB(state_.DestFolder);
-    Label4.SetCaption(QString::fromUtf8("Свободно на диске: ") +
-                      QString::fromStdString(
-                          platform::FormatSizeText(state_.FreeSpaceMB, state_.DecimalSeparator)) +
-                      QString::fromUtf8(" МБайт."));
+    state_.Destination = platform::DestinationTraitsOf(state_.DestFolder);
+    const std::optional<double> free =
+        DestinationFreeSpaceMB(state_.DestFolder, state_.Destination);
+    state_.FreeSpaceUnknown = !free;
+    state_.FreeSpaceMB = free.value_or(0);
+    Label4.SetCaption(free ? QString::fromUtf8("Свободно на диске: ") +
+                                 QString::fromStdString(platform::FormatSizeText(
+                                     state_.FreeSpaceMB, state_.DecimalSeparator)) +
+                                 QString::fromUtf8(" МБайт.")
+                           : QString::fromUtf8("Свободно на диске: неизвестно"));
     ApplyCopyEnableRule();
 }
 

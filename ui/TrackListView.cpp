@@ -98,7 +98,7 @@ void TForm1::EmptyFirstRow() {
 
 void TForm1::ApplyCopyEnableRule() {
     toWriteBytes_ = BytesToWrite(state_, Options());
-    Button6.setEnabled(CopyAllowed(toWriteBytes_, state_.FreeSpaceMB));
+    Button6.setEnabled(CopyAllowed(toWriteBytes_, KnownFreeSpaceMB(state_)));
     if (totalLineShown_) ShowTotalLine();
 }
 

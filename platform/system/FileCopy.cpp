@@ -10,6 +10,8 @@
 
 #include "platform/system/DirectFile.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/FreeSpace.h"
+#include "platform/system/InPlaceFile.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
 #include "platform/system/UniqueFd.h"
@@ -27,6 +29,9 @@ struct OpenSource {
     UniqueFd fd;
     struct stat info {};
 };
+
+// How far apart a time read back may be from the one set: FAT stores times in steps of 2 s.
+constexpr std::int64_t kTimeToleranceSeconds = 2;
 
 // Where the card refuses a temporary file or a rename into place.
 bool RefusesTempFiles(const CopyError& error) {
@@ -134,56 +139,105 @@ CopyResult PlainCopy(const OpenSource& in, ChunkPacer& pacer, const std::string&
     }
 }
 
-// The whole source, from its start, into `out`, with the source's times.
-CopyResult CopyFrom(const OpenSource& in, int out, const std::string& folder, CopyPace* pace) {
+// The whole source, from its start, into `out`, with the source's times where the
+// destination keeps them.
+CopyResult CopyFrom(const OpenSource& in, int out, const std::string& folder, CopyPace* pace,
+                    bool keepTimes) {
     if (lseek(in.fd.get(), 0, SEEK_SET) != 0) return SourceError(errno, in.info.st_dev);
     ChunkPacer pacer(out, pace);
     // copy_file_range may also stop early with 0 where it can't copy (some special file
     // systems): the plain loop finishes whatever is left and meets the true end itself.
     if (CopyResult copied = KernelCopy(in.fd.get(), pacer); !copied.ok()) return copied;
     if (CopyResult copied = PlainCopy(in, pacer, folder); !copied.ok()) return copied;
-    // Both times: some FUSE card drivers store "now" for a time that is omitted. Best
-    // effort, as for the mode: the data is what counts.
+    if (!keepTimes) return {};
+    // Both times: some FUSE card drivers store "now" for a time that is omitted. A refusal
+    // is a time not kept (TargetCall::KeepTimesOrMode), never a failure: the data is what
+    // counts.
     const struct timespec times[2] = {in.info.st_atim, in.info.st_mtim};
     (void)futimens(out, times);
     return {};
 }
 
-// Writes the content through `File` (ReplacingFile or DirectFile) and commits it. `fill`
-// writes the data to the descriptor.
+// An I/O error from a device that reports every fault so (gvfs): a full device when its free
+// space is below what the file still needed, or 0; a pulled one when the folder is gone.
+CopyError TellIoErrorApart(CopyError error, const std::string& folder, std::uint64_t stillNeeded) {
+    if (!DirectoryExists(folder)) {
+        error.cause = CopyCause::MediumGone;
+        return error;
+    }
+    const std::optional<DiskSpace> space = SpaceOf(folder);
+    const bool full = space && (space->availableBytes <= 0 ||
+                                static_cast<std::uint64_t>(space->availableBytes) < stillNeeded);
+    error.cause = full ? CopyCause::NoSpace : CopyCause::DeviceFails;
+    return error;
+}
+
+// The bytes in the file open at `fd`; 0 when unknown.
+std::uint64_t WrittenTo(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+// Writes the content through `File` (ReplacingFile, DirectFile or InPlaceFile) and commits
+// it. `fill` writes the data to the descriptor. On a destination that reports every fault as
+// an I/O error, one is told apart, `size` being the bytes the file is to hold.
 template <typename File, typename Fill>
-CopyResult WriteThrough(const std::string& target, Fill&& fill) {
+CopyResult WriteThrough(const std::string& target, const DestinationTraits& destination,
+                        std::uint64_t size, Fill&& fill) {
     Expected<File> file = File::Create(target);
     if (!file.ok()) return file.error();
     CopyResult result = fill(file->fd());
+    const std::uint64_t written = WrittenTo(file->fd());
     if (result.ok()) result = file->Commit();
-    if (!result.ok() && file->oldTargetGone()) result.error().oldTargetGone = true;
+    if (result.ok()) return result;
+    if (destination.kind != DestinationKind::Card && result.error().error == EIO &&
+        result.error().side == CopySide::Target)
+        result = TellIoErrorApart(result.error(), FolderOf(target), size - std::min(size, written));
+    if (file->oldTargetGone()) result.error().oldTargetGone = true;
     return result;
 }
 
-// Writes through a temporary file, or straight to the target on a card that refuses one;
-// `direct` is learned on the first refusal, `renamed` on the first rename. `fill` may be
-// called twice.
+}  // namespace
+
 template <typename Fill>
-CopyResult WriteSafely(bool& direct, bool& renamed, const std::string& target, Fill&& fill) {
-    if (!direct) {
-        CopyResult result = WriteThrough<ReplacingFile>(target, fill);
-        renamed = renamed || result.ok();
-        if (result.ok() || !RefusesTempFiles(result.error())) return result;
-        direct = true;
+CopyResult CardWriter::WriteSafely(const std::string& target, std::uint64_t size, Fill&& fill) {
+    if (destination_.canRename && !direct_) {
+        CopyResult result = WriteThrough<ReplacingFile>(target, destination_, size, fill);
+        renamed_ = renamed_ || result.ok();
+        if (result.ok()) return result;
+        if (result.error().cause == CopyCause::CantRename) {
+            // Learned: every later file is written once under its name, this one again.
+            destination_.canRename = false;
+        } else if (RefusesTempFiles(result.error())) {
+            direct_ = true;
+        } else {
+            return result;
+        }
     }
-    return WriteThrough<DirectFile>(target, fill);
+    if (!destination_.canRename) return WriteThrough<InPlaceFile>(target, destination_, size, fill);
+    return WriteThrough<DirectFile>(target, destination_, size, fill);
 }
 
-}  // namespace
+void CardWriter::LearnTimes(const std::string& target, const struct timespec& sourceTime) {
+    if (timesLearned_ || !destination_.keepsTimes) return;
+    timesLearned_ = true;
+    struct stat info {};
+    if (lstat(target.c_str(), &info) != 0) return;
+    const std::int64_t apart = static_cast<std::int64_t>(info.st_mtim.tv_sec) - sourceTime.tv_sec;
+    if (apart > kTimeToleranceSeconds || apart < -kTimeToleranceSeconds)
+        destination_.keepsTimes = false;
+}
 
 CopyResult CardWriter::Copy(std::string_view source, const std::string& target,
                             std::optional<std::uint64_t> sourceDevice, CopyPace* pace) {
     Expected<OpenSource> in = Open(source, sourceDevice);
     if (!in.ok()) return in.error();
     const std::string folder = FolderOf(target);
-    return WriteSafely(direct_, renamed_, target,
-                       [&](int out) { return CopyFrom(*in, out, folder, pace); });
+    const CopyResult copied = WriteSafely(
+        target, static_cast<std::uint64_t>(in->info.st_size),
+        [&](int out) { return CopyFrom(*in, out, folder, pace, destination_.keepsTimes); });
+    if (copied.ok()) LearnTimes(target, in->info.st_mtim);
+    return copied;
 }
 
 Expected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
@@ -194,14 +248,16 @@ Expected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
     if (!in.ok()) return in.error();
     Expected<ReplacingFile> file = ReplacingFile::Create(target);
     if (!file.ok()) return file.error();
-    if (CopyResult copied = CopyFrom(*in, file->fd(), FolderOf(target), &pace); !copied.ok())
+    if (CopyResult copied =
+            CopyFrom(*in, file->fd(), FolderOf(target), &pace, destination_.keepsTimes);
+        !copied.ok())
         return copied.error();
     return file;
 }
 
 CopyResult CardWriter::Write(const std::string& target, std::string_view bytes) {
     const std::string folder = FolderOf(target);
-    return WriteSafely(direct_, renamed_, target, [&](int out) -> CopyResult {
+    return WriteSafely(target, bytes.size(), [&](int out) -> CopyResult {
         if (const int error = WriteAll(out, bytes); error != 0) return TargetError(error, folder);
         return {};
     });

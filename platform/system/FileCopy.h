@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/system/CopyError.h"
+#include "platform/system/DestinationTraits.h"
 #include "platform/system/ReplacingFile.h"
 
 namespace trekvoz::platform {
@@ -43,9 +45,13 @@ class CopyPace {
 // meanwhile is copied up to where its reading ended.
 //
 // A card that refuses the temporary file or the rename is written directly from then on,
-// the old file deleted just before (DirectFile).
+// the old file deleted just before (DirectFile). A destination that can't rename (a phone), or
+// whose rename is found to keep the old name, gets each file written once under its final
+// name (InPlaceFile): no temporary name, no time or mode set.
 class CardWriter final {
   public:
+    explicit CardWriter(DestinationTraits destination = {}) : destination_(destination) {}
+
     // Copies `source` (resolved with Windows rules) to `target`, spelt as on disk
     // (PathResolver::ResolveTarget). `sourceDevice`, the source's st_dev when known, tells a
     // source whose medium has gone from one that was deleted. `pace`, when given, hears of
@@ -68,13 +74,24 @@ class CardWriter final {
     // for a full card, when `bytes` are no longer than what is there.
     CopyResult Overwrite(const std::string& target, std::string_view bytes);
 
-    bool WritesDirectly() const { return direct_; }
+    // Files go straight under their names: the card refused a temporary file, or can't rename.
+    bool WritesDirectly() const { return direct_ || !destination_.canRename; }
     // A temporary file of ours has taken its name on this card, and none was refused.
-    bool RenamesProven() const { return renamed_ && !direct_; }
+    bool RenamesProven() const { return renamed_ && !direct_ && destination_.canRename; }
+    // What the destination can do, as corrected by what the writes met.
+    const DestinationTraits& destination() const { return destination_; }
 
   private:
+    // Writes through the file the destination takes; `fill` may be called twice.
+    template <typename Fill>
+    CopyResult WriteSafely(const std::string& target, std::uint64_t size, Fill&& fill);
+    // After the first copy: whether the time set on it stayed (some FUSE drivers store "now").
+    void LearnTimes(const std::string& target, const struct timespec& sourceTime);
+
+    DestinationTraits destination_;
     bool direct_ = false;   // the card refused a temporary file or a rename
     bool renamed_ = false;  // a rename into place went through
+    bool timesLearned_ = false;
 };
 
 // Copies a file, replacing an existing target: CardWriter's copy, the target resolved first.

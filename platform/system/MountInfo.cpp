@@ -73,6 +73,17 @@ std::optional<std::uint64_t> ParseDevice(std::string_view field) {
     return makedev(major, minor);
 }
 
+// The file system type: the field after the lone "-" that ends the optional fields.
+std::string_view TypeField(std::string_view line) {
+    for (int n = 6;; ++n) {
+        const std::string_view field = Field(line, n);
+        if (field.empty()) return {};
+        if (field == "-") return Field(line, n + 1);
+    }
+}
+
+}  // namespace
+
 std::string ReadMountInfo() {
     std::ifstream in("/proc/self/mountinfo", std::ios::binary);
     std::ostringstream text;
@@ -80,7 +91,26 @@ std::string ReadMountInfo() {
     return text.str();
 }
 
-}  // namespace
+std::vector<Mount> ParseMounts(std::string_view mountinfo) {
+    std::vector<Mount> mounts;
+    ForEachLine(mountinfo, [&](std::string_view line) {
+        const std::string_view point = Field(line, 4);
+        if (!point.empty()) mounts.push_back({Unescape(point), Unescape(TypeField(line))});
+    });
+    return mounts;
+}
+
+std::optional<Mount> MountHolding(const std::vector<Mount>& mounts,
+                                  std::string_view canonicalFolder) {
+    const Mount* best = nullptr;
+    // A later mount over the same point hides the earlier one.
+    for (const Mount& mount : mounts)
+        if ((best == nullptr || mount.point.size() >= best->point.size()) &&
+            HoldsPath(mount.point, canonicalFolder))
+            best = &mount;
+    if (best == nullptr) return std::nullopt;
+    return *best;
+}
 
 std::vector<std::string> ParseMountPoints(std::string_view mountinfo) {
     std::vector<std::string> points;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,24 @@ std::vector<std::string> ParseMountPoints(std::string_view mountinfo);
 // steps), matched at whole components; "/" when none does.
 std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
                                std::string_view canonicalFolder);
+
+// One mount of the table: where it is mounted, and its file system type as the table names
+// it ("vfat", "fuse.gvfsd-fuse").
+struct Mount {
+    std::string point;
+    std::string type;
+};
+
+// The mounts listed in the text of /proc/self/mountinfo, escapes decoded.
+std::vector<Mount> ParseMounts(std::string_view mountinfo);
+
+// The mount that holds `canonicalFolder`: the longest mount point that is a prefix of it at
+// whole components; nothing when none is.
+std::optional<Mount> MountHolding(const std::vector<Mount>& mounts,
+                                  std::string_view canonicalFolder);
+
+// The text of /proc/self/mountinfo, read afresh.
+std::string ReadMountInfo();
 
 // The devices (st_dev values) of the mounts listed in that text.
 std::vector<std::uint64_t> ParseMountDevices(std::string_view mountinfo);

@@ -31,6 +31,12 @@ std::string FormatFaults(const Faults& faults) {
     line("round_times", faults.roundTimes ? "1" : "0");
     line("write_rate", std::to_string(faults.writeRate));
     line("read_rate", std::to_string(faults.readRate));
+    line("phone", faults.phone ? "1" : "0");
+    line("rename_keeps_name", faults.renameKeepsName ? "1" : "0");
+    line("refuse_writes", faults.refuseWrites ? "1" : "0");
+    line("no_size", faults.noSize ? "1" : "0");
+    line("statfs_errno", std::to_string(faults.statfsErrno));
+    line("name_log", faults.nameLog);
     return text;
 }
 
@@ -68,6 +74,18 @@ Faults ParseFaults(std::string_view text) {
             faults.writeRate = Number(value);
         else if (key == "read_rate")
             faults.readRate = Number(value);
+        else if (key == "phone")
+            faults.phone = value == "1";
+        else if (key == "rename_keeps_name")
+            faults.renameKeepsName = value == "1";
+        else if (key == "refuse_writes")
+            faults.refuseWrites = value == "1";
+        else if (key == "no_size")
+            faults.noSize = value == "1";
+        else if (key == "statfs_errno")
+            faults.statfsErrno = static_cast<int>(Number(value));
+        else if (key == "name_log")
+            faults.nameLog = std::string(value);
     }
     return faults;
 }
