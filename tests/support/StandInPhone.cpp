@@ -12,10 +12,17 @@ constexpr const char* kPhoneFolder = "mtp:host=Stand-in";
 }  // namespace
 
 StandInPhone::StandInPhone(const TempDir& dir, const std::string& folder)
-    : log_(dir.at("phone.names")),
-      folder_(dir.at("gvfs") + "/" + kPhoneFolder + "/" + folder),
+    : backing_(dir.at("phone-data")),
+      mountPoint_(dir.mkdir("gvfs")),
+      log_(dir.at("phone.names")),
+      folder_(mountPoint_ + "/" + kPhoneFolder + "/" + folder),
       data_(dir.mkdir(std::string("phone-data/") + kPhoneFolder + "/" + folder)) {
-    mount_.emplace(dir.at("phone-data"), dir.mkdir("gvfs"), "gvfsd-fuse");
+    Remount();
+}
+
+void StandInPhone::Remount() {
+    mount_.reset();
+    mount_.emplace(backing_, mountPoint_, "gvfsd-fuse");
     if (mount_->mounted()) Set(Faults());
 }
 

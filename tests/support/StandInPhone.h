@@ -30,6 +30,8 @@ class StandInPhone final {
     // Faults on top of the phone's own ways; `phone` off leaves a plain card's ways.
     void Set(Faults faults, bool phone = true);
     void Pull() { mount_->Pull(); }
+    // Mounted afresh, as a phone plugged in again: with the phone's own ways and no faults.
+    void Remount();
 
     // The log's lines since the start: "create\t/path", "rename\t/from\t/to".
     std::vector<std::string> Log() const;
@@ -37,6 +39,8 @@ class StandInPhone final {
     bool LoggedNameStartingWith(const std::string& prefix) const;
 
   private:
+    std::string backing_;
+    std::string mountPoint_;
     std::string log_;
     std::string folder_;
     std::string data_;

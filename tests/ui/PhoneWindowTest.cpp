@@ -167,6 +167,33 @@ TEST_F(PhoneWindowTest, APhoneThatTakesNoFileStopsWithOneMessageThatSaysWhatToDo
     EXPECT_EQ(form.State().tracks().Count(), static_cast<std::int32_t>(kSongs.size()));
 }
 
+TEST_F(PhoneWindowTest, APhonePulledMidFileStopsOnceAndTheNextRunReplacesTheCutFile) {
+    if (!phone.mounted()) GTEST_SKIP() << phone.error();
+    Faults faults;
+    faults.pullAfter = mplBytes + 2 * kSongBytes + kSongBytes / 2;
+    phone.Set(faults);
+    OpenAndChoose(phone.folder());
+
+    PressCopy();
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<ScriptedDialogs::Message>{
+                  {Kind::Box, "Произошла ошибка при копировании файла " + sources[2] +
+                                  ": карта извлечена или недоступна. Плейлист Doroga.mpl не "
+                                  "обновлён"}}));
+    EXPECT_EQ(Report().rfind("Телефон (MTP)\n", 0), 0u) << Report();
+    EXPECT_EQ(Report().find("можно извлечь"), std::string::npos) << Report();
+    // Half of the third song is on the phone under its name: the pull left no way to delete it.
+    EXPECT_EQ(TempDir::read(phone.data() + "/Doroga_three.mp3").size(), kSongBytes / 2);
+
+    // Put back: the cut file is replaced, and everything is there.
+    phone.Remount();
+    ASSERT_TRUE(phone.mounted()) << phone.error();
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    ExpectAllIn(phone.data());
+    EXPECT_FALSE(phone.LoggedNameStartingWith(".trekvoz"));
+}
+
 TEST_F(PhoneWindowTest, ACardThatRenamesAsAPhoneDoesIsLearnedOnTheFirstSong) {
     const std::string data = temp.mkdir("card-data");
     const std::string mount = temp.mkdir("card");
