@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 
 #include "platform/system/DestinationTraits.h"
@@ -96,6 +97,25 @@ TEST_F(PhoneWriteTest, ARenameThatKeepsTheOldNameIsLearnedOnTheFirstFile) {
     const std::string log = TempDir::read(dir.at("card.names"));
     EXPECT_EQ(log.find("create\t/.trekvoz-"), 0U) << log;
     EXPECT_EQ(log.find("create\t/.trekvoz-", 1), std::string::npos) << log;
+}
+
+TEST_F(PhoneWriteTest, ATimeThatIsNotKeptIsLearnedOnTheFirstFile) {
+    const std::string data = dir.mkdir("card-data");
+    FaultFileSystem card(data, dir.mkdir("card"));
+    if (!card.mounted()) GTEST_SKIP() << card.error();
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    fs::last_write_time(song, old);
+
+    CardWriter keeps;
+    ASSERT_TRUE(keeps.Copy(song, dir.at("card/kept.mp3")).ok());
+    EXPECT_TRUE(keeps.destination().keepsTimes);
+
+    Faults faults;
+    faults.timesIgnored = true;  // answered with success, "now" stored
+    card.Set(faults);
+    CardWriter learns;
+    ASSERT_TRUE(learns.Copy(song, dir.at("card/now.mp3")).ok());
+    EXPECT_FALSE(learns.destination().keepsTimes);
 }
 
 TEST_F(PhoneWriteTest, APhoneThatTakesNoFileSaysSo) {

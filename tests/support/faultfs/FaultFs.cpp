@@ -308,6 +308,7 @@ off_t Lseek(const char*, off_t offset, int whence, fuse_file_info* fi) {
 int Utimens(const char* path, const timespec times[2], fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
     if (const int refused = PhoneRefuses()) return refused;
+    if (g_state->faults.timesIgnored) return 0;
     timespec stored[2] = {times[0], times[1]};
     if (g_state->faults.roundTimes) {
         stored[0] = Rounded(times[0]);

@@ -36,6 +36,7 @@ std::string FormatFaults(const Faults& faults) {
     line("refuse_writes", faults.refuseWrites ? "1" : "0");
     line("no_size", faults.noSize ? "1" : "0");
     line("statfs_errno", std::to_string(faults.statfsErrno));
+    line("times_ignored", faults.timesIgnored ? "1" : "0");
     line("name_log", faults.nameLog);
     return text;
 }
@@ -84,6 +85,8 @@ Faults ParseFaults(std::string_view text) {
             faults.noSize = value == "1";
         else if (key == "statfs_errno")
             faults.statfsErrno = static_cast<int>(Number(value));
+        else if (key == "times_ignored")
+            faults.timesIgnored = value == "1";
         else if (key == "name_log")
             faults.nameLog = std::string(value);
     }

@@ -39,6 +39,7 @@ struct Faults {
     bool refuseWrites = false;  // every create or open for writing fails with EOPNOTSUPP
     bool noSize = false;        // statfs reports 0 total and 0 available blocks
     int statfsErrno = 0;        // statfs fails with it
+    bool timesIgnored = false;  // times set are answered with success and not stored
     // A file that gets a line for every name created ("create\t/a") or renamed
     // ("rename\t/a\t/b"), paths in the mount.
     std::string nameLog;
