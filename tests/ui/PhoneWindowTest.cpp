@@ -194,6 +194,30 @@ TEST_F(PhoneWindowTest, APhonePulledMidFileStopsOnceAndTheNextRunReplacesTheCutF
     EXPECT_FALSE(phone.LoggedNameStartingWith(".trekvoz"));
 }
 
+TEST_F(PhoneWindowTest, AStopLeavesNothingOfTheSongInHandAndThePlaylistInLine) {
+    if (!phone.mounted()) GTEST_SKIP() << phone.error();
+    Faults faults;
+    faults.writeRate = kSongBytes;  // a second a song
+    phone.Set(faults);
+    OpenAndChoose(phone.folder());
+    Toggle("CheckBox2");  // into a sub-folder
+
+    Click("Button6");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return Label("Label6") == "Копируется файл: " + sources[2]; }, 10000));
+    QTest::qWait(200);  // into the song
+    Click("StopButton");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form.CopyRunning(); }, 10000));
+
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    const std::string folder = phone.data() + "/Doroga";
+    EXPECT_EQ(TempDir::Names(folder), (Lines{"Doroga.mpl", "Doroga_one.mp3", "Doroga_two.mp3"}));
+    EXPECT_EQ(TempDir::read(folder + "/Doroga.mpl"), "Doroga_one.mp3\r\nDoroga_two.mp3\r\n");
+    EXPECT_FALSE(phone.LoggedNameStartingWith(".trekvoz"));
+    EXPECT_EQ(Report().rfind("Телефон (MTP)\nОстановлено\nСкопировано файлов: 2 (", 0), 0u)
+        << Report();
+}
+
 TEST_F(PhoneWindowTest, ACardThatRenamesAsAPhoneDoesIsLearnedOnTheFirstSong) {
     const std::string data = temp.mkdir("card-data");
     const std::string mount = temp.mkdir("card");
