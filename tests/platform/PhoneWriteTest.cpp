@@ -51,6 +51,20 @@ TEST_F(PhoneWriteTest, TheMountTableTellsAPhoneAlsoThroughALinkOrASubfolder) {
     EXPECT_EQ(DestinationTraitsOf(dir.at("gvfs")), DestinationTraits());
 }
 
+TEST_F(PhoneWriteTest, KioFuseTellsAPhoneByItsMtpFolder) {
+    dir.mkdir("kio-data/mtp/Pixel 7/Internal shared storage/Music");
+    dir.mkdir("kio-data/smb/nas");
+    FaultFileSystem kio(dir.at("kio-data"), dir.mkdir("kio-fuse-AbC123"), "kio-fuse");
+    if (!kio.mounted()) GTEST_SKIP() << kio.error();
+    const DestinationTraits phone =
+        DestinationTraitsOf(dir.at("kio-fuse-AbC123/mtp/Pixel 7/Internal shared storage/Music"));
+    EXPECT_EQ(phone.kind, DestinationKind::Phone);
+    EXPECT_FALSE(phone.canRename);
+    EXPECT_FALSE(phone.frontToBackOnly);  // it uploads the whole file on close
+    EXPECT_TRUE(phone.readsMayHitLocalCopy);
+    EXPECT_EQ(DestinationTraitsOf(dir.at("kio-fuse-AbC123/smb/nas")), DestinationTraits());
+}
+
 TEST_F(PhoneWriteTest, EachFileIsWrittenOnceUnderItsNameAndReplacesTheOldOne) {
     StandInPhone phone(dir, "Music");
     if (!phone.mounted()) GTEST_SKIP() << phone.error();
