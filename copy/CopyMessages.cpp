@@ -63,7 +63,7 @@ std::string CauseText(const platform::CopyError& error, DestinationKind destinat
         case CopyCause::DeviceFails:
             text = "устройство сообщает об ошибке ввода-вывода";
             break;
-        case CopyCause::Stopped:
+        case CopyCause::GivenUp:
             text = "копирование остановлено";
             break;
         case CopyCause::Other:
@@ -105,20 +105,6 @@ std::string NotUpdatedText(const std::vector<std::string>& names) {
         text += names[i];
     }
     return text + " не обновлены";
-}
-
-bool StopsTheRun(const platform::CopyError& error) {
-    switch (error.cause) {
-        case CopyCause::NoSpace:
-        case CopyCause::MediumGone:
-        case CopyCause::MediumReadOnly:
-        case CopyCause::NoAccess:
-        case CopyCause::WritesRefused:
-        case CopyCause::DeviceFails:
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace trekvoz

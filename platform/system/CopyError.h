@@ -26,7 +26,7 @@ enum class CopyCause {
     CantRename,        // a rename was refused or kept the old name: write in place instead
     NotKept,           // a time or mode was not set: never a failure, nothing to report
     DeviceFails,       // the device answers an I/O error that is neither a full nor a gone one
-    Stopped,           // the user stopped the run before the copy was done
+    GivenUp,           // the user's stop cut the copy short, or discarded it before its rename
     Other,
 };
 
@@ -55,8 +55,8 @@ CopyError TargetError(int error, const std::string& folder, TargetCall call = Ta
 // gone, not a file gone.
 CopyError SourceError(int error, std::optional<std::uint64_t> device);
 
-// The failure of a copy that the user stopped.
-CopyError StoppedCopy();
+// The failure of a copy given up for the user's stop.
+CopyError GivenUpCopy();
 
 // Success, or why not.
 class [[nodiscard]] CopyResult {

@@ -157,6 +157,7 @@ TEST_F(PhoneWindowTest, APhoneThatTakesNoFileStopsWithOneMessageThatSaysWhatToDo
               (std::vector<ScriptedDialogs::Message>{
                   {Kind::Box, "Ошибка. Неудаётся создать файл " + phone.folder() +
                                   "/Doroga.mpl: " + advice + "."}}));
+    EXPECT_EQ(Report().rfind("Телефон (MTP)\nОшибка. Неудаётся создать файл ", 0), 0u) << Report();
     Toggle("CheckBox1");  // without it, the first song
     PressCopy();
     EXPECT_EQ(
