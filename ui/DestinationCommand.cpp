@@ -29,11 +29,11 @@ void TForm1::Button5Click() {
         DestinationFreeSpaceMB(state_.DestFolder, state_.Destination);
     state_.FreeSpaceUnknown = !free;
     state_.FreeSpaceMB = free.value_or(0);
-    Label4.SetCaption(free ? QString::fromUtf8("Свободно на диске: ") +
-                                 QString::fromStdString(platform::FormatSizeText(
-                                     state_.FreeSpaceMB, state_.DecimalSeparator)) +
-                                 QString::fromUtf8(" МБайт.")
-                           : QString::fromUtf8("Свободно на диске: неизвестно"));
+    Label4.SetCaption(
+        free ? QString::fromUtf8("Свободно на диске: ") +
+                   QString::fromStdString(platform::FormatSizeText(state_.FreeSpaceMB, numbers_)) +
+                   QString::fromUtf8(" МБайт.")
+             : QString::fromUtf8("Свободно на диске: неизвестно"));
     ApplyCopyEnableRule();
 }
 
