@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/system/RegularFile.h"
 #include "platform/system/TargetFile.h"
 
 namespace trekvoz::platform {
@@ -46,8 +47,8 @@ CopyResult InPlaceFile::Commit() {
     if (!fd_.close()) {
         result = TargetError(errno, folder);
     } else {
-        const UniqueFd reopened(open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (!reopened.valid()) result = TargetError(errno, folder);
+        const OpenedFile reopened = OpenRegularFile(target_, O_NOFOLLOW);
+        if (!reopened.fd.valid()) result = TargetError(reopened.error, folder);
     }
     if (!result.ok()) {
         result.error().oldTargetGone = oldTargetGone_;
