@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -73,12 +74,13 @@ std::optional<std::uint64_t> ParseDevice(std::string_view field) {
     return makedev(major, minor);
 }
 
-// The file system type: the field after the lone "-" that ends the optional fields.
-std::string_view TypeField(std::string_view line) {
-    for (int n = 6;; ++n) {
-        const std::string_view field = Field(line, n);
+// The field `offset` after the "-" that ends the optional fields: the file system type at 1,
+// its source at 2.
+std::string_view FieldAfterTheDash(std::string_view line, int offset) {
+    for (int i = 6;; ++i) {
+        const std::string_view field = Field(line, i);
         if (field.empty()) return {};
-        if (field == "-") return Field(line, n + 1);
+        if (field == "-") return Field(line, i + offset);
     }
 }
 
@@ -89,27 +91,6 @@ std::string ReadMountInfo() {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<Mount> ParseMounts(std::string_view mountinfo) {
-    std::vector<Mount> mounts;
-    ForEachLine(mountinfo, [&](std::string_view line) {
-        const std::string_view point = Field(line, 4);
-        if (!point.empty()) mounts.push_back({Unescape(point), Unescape(TypeField(line))});
-    });
-    return mounts;
-}
-
-std::optional<Mount> MountHolding(const std::vector<Mount>& mounts,
-                                  std::string_view canonicalFolder) {
-    const Mount* best = nullptr;
-    // A later mount over the same point hides the earlier one.
-    for (const Mount& mount : mounts)
-        if ((best == nullptr || mount.point.size() >= best->point.size()) &&
-            HoldsPath(mount.point, canonicalFolder))
-            best = &mount;
-    if (best == nullptr) return std::nullopt;
-    return *best;
 }
 
 std::vector<std::string> ParseMountPoints(std::string_view mountinfo) {
@@ -128,6 +109,36 @@ std::vector<std::uint64_t> ParseMountDevices(std::string_view mountinfo) {
             devices.push_back(*device);
     });
     return devices;
+}
+
+std::vector<Mount> ParseMounts(std::string_view mountinfo) {
+    std::vector<Mount> mounts;
+    ForEachLine(mountinfo, [&](std::string_view line) {
+        const std::string_view point = Field(line, 4);
+        const std::optional<std::uint64_t> device = ParseDevice(Field(line, 2));
+        if (point.empty() || !device) return;
+        mounts.push_back({Unescape(point), *device, Unescape(FieldAfterTheDash(line, 2)),
+                          Unescape(FieldAfterTheDash(line, 1))});
+    });
+    return mounts;
+}
+
+std::optional<Mount> MountHolding(const std::vector<Mount>& mounts,
+                                  std::string_view canonicalFolder) {
+    const Mount* best = nullptr;
+    for (const Mount& mount : mounts)
+        if (HoldsPath(mount.point, canonicalFolder) &&
+            (best == nullptr || mount.point.size() >= best->point.size()))
+            best = &mount;
+    if (best == nullptr) return std::nullopt;
+    return *best;
+}
+
+std::optional<Mount> ReadMountHolding(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
+    if (error) return std::nullopt;
+    return MountHolding(ParseMounts(ReadMountInfo()), canonical.string());
 }
 
 std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,

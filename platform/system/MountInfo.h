@@ -17,26 +17,33 @@ std::vector<std::string> ParseMountPoints(std::string_view mountinfo);
 std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
                                std::string_view canonicalFolder);
 
-// One mount of the table: where it is mounted, and its file system type as the table names
-// it ("vfat", "fuse.gvfsd-fuse").
-struct Mount {
-    std::string point;
-    std::string type;
-};
-
-// The mounts listed in the text of /proc/self/mountinfo, escapes decoded.
-std::vector<Mount> ParseMounts(std::string_view mountinfo);
-
-// The mount that holds `canonicalFolder`: the longest mount point that is a prefix of it at
-// whole components; nothing when none is.
-std::optional<Mount> MountHolding(const std::vector<Mount>& mounts,
-                                  std::string_view canonicalFolder);
-
 // The text of /proc/self/mountinfo, read afresh.
 std::string ReadMountInfo();
 
 // The devices (st_dev values) of the mounts listed in that text.
 std::vector<std::uint64_t> ParseMountDevices(std::string_view mountinfo);
+
+// One mount of /proc/self/mountinfo, escapes decoded: where it is, its device (st_dev), its
+// source (a device path such as /dev/sdb1, or what the file system was given instead) and its
+// file system type as the table names it ("vfat", "fuse.gvfsd-fuse").
+struct Mount {
+    std::string point;
+    std::uint64_t device = 0;
+    std::string source;
+    std::string type = {};  // defaulted: mounts made by hand may leave it out
+
+    bool operator==(const Mount&) const = default;
+};
+
+std::vector<Mount> ParseMounts(std::string_view mountinfo);
+
+// The mount that holds `canonicalFolder`: the longest mount point matched at whole components,
+// the last listed (the one on top) of several at one place.
+std::optional<Mount> MountHolding(const std::vector<Mount>& mounts,
+                                  std::string_view canonicalFolder);
+
+// The mount that holds `folder` now, symbolic links followed; nothing when the folder is gone.
+std::optional<Mount> ReadMountHolding(const std::string& folder);
 
 // The mount points of this process, read afresh.
 std::vector<std::string> ReadMountPoints();
