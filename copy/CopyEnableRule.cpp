@@ -5,8 +5,12 @@
 
 namespace trekvoz {
 
-std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options) {
-    const std::optional<CopyPlan> plan = PlanOfNextRun(state, options);
+std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options,
+                                          KeptCardRecord* record) {
+    const CardRecord* known = nullptr;
+    if (record != nullptr && !state.DestFolder.empty() && !state.Destination.keepsTimes)
+        known = &record->Read(PlanFolder(state, options));
+    const std::optional<CopyPlan> plan = PlanOfNextRun(state, options, known);
     if (!plan) return std::nullopt;
     return ToCopy(*plan, platform::AllocationUnit(state.DestFolder)).bytes;
 }

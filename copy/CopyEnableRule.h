@@ -8,8 +8,11 @@
 namespace trekvoz {
 
 // What a press of "Копировать" would write now: the files not on the card yet, each in whole
-// allocation units of the destination; nothing without a destination.
-std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options);
+// allocation units of the destination; nothing without a destination. `record` keeps the
+// folder's record between calls; where the destination keeps no times, it tells which files
+// are there.
+std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options,
+                                          KeptCardRecord* record = nullptr);
 
 // "Копировать" is offered while a folder is chosen and what the run would write, in
 // megabytes counted as the free space is (÷ 10485, rounded, ÷ 100), is strictly less than

@@ -63,6 +63,10 @@ std::string CauseText(const platform::CopyError& error, DestinationKind destinat
         case CopyCause::DeviceFails:
             text = "устройство сообщает об ошибке ввода-вывода";
             break;
+        case CopyCause::ReadBackWrong:
+        case CopyCause::CardLostData:
+            text = "при проверке на карте оказалось не то, что записано";
+            break;
         case CopyCause::GivenUp:
             text = "копирование остановлено";
             break;

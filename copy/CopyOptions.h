@@ -15,6 +15,7 @@ struct CopyOptions {
     bool makeSubfolder = false;  // "Создать папку с именем плейлиста"
     bool translit = false;       // "Перевести все названия в транслит"
     bool prefixed = false;  // "Озаглавить группу файлов именем плейлиста"
+    bool checkOnCard = true;  // "Проверять файлы на карте после записи"
 };
 
 // The sub-folder a run of the playlist makes in DestFolder (not empty), card-safe.
@@ -24,8 +25,13 @@ std::string SubfolderOf(const ProgramState& state, bool translit);
 PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options,
                            std::string folder);
 
+// The folder a press of "Копировать" writes into (ending in "/"); DestFolder not empty.
+std::string PlanFolder(const ProgramState& state, const CopyOptions& options);
+
 // The plan a press of "Копировать" would make now, and the one it makes once the sub-folder
-// has passed its check; nothing without a destination.
-std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options);
+// has passed its check; nothing without a destination. `record`: the folder's record, read by
+// the caller.
+std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options,
+                                      const CardRecord* record = nullptr);
 
 }  // namespace trekvoz

@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "copy/CardNames.h"
+#include "copy/CardRecord.h"
+#include "copy/RecordPair.h"
+#include "platform/system/PathParts.h"
 #include "platform/system/Utf8.h"
 
 namespace trekvoz {
@@ -43,17 +46,31 @@ class NameTaker final {
     std::unordered_map<std::string, int> nextNumber_;
 };
 
-// Whether the file at the target is the source's copy, as an earlier run left it.
-bool IsCopyOf(const platform::TargetStatus& target, const PlanItem& item) {
-    if (!item.stamp || target.kind != platform::EntryKind::File || target.size != item.size)
-        return false;
-    const timespec& a = target.modified;
-    const timespec& b = item.stamp->modified;
+bool SameTime(const timespec& a, const timespec& b) {
     // Seconds first: a clock years off would overflow nanoseconds.
     const std::int64_t seconds = static_cast<std::int64_t>(a.tv_sec) - b.tv_sec;
     if (seconds > 3 || seconds < -3) return false;
     const std::int64_t apart = seconds * 1'000'000'000 + (a.tv_nsec - b.tv_nsec);
     return apart <= kTimeToleranceNs && apart >= -kTimeToleranceNs;
+}
+
+// Whether the file at the target is the source's copy, as an earlier run left it.
+bool IsCopyOf(const platform::TargetStatus& target, const PlanItem& item) {
+    if (!item.stamp || target.kind != platform::EntryKind::File || target.size != item.size)
+        return false;
+    return SameTime(target.modified, item.stamp->modified);
+}
+
+// On a destination that keeps no times (a phone stores the upload's): whether the card's
+// record says the file at the target was copied from this source as it is now, and the file
+// still has the recorded size.
+bool IsRecordedCopyOf(const CardRecord& record, const platform::TargetStatus& target,
+                      const PlanItem& item) {
+    if (!item.stamp || target.kind != platform::EntryKind::File) return false;
+    const RecordedFile* recorded = record.Find(platform::NamePart(item.targetPath));
+    return recorded != nullptr && recorded->size == target.size &&
+           recorded->source.size == item.size &&
+           SameTime(recorded->source.modified, item.stamp->modified);
 }
 
 // An item as the playlists list it.
@@ -68,6 +85,8 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     plan.folder = options.folder;
     plan.destination = options.destination;
     NameTaker names(options.naming.translit);
+    names.Reserve(std::string(CardRecord::kFileName));
+    names.Reserve(std::string(kSecondRecordName));
     for (CardPlaylist playlist : options.playlists) {
         playlist.name = CardSafeName(playlist.name);
         playlist.path = plan.folder + playlist.name;
@@ -114,7 +133,11 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
             const platform::TargetStatus there =
                 targets.FindInFolder(folder.diskPath, item.targetName);
             if (!there.diskPath.empty()) item.targetPath = there.diskPath;
-            if (IsCopyOf(there, item)) item.action = PlanAction::AlreadyOnCard;
+            const bool alreadyThere =
+                options.destination.keepsTimes
+                    ? IsCopyOf(there, item)
+                    : options.record != nullptr && IsRecordedCopyOf(*options.record, there, item);
+            if (alreadyThere) item.action = PlanAction::AlreadyOnCard;
         }
         plan.items.push_back(std::move(item));
     });

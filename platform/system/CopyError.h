@@ -27,6 +27,8 @@ enum class CopyCause {
     CantRename,        // a rename was refused or kept the old name: write in place instead
     NotKept,           // a time or mode was not set: never a failure, nothing to report
     DeviceFails,       // the device answers an I/O error that is neither a full nor a gone one
+    ReadBackWrong,     // read back from the medium, the copy is not what was written
+    CardLostData,      // a file written earlier no longer reads back: the card holds less
     GivenUp,           // the user's stop cut the copy short, or discarded it before its rename
     Other,
 };

@@ -110,8 +110,9 @@ CopyResult KernelCopy(int in, ChunkPacer& pacer) {
 }
 
 // Copies the rest with read and write; both descriptors' offsets continue where the kernel
-// copy stopped.
-CopyResult PlainCopy(const OpenedFile& in, ChunkPacer& pacer, const std::string& folder) {
+// copy stopped. `hasher`, when given, hears every byte written.
+CopyResult PlainCopy(const OpenedFile& in, ChunkPacer& pacer, const std::string& folder,
+                     ContentHasher* hasher) {
     std::vector<char> buffer(static_cast<std::size_t>(kChunk));
     for (;;) {
         const ssize_t got =
@@ -124,20 +125,24 @@ CopyResult PlainCopy(const OpenedFile& in, ChunkPacer& pacer, const std::string&
         const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
         if (const int error = WriteAll(pacer.out(), chunk); error != 0)
             return TargetError(error, folder);
+        if (hasher != nullptr) hasher->Add(chunk);
         if (CopyResult paced = pacer.Wrote(got); !paced.ok()) return paced;
     }
 }
 
 // The whole source, from its start, into `out`, with the source's times where the
-// destination keeps them.
+// destination keeps them. With a `hasher`, through the program's own buffer, so that every
+// byte written is hashed.
 CopyResult CopyFrom(const OpenedFile& in, int out, const std::string& folder, CopyPace* pace,
-                    bool keepTimes) {
+                    ContentHasher* hasher, bool keepTimes) {
     if (lseek(in.fd.get(), 0, SEEK_SET) != 0) return SourceError(errno, in.info.st_dev);
     ChunkPacer pacer(out, pace);
     // copy_file_range may also stop early with 0 where it can't copy (some special file
     // systems): the plain loop finishes whatever is left and meets the true end itself.
-    if (CopyResult copied = KernelCopy(in.fd.get(), pacer); !copied.ok()) return copied;
-    if (CopyResult copied = PlainCopy(in, pacer, folder); !copied.ok()) return copied;
+    if (hasher == nullptr) {
+        if (CopyResult copied = KernelCopy(in.fd.get(), pacer); !copied.ok()) return copied;
+    }
+    if (CopyResult copied = PlainCopy(in, pacer, folder, hasher); !copied.ok()) return copied;
     if (!keepTimes) return {};
     // Both times: some FUSE card drivers store "now" for a time that is omitted. A refusal
     // is a time not kept (TargetCall::KeepTimesOrMode), never a failure: the data is what
@@ -167,16 +172,30 @@ std::uint64_t WrittenTo(int fd) {
     return fstat(fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
+// The read-back's chunks, told to the copy's pace.
+class ReadBackPace final : public ReadPace {
+  public:
+    explicit ReadBackPace(CopyPace* pace) : pace_(pace) {}
+    bool Read(std::uint64_t bytes) override {
+        return pace_ == nullptr || pace_->ReadBack(bytes) != PaceStep::GiveUp;
+    }
+
+  private:
+    CopyPace* pace_;
+};
+
 // Writes the content through `File` (ReplacingFile, DirectFile or InPlaceFile) and commits
-// it. `fill` writes the data to the descriptor. On a destination that reports every fault as
-// an I/O error, one is told apart, `size` being the bytes the file is to hold.
-template <typename File, typename Fill>
+// it. `fill` writes the data to the descriptor; `check` looks at the written file before it is
+// committed. On a destination that reports every fault as an I/O error, one is told apart,
+// `size` being the bytes the file is to hold.
+template <typename File, typename Fill, typename Check>
 CopyResult WriteThrough(const std::string& target, const DestinationTraits& destination,
-                        std::uint64_t size, Fill&& fill) {
+                        std::uint64_t size, Fill&& fill, Check&& check) {
     Expected<File> file = File::Create(target);
     if (!file.ok()) return file.error();
     CopyResult result = fill(file->fd());
     const std::uint64_t written = WrittenTo(file->fd());
+    if (result.ok()) result = check(*file);
     if (result.ok()) result = file->Commit();
     if (result.ok()) return result;
     if (destination.kind != DestinationKind::Card && result.error().error == EIO &&
@@ -186,12 +205,33 @@ CopyResult WriteThrough(const std::string& target, const DestinationTraits& dest
     return result;
 }
 
+// Flushes a written file and reads it back against `written`. `localCopy`: the mount may
+// answer reads from a copy on this computer (kio-fuse).
+template <typename File>
+CopyResult ReadBack(File& file, const ContentDigest& written, CopyPace* pace, bool localCopy,
+                    bool& mayHaveReadTheCache) {
+    if (CopyResult flushed = file.Flush(); !flushed.ok()) return flushed;
+    ReadBackPace readPace(pace);
+    ReadPath how = ReadPath::PagesDropped;
+    CopyResult checked = CheckOnMedium(file.path(), written, &readPace, how);
+    mayHaveReadTheCache = mayHaveReadTheCache || localCopy || how == ReadPath::MaybeCached;
+    if (!checked.ok()) checked.error().oldTargetGone = file.oldTargetGone();
+    return checked;
+}
+
+ContentDigest DigestOf(std::string_view bytes) {
+    ContentHasher hasher;
+    hasher.Add(bytes);
+    return hasher.Finish();
+}
+
 }  // namespace
 
-template <typename Fill>
-CopyResult CardWriter::WriteSafely(const std::string& target, std::uint64_t size, Fill&& fill) {
+template <typename Fill, typename Check>
+CopyResult CardWriter::WriteSafely(const std::string& target, std::uint64_t size, Fill&& fill,
+                                   Check&& check) {
     if (destination_.canRename && !direct_) {
-        CopyResult result = WriteThrough<ReplacingFile>(target, destination_, size, fill);
+        CopyResult result = WriteThrough<ReplacingFile>(target, destination_, size, fill, check);
         renamed_ = renamed_ || result.ok();
         if (result.ok()) return result;
         if (result.error().cause == CopyCause::CantRename) {
@@ -203,8 +243,9 @@ CopyResult CardWriter::WriteSafely(const std::string& target, std::uint64_t size
             return result;
         }
     }
-    if (!destination_.canRename) return WriteThrough<InPlaceFile>(target, destination_, size, fill);
-    return WriteThrough<DirectFile>(target, destination_, size, fill);
+    if (!destination_.canRename)
+        return WriteThrough<InPlaceFile>(target, destination_, size, fill, check);
+    return WriteThrough<DirectFile>(target, destination_, size, fill, check);
 }
 
 void CardWriter::LearnTimes(const std::string& target, const struct timespec& sourceTime) {
@@ -222,9 +263,19 @@ CopyResult CardWriter::Copy(std::string_view source, const std::string& target,
     Expected<OpenedFile> in = Open(source, sourceDevice);
     if (!in.ok()) return in.error();
     const std::string folder = FolderOf(target);
+    const auto fill = [&](int out) {
+        if (!hashes()) return CopyFrom(*in, out, folder, pace, nullptr, destination_.keepsTimes);
+        ContentHasher hasher;
+        CopyResult copied = CopyFrom(*in, out, folder, pace, &hasher, destination_.keepsTimes);
+        lastWritten_ = hasher.Finish();
+        return copied;
+    };
     const CopyResult copied = WriteSafely(
-        target, static_cast<std::uint64_t>(in->info.st_size),
-        [&](int out) { return CopyFrom(*in, out, folder, pace, destination_.keepsTimes); });
+        target, static_cast<std::uint64_t>(in->info.st_size), fill, [&](auto& file) -> CopyResult {
+            if (!readBack_) return {};
+            return ReadBack(file, lastWritten_, pace, destination_.readsMayHitLocalCopy,
+                            mayHaveReadTheCache_);
+        });
     if (copied.ok()) LearnTimes(target, in->info.st_mtim);
     return copied;
 }
@@ -237,18 +288,25 @@ Expected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
     if (!in.ok()) return in.error();
     Expected<ReplacingFile> file = ReplacingFile::Create(target);
     if (!file.ok()) return file.error();
-    if (CopyResult copied =
-            CopyFrom(*in, file->fd(), FolderOf(target), &pace, destination_.keepsTimes);
-        !copied.ok())
-        return copied.error();
+    ContentHasher hasher;
+    CopyResult copied = CopyFrom(*in, file->fd(), FolderOf(target), &pace,
+                                 hashes() ? &hasher : nullptr, destination_.keepsTimes);
+    if (!copied.ok()) return copied.error();
+    if (hashes()) lastWritten_ = hasher.Finish();
     return file;
 }
 
 CopyResult CardWriter::Write(const std::string& target, std::string_view bytes) {
     const std::string folder = FolderOf(target);
-    return WriteSafely(target, bytes.size(), [&](int out) -> CopyResult {
+    if (hashes()) lastWritten_ = DigestOf(bytes);
+    const auto fill = [&](int out) -> CopyResult {
         if (const int error = WriteAll(out, bytes); error != 0) return TargetError(error, folder);
         return {};
+    };
+    return WriteSafely(target, bytes.size(), fill, [&](auto& file) -> CopyResult {
+        if (!readBack_) return {};
+        return ReadBack(file, lastWritten_, nullptr, destination_.readsMayHitLocalCopy,
+                        mayHaveReadTheCache_);
     });
 }
 
@@ -260,7 +318,12 @@ CopyResult CardWriter::Overwrite(const std::string& target, std::string_view byt
     if (ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0 || fdatasync(fd.get()) != 0 ||
         !fd.close())
         return TargetError(errno, folder);
-    return {};
+    if (!readBack_) return {};
+    lastWritten_ = DigestOf(bytes);
+    ReadPath how = ReadPath::PagesDropped;
+    CopyResult checked = CheckOnMedium(target, lastWritten_, nullptr, how);
+    mayHaveReadTheCache_ = mayHaveReadTheCache_ || how == ReadPath::MaybeCached;
+    return checked;
 }
 
 bool CopyFileA(std::string_view source, std::string_view target) {

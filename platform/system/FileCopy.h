@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/ContentHash.h"
 #include "platform/system/CopyError.h"
 #include "platform/system/DestinationTraits.h"
+#include "platform/system/ReadBack.h"
 #include "platform/system/ReplacingFile.h"
 
 namespace trekvoz::platform {
@@ -33,6 +35,12 @@ class CopyPace {
     // `written` more bytes are in the target; `unsettled` of the file's bytes may still be on
     // their way to the medium.
     virtual PaceStep Wrote(std::uint64_t written, std::uint64_t unsettled) = 0;
+    // `bytes` more of the file have been read back from the medium (GiveUp gives the copy up;
+    // Settle means Go here).
+    virtual PaceStep ReadBack(std::uint64_t bytes) {
+        (void)bytes;
+        return PaceStep::Go;
+    }
 };
 
 // Writes files into a destination, one at a time, so that nothing is lost: the data goes to
@@ -48,6 +56,11 @@ class CopyPace {
 // the old file deleted just before (DirectFile). A destination that can't rename (a phone), or
 // whose rename is found to keep the old name, gets each file written once under its final
 // name (InPlaceFile): no temporary name, no time or mode set.
+//
+// Reading back, every copy and every file written goes through the program's own buffer,
+// hashed, and is read back from the medium after its flush and before it takes its name: one
+// that reads back wrong fails as ReadBackWrong and leaves nothing of itself. Where the
+// destination can't rename, the file is read back once it is closed, the upload then done.
 class CardWriter final {
   public:
     explicit CardWriter(DestinationTraits destination = {}) : destination_(destination) {}
@@ -61,8 +74,9 @@ class CardWriter final {
                     CopyPace* pace = nullptr);
 
     // The same copy up to its flush: the data written to the temporary file, which Commit()
-    // then puts in place. Only once the card has renamed a file of ours into place
-    // (RenamesProven): a card that can't would need the copy done again, directly.
+    // then puts in place (after a read-back against lastWritten(), when reading back). Only once
+    // the card has renamed a file of ours into place (RenamesProven): a card that can't would need
+    // the copy done again, directly.
     Expected<ReplacingFile> CopyUncommitted(std::string_view source, const std::string& target,
                                             std::optional<std::uint64_t> sourceDevice,
                                             CopyPace& pace);
@@ -74,6 +88,17 @@ class CardWriter final {
     // for a full card, when `bytes` are no longer than what is there.
     CopyResult Overwrite(const std::string& target, std::string_view bytes);
 
+    void ReadBackEachFile(bool readBack) { readBack_ = readBack; }
+    bool readsBack() const { return readBack_; }
+    // Hashing, every copy goes through the program's own buffer and is hashed as it is
+    // written, read back or not.
+    void HashEachFile(bool hash) { hash_ = hash; }
+    bool hashes() const { return hash_ || readBack_; }
+    // What the last copy or write put in its file, while hashing.
+    const ContentDigest& lastWritten() const { return lastWritten_; }
+    // Whether a read-back of this writer may have read this computer's memory, not the medium.
+    bool mayHaveReadTheCache() const { return mayHaveReadTheCache_; }
+
     // Files go straight under their names: the card refused a temporary file, or can't rename.
     bool WritesDirectly() const { return direct_ || !destination_.canRename; }
     // A temporary file of ours has taken its name on this card, and none was refused.
@@ -83,8 +108,10 @@ class CardWriter final {
 
   private:
     // Writes through the file the destination takes; `fill` may be called twice.
-    template <typename Fill>
-    CopyResult WriteSafely(const std::string& target, std::uint64_t size, Fill&& fill);
+    // `check` looks at the written file before it is committed.
+    template <typename Fill, typename Check>
+    CopyResult WriteSafely(const std::string& target, std::uint64_t size, Fill&& fill,
+                           Check&& check);
     // After the first copy: whether the time set on it stayed (some FUSE drivers store "now").
     void LearnTimes(const std::string& target, const struct timespec& sourceTime);
 
@@ -92,6 +119,10 @@ class CardWriter final {
     bool direct_ = false;   // the card refused a temporary file or a rename
     bool renamed_ = false;  // a rename into place went through
     bool timesLearned_ = false;
+    bool readBack_ = false;
+    bool hash_ = false;
+    bool mayHaveReadTheCache_ = false;
+    ContentDigest lastWritten_;
 };
 
 // Copies a file, replacing an existing target: CardWriter's copy, the target resolved first.

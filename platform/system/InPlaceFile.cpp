@@ -41,14 +41,21 @@ InPlaceFile::~InPlaceFile() {
     unlink(target_.c_str());
 }
 
-CopyResult InPlaceFile::Commit() {
-    const std::string folder = FolderOf(target_);
-    CopyResult result;
+CopyResult InPlaceFile::Flush() {
+    if (!fd_.valid()) return {};
     if (!fd_.close()) {
-        result = TargetError(errno, folder);
-    } else {
+        CopyError error = TargetError(errno, FolderOf(target_));
+        error.oldTargetGone = oldTargetGone_;
+        return error;
+    }
+    return {};
+}
+
+CopyResult InPlaceFile::Commit() {
+    CopyResult result = Flush();
+    if (result.ok()) {
         const OpenedFile reopened = OpenRegularFile(target_, O_NOFOLLOW);
-        if (!reopened.fd.valid()) result = TargetError(reopened.error, folder);
+        if (!reopened.fd.valid()) result = TargetError(reopened.error, FolderOf(target_));
     }
     if (!result.ok()) {
         result.error().oldTargetGone = oldTargetGone_;

@@ -25,10 +25,14 @@ class InPlaceFile final {
     ~InPlaceFile();
 
     int fd() const { return fd_.get(); }
+    const std::string& path() const { return target_; }
     bool oldTargetGone() const { return oldTargetGone_; }
 
-    // Closes the file, which hands it to the device, then opens it for reading once: gvfs
-    // commits an upload only then, and an error it kept for that shows.
+    // Closes the file, which hands it to the device (a flush does nothing there): what is read
+    // from it after comes from the device.
+    CopyResult Flush();
+    // Closes the file unless Flush() did, then opens it for reading once: gvfs commits an
+    // upload only then, and an error it kept for that shows.
     CopyResult Commit();
 
   private:

@@ -20,9 +20,10 @@ constexpr std::size_t kSongBytes = 64 * 1024;
 const Lines kSongs = {"one", "two", "three", "four", "five"};
 
 // What the phone's folder or a card holds after a run that completed: with the options as
-// they start, Doroga.mpl and Doroga_one.mp3 … Doroga_five.mp3.
-Lines AllOnThePhone() {
-    Lines names = {"Doroga.mpl"};
+// they start, Doroga.mpl and Doroga_one.mp3 … Doroga_five.mp3, and the record's `records`.
+Lines AllOnThePhone(const Lines& records) {
+    Lines names = records;
+    names.push_back("Doroga.mpl");
     for (const std::string& song : kSongs) names.push_back("Doroga_" + song + ".mp3");
     std::sort(names.begin(), names.end());
     return names;
@@ -49,11 +50,19 @@ class PhoneWindowTest : public WindowFixture {
         Click("Button5");
     }
 
+    // Whether a label of the window shows `text` in its caption.
+    bool ShowsText(const std::string& text) {
+        for (const platform::ElidedLabel* label : form.findChildren<platform::ElidedLabel*>())
+            if (label->Caption().toStdString().find(text) != std::string::npos) return true;
+        return false;
+    }
+
     std::string Report() { return Find<QPlainTextEdit>("Report").toPlainText().toStdString(); }
 
-    // Every song whole in `folder` (as the data behind the mount holds it), and the .mpl.
-    void ExpectAllIn(const std::string& folder) {
-        EXPECT_EQ(TempDir::Names(folder), AllOnThePhone());
+    // Every song whole in `folder` (as the data behind the mount holds it), the .mpl, and the
+    // record in `records`.
+    void ExpectAllIn(const std::string& folder, const Lines& records = {".trekvoz.json"}) {
+        EXPECT_EQ(TempDir::Names(folder), AllOnThePhone(records));
         for (std::size_t i = 0; i < kSongs.size(); ++i)
             EXPECT_TRUE(TempDir::read(folder + "/Doroga_" + kSongs[i] + ".mp3") ==
                         TempDir::read(sources[i]))
@@ -77,7 +86,8 @@ TEST_F(PhoneWindowTest, EverySongArrivesWholeUnderItsOwnNameAndNoTemporaryNameIs
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     ExpectAllIn(phone.data());
-    EXPECT_FALSE(phone.LoggedNameStartingWith(".trekvoz")) << TempDir::read(temp.at("phone.names"));
+    EXPECT_FALSE(phone.LoggedNameStartingWith(".trekvoz-"))
+        << TempDir::read(temp.at("phone.names"));
     EXPECT_EQ(Report().rfind("Телефон (MTP)\nСкопировано файлов: 5 (", 0), 0u) << Report();
     EXPECT_TRUE(Report().ends_with("\nВсе файлы записаны на карту — её можно извлечь."))
         << Report();
@@ -131,9 +141,12 @@ TEST_F(PhoneWindowTest, APhoneThatFillsStopsTheRunAsAFullCardDoes) {
               (std::vector<ScriptedDialogs::Message>{
                   {Kind::Box, "Произошла ошибка при копировании файла " + sources[2] +
                                   ": нет места на карте. Плейлист Doroga.mpl не обновлён"}}));
-    // The songs before it whole, nothing of the third; the playlist could not be written
-    // again on the full phone.
+    // The songs before it whole, nothing of the third; the playlist and the record could not
+    // be written again on the full phone.
     EXPECT_EQ(TempDir::Names(phone.data()), (Lines{"Doroga_one.mp3", "Doroga_two.mp3"}));
+    EXPECT_NE(Report().find("\nНе удалось записать список файлов на карте: нет места на карте."),
+              std::string::npos)
+        << Report();
     EXPECT_EQ(Report().rfind(
                   "Телефон (MTP)\nПрервано на файле " + sources[2] + ": нет места на карте\n", 0),
               0u)
@@ -192,7 +205,7 @@ TEST_F(PhoneWindowTest, APhonePulledMidFileStopsOnceAndTheNextRunReplacesTheCutF
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     ExpectAllIn(phone.data());
-    EXPECT_FALSE(phone.LoggedNameStartingWith(".trekvoz"));
+    EXPECT_FALSE(phone.LoggedNameStartingWith(".trekvoz-"));
 }
 
 TEST_F(PhoneWindowTest, AStopLeavesNothingOfTheSongInHandAndThePlaylistInLine) {
@@ -212,11 +225,51 @@ TEST_F(PhoneWindowTest, AStopLeavesNothingOfTheSongInHandAndThePlaylistInLine) {
 
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     const std::string folder = phone.data() + "/Doroga";
-    EXPECT_EQ(TempDir::Names(folder), (Lines{"Doroga.mpl", "Doroga_one.mp3", "Doroga_two.mp3"}));
+    EXPECT_EQ(TempDir::Names(folder),
+              (Lines{".trekvoz.json", "Doroga.mpl", "Doroga_one.mp3", "Doroga_two.mp3"}));
     EXPECT_EQ(TempDir::read(folder + "/Doroga.mpl"), "Doroga_one.mp3\r\nDoroga_two.mp3\r\n");
-    EXPECT_FALSE(phone.LoggedNameStartingWith(".trekvoz"));
+    EXPECT_FALSE(phone.LoggedNameStartingWith(".trekvoz-"));
     EXPECT_EQ(Report().rfind("Телефон (MTP)\nОстановлено\nСкопировано файлов: 2 (", 0), 0u)
         << Report();
+
+    // The next press goes on where the stop came: the two songs there are the record's.
+    phone.Set(Faults());
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    ExpectAllIn(folder, {".trekvoz.1.json", ".trekvoz.json"});
+    EXPECT_NE(Report().find(")\nПропущено файлов: 2 — уже на карте\n"), std::string::npos)
+        << Report();
+    EXPECT_EQ(Report().rfind("Телефон (MTP)\nСкопировано файлов: 3 (", 0), 0u) << Report();
+}
+
+TEST_F(PhoneWindowTest, ASecondRunCopiesNoSongAgain) {
+    if (!phone.mounted()) GTEST_SKIP() << phone.error();
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        OpenAndChoose(phone.folder());
+        PressCopy();
+        EXPECT_TRUE(dialogs.TakeMessages().empty());
+    }
+    ExpectAllIn(phone.data(), {".trekvoz.1.json", ".trekvoz.json"});
+    EXPECT_EQ(Report().rfind("Телефон (MTP)\nСкопировано файлов: 0\nПропущено файлов: 5 — уже на "
+                             "карте\n",
+                             0),
+              0u)
+        << Report();
+    // Each song was uploaded once; the playlist and the record on every run, the record
+    // alternately into its two files; never a temporary name.
+    const std::vector<std::string> log = phone.Log();
+    const auto created = [&log](const std::string& name) {
+        return std::ranges::count(log, "create\t/mtp:host=Stand-in/Music/" + name);
+    };
+    for (const std::string& song : kSongs) EXPECT_EQ(created("Doroga_" + song + ".mp3"), 1) << song;
+    EXPECT_EQ(created("Doroga.mpl"), 3);
+    EXPECT_EQ(created(".trekvoz.json"), 2);
+    EXPECT_EQ(created(".trekvoz.1.json"), 1);
+    EXPECT_FALSE(phone.LoggedNameStartingWith(".trekvoz-"));
+    // Chosen once more, the phone is known to hold every song: nothing to write.
+    OpenAndChoose(phone.folder());
+    EXPECT_TRUE(ShowsText("Будет записано: 0 МБайт"));
 }
 
 TEST_F(PhoneWindowTest, ACardThatRenamesAsAPhoneDoesIsLearnedOnTheFirstSong) {

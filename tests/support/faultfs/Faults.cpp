@@ -38,6 +38,12 @@ std::string FormatFaults(const Faults& faults) {
     line("statfs_errno", std::to_string(faults.statfsErrno));
     line("times_ignored", faults.timesIgnored ? "1" : "0");
     line("name_log", faults.nameLog);
+    line("keep_cache", faults.keepCache ? "1" : "0");
+    line("wrap_capacity", std::to_string(faults.wrapCapacity));
+    line("advertised_bytes", std::to_string(faults.advertisedBytes));
+    line("lying_file", std::to_string(faults.lyingFile));
+    line("lie_offset", std::to_string(faults.lieOffset));
+    line("lie_length", std::to_string(faults.lieLength));
     return text;
 }
 
@@ -89,6 +95,18 @@ Faults ParseFaults(std::string_view text) {
             faults.timesIgnored = value == "1";
         else if (key == "name_log")
             faults.nameLog = std::string(value);
+        else if (key == "keep_cache")
+            faults.keepCache = value == "1";
+        else if (key == "wrap_capacity")
+            faults.wrapCapacity = Number(value);
+        else if (key == "advertised_bytes")
+            faults.advertisedBytes = Number(value);
+        else if (key == "lying_file")
+            faults.lyingFile = Number(value);
+        else if (key == "lie_offset")
+            faults.lieOffset = Number(value);
+        else if (key == "lie_length")
+            faults.lieLength = Number(value);
     }
     return faults;
 }

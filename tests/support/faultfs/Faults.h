@@ -43,6 +43,18 @@ struct Faults {
     // A file that gets a line for every name created ("create\t/a") or renamed
     // ("rename\t/a\t/b"), paths in the mount.
     std::string nameLog;
+    // Files keep the kernel's cache of their pages from one open to the next, so only a read
+    // that drops them or reads with O_DIRECT reaches the file system.
+    bool keepCache = false;
+    // A card that stores only wrapCapacity bytes (WrappingCard) and tells statfs it has
+    // advertisedBytes. 0: the backing folder's own room.
+    std::uint64_t wrapCapacity = 0;
+    std::uint64_t advertisedBytes = 0;
+    // Reads of this byte range of the lyingFile-th file created since the faults were set
+    // (from 1) give its bytes flipped, with no error: a worn card. 0: no file lies.
+    std::uint64_t lyingFile = 0;
+    std::uint64_t lieOffset = 0;
+    std::uint64_t lieLength = 0;
 };
 
 std::string FormatFaults(const Faults& faults);
