@@ -293,5 +293,21 @@ TEST_F(PhoneWindowTest, ACardThatRenamesAsAPhoneDoesIsLearnedOnTheFirstSong) {
     EXPECT_EQ(Report().rfind("Скопировано файлов: 5 (", 0), 0u) << Report();
 }
 
+TEST_F(PhoneWindowTest, AReadBackThroughKioFuseMayHaveReadTheComputersCopy) {
+    const std::string data = temp.mkdir("kio-data/mtp/Pixel 7/Music");
+    const std::string mount = temp.mkdir("kio-fuse-AbC123");
+    FaultFileSystem kio(temp.at("kio-data"), mount, "kio-fuse");
+    if (!kio.mounted()) GTEST_SKIP() << kio.error();
+    OpenAndChoose(mount + "/mtp/Pixel 7/Music");
+
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    ExpectAllIn(data);
+    EXPECT_EQ(Report().rfind("Телефон (MTP)\n", 0), 0u) << Report();
+    EXPECT_NE(Report().find("\nПроверка могла прочитать файлы из памяти компьютера, а не с карты."),
+              std::string::npos)
+        << Report();
+}
+
 }  // namespace
 }  // namespace trekvoz::testing
