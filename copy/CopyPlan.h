@@ -9,6 +9,7 @@
 #include "copy/CardRecord.h"
 #include "copy/Naming.h"
 #include "copy/RunOutcome.h"
+#include "copy/SongConversion.h"
 #include "core/TrackList.h"
 #include "platform/system/DestinationTraits.h"
 #include "platform/system/FileSystem.h"
@@ -38,7 +39,10 @@ struct PlanItem {
     std::string title;
     std::optional<std::int64_t> lengthSeconds;
     PlanAction action = PlanAction::Copy;
-    std::size_t copiedBy = 0;  // CopiedEarlier: the index of the item that copies the file
+    std::size_t copiedBy = 0;      // CopiedEarlier: the index of the item that copies the file
+    std::optional<int> convertAt;  // kbit/s: the source becomes an MP3 on the way
+    std::uint64_t estimate = 0;    // a conversion's bytes on the card, as estimated
+    bool lookPending = false;      // with conversion on, the source is not looked at yet
 };
 
 struct PlanOptions {
@@ -46,7 +50,8 @@ struct PlanOptions {
     std::string prefix;  // NamePrefix
     NamingOptions naming;
     bool onlyMp3 = false;
-    std::vector<CardPlaylist> playlists;  // named, not yet placed
+    std::vector<CardPlaylist> playlists;   // named, not yet placed
+    std::optional<Conversion> conversion;  // what the player can't play becomes an MP3
     platform::DestinationTraits destination;
     // The folder's record, where the destination keeps no times: it then tells which files on
     // the card are copies of which sources. Nothing: none is known.
@@ -76,7 +81,8 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options);
 // its full size, being written beside the file it replaces).
 struct PlanTotals {
     std::size_t files = 0;
-    std::uint64_t bytes = 0;
+    std::uint64_t bytes = 0;  // a conversion counts its estimate
+    std::size_t pending = 0;  // items not looked at yet: the bytes are not known
 };
 PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit = 1);
 

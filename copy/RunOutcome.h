@@ -85,6 +85,7 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::DeviceFails:
         // The card lost what it had taken: it is not to be written any more.
         case CopyCause::CardLostData:
+        case CopyCause::StagingFailed:
             return true;
         // That one file's.
         case CopyCause::TargetReadOnly:
@@ -94,6 +95,7 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::NameRefused:
         case CopyCause::TooLarge:
         case CopyCause::ReadBackWrong:
+        case CopyCause::SoundUnreadable:
         case CopyCause::Other:
             return false;
         // Learned by the writer, which writes the file in place then: never the run's end.
