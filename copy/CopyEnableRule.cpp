@@ -5,24 +5,36 @@
 
 namespace trekvoz {
 
-std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options) {
-    const std::optional<PlanTotals> totals = TotalsToWrite(state, options);
+std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options,
+                                          KeptCardRecord* record) {
+    const std::optional<PlanTotals> totals = TotalsToWrite(state, options, record);
     if (!totals) return std::nullopt;
     return totals->bytes;
 }
 
-std::optional<PlanTotals> TotalsToWrite(ProgramState& state, const CopyOptions& options) {
-    const std::optional<CopyPlan> plan = PlanOfNextRun(state, options);
+std::optional<PlanTotals> TotalsToWrite(ProgramState& state, const CopyOptions& options,
+                                        KeptCardRecord* record) {
+    const CardRecord* known = nullptr;
+    if (record != nullptr && !state.DestFolder.empty() && !state.Destination.keepsTimes)
+        known = &record->Read(PlanFolder(state, options));
+    const std::optional<CopyPlan> plan = PlanOfNextRun(state, options, known);
     if (!plan) return std::nullopt;
     return ToCopy(*plan, platform::AllocationUnit(state.DestFolder));
 }
 
-bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, double freeSpaceMB) {
-    return bytesToWrite &&
-           FreeSpaceMBFromBytes(static_cast<std::int64_t>(*bytesToWrite)) < freeSpaceMB;
+bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, std::optional<double> freeSpaceMB) {
+    if (!bytesToWrite) return false;
+    return !freeSpaceMB ||
+           FreeSpaceMBFromBytes(static_cast<std::int64_t>(*bytesToWrite)) < *freeSpaceMB;
 }
 
-bool CopyAllowedByTotals(const std::optional<PlanTotals>& toWrite, double freeSpaceMB) {
+std::optional<double> KnownFreeSpaceMB(const ProgramState& state) {
+    if (state.FreeSpaceUnknown) return std::nullopt;
+    return state.FreeSpaceMB;
+}
+
+bool CopyAllowedByTotals(const std::optional<PlanTotals>& toWrite,
+                         std::optional<double> freeSpaceMB) {
     return toWrite && toWrite->pending == 0 && CopyAllowed(toWrite->bytes, freeSpaceMB);
 }
 

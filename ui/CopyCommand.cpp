@@ -77,9 +77,9 @@ void TForm1::ShowReport(const std::string& report) {
 
 void TForm1::ApplyCopyEnableRule() {
     LookAtListedSongs();
-    const std::optional<PlanTotals> toWrite = TotalsToWrite(state_, Options());
+    const std::optional<PlanTotals> toWrite = TotalsToWrite(state_, Options(), &cardRecords_);
     Button6.setEnabled(!cardRemoval_.TakingOut() &&
-                       CopyAllowedByTotals(toWrite, state_.FreeSpaceMB));
+                       CopyAllowedByTotals(toWrite, KnownFreeSpaceMB(state_)));
     if (toWrite)
         listView_.ShowBytesToWrite(toWrite->bytes, toWrite->pending > 0);
     else
