@@ -10,8 +10,7 @@ void TForm1::ConvertToMp3BoxClick() {
     folders_.RememberConvertToMp3(convert);
     Mp3QualityLabel.setEnabled(convert);
     Mp3QualityBox.setEnabled(convert);
-    LookAtListedSongs();
-    ApplyCopyEnableRule();
+    ApplyCopyEnableRule();  // which starts or stops the looks
 }
 
 void TForm1::Mp3QualityBoxChange() {

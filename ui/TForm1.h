@@ -150,7 +150,8 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void ShowNoPlaylist();
     // "Папка назначения: " and the folder, empty when none is shown.
     void ShowDestinationLine(const QString& folder);
-    // Also says, beside the total, how much a run would write.
+    // Also says, beside the total, how much a run would write, and with conversion on looks
+    // at the listed songs not seen yet.
     void ApplyCopyEnableRule();
     // While the card is taken out, neither a copy nor another folder can begin.
     void HoldForRemoval(bool held);
