@@ -4,8 +4,8 @@
 #include "copy/CopyReport.h"
 #include "copy/PlanPlaylists.h"
 #include "platform/system/FileSystem.h"
-#include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
+#include "platform/system/WorkFolder.h"
 
 namespace trekvoz {
 
@@ -26,6 +26,7 @@ void CopyRun::Start() {
         // Nothing was copied and the controls were never held. A sub-folder made by now
         // stays on the card; the next run of this playlist goes on in it.
         if (!subfolder_.empty()) state_.UnfinishedRunFolders.insert(subfolder_);
+        work_.reset();
         running_ = false;
         return;
     }
@@ -75,7 +76,8 @@ bool CopyRun::Prepare() {
             return EndBeforeCopying(*message);
         }
     }
-    platform::RemoveLeftoverTempFiles(plan_.folder);
+    // Before anything else is written into the folder.
+    work_.emplace(plan_.folder);
     if (const std::optional<std::string> message = WritePlanPlaylists(plan_, writer_))
         return EndBeforeCopying(*message);
     return true;
@@ -138,6 +140,7 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
 }
 
 void CopyRun::End(bool completed) {
+    work_.reset();
     window_.EndCopyPhase(completed);
     if (!subfolder_.empty()) {
         if (completed)

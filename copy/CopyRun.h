@@ -13,6 +13,7 @@
 #include "copy/RunProgress.h"
 #include "core/ProgramState.h"
 #include "platform/system/Dialogs.h"
+#include "platform/system/WorkFolder.h"
 
 namespace trekvoz {
 
@@ -93,8 +94,9 @@ class CopyRun final : private CopyProgress {
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     CopyPlan plan_;
     platform::CardWriter writer_;
-    RunProgress final_;                   // once the worker is gone
-    std::unique_ptr<CopyWorker> worker_;  // last: it reads the plan until it is gone
+    std::optional<platform::WorkFolder> work_;  // from before the first write to the end
+    RunProgress final_;                         // once the worker is gone
+    std::unique_ptr<CopyWorker> worker_;        // last: it reads the plan until it is gone
 };
 
 }  // namespace trekvoz

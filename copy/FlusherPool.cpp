@@ -65,7 +65,7 @@ bool FlusherPool::Hand(std::size_t item, platform::ReplacingFile file, std::uint
         std::unique_lock lock(mutex_);
         changed_.wait(lock, stop_, [this] { return inFlightFiles_ < kMaxFiles; });
         if (stop_.stop_requested()) return false;  // `file` goes, and its temporary file
-        queue_.push_back(Job{item, std::move(file), unsettled});
+        queue_.push_back(Job{item, std::move(file), unsettled, handed_++});
         ++inFlightFiles_;
         inFlightBytes_ += unsettled;
     }
@@ -90,14 +90,17 @@ void FlusherPool::Flusher() {
         if (queue_.empty()) return;
         Done done;
         std::uint64_t unsettled = 0;
+        std::uint64_t turn = 0;
         {
             Job job = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
-            done = {job.item, PutInPlace(job.file)};
+            done = {job.item, PutInPlace(job)};
             unsettled = job.unsettled;
+            turn = job.turn;
         }  // a copy not put in place is removed here, before anyone hears it is done
         lock.lock();
+        EndTurn(turn);
         --inFlightFiles_;
         inFlightBytes_ -= unsettled;
         done_.push_back(std::move(done));
@@ -105,12 +108,25 @@ void FlusherPool::Flusher() {
     }
 }
 
-CopyResult FlusherPool::PutInPlace(platform::ReplacingFile& file) const {
+CopyResult FlusherPool::PutInPlace(Job& job) {
+    platform::ReplacingFile& file = job.file;
     if (stop_.stop_requested()) return platform::GivenUpCopy();
     if (CopyResult flushed = file.Flush(); !flushed.ok()) return flushed;
+    AwaitTurn(job.turn);
     // A stop discards what has not taken its name yet, even what is on the medium already.
     if (stop_.stop_requested()) return platform::GivenUpCopy();
     return file.Commit();
+}
+
+void FlusherPool::AwaitTurn(std::uint64_t turn) {
+    std::unique_lock lock(mutex_);
+    // The jobs before it were taken from the queue earlier, each by a flusher of its own.
+    changed_.wait(lock, stop_, [&] { return nextTurn_ == turn; });
+}
+
+void FlusherPool::EndTurn(std::uint64_t turn) {
+    doneOutOfTurn_.insert(turn);
+    while (doneOutOfTurn_.erase(nextTurn_) != 0) ++nextTurn_;
 }
 
 }  // namespace trekvoz

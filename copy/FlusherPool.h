@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <thread>
 #include <vector>
@@ -20,6 +21,8 @@ namespace trekvoz {
 // Puts written copies in place on threads of its own while the worker copies the next
 // files: each is flushed to the medium, renamed over its target, closed (so its lock holds
 // until it has its name) and its folder flushed. A stop discards every copy not yet renamed.
+// The flushes overlap, the renames keep the order the copies were handed over in: a card's
+// folder stores new names in the order they come.
 //
 // It also keeps small what is on its way to the medium, so that a stop never waits long for
 // a flush it can't cut short: at most kMaxFiles copies, and, with the unsettled bytes of the
@@ -72,11 +75,16 @@ class FlusherPool final {
         std::size_t item;
         platform::ReplacingFile file;
         std::uint64_t unsettled;
+        std::uint64_t turn;  // its place in the order of the renames
     };
     using Clock = std::chrono::steady_clock;
 
     void Flusher();
-    platform::CopyResult PutInPlace(platform::ReplacingFile& file) const;
+    platform::CopyResult PutInPlace(Job& job);
+    // Waits until every job handed over before this one is done, or for the stop.
+    void AwaitTurn(std::uint64_t turn);
+    // The job is done, renamed or not; the lock is held.
+    void EndTurn(std::uint64_t turn);
     // What may be on its way to the medium; the lock is held.
     std::uint64_t Budget(std::uint64_t unsettled) const;
     double SecondsSinceTheFirstWrite() const;  // the lock is held
@@ -87,6 +95,9 @@ class FlusherPool final {
     std::deque<Job> queue_;
     std::vector<Done> done_;
     std::size_t inFlightFiles_ = 0;  // handed over, not yet done
+    std::uint64_t handed_ = 0;       // jobs handed over, in all
+    std::uint64_t nextTurn_ = 0;     // the first job not yet done
+    std::set<std::uint64_t> doneOutOfTurn_;
     std::uint64_t inFlightBytes_ = 0;
     std::uint64_t written_ = 0;                    // by the worker, in all
     std::optional<Clock::time_point> firstWrite_;  // when the first chunk began

@@ -15,6 +15,7 @@
 #include "platform/system/DirHandle.h"
 #include "platform/system/RegularFile.h"
 #include "platform/system/TargetFile.h"
+#include "platform/system/WorkFolder.h"
 
 namespace trekvoz::platform {
 
@@ -43,7 +44,7 @@ Expected<ReplacingFile> ReplacingFile::Create(std::string target) {
     const Expected<TargetState> state = CheckTarget(target);
     if (!state.ok()) return state.error();
     const std::string folder = FolderOf(target);
-    std::string tempPath = folder + std::string(kTempPrefix) + "XXXXXX";
+    std::string tempPath = TempFolderFor(folder) + std::string(kTempPrefix) + "XXXXXX";
     UniqueFd fd(mkostemp(tempPath.data(), O_CLOEXEC));
     if (!fd.valid()) return TargetError(errno, folder);
     // Nobody else knows the name yet, so the lock is ours at once. Where the file system has

@@ -7,8 +7,9 @@
 
 namespace trekvoz::platform {
 
-// The new content of a file, written to a temporary file in the target's folder and renamed
-// over the target by Commit(). Left uncommitted, it removes the temporary file, so a failure
+// The new content of a file, written to a temporary file in the work folder of the target's
+// folder (WorkFolder; beside the target when there is none) and renamed over the target by
+// Commit(). Left uncommitted, it removes the temporary file, so a failure
 // leaves no partial file and whatever was at the target untouched.
 //
 // The temporary file is locked (flock) from its creation until it has its name and is

@@ -636,6 +636,23 @@ TEST_F(CopyRunTest, LeftoversOfACutOffCopyGoButNotOneBeingWritten) {
     EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz-Xy34Zw", ".trekvoz-notours", "a.mp3"}));
 }
 
+// The run's work folder: swept like the folder at the start, gone at the end unless a copy
+// that is still being written keeps it.
+TEST_F(CopyRunTest, TheWorkFolderIsSweptAtTheStartAndGoesAtTheEnd) {
+    dir.write("card/.trekvoz-work/.trekvoz-Ab12Cd", "cut off");
+    Found("a.mp3");
+    RunOnce();
+    EXPECT_EQ(TempDir::Names(card), (Lines{"a.mp3"}));
+
+    const std::string held = dir.write("card/.trekvoz-work/.trekvoz-Xy34Zw", "being written");
+    const platform::UniqueFd lock(open(held.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(lock.get(), LOCK_EX), 0);
+    Found("b.mp3");
+    RunOnce();
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz-work", "a.mp3", "b.mp3"}));
+    EXPECT_EQ(TempDir::Names(card + "/.trekvoz-work"), (Lines{".trekvoz-Xy34Zw"}));
+}
+
 TEST_F(CopyRunTest, EmptyListStillCreatesSubfolderAndPlaylist) {
     window.makeSubfolder = window.writeMpl = true;
     RunOnce();

@@ -282,14 +282,19 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
     ExpectUnfinishedWithTheListKept();
 
     card.reset();  // unmounted: what the card holds now
-    // The cut-off copy's temporary file; the songs before it each under its name, or, written
-    // in full but with its flush cut short by the pull, still in its temporary file.
+    // The cut-off copy's temporary file in the run's work folder; the songs before it each
+    // under its name, or, written in full but with its flush cut short by the pull, still in
+    // its temporary file.
+    const std::string work = cardData + "/.trekvoz-work";
     std::size_t temporary = 0;
+    for (const std::string& name : TempDir::Names(work)) {
+        EXPECT_TRUE(name.starts_with(".trekvoz-")) << name;
+        ++temporary;
+    }
     Lines songs;
     for (const std::string& name : TempDir::Names(cardData)) {
-        if (name.starts_with(".trekvoz-")) {
-            ++temporary;
-        } else if (name != "Doroga.mpl" && name != "Doroga.m3u8") {
+        EXPECT_FALSE(name.starts_with(".trekvoz-") && name != ".trekvoz-work") << name;
+        if (name != "Doroga.mpl" && name != "Doroga.m3u8" && name != ".trekvoz-work") {
             songs.push_back(name);
             const std::size_t song = name == CardName(0) ? 0 : 1;
             EXPECT_EQ(name, CardName(song));
@@ -301,7 +306,8 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf(kSongs));
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.m3u8"), M3u8Of(kSongs));
 
-    // Put back: the next press removes the leftover and copies everything.
+    // Put back: the next press removes the leftover and copies everything; the work folder
+    // goes at the end.
     if (!Mount()) GTEST_SKIP() << card->error();
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());

@@ -9,6 +9,7 @@
 
 #include "platform/system/Windows1251.h"
 #include "tests/support/ExfatCard.h"
+#include "tests/support/ExfatDirectory.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace trekvoz::testing {
@@ -27,6 +28,14 @@ double Seconds(const timespec& time) {
 }
 
 class ExfatCardWindowTest : public WindowFixture {};
+
+// The songs among a folder's entries, in their order.
+Lines SongsOf(const std::optional<Lines>& entries) {
+    Lines songs;
+    for (const std::string& name : entries.value_or(Lines{}))
+        if (name.ends_with(".mp3")) songs.push_back(name);
+    return songs;
+}
 
 TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
     ExfatCard card(temp.mkdir("exfat"), 16 * 1024 * 1024);
@@ -107,6 +116,64 @@ TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
     EXPECT_EQ(Find<QPlainTextEdit>("Report").toPlainText().toStdString(),
               "Скопировано файлов: 0\nПропущено файлов: 6 — уже на карте\n"
               "Все файлы записаны на карту — её можно извлечь.");
+}
+
+// A player that walks a folder in its stored order plays the playlist's order: in the card's
+// root, among files of its own and past a hole a deleted one left, and in a sub-folder; the
+// files of all sizes, so that their flushes end in another order than they began in.
+TEST_F(ExfatCardWindowTest, TheCardsFoldersStoreTheSongsInPlaylistOrder) {
+    ExfatCard card(temp.mkdir("exfat"), 32 * 1024 * 1024);
+    if (!card.mounted()) GTEST_SKIP() << card.error();
+    temp.write("exfat/card/Фото.jpg", "photo");
+    temp.write("exfat/card/Старая песня.mp3", "old song");
+    temp.write("exfat/card/readme.txt", "text");
+    ASSERT_EQ(std::remove(temp.at("exfat/card/Старая песня.mp3").c_str()), 0);
+
+    const Lines titles = {"Первая",
+                          "b",
+                          "Третья песня с длинным названием",
+                          "04",
+                          "Пятая",
+                          "шестая",
+                          "Seventh",
+                          "Восьмая",
+                          "Девятая песня",
+                          "10",
+                          "Одиннадцатая",
+                          "Последняя"};
+    Lines songs;
+    std::string playlist;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        songs.push_back(titles[i] + ".mp3");
+        // Large ones and small ones by turns: a small file's flush ends before a large one's.
+        const std::size_t size = i % 2 == 0 ? 600000 + i * 1000 : 2000 + i;
+        temp.write("music/" + songs.back(), std::string(size, static_cast<char>('a' + i)));
+        playlist += songs.back() + "\r\n";
+    }
+    const std::string m3u = temp.write("music/Плейлист.m3u", playlist);
+    const auto run = [&](bool intoSubfolder) {
+        dialogs.AnswerOpenFile(m3u);
+        Click("Button1");
+        dialogs.AnswerSelectDirectory(card.path());
+        Click("Button5");
+        if (CheckBox("CheckBox2").isChecked() != intoSubfolder) Toggle("CheckBox2");
+        PressCopy();
+        EXPECT_TRUE(dialogs.TakeMessages().empty());
+    };
+    Toggle("CheckBox4");  // the songs' own names
+    Toggle("CheckBox5");
+    run(false);
+    run(true);
+    ASSERT_TRUE(card.Unmount());
+
+    const std::optional<Lines> root = ExfatFolderEntries(card.image(), "");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(SongsOf(root), songs);
+    for (const std::string_view name : {"Фото.jpg", "readme.txt", "Плейлист.mpl", "Плейлист"})
+        EXPECT_NE(std::ranges::find(*root, name), root->end()) << name;
+    for (const std::string& name : *root)
+        EXPECT_FALSE(name.starts_with(".trekvoz-")) << "left on the card: " << name;
+    EXPECT_EQ(SongsOf(ExfatFolderEntries(card.image(), "Плейлист")), songs);
 }
 
 }  // namespace
