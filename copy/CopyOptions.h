@@ -15,6 +15,7 @@ struct CopyOptions {
     bool makeSubfolder = false;  // "Создать папку с именем плейлиста"
     bool translit = false;       // "Перевести все названия в транслит"
     bool prefixed = false;  // "Озаглавить группу файлов именем плейлиста"
+    bool deleteRemoved = false;  // "Удалить с карты песни, которых нет в плейлисте"
 };
 
 // The sub-folder a run of the playlist makes in DestFolder (not empty), card-safe.

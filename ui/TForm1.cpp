@@ -74,9 +74,9 @@ void TForm1::BuildControls() {
     font.setPixelSize(10);
     setFont(font);
     move(132, 140);
-    // Taller than the designed 503 by the row of the M3U8 option below Label6, and by the
-    // progress area below that; nothing above them moves.
-    setFixedSize(673, 680);
+    // Taller than the designed 503 by the row of the M3U8 option below Label6, the row of the
+    // deletion option below that, and the progress area; nothing above them moves.
+    setFixedSize(673, 704);
 
     PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
     PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
@@ -107,17 +107,34 @@ void TForm1::BuildControls() {
     CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
     PlaceLabel(Label6, *this, 16, 480, width());
     PlaceCheckBox(CheckBox6, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
+    // Off at every start: deleting is asked for each time anew.
+    PlaceCheckBox(DeleteRemovedBox, *this, "Удалить с карты песни, которых нет в плейлисте", false,
+                  16, 524, 330, 17);
     // The progress area below everything else.
-    Place(ProgressArea, *this, 0, 524, width(), height() - 524);
+    Place(ProgressArea, *this, 0, 548, width(), height() - 548);
 
     const std::pair<QWidget*, const char*> names[] = {
-        {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
-        {&Label2, "Label2"},       {&Button2, "Button2"},     {&Button3, "Button3"},
-        {&Button4, "Button4"},     {&Button5, "Button5"},     {&Label3, "Label3"},
-        {&Label4, "Label4"},       {&CheckBox1, "CheckBox1"}, {&Button6, "Button6"},
-        {&CheckBox2, "CheckBox2"}, {&CheckBox3, "CheckBox3"}, {&CheckBox4, "CheckBox4"},
-        {&Label5, "Label5"},       {&Label6, "Label6"},       {&CheckBox5, "CheckBox5"},
-        {&Button7, "Button7"},     {&CheckBox6, "CheckBox6"},
+        {&Button1, "Button1"},
+        {&Label1, "Label1"},
+        {&StringGrid1, "StringGrid1"},
+        {&Label2, "Label2"},
+        {&Button2, "Button2"},
+        {&Button3, "Button3"},
+        {&Button4, "Button4"},
+        {&Button5, "Button5"},
+        {&Label3, "Label3"},
+        {&Label4, "Label4"},
+        {&CheckBox1, "CheckBox1"},
+        {&Button6, "Button6"},
+        {&CheckBox2, "CheckBox2"},
+        {&CheckBox3, "CheckBox3"},
+        {&CheckBox4, "CheckBox4"},
+        {&Label5, "Label5"},
+        {&Label6, "Label6"},
+        {&CheckBox5, "CheckBox5"},
+        {&Button7, "Button7"},
+        {&CheckBox6, "CheckBox6"},
+        {&DeleteRemovedBox, "DeleteRemovedBox"},
     };
     for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
 
@@ -136,8 +153,9 @@ void TForm1::BuildControls() {
 }
 
 std::vector<QWidget*> TForm1::DesignedControls() {
-    return {&Button1, &StringGrid1, &Button2,   &Button3,   &Button4,   &Button5, &CheckBox1,
-            &Button6, &CheckBox2,   &CheckBox3, &CheckBox4, &CheckBox5, &Button7, &CheckBox6};
+    return {&Button1,   &StringGrid1, &Button2, &Button3,   &Button4,
+            &Button5,   &CheckBox1,   &Button6, &CheckBox2, &CheckBox3,
+            &CheckBox4, &CheckBox5,   &Button7, &CheckBox6, &DeleteRemovedBox};
 }
 
 void TForm1::ConnectHandlers() {
@@ -145,7 +163,8 @@ void TForm1::ConnectHandlers() {
     for (QPushButton* button :
          {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
         connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
-    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6})
+    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6,
+                           &DeleteRemovedBox})
         connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
 
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -161,6 +180,8 @@ void TForm1::ConnectHandlers() {
     // The playlists' names are kept from the files', so they change target names too.
     for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox4, &CheckBox5, &CheckBox6})
         connect(box, &QCheckBox::toggled, this, &TForm1::NamingOptionClick);
+    // The space the deletions free counts only while it is checked.
+    connect(&DeleteRemovedBox, &QCheckBox::toggled, this, [this] { ApplyCopyEnableRule(); });
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
     connect(&ProgressArea.StopButton(), &QPushButton::clicked, this, &TForm1::StopButtonClick);
 }

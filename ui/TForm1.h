@@ -176,6 +176,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     QCheckBox CheckBox5;
     QPushButton Button7;
     QCheckBox CheckBox6;
+    QCheckBox DeleteRemovedBox;  // "Удалить с карты песни, которых нет в плейлисте"
     CopyProgressArea ProgressArea;
 };
 
