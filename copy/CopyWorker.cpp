@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "copy/FlusherPool.h"
+#include "copy/FolderOrder.h"
 #include "copy/PlanPlaylists.h"
 
 namespace trekvoz {
@@ -105,6 +106,7 @@ void CopyWorker::Run(const std::stop_token& stop) {
     const bool givenUp = std::ranges::any_of(outcome.failures, [](const auto& failure) {
         return failure.second.cause == CopyCause::GivenUp;
     });
+    if (GoingOn(stop, outcome)) PutFolderInOrder(outcome);
     // Files are left uncopied after an ending failure too; that failure is what ended it.
     outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
     outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
@@ -112,6 +114,12 @@ void CopyWorker::Run(const std::stop_token& stop) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     outcome.writtenBytes = takenBytes_;
     progress_.Finished(std::move(outcome));
+}
+
+void CopyWorker::PutFolderInOrder(RunOutcome& outcome) const {
+    const std::optional<OrderFailure> failed =
+        PutInOrder(plan_.folder, FilesToPutInOrder(plan_, outcome.items));
+    if (failed) outcome.endingFailure = EndingFailure{failed->item, failed->error};
 }
 
 void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOutcome& outcome) {

@@ -25,12 +25,6 @@ namespace {
 constexpr std::string_view kTempPrefix = ".trekvoz-";
 constexpr std::size_t kTempRandomLength = 6;  // mkostemp's XXXXXX
 
-bool IsTempName(std::string_view name) {
-    if (!name.starts_with(kTempPrefix) || name.size() != kTempPrefix.size() + kTempRandomLength)
-        return false;
-    return std::ranges::all_of(name.substr(kTempPrefix.size()), IsAsciiAlphanumeric);
-}
-
 // Removes `path` when nobody holds a lock on it; the lock is held until it is gone.
 void RemoveIfUnlocked(const std::string& path) {
     const OpenedFile file = OpenRegularFile(path, O_NOFOLLOW);
@@ -39,6 +33,12 @@ void RemoveIfUnlocked(const std::string& path) {
 }
 
 }  // namespace
+
+bool IsTempFileName(std::string_view name) {
+    if (!name.starts_with(kTempPrefix) || name.size() != kTempPrefix.size() + kTempRandomLength)
+        return false;
+    return std::ranges::all_of(name.substr(kTempPrefix.size()), IsAsciiAlphanumeric);
+}
 
 Expected<ReplacingFile> ReplacingFile::Create(std::string target) {
     const Expected<TargetState> state = CheckTarget(target);
@@ -94,7 +94,7 @@ void RemoveLeftoverTempFiles(const std::string& folder) {
     std::string prefix = folder;
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     while (const dirent* item = readdir(dir.get()))
-        if (IsTempName(item->d_name)) RemoveIfUnlocked(prefix + item->d_name);
+        if (IsTempFileName(item->d_name)) RemoveIfUnlocked(prefix + item->d_name);
 }
 
 }  // namespace trekvoz::platform

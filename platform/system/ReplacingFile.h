@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/system/CopyError.h"
 #include "platform/system/UniqueFd.h"
@@ -46,6 +47,9 @@ class ReplacingFile final {
     UniqueFd fd_;
     bool flushed_ = false;
 };
+
+// Whether `name` is one of the temporary files' names.
+bool IsTempFileName(std::string_view name);
 
 // Removes the temporary files of cut-off copies from `folder`: ours by their name, and
 // unlocked, so no copy is writing them. Best effort: what can't be removed stays.

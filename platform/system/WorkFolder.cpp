@@ -1,17 +1,30 @@
 #include "platform/system/WorkFolder.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/system/DirHandle.h"
 
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
 
 namespace trekvoz::platform {
 
+namespace {
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
+}  // namespace
+
 std::string WorkFolderPath(const std::string& folder) {
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path.append(kWorkFolderName);
+    return WithSlash(folder).append(kWorkFolderName);
 }
 
 std::string TempFolderFor(const std::string& folder) {
@@ -22,11 +35,34 @@ std::string TempFolderFor(const std::string& folder) {
     return folder;
 }
 
+namespace {
+
+// Puts back into `folder` the whole files that a run cut off while putting the folder in order
+// left in the work folder, under their own names; a name taken in the folder meanwhile keeps
+// what has it.
+void PutBackWholeFiles(const std::string& work, const std::string& folder) {
+    const DirHandle dir(opendir(work.c_str()));
+    if (!dir) return;
+    while (const dirent* item = readdir(dir.get())) {
+        const std::string_view name = item->d_name;
+        if (name == "." || name == ".." || IsTempFileName(name)) continue;
+        const std::string from = work + "/" + item->d_name;
+        const std::string to = WithSlash(folder) + item->d_name;
+        struct stat info {};
+        if (lstat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (lstat(to.c_str(), &info) != 0 && errno == ENOENT)
+            (void)rename(from.c_str(), to.c_str());
+    }
+}
+
+}  // namespace
+
 WorkFolder::WorkFolder(const std::string& folder) : path_(WorkFolderPath(folder)) {
     // Its name is to last before any file takes the entries after it.
     if (mkdir(path_.c_str(), 0777) == 0) (void)SyncFolderOf(path_);
     RemoveLeftoverTempFiles(path_);
     RemoveLeftoverTempFiles(folder);
+    PutBackWholeFiles(path_, folder);
 }
 
 WorkFolder::~WorkFolder() {

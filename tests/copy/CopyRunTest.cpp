@@ -653,6 +653,20 @@ TEST_F(CopyRunTest, TheWorkFolderIsSweptAtTheStartAndGoesAtTheEnd) {
     EXPECT_EQ(TempDir::Names(card + "/.trekvoz-work"), (Lines{".trekvoz-Xy34Zw"}));
 }
 
+// A card pulled while the folder was put in order leaves whole files in the work folder under
+// their own names: the next run puts them back, and keeps what has a name in the folder.
+TEST_F(CopyRunTest, WholeFilesACutOffRunLeftInTheWorkFolderArePutBack) {
+    dir.write("card/.trekvoz-work/a.mp3", "a whole song");
+    dir.write("card/.trekvoz-work/c.mp3", "an older c");
+    dir.write("card/c.mp3", "c");
+    Found("b.mp3");
+    RunOnce();
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz-work", "a.mp3", "b.mp3", "c.mp3"}));
+    EXPECT_EQ(TempDir::read(card + "/a.mp3"), "a whole song");
+    EXPECT_EQ(TempDir::read(card + "/c.mp3"), "c");
+    EXPECT_EQ(TempDir::Names(card + "/.trekvoz-work"), (Lines{"c.mp3"}));
+}
+
 TEST_F(CopyRunTest, EmptyListStillCreatesSubfolderAndPlaylist) {
     window.makeSubfolder = window.writeMpl = true;
     RunOnce();

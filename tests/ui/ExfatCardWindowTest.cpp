@@ -120,7 +120,8 @@ TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
 
 // A player that walks a folder in its stored order plays the playlist's order: in the card's
 // root, among files of its own and past a hole a deleted one left, and in a sub-folder; the
-// files of all sizes, so that their flushes end in another order than they began in.
+// files of all sizes, so that their flushes end in another order than they began in. So it
+// does after a second run that adds two songs, one between the others and one at the end.
 TEST_F(ExfatCardWindowTest, TheCardsFoldersStoreTheSongsInPlaylistOrder) {
     ExfatCard card(temp.mkdir("exfat"), 32 * 1024 * 1024);
     if (!card.mounted()) GTEST_SKIP() << card.error();
@@ -142,38 +143,54 @@ TEST_F(ExfatCardWindowTest, TheCardsFoldersStoreTheSongsInPlaylistOrder) {
                           "Одиннадцатая",
                           "Последняя"};
     Lines songs;
-    std::string playlist;
     for (std::size_t i = 0; i < titles.size(); ++i) {
         songs.push_back(titles[i] + ".mp3");
         // Large ones and small ones by turns: a small file's flush ends before a large one's.
         const std::size_t size = i % 2 == 0 ? 600000 + i * 1000 : 2000 + i;
         temp.write("music/" + songs.back(), std::string(size, static_cast<char>('a' + i)));
-        playlist += songs.back() + "\r\n";
     }
-    const std::string m3u = temp.write("music/Плейлист.m3u", playlist);
-    const auto run = [&](bool intoSubfolder) {
-        dialogs.AnswerOpenFile(m3u);
+    const auto playlistOf = [&](const Lines& listed) {
+        std::string playlist;
+        for (const std::string& song : listed) playlist += song + "\r\n";
+        return temp.write("music/Плейлист.m3u", playlist);
+    };
+    const auto run = [&](const std::string& destination, bool intoSubfolder) {
+        dialogs.AnswerOpenFile(temp.at("music/Плейлист.m3u"));
         Click("Button1");
-        dialogs.AnswerSelectDirectory(card.path());
+        dialogs.AnswerSelectDirectory(destination);
         Click("Button5");
         if (CheckBox("CheckBox2").isChecked() != intoSubfolder) Toggle("CheckBox2");
         PressCopy();
         EXPECT_TRUE(dialogs.TakeMessages().empty());
     };
+    const auto expectInOrder = [&](const Lines& listed) {
+        ASSERT_TRUE(card.Unmount());
+        const std::optional<Lines> root = ExfatFolderEntries(card.image(), "");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(SongsOf(root), listed);
+        for (const std::string_view name : {"Фото.jpg", "readme.txt", "Плейлист.mpl", "Плейлист"})
+            EXPECT_NE(std::ranges::find(*root, name), root->end()) << name;
+        for (const std::string& name : *root)
+            EXPECT_FALSE(name.starts_with(".trekvoz-")) << "left on the card: " << name;
+        EXPECT_EQ(SongsOf(ExfatFolderEntries(card.image(), "Плейлист")), listed);
+        ASSERT_TRUE(card.Mount());
+    };
     Toggle("CheckBox4");  // the songs' own names
     Toggle("CheckBox5");
-    run(false);
-    run(true);
-    ASSERT_TRUE(card.Unmount());
 
-    const std::optional<Lines> root = ExfatFolderEntries(card.image(), "");
-    ASSERT_TRUE(root);
-    EXPECT_EQ(SongsOf(root), songs);
-    for (const std::string_view name : {"Фото.jpg", "readme.txt", "Плейлист.mpl", "Плейлист"})
-        EXPECT_NE(std::ranges::find(*root, name), root->end()) << name;
-    for (const std::string& name : *root)
-        EXPECT_FALSE(name.starts_with(".trekvoz-")) << "left on the card: " << name;
-    EXPECT_EQ(SongsOf(ExfatFolderEntries(card.image(), "Плейлист")), songs);
+    Lines first = songs;
+    first.erase(first.begin() + 11);
+    first.erase(first.begin() + 2);
+    playlistOf(first);
+    run(card.path(), false);
+    run(card.path(), true);
+    expectInOrder(first);
+
+    // The whole playlist: the sub-folder kept in step by choosing it as the destination.
+    playlistOf(songs);
+    run(card.path(), false);
+    run(card.path() + "/Плейлист", false);
+    expectInOrder(songs);
 }
 
 }  // namespace

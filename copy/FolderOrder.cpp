@@ -1,0 +1,56 @@
+#include "copy/FolderOrder.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/system/PathParts.h"
+#include "platform/system/TargetFile.h"
+#include "platform/system/WorkFolder.h"
+
+namespace trekvoz {
+
+std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
+                                           const std::vector<ItemOutcome>& outcomes) {
+    bool added = false;
+    bool there = false;
+    std::vector<OrderedFile> files;
+    for (std::size_t index = 0; index < plan.items.size(); ++index) {
+        const PlanItem& item = plan.items[index];
+        if (item.action == PlanAction::CopiedEarlier) continue;
+        added = added || outcomes[index] == ItemOutcome::Copied;
+        there = there || outcomes[index] == ItemOutcome::AlreadyThere;
+        if (outcomes[index] == ItemOutcome::Copied || outcomes[index] == ItemOutcome::AlreadyThere)
+            files.push_back({std::string(platform::NamePart(item.targetPath)), index});
+    }
+    if (!added || !there) return {};
+    for (const CardPlaylist& playlist : plan.playlists)
+        files.push_back({std::string(platform::NamePart(playlist.path)), files.back().item});
+    return files;
+}
+
+std::optional<OrderFailure> PutInOrder(const std::string& folder,
+                                       const std::vector<OrderedFile>& files) {
+    const std::string work = platform::TempFolderFor(folder);
+    if (files.empty() || work == folder) return std::nullopt;
+    std::vector<const OrderedFile*> moved;
+    const auto move = [](const std::string& from, const std::string& to) {
+        return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    };
+    for (const OrderedFile& file : files) {
+        const int error = move(folder + file.name, work + file.name);
+        if (error == ENOENT) continue;  // gone meanwhile: nothing to put in place
+        if (error != 0) return OrderFailure{file.item, platform::TargetError(error, folder)};
+        moved.push_back(&file);
+    }
+    for (const OrderedFile* file : moved) {
+        if (const int error = move(work + file->name, folder + file->name); error != 0)
+            return OrderFailure{file->item, platform::TargetError(error, folder)};
+    }
+    if (platform::CopyResult synced = platform::SyncFolderOf(folder + "."); !synced.ok())
+        return OrderFailure{files.back().item, synced.error()};
+    return std::nullopt;
+}
+
+}  // namespace trekvoz
