@@ -1,11 +1,11 @@
 #include "tests/support/ExfatDirectory.h"
 
 #include <QString>
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
-#include <ranges>
 #include <string_view>
 
 namespace trekvoz::testing {
@@ -155,9 +155,11 @@ std::optional<std::vector<std::string>> ExfatFolderEntries(const std::string& im
     Volume volume(image);
     if (!volume.ReadBootSector()) return std::nullopt;
     std::optional<std::string> directory = volume.ReadExtent(volume.root());
-    for (const auto part : folder | std::views::split('/')) {
-        const std::string_view name(part.begin(), part.end());
-        if (name.empty() || !directory) continue;
+    std::string_view rest = folder;
+    while (directory && !rest.empty()) {
+        const std::string_view name = rest.substr(0, rest.find('/'));
+        rest.remove_prefix(std::min(rest.size(), name.size() + 1));
+        if (name.empty()) continue;
         const std::vector<Entry> entries = ReadEntries(*directory);
         const auto found = std::ranges::find_if(
             entries, [&](const Entry& entry) { return entry.directory && entry.name == name; });
