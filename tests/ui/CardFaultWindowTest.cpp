@@ -314,6 +314,50 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
     ExpectAllOnCard(cardData);
 }
 
+// Pulled while the songs are put in playlist order after one was added: one message, every
+// song whole in its folder or in the work folder, and the next press puts them all back.
+TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
+    if (!Mount()) GTEST_SKIP() << card->error();
+    temp.write("music-data/Без третьей.m3u", "one.mp3\ntwo.mp3\nfour.mp3\nfive.mp3\n");
+    OpenAndChoose(temp.at("music-data/Без третьей.m3u"));
+    Toggle("CheckBox5");  // no prefix: both playlists' songs keep one name
+    PressCopy();
+    ASSERT_TRUE(dialogs.TakeMessages().empty());
+
+    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    // The .mpl and the new song take their names; the six files move out, then three back.
+    Faults faults;
+    faults.pullAfterRenames = 2 + 6 + 3;
+    card->Set(faults);
+    PressCopy();
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<ScriptedDialogs::Message>{
+                  {Kind::Box, "Произошла ошибка при копировании файла " + sources[3] +
+                                  ": карта извлечена или недоступна"}}));
+    EXPECT_FALSE(card->Alive());
+    ExpectUnfinishedWithTheListKept();
+
+    card.reset();
+    const std::string work = cardData + "/.trekvoz-work";
+    EXPECT_EQ(TempDir::Names(work), (Lines{"Doroga.mpl", "five.mp3", "four.mp3"}));
+    for (std::size_t i = 0; i < kSongs.size(); ++i) {
+        const std::string name = kSongs[i] + ".mp3";
+        const std::string where = fs::exists(cardData + "/" + name) ? cardData : work;
+        EXPECT_TRUE(TempDir::read(where + "/" + name) == TempDir::read(sources[i])) << name;
+    }
+
+    if (!Mount()) GTEST_SKIP() << card->error();
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    Lines expected = {"Bez_tret'ey.mpl", "Doroga.mpl"};
+    for (const std::string& song : kSongs) expected.push_back(song + ".mp3");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(TempDir::Names(cardData), expected);
+    for (std::size_t i = 0; i < kSongs.size(); ++i)
+        EXPECT_TRUE(TempDir::read(cardData + "/" + kSongs[i] + ".mp3") ==
+                    TempDir::read(sources[i]));
+}
+
 TEST_F(CardFaultWindowTest, ABadBlockInASourceFailsThatFileAloneAndTheRunGoesOn) {
     const std::string music = temp.mkdir("music");
     FaultFileSystem musicDrive(temp.at("music-data"), music);

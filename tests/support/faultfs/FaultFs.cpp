@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,6 +37,7 @@ struct State {
     Faults faults;
     std::uint64_t grown = 0;    // bytes added to files since the faults were set
     std::uint64_t written = 0;  // bytes written since the faults were set
+    std::uint64_t renamed = 0;  // renames since the faults were set
 };
 
 State* g_state = nullptr;
@@ -57,6 +59,7 @@ void Refresh() {
     g_state->faults = trekvoz::testing::ParseFaults(text.str());
     g_state->grown = 0;
     g_state->written = 0;
+    g_state->renamed = 0;
 }
 
 std::string Full(const char* path) {
@@ -139,6 +142,8 @@ int Rename(const char* from, const char* to, unsigned int flags) {
     if (const int error = CheckChange()) return error;
     if (flags != 0) return -EINVAL;
     if (g_state->faults.renameErrno != 0) return -g_state->faults.renameErrno;
+    const std::optional<std::uint64_t> pullAfter = g_state->faults.pullAfterRenames;
+    if (pullAfter && g_state->renamed++ >= *pullAfter) kill(getpid(), SIGKILL);
     return Result(rename(Full(from).c_str(), Full(to).c_str()));
 }
 
