@@ -1,10 +1,14 @@
 #include "copy/CardDeletions.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <set>
 
+#include "platform/system/TargetFile.h"
 #include "platform/system/Utf8.h"
 
 namespace trekvoz {
@@ -30,6 +34,23 @@ std::uint64_t Deletions::FreedBytes(std::uint64_t allocationUnit) const {
     for (const RecordedSong& file : files)
         bytes += (file.size + allocationUnit - 1) / allocationUnit * allocationUnit;
     return bytes;
+}
+
+DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedSong>& files) {
+    DeletionResult result;
+    for (const RecordedSong& file : files) {
+        if (!StillThere(folder, file)) continue;
+        if (unlink((folder + file.name).c_str()) != 0) {
+            result.failure = platform::TargetError(errno, folder);
+            return result;
+        }
+        result.deleted.push_back(file.name);
+    }
+    if (!result.deleted.empty()) {
+        if (platform::CopyResult synced = platform::SyncFolderOf(folder + "."); !synced.ok())
+            result.failure = synced.error();
+    }
+    return result;
 }
 
 Deletions ChooseDeletions(const std::vector<RecordedSong>& recorded, const CopyPlan& plan,

@@ -7,6 +7,7 @@
 
 #include "copy/CopyPlan.h"
 #include "core/TrackList.h"
+#include "platform/system/CopyError.h"
 
 namespace trekvoz {
 
@@ -41,6 +42,16 @@ struct Deletions {
 // missing.
 Deletions ChooseDeletions(const std::vector<RecordedSong>& recorded, const CopyPlan& plan,
                           TrackList& tracks, const std::string& playlist, bool listFromPlaylist);
+
+// What deleting did: the names deleted, in order, and the failure that ended it, if any.
+struct DeletionResult {
+    std::vector<std::string> deleted;
+    std::optional<platform::CopyError> failure;
+};
+
+// Deletes `files` from `folder`, each only while it is still on the card with the record's
+// size (a file changed since stays), then flushes the folder. Stops at the first failure.
+DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedSong>& files);
 
 inline constexpr std::string_view kNothingDeletedNotFromPlaylist =
     "Ничего не удалено: список не из плейлиста.";

@@ -16,6 +16,10 @@ std::string DeletionQuestion(std::uint64_t count) {
            ", которых больше нет в плейлисте?";
 }
 
+std::string DeletedLines(const std::vector<std::string>& names) {
+    return "Удалено с карты: " + std::to_string(names.size()) + "\n" + DeletionDetail(names);
+}
+
 std::string DeletionDetail(const std::vector<std::string>& names) {
     std::string detail;
     for (const std::string& name : names) {

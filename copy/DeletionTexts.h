@@ -20,6 +20,9 @@ std::string DeletionQuestion(std::uint64_t count);
 // The question's details: one name a line.
 std::string DeletionDetail(const std::vector<std::string>& names);
 
+// The report's lines of what was deleted: "Удалено с карты: N", then the names, one a line.
+std::string DeletedLines(const std::vector<std::string>& names);
+
 inline constexpr std::string_view kDeleteAnswer = "Удалить";
 inline constexpr std::string_view kKeepAnswer = "Не удалять";
 

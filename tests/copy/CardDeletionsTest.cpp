@@ -67,6 +67,19 @@ TEST(CardDeletionsTest, OnlyTheOwnFilesThePlaylistNoLongerListsGo) {
     EXPECT_EQ(chosen.FreedBytes(4096), 4096u);
 }
 
+// What was chosen goes, unless it changed since: another size now.
+TEST(CardDeletionsTest, ADeletionLeavesAFileChangedSinceItWasChosen) {
+    DeletionFixture f;
+    const std::vector<RecordedSong> chosen = {f.OnCard("a.mp3", {"Дорога.m3u"}),
+                                              f.OnCard("b.mp3", {"Дорога.m3u"}),
+                                              f.OnCard("c.mp3", {"Дорога.m3u"})};
+    f.dir.write("card/b.mp3", "written again meanwhile");
+    const DeletionResult result = DeleteChosen(f.card + "/", chosen);
+    EXPECT_EQ(result.deleted, (Lines{"a.mp3", "c.mp3"}));
+    EXPECT_FALSE(result.failure);
+    EXPECT_EQ(TempDir::Names(f.card), Lines{"b.mp3"});
+}
+
 // A music disk that isn't plugged in must not empty the card.
 TEST(CardDeletionsTest, NothingGoesForAListNotFromThePlaylistOrWithAMissingEntry) {
     DeletionFixture f;

@@ -26,6 +26,7 @@ TEST(DeletionTextsTest, TheQuestionSaysHowManyAndItsDetailWhich) {
     EXPECT_EQ(DeletionQuestion(11), "Удалить с карты 11 песен, которых больше нет в плейлисте?");
     EXPECT_EQ(DeletionDetail({"Первая.mp3", "b.mp3"}), "Первая.mp3\nb.mp3");
     EXPECT_EQ(DeletionDetail({"a.mp3"}), "a.mp3");
+    EXPECT_EQ(DeletedLines({"Первая.mp3", "b.mp3"}), "Удалено с карты: 2\nПервая.mp3\nb.mp3");
 }
 
 }  // namespace
