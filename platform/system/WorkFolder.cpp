@@ -27,11 +27,19 @@ std::string WorkFolderPath(const std::string& folder) {
     return WithSlash(folder).append(kWorkFolderName);
 }
 
+namespace {
+
+// A folder itself, not a symbolic link to one: what is in it is on the card and ours.
+bool IsRealFolder(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
 std::string TempFolderFor(const std::string& folder) {
     std::string work = WorkFolderPath(folder);
-    struct stat info {};
-    // Not through a symbolic link: the temporary file must be renamed within the card.
-    if (lstat(work.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return work + '/';
+    if (IsRealFolder(work)) return work + '/';
     return folder;
 }
 
@@ -60,12 +68,18 @@ void PutBackWholeFiles(const std::string& work, const std::string& folder) {
 WorkFolder::WorkFolder(const std::string& folder) : path_(WorkFolderPath(folder)) {
     // Its name is to last before any file takes the entries after it.
     if (mkdir(path_.c_str(), 0777) == 0) (void)SyncFolderOf(path_);
-    RemoveLeftoverTempFiles(path_);
     RemoveLeftoverTempFiles(folder);
+    // Something else under its name (a symbolic link) is left alone, and so is what it names.
+    if (!IsRealFolder(path_)) {
+        path_.clear();
+        return;
+    }
+    RemoveLeftoverTempFiles(path_);
     PutBackWholeFiles(path_, folder);
 }
 
 WorkFolder::~WorkFolder() {
+    if (path_.empty()) return;
     // A folder that still holds something (a file another run is writing) stays.
     if (rmdir(path_.c_str()) == 0) (void)SyncFolderOf(path_);
 }

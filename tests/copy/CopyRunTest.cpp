@@ -653,6 +653,33 @@ TEST_F(CopyRunTest, TheWorkFolderIsSweptAtTheStartAndGoesAtTheEnd) {
     EXPECT_EQ(TempDir::Names(card + "/.trekvoz-work"), (Lines{".trekvoz-Xy34Zw"}));
 }
 
+// A symbolic link under the work folder's name is not the work folder: nothing it leads to is
+// swept or moved, and the run writes beside its targets.
+TEST_F(CopyRunTest, ALinkUnderTheWorkFoldersNameIsLeftAlone) {
+    const std::string elsewhere = dir.mkdir("elsewhere");
+    dir.write("elsewhere/.trekvoz-Ab12Cd", "not on the card");
+    dir.write("elsewhere/song.mp3", "not on the card");
+    ASSERT_EQ(symlink(elsewhere.c_str(), (card + "/.trekvoz-work").c_str()), 0);
+    Found("a.mp3");
+    RunOnce();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz-work", "a.mp3"}));
+    EXPECT_EQ(TempDir::Names(elsewhere), (Lines{".trekvoz-Ab12Cd", "song.mp3"}));
+}
+
+// A destination reached through a symbolic link: the work folder is made in the folder it
+// leads to, and goes at the end.
+TEST_F(CopyRunTest, ADestinationThroughASymbolicLinkHasItsWorkFolderOnTheCard) {
+    const std::string link = dir.at("link");
+    ASSERT_EQ(symlink(card.c_str(), link.c_str()), 0);
+    state.DestFolder = link;
+    Found("a.mp3");
+    RunOnce();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_TRUE(window.Completed());
+    EXPECT_EQ(TempDir::Names(card), (Lines{"a.mp3"}));
+}
+
 // A card pulled while the folder was put in order leaves whole files in the work folder under
 // their own names: the next run puts them back, and keeps what has a name in the folder.
 TEST_F(CopyRunTest, WholeFilesACutOffRunLeftInTheWorkFolderArePutBack) {
