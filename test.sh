@@ -7,8 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # The card tests need FUSE, the exFAT driver and its tools, and a loop device (mount); the
-# task bar test a session bus of its own (dbus-daemon, dbus-monitor).
-scripts/install-deps.sh pkg-config libfuse3-dev fuse3 exfat-fuse exfatprogs mount dbus-daemon dbus-bin
+# task bar test a session bus of its own (dbus-daemon, dbus-monitor); the card removal test a
+# stand-in disk service in Python (python3-dbus, python3-gi).
+scripts/install-deps.sh pkg-config libfuse3-dev fuse3 exfat-fuse exfatprogs mount dbus-daemon dbus-bin \
+    python3-dbus python3-gi
 scripts/check-format.sh
 
 # Bounded fuzz runs over the committed corpus, then the desktop entry and metainfo checks.
