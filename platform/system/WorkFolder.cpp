@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "platform/system/DirHandle.h"
-
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
 
@@ -21,29 +20,11 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
-}  // namespace
-
-std::string WorkFolderPath(const std::string& folder) {
-    return WithSlash(folder).append(kWorkFolderName);
-}
-
-namespace {
-
 // A folder itself, not a symbolic link to one: what is in it is on the card and ours.
 bool IsRealFolder(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
-
-}  // namespace
-
-std::string TempFolderFor(const std::string& folder) {
-    std::string work = WorkFolderPath(folder);
-    if (IsRealFolder(work)) return work + '/';
-    return folder;
-}
-
-namespace {
 
 // Puts back into `folder` the whole files that a run cut off while putting the folder in order
 // left in the work folder, under their own names; a name taken in the folder meanwhile keeps
@@ -65,6 +46,16 @@ void PutBackWholeFiles(const std::string& work, const std::string& folder) {
 
 }  // namespace
 
+std::string WorkFolderPath(const std::string& folder) {
+    return WithSlash(folder).append(kWorkFolderName);
+}
+
+std::string TempFolderFor(const std::string& folder) {
+    std::string work = WorkFolderPath(folder);
+    if (IsRealFolder(work)) return work + '/';
+    return folder;
+}
+
 WorkFolder::WorkFolder(const std::string& folder) : path_(WorkFolderPath(folder)) {
     // Its name is to last before any file takes the entries after it.
     if (mkdir(path_.c_str(), 0777) == 0) (void)SyncFolderOf(path_);
@@ -80,7 +71,8 @@ WorkFolder::WorkFolder(const std::string& folder) : path_(WorkFolderPath(folder)
 
 WorkFolder::~WorkFolder() {
     if (path_.empty()) return;
-    // A folder that still holds something (a file another run is writing) stays.
+    // A folder that still holds something (a file another run is writing, one that could not
+    // be put back) stays.
     if (rmdir(path_.c_str()) == 0) (void)SyncFolderOf(path_);
 }
 
