@@ -126,6 +126,8 @@ void TForm1::BuildControls() {
     CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
     PlaceLabel(Label6, *this, 16, 480, width());
     PlaceCheckBox(WriteM3u8Box, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
+    PlaceCheckBox(CheckOnCardBox, *this, "Проверять файлы на карте после записи",
+                  folders_.CheckOnCard(), 322, 500, 300, 17);
     // Off at every start: deleting is asked for each time anew.
     PlaceCheckBox(DeleteRemovedBox, *this, "Удалить с карты песни, которых нет в плейлисте", false,
                   16, 524, 330, 17);
@@ -144,6 +146,7 @@ void TForm1::BuildControls() {
     // The controls added since.
     const std::pair<QWidget*, const char*> addedNames[] = {
         {&WriteM3u8Box, "WriteM3u8Box"},
+        {&CheckOnCardBox, "CheckOnCardBox"},
         {&ToWriteLabel, "ToWriteLabel"},
         {&DeleteRemovedBox, "DeleteRemovedBox"},
     };
@@ -167,9 +170,9 @@ void TForm1::BuildControls() {
 }
 
 std::vector<QWidget*> TForm1::DesignedControls() {
-    return {&Button1,   &StringGrid1, &Button2, &Button3,      &Button4,
-            &Button5,   &CheckBox1,   &Button6, &CheckBox2,    &CheckBox3,
-            &CheckBox4, &CheckBox5,   &Button7, &WriteM3u8Box, &DeleteRemovedBox};
+    return {&Button1,   &StringGrid1,  &Button2,        &Button3,         &Button4,   &Button5,
+            &CheckBox1, &Button6,      &CheckBox2,      &CheckBox3,       &CheckBox4, &CheckBox5,
+            &Button7,   &WriteM3u8Box, &CheckOnCardBox, &DeleteRemovedBox};
 }
 
 void TForm1::ConnectHandlers() {
@@ -178,7 +181,7 @@ void TForm1::ConnectHandlers() {
          {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
         connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
     for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5,
-                           &WriteM3u8Box, &DeleteRemovedBox})
+                           &WriteM3u8Box, &CheckOnCardBox, &DeleteRemovedBox})
         connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
 
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -194,6 +197,9 @@ void TForm1::ConnectHandlers() {
     // The playlists' names are kept from the files', so they change target names too.
     for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox4, &CheckBox5, &WriteM3u8Box})
         connect(box, &QCheckBox::toggled, this, &TForm1::NamingOptionClick);
+    // Kept from one start to the next, as the user left it.
+    connect(&CheckOnCardBox, &QCheckBox::toggled, this,
+            [this](bool check) { folders_.RememberCheckOnCard(check); });
     // The space the deletions free counts only while it is checked.
     connect(&DeleteRemovedBox, &QCheckBox::toggled, this, [this] { ApplyCopyEnableRule(); });
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);

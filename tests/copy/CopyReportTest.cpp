@@ -57,6 +57,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          3 * kMB,
          1.5,
          "Скопировано файлов: 2 (3,0 МБайт за 1,5 с, 2,0 МБайт/с)\n"
+         "Файлы после записи не проверялись.\n"
          "Все файлы записаны на карту — её можно извлечь."},
         {"a second run: everything on the card already, a file listed twice counted once",
          {{PlanAction::AlreadyOnCard, ItemOutcome::AlreadyThere},
@@ -70,6 +71,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          0.01,
          "Скопировано файлов: 0\n"
          "Пропущено файлов: 2 — уже на карте\n"
+         "Файлы после записи не проверялись.\n"
          "Все файлы записаны на карту — её можно извлечь."},
         {"a file that could not be read",
          {{PlanAction::Copy, ItemOutcome::Copied},
@@ -85,6 +87,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          "Пропущено файлов: 1 — уже на карте\n"
          "Не удалось скопировать файлов: 1\n"
          "/m/b.mp3: не удаётся прочитать файл\n"
+         "Файлы после записи не проверялись.\n"
          "Все файлы записаны на карту — её можно извлечь.",
          30},  // the message up for half a minute: no part of the speed
         {"stopped by the user",
@@ -100,6 +103,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          "Остановлено\n"
          "Скопировано файлов: 1 (5,0 МБайт за 2,0 с, 4,0 МБайт/с)\n"
          "Не скопировано файлов: 2\n"
+         "Файлы после записи не проверялись.\n"
          "Все файлы записаны на карту — её можно извлечь.",
          0,
          8 * kMB},  // the speed counts the 3 MB of the file given up too
@@ -115,6 +119,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          "Скопировано файлов: 0\n"
          "Не удалось скопировать файлов: 1\n"
          "/m/a.mp3: копирование остановлено, прежний файл на карте удалён\n"
+         "Файлы после записи не проверялись.\n"
          "Все файлы записаны на карту — её можно извлечь."},
         {"a full card, the playlists not brought in line",
          {{PlanAction::Copy, ItemOutcome::Copied},
@@ -129,7 +134,8 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          "Прервано на файле /m/b.mp3: нет места на карте\n"
          "Скопировано файлов: 1 (0,5 МБайт за 0,5 с, 1,0 МБайт/с)\n"
          "Не скопировано файлов: 2\n"
-         "Плейлисты Doroga.mpl и Doroga.m3u8 не обновлены: нет места на карте"},
+         "Плейлисты Doroga.mpl и Doroga.m3u8 не обновлены: нет места на карте\n"
+         "Файлы после записи не проверялись."},
         {"a card pulled out: nothing said of taking it out",
          {{PlanAction::Copy, ItemOutcome::Copied}, {PlanAction::Copy, ItemOutcome::Failed}},
          {},
@@ -140,7 +146,8 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          1,
          "Прервано на файле /m/b.mp3: карта извлечена или недоступна\n"
          "Скопировано файлов: 1 (1,0 МБайт за 1,0 с, 1,0 МБайт/с)\n"
-         "Не скопировано файлов: 1"},
+         "Не скопировано файлов: 1\n"
+         "Файлы после записи не проверялись."},
         {"the source's disk unplugged: the card is fine",
          {{PlanAction::Copy, ItemOutcome::Failed}},
          {},
@@ -152,6 +159,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          "Прервано на файле /m/a.mp3: диск с файлом отключён или недоступен\n"
          "Скопировано файлов: 0\n"
          "Не скопировано файлов: 1\n"
+         "Файлы после записи не проверялись.\n"
          "Все файлы записаны на карту — её можно извлечь."},
     };
     for (const Case& c : cases) {
@@ -174,6 +182,88 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
         outcome.seconds = c.seconds;
         outcome.waitedSeconds = c.waitedSeconds;
         EXPECT_EQ(RunReport(plan, outcome, kRussian), c.report);
+    }
+}
+
+// What the check of the files on the card adds, just before the eject line or in its place.
+TEST(CopyReportTest, SaysWhatTheCheckOnTheCardFound) {
+    const CopyError wrong = Error(CopyCause::ReadBackWrong, CopySide::Target);
+    const CopyError lost = Error(CopyCause::CardLostData, CopySide::Target);
+    struct CheckCase {
+        const char* name;
+        CardCheckOutcome check;
+        std::vector<std::pair<std::size_t, CopyError>> failures;
+        std::optional<EndingFailure> endingFailure;
+        std::optional<CopyError> recordNotWritten;
+        const char* report;
+    };
+    const CheckCase cases[] = {
+        {"every file read back and the same",
+         {true, false, std::nullopt},
+         {},
+         std::nullopt,
+         std::nullopt,
+         "Проверено: все файлы прочитаны с карты и совпадают.\n"
+         "Все файлы записаны на карту — её можно извлечь."},
+        {"read back where the cache may have answered",
+         {true, true, std::nullopt},
+         {},
+         std::nullopt,
+         std::nullopt,
+         "Проверка могла прочитать файлы из памяти компьютера, а не с карты.\n"
+         "Проверено: все файлы прочитаны с карты и совпадают.\n"
+         "Все файлы записаны на карту — её можно извлечь."},
+        {"a file that lies",
+         {true, false, std::nullopt},
+         {{1, wrong}},
+         std::nullopt,
+         std::nullopt,
+         "Не удалось скопировать файлов: 1\n"
+         "/m/b.mp3: при проверке на карте оказалось не то, что записано"},
+        {"a card that stores less than it claims",
+         {true, false, 3 * kMB / 2},
+         {{0, wrong}},
+         EndingFailure{1, lost},
+         std::nullopt,
+         "Не удалось скопировать файлов: 1\n"
+         "/m/a.mp3: при проверке на карте оказалось не то, что записано"},
+        {"the record not written",
+         {false, false, std::nullopt},
+         {},
+         std::nullopt,
+         Error(CopyCause::MediumReadOnly, CopySide::Target, EROFS),
+         "Не удалось записать список файлов на карте: карта защищена от записи.\n"
+         "Файлы после записи не проверялись.\n"
+         "Все файлы записаны на карту — её можно извлечь."},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyPlan plan;
+        RunOutcome outcome;
+        for (const char* source : {"/m/a.mp3", "/m/b.mp3"}) {
+            PlanItem item;
+            item.source = source;
+            plan.items.push_back(item);
+            outcome.items.push_back(ItemOutcome::Copied);
+        }
+        for (const auto& [item, error] : c.failures) outcome.items[item] = ItemOutcome::Failed;
+        outcome.check = c.check;
+        outcome.failures = c.failures;
+        outcome.endingFailure = c.endingFailure;
+        outcome.recordNotWritten = c.recordNotWritten;
+        outcome.copiedBytes = outcome.writtenBytes = kMB;
+        outcome.seconds = 1;
+        std::string report = RunReport(plan, outcome, kRussian);
+        if (c.check.lostDataAfter) {
+            const std::string head =
+                "Карта хранит меньше, чем объявляет: возможно, она поддельная.\n"
+                "До первой испорченной песни записано 1,5 МБайт.\n";
+            ASSERT_TRUE(report.starts_with(head)) << report;
+            report.erase(0, head.size());
+        }
+        const std::size_t copiedLine = report.find('\n') + 1;
+        EXPECT_TRUE(report.starts_with("Скопировано файлов: ")) << report;
+        EXPECT_EQ(report.substr(copiedLine), c.report);
     }
 }
 

@@ -57,6 +57,14 @@ TEST(ProgressTextTest, TheLineAtKnownByteCounts) {
          {1, 1, 0, 30000 * kMB, 5 * kMB},
          kRussian,
          "Файл 1 из 1 · 0 из 30\u00a0000 МБайт · 5,0 МБайт/с · осталось 1 ч 40 мин"},
+        {"all written, the read-back from the card to come",
+         {2, 2, 10 * kMB, 10 * kMB, 1 * kMB, true, 4 * kMB},
+         kRussian,
+         "Файл 2 из 2 · 10 из 10 МБайт · 1,0 МБайт/с · осталось 6 с"},
+        {"read back in full",
+         {2, 2, 10 * kMB, 10 * kMB, 1 * kMB, true, 10 * kMB},
+         kRussian,
+         "Файл 2 из 2 · 10 из 10 МБайт · 1,0 МБайт/с"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -84,6 +84,7 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
          true,
          "Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"},
         {"WriteM3u8Box", "Создать плейлист M3U8 для плеера", {16, 500, 300, 17}, false, ""},
+        {"CheckOnCardBox", "Проверять файлы на карте после записи", {322, 500, 300, 17}, true, ""},
         {"DeleteRemovedBox",
          "Удалить с карты песни, которых нет в плейлисте",
          {16, 524, 330, 17},
@@ -114,10 +115,11 @@ TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.font().pixelSize(), 10);
 
-    const char* const order[] = {
-        "Button1",   "StringGrid1",  "Button2",          "Button3",    "Button4",     "Button5",
-        "CheckBox1", "Button6",      "CheckBox2",        "CheckBox3",  "CheckBox4",   "CheckBox5",
-        "Button7",   "WriteM3u8Box", "DeleteRemovedBox", "StopButton", "EjectButton", "Report"};
+    const char* const order[] = {"Button1",    "StringGrid1",  "Button2",        "Button3",
+                                 "Button4",    "Button5",      "CheckBox1",      "Button6",
+                                 "CheckBox2",  "CheckBox3",    "CheckBox4",      "CheckBox5",
+                                 "Button7",    "WriteM3u8Box", "CheckOnCardBox", "DeleteRemovedBox",
+                                 "StopButton", "EjectButton",  "Report"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
