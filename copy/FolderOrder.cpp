@@ -5,23 +5,39 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/TargetFile.h"
 #include "platform/system/WorkFolder.h"
 
 namespace trekvoz {
 
+namespace {
+
+// A file found on the card that the record names as the program's own.
+bool OwnFileThere(const CardRecord& record, const std::string& path) {
+    const platform::PathStatus there = platform::PathResolver().Probe(path);
+    return there.kind == platform::EntryKind::File &&
+           IsOwnFile(record, platform::NamePart(path), there.size, there.stamp.modified);
+}
+
+}  // namespace
+
 std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
-                                           const std::vector<ItemOutcome>& outcomes) {
+                                           const std::vector<ItemOutcome>& outcomes,
+                                           const CardRecord& record) {
     bool added = false;
     bool there = false;
     std::vector<OrderedFile> files;
     for (std::size_t index = 0; index < plan.items.size(); ++index) {
         const PlanItem& item = plan.items[index];
         if (item.action == PlanAction::CopiedEarlier) continue;
-        added = added || outcomes[index] == ItemOutcome::Copied;
-        there = there || outcomes[index] == ItemOutcome::AlreadyThere;
-        if (outcomes[index] == ItemOutcome::Copied || outcomes[index] == ItemOutcome::AlreadyThere)
+        const bool copied = outcomes[index] == ItemOutcome::Copied;
+        const bool own =
+            outcomes[index] == ItemOutcome::AlreadyThere && OwnFileThere(record, item.targetPath);
+        added = added || copied;
+        there = there || own;
+        if (copied || own)
             files.push_back({std::string(platform::NamePart(item.targetPath)), index});
     }
     if (!added || !there) return {};

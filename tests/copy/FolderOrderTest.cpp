@@ -1,6 +1,7 @@
 #include "copy/FolderOrder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/TempDir.h"
 
@@ -29,9 +30,25 @@ Lines NamesOf(const std::vector<OrderedFile>& files) {
 }
 
 // Only a run that added to a folder holding the playlist's files already puts it in order,
-// and then every file of the plan that is on the card, once, with the playlists after them.
+// and then every file of the plan that is on the card and the program's own, once, with the
+// playlists after them.
 TEST(FolderOrderTest, OnlyARunThatAddedToTheFolderPutsItInOrder) {
     using O = ItemOutcome;
+    TempDir dir;
+    const std::string folder = dir.mkdir("card") + "/";
+    CardRecord record;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) {
+        const std::string path = dir.write(std::string("card/") + name, name);
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        // d.mp3 was put there by hand: the record doesn't have it.
+        if (std::string_view(name) == "d.mp3") continue;
+        RecordedFile file;
+        file.name = name;
+        file.size = static_cast<std::uint64_t>(info.st_size);
+        file.stored = info.st_mtim;
+        record.Put(file);
+    }
     struct Case {
         const char* name;
         std::vector<ItemOutcome> outcomes;
@@ -42,23 +59,25 @@ TEST(FolderOrderTest, OnlyARunThatAddedToTheFolderPutsItInOrder) {
         {"nothing new", {O::AlreadyThere, O::AlreadyThere, O::AlreadyThere, O::AlreadyThere}, {}},
         {"added",
          {O::AlreadyThere, O::Copied, O::Failed, O::AlreadyThere},
-         {"a.mp3", "b.mp3", "d.mp3", "list.mpl"}},
+         {"a.mp3", "b.mp3", "list.mpl"}},
         {"added, one not reached",
          {O::Copied, O::AlreadyThere, O::AlreadyThere, O::NotReached},
          {"a.mp3", "b.mp3", "c.mp3", "list.mpl"}},
+        {"added beside one by hand", {O::Copied, O::Copied, O::Copied, O::AlreadyThere}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CopyPlan plan = PlanOf("/card/", {"a.mp3", "b.mp3", "c.mp3", "d.mp3"});
-        plan.playlists.push_back({"list.mpl", "/card/list.mpl", nullptr});
-        EXPECT_EQ(NamesOf(FilesToPutInOrder(plan, c.outcomes)), c.inOrder);
+        CopyPlan plan = PlanOf(folder, {"a.mp3", "b.mp3", "c.mp3", "d.mp3"});
+        plan.playlists.push_back({"list.mpl", folder + "list.mpl", nullptr});
+        EXPECT_EQ(NamesOf(FilesToPutInOrder(plan, c.outcomes, record)), c.inOrder);
     }
 
     // A file listed twice is put in place once.
-    CopyPlan twice = PlanOf("/card/", {"a.mp3", "b.mp3", "a.mp3"});
+    CopyPlan twice = PlanOf(folder, {"a.mp3", "b.mp3", "a.mp3"});
     twice.items[2].action = PlanAction::CopiedEarlier;
-    EXPECT_EQ(NamesOf(FilesToPutInOrder(twice, {O::AlreadyThere, O::Copied, O::AlreadyThere})),
-              (Lines{"a.mp3", "b.mp3"}));
+    EXPECT_EQ(
+        NamesOf(FilesToPutInOrder(twice, {O::AlreadyThere, O::Copied, O::AlreadyThere}, record)),
+        (Lines{"a.mp3", "b.mp3"}));
 }
 
 // Renames through the work folder lose nothing and leave nothing there; a file gone meanwhile
