@@ -1,7 +1,10 @@
 #include "copy/CopyRun.h"
 
+#include "copy/CardDeletions.h"
+#include "copy/CopyEnableRule.h"
 #include "copy/CopyMessages.h"
 #include "copy/CopyReport.h"
+#include "copy/DeletionTexts.h"
 #include "copy/PlanPlaylists.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
@@ -75,6 +78,7 @@ bool CopyRun::Prepare() {
     // then knows no hash of them.
     writer_.ReadBackEachFile(options.checkOnCard);
     record_ = records_ != nullptr ? records_->Read(plan_.folder) : ReadCardRecord(plan_.folder);
+    if (options.deleteRemoved && !KeepInStep(options)) return false;
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
@@ -90,6 +94,44 @@ bool CopyRun::Prepare() {
     work_.emplace(plan_.folder);
     if (const std::optional<std::string> message = WritePlanPlaylists(plan_, writer_))
         return EndBeforeCopying(*message);
+    return true;
+}
+
+bool CopyRun::KeepInStep(const CopyOptions& options) {
+    const std::string playlist(platform::NamePart(state_.PlaylistFile));
+    std::vector<RecordedSong> recorded;
+    for (const RecordedFile* file : record_.Files())
+        recorded.push_back({file->name, file->size, file->playlists, file->source.path});
+    const Deletions chosen =
+        ChooseDeletions(recorded, plan_, state_.tracks(), playlist, !state_.PlaylistFile.empty());
+    if (chosen.nothingDeleted) {
+        deletionReport_ = chosen.nothingDeleted == NothingDeleted::NotFromPlaylist
+                              ? kNothingDeletedNotFromPlaylist
+                              : kNothingDeletedMissingEntries;
+        return true;
+    }
+    // A song another playlist still lists stays, for that one alone.
+    for (const RecordedSong& song : chosen.otherPlaylists) {
+        RecordedFile kept = *record_.Find(song.name);
+        std::erase(kept.playlists, playlist);
+        record_.Put(std::move(kept));
+    }
+    if (chosen.files.empty()) return true;
+    std::vector<std::string> names;
+    for (const RecordedSong& song : chosen.files) names.push_back(song.name);
+    if (!dialogs_.confirm(DeletionQuestion(names.size()), DeletionDetail(names),
+                          std::string(kDeleteAnswer), std::string(kKeepAnswer))) {
+        // What the run writes must then fit the free space alone.
+        if (CopyAllowed(BytesToWrite(state_, options), state_.FreeSpaceMB)) return true;
+        window_.ShowReport(std::string(kNoRoomWithoutDeleting));
+        return false;
+    }
+    const DeletionResult deleted = DeleteChosen(plan_.folder, chosen.files);
+    for (const std::string& name : deleted.deleted) record_.Remove(name);
+    if (!deleted.deleted.empty()) deletionReport_ = DeletedLines(deleted.deleted);
+    if (deleted.failure)
+        return EndBeforeCopying("Произошла ошибка при удалении песен с карты: " +
+                                CauseText(*deleted.failure));
     return true;
 }
 
@@ -148,7 +190,9 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
                             CauseText(outcome.playlistsNotUpdated->error));
     }
     End(outcome.Completed());
-    window_.ShowReport(RunReport(plan_, outcome, numbers_));
+    std::string report = RunReport(plan_, outcome, numbers_);
+    if (!deletionReport_.empty()) report = deletionReport_ + "\n" + report;
+    window_.ShowReport(report);
 }
 
 void CopyRun::End(bool completed) {

@@ -72,6 +72,9 @@ class CopyRun final : private CopyProgress {
     bool Prepare();
     // The sub-folder could not be made: the message of the first write into it, which would
     // fail; nothing when nothing is written there.
+    // Keeping the card in step with the playlist: the songs it no longer lists deleted once the
+    // user agrees, before anything is written. False when the run ends here.
+    bool KeepInStep(const CopyOptions& options);
     std::optional<std::string> UnmadeFolderMessage(const platform::CopyError& error) const;
     // The card refused what comes before the first file: its message, then the report says so.
     // False, for Prepare() to return.
@@ -89,8 +92,9 @@ class CopyRun final : private CopyProgress {
     CopyRunWindow& window_;
     platform::Dialogs& dialogs_;
     const platform::NumberFormat numbers_;
-    std::string saved_;      // DestFolder when the run began
-    std::string subfolder_;  // the sub-folder this run writes into, if any
+    std::string saved_;           // DestFolder when the run began
+    std::string subfolder_;       // the sub-folder this run writes into, if any
+    std::string deletionReport_;  // what the deletions leave in the report, before the rest
     bool running_ = false;
     // What the worker posts to the window's thread holds this only weakly, so a call that
     // arrives after the run is gone does nothing.

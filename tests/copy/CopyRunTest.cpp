@@ -48,7 +48,7 @@ class RecordingWindow final : public CopyRunWindow {
     explicit RecordingWindow(ProgramState& state) : state_(state) {}
 
     bool writeMpl = false, writeM3u8 = false, makeSubfolder = false, translit = false,
-         prefixed = false, checkOnCard = true;
+         prefixed = false, checkOnCard = true, deleteRemoved = false;
     Lines calls;
     std::string report;
     bool Completed() const { return !calls.empty() && calls.back() == "end"; }
@@ -61,6 +61,7 @@ class RecordingWindow final : public CopyRunWindow {
         options.translit = translit;
         options.prefixed = prefixed;
         options.checkOnCard = checkOnCard;
+        options.deleteRemoved = deleteRemoved;
         return options;
     }
     void UncheckMakeSubfolder() override {
@@ -666,6 +667,45 @@ TEST_F(CopyRunTest, TheWorkFolderIsSweptAtTheStartAndGoesAtTheEnd) {
     RunOnce();
     EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz-work", ".trekvoz.json", "a.mp3", "b.mp3"}));
     EXPECT_EQ(TempDir::Names(card + "/.trekvoz-work"), (Lines{".trekvoz-Xy34Zw"}));
+}
+
+// Kept in step: a song the playlist no longer lists goes once the user agrees, and the report
+// says so; «Не удалять» keeps it, and a list with a missing entry deletes nothing.
+TEST_F(CopyRunTest, ASongThePlaylistNoLongerListsIsDeletedOnceAgreed) {
+    for (const char* song : {"a.mp3", "b.mp3", "c.mp3"}) Found(song);
+    RunOnce();
+    ASSERT_TRUE(window.Completed());
+    window.deleteRemoved = true;
+    state.FreeSpaceMB = 1000;  // what is written fits without deleting
+    const auto listOf = [&](const Lines& songs) {
+        state.Tracks.emplace();
+        for (const std::string& song : songs) Found(song);
+    };
+
+    listOf({"a.mp3", "c.mp3"});
+    AddMissingEntry(state.tracks(), "E:\\Music\\b.mp3");
+    RunOnce();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(window.report.rfind("Ничего не удалено: в списке есть ненайденные файлы.\n", 0), 0u)
+        << window.report;
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3", "b.mp3", "c.mp3"}));
+
+    listOf({"a.mp3", "c.mp3"});
+    dialogs.AnswerQuestion(false);
+    RunOnce();
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3", "b.mp3", "c.mp3"}));
+
+    listOf({"a.mp3", "c.mp3"});
+    dialogs.AnswerQuestion(true);
+    RunOnce();
+    const Message asked{Kind::Question,
+                        "Удалить с карты 1 песню, которых больше нет в плейлисте? [Удалить | "
+                        "Не удалять]",
+                        "b.mp3"};
+    EXPECT_EQ(dialogs.TakeMessages(), (std::vector<Message>{asked, asked}));
+    EXPECT_EQ(window.report.rfind("Удалено с карты: 1\nb.mp3\n", 0), 0u) << window.report;
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3", "c.mp3"}));
+    EXPECT_EQ(ReadCardRecord(card + "/").Find("b.mp3"), nullptr);
 }
 
 // A symbolic link under the work folder's name is not the work folder: nothing it leads to is
