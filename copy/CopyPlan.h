@@ -59,6 +59,8 @@ struct CopyPlan {
     std::string folder;
     std::vector<PlanItem> items;
     std::vector<CardPlaylist> playlists;  // card-safe names, placed in the folder
+    // Songs the playlist no longer lists were deleted from the folder before the first write.
+    bool deletedFromFolder = false;
 };
 
 // The plan for the entries a run copies (found, passing the mp3 filter), in list order.

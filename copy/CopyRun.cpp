@@ -128,7 +128,10 @@ bool CopyRun::KeepInStep(const CopyOptions& options) {
     }
     const DeletionResult deleted = DeleteChosen(plan_.folder, chosen.files);
     for (const std::string& name : deleted.deleted) record_.Remove(name);
-    if (!deleted.deleted.empty()) deletionReport_ = DeletedLines(deleted.deleted);
+    if (!deleted.deleted.empty()) {
+        deletionReport_ = DeletedLines(deleted.deleted);
+        plan_.deletedFromFolder = true;
+    }
     if (deleted.failure)
         return EndBeforeCopying("Произошла ошибка при удалении песен с карты: " +
                                 CauseText(*deleted.failure));

@@ -40,9 +40,13 @@ std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
         if (copied || own)
             files.push_back({std::string(platform::NamePart(item.targetPath)), index});
     }
-    if (!added || !there) return {};
+    if (!(added || plan.deletedFromFolder) || !there) return {};
+    // The playlists and the record go after the songs, so that the songs' entries follow one
+    // another.
+    const std::size_t last = files.back().item;
     for (const CardPlaylist& playlist : plan.playlists)
-        files.push_back({std::string(platform::NamePart(playlist.path)), files.back().item});
+        files.push_back({std::string(platform::NamePart(playlist.path)), last});
+    files.push_back({std::string(CardRecord::kFileName), last});
     return files;
 }
 

@@ -59,10 +59,10 @@ TEST(FolderOrderTest, OnlyARunThatAddedToTheFolderPutsItInOrder) {
         {"nothing new", {O::AlreadyThere, O::AlreadyThere, O::AlreadyThere, O::AlreadyThere}, {}},
         {"added",
          {O::AlreadyThere, O::Copied, O::Failed, O::AlreadyThere},
-         {"a.mp3", "b.mp3", "list.mpl"}},
+         {"a.mp3", "b.mp3", "list.mpl", ".trekvoz.json"}},
         {"added, one not reached",
          {O::Copied, O::AlreadyThere, O::AlreadyThere, O::NotReached},
-         {"a.mp3", "b.mp3", "c.mp3", "list.mpl"}},
+         {"a.mp3", "b.mp3", "c.mp3", "list.mpl", ".trekvoz.json"}},
         {"added beside one by hand", {O::Copied, O::Copied, O::Copied, O::AlreadyThere}, {}},
     };
     for (const Case& c : cases) {
@@ -72,12 +72,18 @@ TEST(FolderOrderTest, OnlyARunThatAddedToTheFolderPutsItInOrder) {
         EXPECT_EQ(NamesOf(FilesToPutInOrder(plan, c.outcomes, record)), c.inOrder);
     }
 
+    // A run that deleted from the folder closes up what it left.
+    CopyPlan deleted = PlanOf(folder, {"a.mp3", "b.mp3"});
+    deleted.deletedFromFolder = true;
+    EXPECT_EQ(NamesOf(FilesToPutInOrder(deleted, {O::AlreadyThere, O::AlreadyThere}, record)),
+              (Lines{"a.mp3", "b.mp3", ".trekvoz.json"}));
+
     // A file listed twice is put in place once.
     CopyPlan twice = PlanOf(folder, {"a.mp3", "b.mp3", "a.mp3"});
     twice.items[2].action = PlanAction::CopiedEarlier;
     EXPECT_EQ(
         NamesOf(FilesToPutInOrder(twice, {O::AlreadyThere, O::Copied, O::AlreadyThere}, record)),
-        (Lines{"a.mp3", "b.mp3"}));
+        (Lines{"a.mp3", "b.mp3", ".trekvoz.json"}));
 }
 
 // Renames through the work folder lose nothing and leave nothing there; a file gone meanwhile

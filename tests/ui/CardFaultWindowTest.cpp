@@ -325,9 +325,10 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
     ASSERT_TRUE(dialogs.TakeMessages().empty());
 
     OpenAndChoose(temp.at("music-data/Дорога.m3u"));
-    // The .mpl and the new song take their names; the six files move out, then three back.
+    // The .mpl and the new song take their names; the songs, the .mpl and the record move
+    // out, then three songs back.
     Faults faults;
-    faults.pullAfterRenames = 2 + 6 + 3;
+    faults.pullAfterRenames = 2 + 7 + 3;
     card->Set(faults);
     PressCopy();
     EXPECT_EQ(dialogs.TakeMessages(),
@@ -339,7 +340,7 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
 
     card.reset();
     const std::string work = cardData + "/.trekvoz-work";
-    EXPECT_EQ(TempDir::Names(work), (Lines{"Doroga.mpl", "five.mp3", "four.mp3"}));
+    EXPECT_EQ(TempDir::Names(work), (Lines{".trekvoz.json", "Doroga.mpl", "five.mp3", "four.mp3"}));
     for (std::size_t i = 0; i < kSongs.size(); ++i) {
         const std::string name = kSongs[i] + ".mp3";
         const std::string where = fs::exists(cardData + "/" + name) ? cardData : work;

@@ -194,6 +194,30 @@ TEST_F(ExfatCardWindowTest, TheCardsFoldersStoreTheSongsInPlaylistOrder) {
     run(card.path(), false);
     run(card.path() + "/Плейлист", false);
     expectInOrder(songs);
+
+    // One song taken out of the playlist and deleted from the card, one new one added.
+    Lines third = songs;
+    const std::string gone = third[5];
+    third.erase(third.begin() + 5);
+    third.push_back("Новая.mp3");
+    temp.write("music/Новая.mp3", std::string(300000, 'n'));
+    playlistOf(third);
+    for (const std::string& destination : {card.path(), card.path() + "/Плейлист"}) {
+        dialogs.AnswerOpenFile(temp.at("music/Плейлист.m3u"));
+        Click("Button1");
+        dialogs.AnswerSelectDirectory(destination);
+        Click("Button5");
+        if (!CheckBox("DeleteRemovedBox").isChecked()) Toggle("DeleteRemovedBox");
+        dialogs.AnswerQuestion(true);
+        PressCopy();
+        EXPECT_EQ(dialogs.TakeMessages(),
+                  (std::vector<ScriptedDialogs::Message>{
+                      {ScriptedDialogs::MessageKind::Question,
+                       "Удалить с карты 1 песню, которых больше нет в плейлисте? [Удалить | Не "
+                       "удалять]",
+                       gone}}));
+    }
+    expectInOrder(third);
 }
 
 }  // namespace
