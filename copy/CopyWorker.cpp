@@ -160,7 +160,7 @@ void CopyWorker::Run(const std::stop_token& stop) {
 
 void CopyWorker::PutFolderInOrder(RunOutcome& outcome) const {
     // A card that refused a rename can't be put in order by renames.
-    if (writer_.WritesDirectly()) return;
+    if (!plan_.destination.canRename || writer_.WritesDirectly()) return;
     const std::optional<OrderFailure> failed =
         PutInOrder(plan_.folder, FilesToPutInOrder(plan_, outcome.items, before_));
     if (failed) outcome.endingFailure = EndingFailure{failed->item, failed->error};
