@@ -6,8 +6,10 @@
 #include <cerrno>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
+#include "platform/system/ContentHash.h"
 #include "platform/system/TargetFile.h"
 #include "platform/system/Utf8.h"
 
@@ -27,6 +29,17 @@ bool StillThere(const std::string& folder, const RecordedSong& song) {
            static_cast<std::uint64_t>(info.st_size) == song.size;
 }
 
+// The file's bytes still hash as recorded; true where the record has no hash.
+bool SameBytes(const std::string& path, const std::optional<std::uint64_t>& hash) {
+    if (!hash) return true;
+    std::ifstream in(path, std::ios::binary);
+    platform::ContentHasher hasher;
+    std::vector<char> buffer(1024 * 1024);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+        hasher.Add({buffer.data(), static_cast<std::size_t>(in.gcount())});
+    return !in.bad() && hasher.Finish().hash == *hash;
+}
+
 }  // namespace
 
 std::uint64_t Deletions::FreedBytes(std::uint64_t allocationUnit) const {
@@ -39,7 +52,7 @@ std::uint64_t Deletions::FreedBytes(std::uint64_t allocationUnit) const {
 DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedSong>& files) {
     DeletionResult result;
     for (const RecordedSong& file : files) {
-        if (!StillThere(folder, file)) continue;
+        if (!StillThere(folder, file) || !SameBytes(folder + file.name, file.hash)) continue;
         if (unlink((folder + file.name).c_str()) != 0) {
             result.failure = platform::TargetError(errno, folder);
             return result;

@@ -17,6 +17,7 @@ struct RecordedSong {
     std::uint64_t size = 0;
     std::vector<std::string> playlists;  // the playlist files it was copied or found for
     std::string source;                  // the path it was copied from
+    std::optional<std::uint64_t> hash;   // XXH3-64 of its bytes, when the record has it
 };
 
 // Why nothing is deleted although deleting was asked for.
@@ -50,7 +51,8 @@ struct DeletionResult {
 };
 
 // Deletes `files` from `folder`, each only while it is still on the card with the record's
-// size (a file changed since stays), then flushes the folder. Stops at the first failure.
+// size and, where the record has it, the hash of its bytes read just before (a file changed
+// since stays), then flushes the folder. Stops at the first failure.
 DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedSong>& files);
 
 inline constexpr std::string_view kNothingDeletedNotFromPlaylist =

@@ -111,7 +111,8 @@ bool CopyRun::KeepInStep(const CopyOptions& options) {
     const std::string playlist(platform::NamePart(state_.PlaylistFile));
     std::vector<RecordedSong> recorded;
     for (const RecordedFile* file : record_.Files())
-        recorded.push_back({file->name, file->size, file->playlists, file->source.path});
+        recorded.push_back(
+            {file->name, file->size, file->playlists, file->source.path, file->hash});
     const Deletions chosen =
         ChooseDeletions(recorded, plan_, state_.tracks(), playlist, !state_.PlaylistFile.empty());
     if (chosen.nothingDeleted) {

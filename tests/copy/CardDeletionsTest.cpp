@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "copy/CopyOptions.h"
+#include "platform/system/ContentHash.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/TempDir.h"
 
@@ -34,7 +35,7 @@ struct DeletionFixture {
     // A file on the card, and the record's entry for it.
     RecordedSong OnCard(const std::string& name, Lines playlists, std::string bytes = "song") {
         dir.write("card/" + name, bytes);
-        return {name, 4, std::move(playlists), dir.at("music/" + name)};
+        return {name, 4, std::move(playlists), dir.at("music/" + name), std::nullopt};
     }
 
     Deletions Choose(const std::vector<RecordedSong>& recorded, bool fromPlaylist = true) {
@@ -55,8 +56,8 @@ TEST(CardDeletionsTest, OnlyTheOwnFilesThePlaylistNoLongerListsGo) {
         f.OnCard("other.mp3", {"Лето.m3u"}),
         f.OnCard("changed.mp3", {"Дорога.m3u"}, "changed by hand"),
         f.OnCard("KEPT.mp3", {"Дорога.m3u"}),  // the plan writes kept.mp3 over it
-        {"rain.wav", 4, {"Дорога.m3u"}, f.dir.at("music/rain.wav")},    // still listed
-        {"never.mp3", 4, {"Дорога.m3u"}, f.dir.at("music/never.mp3")},  // not on the card
+        {"rain.wav", 4, {"Дорога.m3u"}, f.dir.at("music/rain.wav"), std::nullopt},    // listed
+        {"never.mp3", 4, {"Дорога.m3u"}, f.dir.at("music/never.mp3"), std::nullopt},  // gone
     };
     f.dir.write("card/by hand.mp3", "song");  // not in the record: never looked at
     const Deletions chosen = f.Choose(recorded);
@@ -67,17 +68,19 @@ TEST(CardDeletionsTest, OnlyTheOwnFilesThePlaylistNoLongerListsGo) {
     EXPECT_EQ(chosen.FreedBytes(4096), 4096u);
 }
 
-// What was chosen goes, unless it changed since: another size now.
+// What was chosen goes, unless it changed since: another size now, or other bytes.
 TEST(CardDeletionsTest, ADeletionLeavesAFileChangedSinceItWasChosen) {
     DeletionFixture f;
-    const std::vector<RecordedSong> chosen = {f.OnCard("a.mp3", {"Дорога.m3u"}),
-                                              f.OnCard("b.mp3", {"Дорога.m3u"}),
-                                              f.OnCard("c.mp3", {"Дорога.m3u"})};
+    std::vector<RecordedSong> chosen = {
+        f.OnCard("a.mp3", {"Дорога.m3u"}), f.OnCard("b.mp3", {"Дорога.m3u"}),
+        f.OnCard("c.mp3", {"Дорога.m3u"}), f.OnCard("d.mp3", {"Дорога.m3u"})};
+    for (RecordedSong& song : chosen) song.hash = platform::HashOf("song");
     f.dir.write("card/b.mp3", "written again meanwhile");
+    f.dir.write("card/d.mp3", "SONG");  // its size, other bytes
     const DeletionResult result = DeleteChosen(f.card + "/", chosen);
     EXPECT_EQ(result.deleted, (Lines{"a.mp3", "c.mp3"}));
     EXPECT_FALSE(result.failure);
-    EXPECT_EQ(TempDir::Names(f.card), Lines{"b.mp3"});
+    EXPECT_EQ(TempDir::Names(f.card), (Lines{"b.mp3", "d.mp3"}));
 }
 
 // A music disk that isn't plugged in must not empty the card.
