@@ -99,9 +99,9 @@ void TForm1::BuildControls() {
     setFont(font);
     move(132, 140);
     // Taller than the designed 503 by the row of the M3U8 option below Label6, the row of the
-    // conversion below it, and by the progress area below that with «Извлечь карту» under
-    // its report; nothing above them moves.
-    setFixedSize(673, 736);
+    // deletion option below that, the row of the conversion below it, and the progress area
+    // with «Извлечь карту» under its report; nothing above them moves.
+    setFixedSize(673, 760);
 
     PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
     PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
@@ -136,21 +136,24 @@ void TForm1::BuildControls() {
     PlaceCheckBox(WriteM3u8Box, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
     PlaceCheckBox(CheckOnCardBox, *this, "Проверять файлы на карте после записи",
                   folders_.CheckOnCard(), 322, 500, 300, 17);
+    // Off at every start: deleting is asked for each time anew.
+    PlaceCheckBox(DeleteRemovedBox, *this, "Удалить с карты песни, которых нет в плейлисте", false,
+                  16, 524, 330, 17);
     PlaceCheckBox(ConvertToMp3Box, *this, "Преобразовать в MP3 то, что плеер не играет",
-                  folders_.ConvertToMp3(), 16, 524, 300, 17);
-    Place(Mp3QualityBox, *this, 420, 522, 100, 21);
+                  folders_.ConvertToMp3(), 16, 548, 300, 17);
+    Place(Mp3QualityBox, *this, 420, 546, 100, 21);
     for (const int kbps : convert::kQualities)
         Mp3QualityBox.addItem(QString::number(kbps) + Text(" кбит/с"), kbps);
     Mp3QualityBox.setCurrentIndex(
         Mp3QualityBox.findData(folders_.Mp3Quality(convert::kQualities, convert::kDefaultQuality)));
     Mp3QualityBox.setAccessibleName(Text("Качество MP3"));
-    PlaceLabel(Mp3QualityLabel, *this, 322, 526, Mp3QualityBox.x());
+    PlaceLabel(Mp3QualityLabel, *this, 322, 550, Mp3QualityBox.x());
     Mp3QualityLabel.SetCaption(Text("Качество MP3"));
     Mp3QualityLabel.setBuddy(&Mp3QualityBox);
     Mp3QualityLabel.setEnabled(ConvertToMp3Box.isChecked());
     Mp3QualityBox.setEnabled(ConvertToMp3Box.isChecked());
     // The progress area below everything else.
-    Place(ProgressArea, *this, 0, 548, width(), height() - 548);
+    Place(ProgressArea, *this, 0, 572, width(), height() - 572);
 
     const std::pair<QWidget*, const char*> designedNames[] = {
         {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
@@ -164,8 +167,9 @@ void TForm1::BuildControls() {
     // The controls added since.
     const std::pair<QWidget*, const char*> addedNames[] = {
         {&WriteM3u8Box, "WriteM3u8Box"},       {&CheckOnCardBox, "CheckOnCardBox"},
-        {&ToWriteLabel, "ToWriteLabel"},       {&ConvertToMp3Box, "ConvertToMp3Box"},
-        {&Mp3QualityLabel, "Mp3QualityLabel"}, {&Mp3QualityBox, "Mp3QualityBox"},
+        {&ToWriteLabel, "ToWriteLabel"},       {&DeleteRemovedBox, "DeleteRemovedBox"},
+        {&ConvertToMp3Box, "ConvertToMp3Box"}, {&Mp3QualityLabel, "Mp3QualityLabel"},
+        {&Mp3QualityBox, "Mp3QualityBox"},
     };
     NameControls(designedNames);
     NameControls(addedNames);
@@ -187,9 +191,10 @@ void TForm1::BuildControls() {
 }
 
 std::vector<QWidget*> TForm1::DesignedControls() {
-    return {&Button1,   &StringGrid1,  &Button2,        &Button3,         &Button4,      &Button5,
-            &CheckBox1, &Button6,      &CheckBox2,      &CheckBox3,       &CheckBox4,    &CheckBox5,
-            &Button7,   &WriteM3u8Box, &CheckOnCardBox, &ConvertToMp3Box, &Mp3QualityBox};
+    return {&Button1,          &StringGrid1,     &Button2,      &Button3,      &Button4,
+            &Button5,          &CheckBox1,       &Button6,      &CheckBox2,    &CheckBox3,
+            &CheckBox4,        &CheckBox5,       &Button7,      &WriteM3u8Box, &CheckOnCardBox,
+            &DeleteRemovedBox, &ConvertToMp3Box, &Mp3QualityBox};
 }
 
 void TForm1::ConnectHandlers() {
@@ -198,7 +203,7 @@ void TForm1::ConnectHandlers() {
          {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
         connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
     for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5,
-                           &WriteM3u8Box, &CheckOnCardBox, &ConvertToMp3Box})
+                           &WriteM3u8Box, &CheckOnCardBox, &DeleteRemovedBox, &ConvertToMp3Box})
         connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
     connect(&Mp3QualityBox, &QComboBox::currentIndexChanged, &ProgressArea,
             &CopyProgressArea::Clear);
@@ -219,6 +224,8 @@ void TForm1::ConnectHandlers() {
     // Kept from one start to the next, as the user left it.
     connect(&CheckOnCardBox, &QCheckBox::toggled, this,
             [this](bool check) { folders_.RememberCheckOnCard(check); });
+    // The space the deletions free counts only while it is checked.
+    connect(&DeleteRemovedBox, &QCheckBox::toggled, this, [this] { ApplyCopyEnableRule(); });
     connect(&ConvertToMp3Box, &QCheckBox::toggled, this, &TForm1::ConvertToMp3BoxClick);
     connect(&Mp3QualityBox, &QComboBox::currentIndexChanged, this, &TForm1::Mp3QualityBoxChange);
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);

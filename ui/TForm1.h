@@ -198,6 +198,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     QPushButton Button7;
     QCheckBox WriteM3u8Box;
     QCheckBox CheckOnCardBox;  // "Проверять файлы на карте после записи"
+    QCheckBox DeleteRemovedBox;  // "Удалить с карты песни, которых нет в плейлисте"
     platform::ElidedLabel ToWriteLabel;
     QCheckBox ConvertToMp3Box;  // «Преобразовать в MP3 то, что плеер не играет»
     platform::ElidedLabel Mp3QualityLabel;

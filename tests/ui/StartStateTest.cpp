@@ -86,9 +86,14 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
          "Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"},
         {"WriteM3u8Box", "Создать плейлист M3U8 для плеера", {16, 500, 300, 17}, false, ""},
         {"CheckOnCardBox", "Проверять файлы на карте после записи", {322, 500, 300, 17}, true, ""},
+        {"DeleteRemovedBox",
+         "Удалить с карты песни, которых нет в плейлисте",
+         {16, 524, 330, 17},
+         false,
+         ""},
         {"ConvertToMp3Box",
          "Преобразовать в MP3 то, что плеер не играет",
-         {16, 524, 300, 17},
+         {16, 548, 300, 17},
          false,
          ""},
     };
@@ -108,19 +113,21 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
 
 TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
     EXPECT_EQ(form.windowTitle().toStdString(), "trekvoz");
-    // The designed 503, the row of the M3U8 option below it, the row of the conversion, the
-    // progress area and the row of «Извлечь карту» below its report.
-    EXPECT_EQ(form.size(), QSize(673, 736));
+    // The designed 503, the rows of the M3U8 and the deletion options below it, the row of
+    // the conversion, the progress area and the row of «Извлечь карту» below its report.
+    EXPECT_EQ(form.size(), QSize(673, 760));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.font().pixelSize(), 10);
 
-    const char* const order[] = {
-        "Button1",         "StringGrid1",   "Button2",    "Button3",      "Button4",
-        "Button5",         "CheckBox1",     "Button6",    "CheckBox2",    "CheckBox3",
-        "CheckBox4",       "CheckBox5",     "Button7",    "WriteM3u8Box", "CheckOnCardBox",
-        "ConvertToMp3Box", "Mp3QualityBox", "StopButton", "EjectButton",  "Report"};
+    const char* const order[] = {"Button1",          "StringGrid1",     "Button2",
+                                 "Button3",          "Button4",         "Button5",
+                                 "CheckBox1",        "Button6",         "CheckBox2",
+                                 "CheckBox3",        "CheckBox4",       "CheckBox5",
+                                 "Button7",          "WriteM3u8Box",    "CheckOnCardBox",
+                                 "DeleteRemovedBox", "ConvertToMp3Box", "Mp3QualityBox",
+                                 "StopButton",       "EjectButton",     "Report"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
@@ -140,9 +147,9 @@ TEST_F(StartStateTest, TheMp3QualityWaitsForTheConversion) {
     const auto& quality = Find<QComboBox>("Mp3QualityBox");
     platform::ElidedLabel& label = Find<platform::ElidedLabel>("Mp3QualityLabel");
     EXPECT_EQ(label.Caption().toStdString(), "Качество MP3");
-    EXPECT_EQ(label.pos(), QPoint(322, 526));
+    EXPECT_EQ(label.pos(), QPoint(322, 550));
     EXPECT_EQ(label.buddy(), &quality);
-    EXPECT_EQ(quality.geometry(), QRect(420, 522, 100, 21));
+    EXPECT_EQ(quality.geometry(), QRect(420, 546, 100, 21));
     EXPECT_EQ(quality.accessibleName().toStdString(), "Качество MP3");
     std::vector<std::string> items;
     for (int i = 0; i < quality.count(); ++i) items.push_back(quality.itemText(i).toStdString());
@@ -188,13 +195,13 @@ TEST_F(StartStateTest, TheProgressAreaWaitsBelowEverythingElse) {
     EXPECT_TRUE(report.textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_TRUE(report.toPlainText().isEmpty());
     EXPECT_EQ(report.accessibleName().toStdString(), "Отчёт о копировании");
-    // Below the rows of the playlist check box at 500 and of the conversion at 524, inside
-    // the window.
+    // Below the rows kept for the check boxes at 500 and 524 and the conversion's at 548,
+    // inside the window.
     for (const QWidget* control :
          {static_cast<const QWidget*>(&bar), static_cast<const QWidget*>(&stop),
           static_cast<const QWidget*>(&report)}) {
         const QRect placed(control->mapTo(&form, QPoint(0, 0)), control->size());
-        EXPECT_GE(placed.top(), 548) << control->objectName().toStdString();
+        EXPECT_GE(placed.top(), 572) << control->objectName().toStdString();
         EXPECT_TRUE(form.rect().contains(placed)) << control->objectName().toStdString();
     }
 }

@@ -41,6 +41,7 @@ struct State {
     Faults faults;
     std::uint64_t grown = 0;             // bytes added to files since the faults were set
     std::uint64_t written = 0;           // bytes written since the faults were set
+    std::uint64_t renamed = 0;           // renames since the faults were set
     std::unique_ptr<WrappingCard> card;  // while the faults make one
     std::uint64_t created = 0;           // files created since the faults were set
     std::optional<ino_t> lyingInode;     // the file that lies, once it is created
@@ -66,6 +67,7 @@ void Refresh() {
     g_state->faults = trekvoz::testing::ParseFaults(text.str());
     g_state->grown = 0;
     g_state->written = 0;
+    g_state->renamed = 0;
     g_state->created = 0;
     g_state->lyingInode.reset();
     // The card keeps what it holds while only the other faults change.
@@ -205,6 +207,8 @@ int Rename(const char* from, const char* to, unsigned int flags) {
     if (const int error = CheckChange()) return error;
     if (flags != 0) return -EINVAL;
     if (g_state->faults.renameErrno != 0) return -g_state->faults.renameErrno;
+    const std::optional<std::uint64_t> pullAfter = g_state->faults.pullAfterRenames;
+    if (pullAfter && g_state->renamed++ >= *pullAfter) kill(getpid(), SIGKILL);
     LogName(std::string("rename\t") + from + "\t" + to);
     if (g_state->faults.phone || g_state->faults.renameKeepsName) {
         // An MTP move changes the folder only: the file keeps its name, and success is said.
