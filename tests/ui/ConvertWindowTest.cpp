@@ -35,6 +35,9 @@ class ConvertWindowTest : public WindowFixture {
         dialogs.AnswerSelectDirectory(card);
         Click("Button5");
     }
+    // A click handled at once, with no event loop in between: what it shows before any look
+    // has come back is seen.
+    void TickNow(const char* name) { CheckBox(name).click(); }
     QComboBox& Quality() { return Find<QComboBox>("Mp3QualityBox"); }
     void ChooseQuality(const char* text) {
         Quality().setCurrentIndex(Quality().findText(QString::fromUtf8(text)));
@@ -56,7 +59,7 @@ TEST_F(ConvertWindowTest, TheEstimateComesFirstThenTheRunConvertsTheFlac) {
     const std::string asTheyAre = Label("ToWriteLabel");
     ASSERT_TRUE(Button("Button6").isEnabled());
     ChooseQuality("128 кбит/с");  // disabled, so untouched by the user: the box decides
-    Toggle("ConvertToMp3Box");
+    TickNow("ConvertToMp3Box");
     EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: оценка…");
     EXPECT_FALSE(Button("Button6").isEnabled()) << "no song goes before it is looked at";
     ASSERT_TRUE(Estimated());
@@ -117,13 +120,13 @@ TEST_F(ConvertWindowTest, WithTheBoxOffNothingIsConverted) {
 TEST_F(ConvertWindowTest, UntickingTheBoxEndsTheWaitForTheEstimate) {
     ListSongsAndChooseCard();
     const std::string asTheyAre = Label("ToWriteLabel");
-    Toggle("ConvertToMp3Box");
+    TickNow("ConvertToMp3Box");
     EXPECT_FALSE(Button("Button6").isEnabled());
-    Toggle("ConvertToMp3Box");
+    TickNow("ConvertToMp3Box");
     EXPECT_EQ(Label("ToWriteLabel"), asTheyAre);
     EXPECT_TRUE(Button("Button6").isEnabled());
     // Cleared while looking: nothing to wait for.
-    Toggle("ConvertToMp3Box");
+    TickNow("ConvertToMp3Box");
     Click("Button2");
     EXPECT_FALSE(Button("Button6").isEnabled());
     EXPECT_EQ(Label("ToWriteLabel"), "");
@@ -142,7 +145,7 @@ TEST_F(ConvertWindowTest, ASongAddedIsLookedAtBeforeTheCopy) {
     wav.seconds = 5;
     ASSERT_TRUE(WriteSong(temp.at("music/wind.wav"), wav));
     dialogs.AnswerOpenFile(temp.at("music/wind.wav"));
-    Click("Button4");
+    Button("Button4").click();
     EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: оценка…");
     EXPECT_FALSE(Button("Button6").isEnabled());
     ASSERT_TRUE(Estimated());
@@ -158,7 +161,7 @@ TEST_F(ConvertWindowTest, ASongChangedSinceItsLookIsLookedAtAgain) {
     SongSpec shorter;
     shorter.seconds = 2;
     ASSERT_TRUE(WriteSong(flacSource, shorter));
-    Click("Button6");
+    Button("Button6").click();
     EXPECT_FALSE(form.CopyRunning());
     EXPECT_EQ(TempDir::Names(card), std::vector<std::string>{});
     EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: оценка…");
