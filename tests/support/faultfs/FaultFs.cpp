@@ -2,7 +2,9 @@
 // faults of a memory card on command (Faults.h), read from a control file outside the mount
 // whenever that file changes. Killing its process is a card pulled out: the kernel then
 // fails every call on the mount with ENOTCONN until it is unmounted.
-// Usage: trekvoz_faultfs BACKING_FOLDER MOUNT_POINT CONTROL_FILE
+// Usage: trekvoz_faultfs BACKING_FOLDER MOUNT_POINT CONTROL_FILE [SUBTYPE]
+// SUBTYPE names the mount's type as the mount table shows it ("fuse.SUBTYPE"), so the mount
+// can stand in for another FUSE file system (gvfs).
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
 #include <fcntl.h>
@@ -134,7 +136,29 @@ int Fd(const fuse_file_info* fi) {
     return static_cast<int>(fi->fh);
 }
 
+// Notes `line` in the name log, when one is asked for.
+void LogName(const std::string& line) {
+    if (g_state->faults.nameLog.empty()) return;
+    std::ofstream(g_state->faults.nameLog, std::ios::app) << line << '\n';
+}
+
+// A phone's refusal of what it can't do, as its MTP mount answers.
+int PhoneRefuses() {
+    return g_state->faults.phone ? -EOPNOTSUPP : 0;
+}
+
+std::string ParentOf(const std::string& path) {
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string BaseOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
 void* Init(fuse_conn_info* connection, fuse_config* config) {
+    // O_TRUNC reaches open() rather than coming as a truncation before it: a phone takes the
+    // one and refuses the other.
+    connection->want |= connection->capable & FUSE_CAP_ATOMIC_O_TRUNC;
     // A file's cached pages go only when a test's faults say so (keep_cache), not because
     // its time changed.
     connection->want &= ~FUSE_CAP_AUTO_INVAL_DATA;
@@ -195,6 +219,14 @@ int Rename(const char* from, const char* to, unsigned int flags) {
     if (const int error = CheckChange()) return error;
     if (flags != 0) return -EINVAL;
     if (g_state->faults.renameErrno != 0) return -g_state->faults.renameErrno;
+    LogName(std::string("rename\t") + from + "\t" + to);
+    if (g_state->faults.phone || g_state->faults.renameKeepsName) {
+        // An MTP move changes the folder only: the file keeps its name, and success is said.
+        const std::string moved = ParentOf(to) + BaseOf(from);
+        if (moved != from && rename(Full(from).c_str(), Full(moved.c_str()).c_str()) != 0)
+            return -errno;
+        return 0;
+    }
     struct stat moved {};
     struct stat replaced {};
     if (lstat(Full(from).c_str(), &moved) == 0 && lstat(Full(to).c_str(), &replaced) == 0 &&
@@ -205,6 +237,7 @@ int Rename(const char* from, const char* to, unsigned int flags) {
 
 int Chmod(const char* path, mode_t mode, fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
+    if (const int refused = PhoneRefuses()) return refused;
     return Result(fi != nullptr ? fchmod(Fd(fi), mode) : chmod(Full(path).c_str(), mode));
 }
 
@@ -215,6 +248,7 @@ int Chown(const char* path, uid_t user, gid_t group, fuse_file_info*) {
 
 int Truncate(const char* path, off_t size, fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
+    if (const int refused = PhoneRefuses()) return refused;
     const int cut =
         Result(fi != nullptr ? ftruncate(Fd(fi), size) : truncate(Full(path).c_str(), size));
     struct stat info {};
@@ -224,8 +258,12 @@ int Truncate(const char* path, off_t size, fuse_file_info* fi) {
 }
 
 int Open(const char* path, fuse_file_info* fi) {
-    if (const int error = (fi->flags & O_ACCMODE) == O_RDONLY ? Check() : CheckChange())
-        return error;
+    const bool writing = (fi->flags & O_ACCMODE) != O_RDONLY;
+    if (const int error = writing ? CheckChange() : Check()) return error;
+    if (writing && g_state->faults.refuseWrites) return -EOPNOTSUPP;
+    // An existing file is replaced by a new upload, or not written at all.
+    if (writing && (fi->flags & O_TRUNC) == 0)
+        if (const int refused = PhoneRefuses()) return refused;
     const int fd = open(Full(path).c_str(), BackingFlags(fi->flags));
     if (fd < 0) return -errno;
     fi->fh = static_cast<std::uint64_t>(fd);
@@ -235,6 +273,8 @@ int Open(const char* path, fuse_file_info* fi) {
 
 int Create(const char* path, mode_t mode, fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
+    if (g_state->faults.refuseWrites) return -EOPNOTSUPP;
+    LogName(std::string("create\t") + path);
     const int fd = open(Full(path).c_str(), BackingFlags(fi->flags) | O_CREAT, mode);
     if (fd < 0) return -errno;
     fi->fh = static_cast<std::uint64_t>(fd);
@@ -271,6 +311,9 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
     TakeTime(size, faults.writeRate);
     struct stat info {};
     if (fstat(Fd(fi), &info) != 0) return -errno;
+    // An upload goes on at its end only.
+    if (offset != info.st_size)
+        if (const int refused = PhoneRefuses()) return refused;
     // The card fills by the bytes of this write past the old end; a hole before them, left
     // by a write past the end, takes no room and must not cut more than the write holds.
     const auto end = static_cast<std::uint64_t>(offset) + size;
@@ -304,6 +347,7 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
 
 int Statfs(const char*, struct statvfs* info) {
     if (const int error = Check()) return error;
+    if (g_state->faults.statfsErrno != 0) return -g_state->faults.statfsErrno;
     if (statvfs(g_state->backing.c_str(), info) != 0) return -errno;
     if (const std::uint64_t advertised = g_state->faults.advertisedBytes; advertised > 0) {
         const std::uint64_t used = g_state->card ? g_state->card->used() : 0;
@@ -312,6 +356,8 @@ int Statfs(const char*, struct statvfs* info) {
         info->f_bfree = info->f_bavail =
             info->f_blocks - std::min<std::uint64_t>(used / WrappingCard::kBlock, info->f_blocks);
     }
+    // A device that gives no size.
+    if (g_state->faults.noSize) info->f_blocks = info->f_bfree = info->f_bavail = 0;
     return 0;
 }
 
@@ -326,6 +372,7 @@ int Release(const char*, fuse_file_info* fi) {
 
 int Fsync(const char*, int dataOnly, fuse_file_info* fi) {
     if (const int error = Check()) return error;
+    if (g_state->faults.phone) return 0;  // it does nothing there
     // A slow card's time is all in its writes, which have taken it already; the backing
     // disk's own flush is no part of that card, and blocking this one thread on it held up
     // the next file's writes (about 1 % of the rate over files of 2 MB).
@@ -342,8 +389,17 @@ timespec Rounded(timespec time) {
     return {time.tv_sec - time.tv_sec % 2, 0};
 }
 
+off_t Lseek(const char*, off_t offset, int whence, fuse_file_info* fi) {
+    if (const int error = Check()) return error;
+    if (const int refused = PhoneRefuses()) return refused;
+    const off_t at = lseek(Fd(fi), offset, whence);
+    return at < 0 ? -errno : at;
+}
+
 int Utimens(const char* path, const timespec times[2], fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
+    if (const int refused = PhoneRefuses()) return refused;
+    if (g_state->faults.timesIgnored) return 0;
     timespec stored[2] = {times[0], times[1]};
     if (g_state->faults.roundTimes) {
         stored[0] = Rounded(times[0]);
@@ -356,8 +412,9 @@ int Utimens(const char* path, const timespec times[2], fuse_file_info* fi) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s BACKING_FOLDER MOUNT_POINT CONTROL_FILE\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s BACKING_FOLDER MOUNT_POINT CONTROL_FILE [SUBTYPE]\n",
+                     argv[0]);
         return 2;
     }
     State state;
@@ -388,9 +445,11 @@ int main(int argc, char** argv) {
     operations.fsync = Fsync;
     operations.fsyncdir = Fsyncdir;
     operations.utimens = Utimens;
+    operations.lseek = Lseek;
 
     // Foreground and single-threaded: the faults are counted in one place, call after call.
     std::vector<std::string> args = {argv[0], "-f", "-s", "-o", "fsname=trekvoz-faultfs", argv[2]};
+    if (argc == 5) args.insert(args.end() - 1, {"-o", std::string("subtype=") + argv[4]});
     std::vector<char*> pointers;
     for (std::string& arg : args) pointers.push_back(arg.data());
     return fuse_main(static_cast<int>(pointers.size()), pointers.data(), &operations, &state);
