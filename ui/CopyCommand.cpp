@@ -72,7 +72,9 @@ void TForm1::ShowReport(const std::string& report) {
 
 void TForm1::ApplyCopyEnableRule() {
     const std::optional<std::uint64_t> toWrite = BytesToWrite(state_, Options(), &cardRecords_);
-    Button6.setEnabled(!cardRemoval_.TakingOut() && CopyAllowed(toWrite, KnownFreeSpaceMB(state_)));
+    const std::uint64_t freed = BytesFreed(state_, Options(), cardRecords_);
+    Button6.setEnabled(!cardRemoval_.TakingOut() &&
+                       CopyAllowed(toWrite, KnownFreeSpaceMB(state_), freed));
     listView_.ShowBytesToWrite(toWrite);
 }
 

@@ -172,6 +172,47 @@ TEST(CopyPlanTest, TheEnableRuleWantsAFolderAndPlansIntoTheSubfolder) {
     EXPECT_FALSE(CopyAllowed(std::nullopt, 1e9));
 }
 
+// While «Удалить с карты…» is checked the rule adds what the deletions the run would choose
+// free, each file in whole allocation units; what the run writes stays what it writes.
+TEST(CopyPlanTest, TheEnableRuleCountsTheFreedSpaceOnlyWhileDeleting) {
+    struct Case {
+        const char* name;
+        bool deleteRemoved;
+        std::function<void(PlanFixture&)> change;  // to the card after the record was made
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"deleting: the removed song's space counts", true, [](PlanFixture&) {}, true},
+        {"not deleting: the free space alone", false, [](PlanFixture&) {}, false},
+        {"the removed song changed by hand stays, and frees nothing", true,
+         [](PlanFixture& f) { WriteFile(f.card + "/old.mp3", "changed"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanFixture f;
+        f.Song("new.mp3", 100000);
+        WriteFile(f.card + "/old.mp3", std::string(200000, 'o'));
+        CardRecord record;
+        RecordedFile old;
+        old.name = "old.mp3";
+        old.size = 200000;
+        old.playlists = {"list.m3u"};
+        old.source.path = f.dir.at("music/old.mp3");
+        record.Put(old);
+        WriteFile(f.card + "/" + std::string(CardRecord::kFileName), record.ToJson());
+        c.change(f);
+        KeptCardRecord kept;
+        CopyOptions options;
+        options.deleteRemoved = c.deleteRemoved;
+
+        const std::optional<std::uint64_t> bytes = BytesToWrite(f.state, options, &kept);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(bytes, BytesToWrite(f.state, CopyOptions(), &kept));
+        const double freeSpace = AsFreeSpace(*bytes);  // equal: no room without deleting
+        EXPECT_EQ(CopyAllowed(bytes, freeSpace, BytesFreed(f.state, options, kept)), c.allowed);
+    }
+}
+
 // Rebuilt at every change of the list or the options, the plan lists the card's folder once,
 // however many songs: a look-up per song among many files there stays linear.
 TEST(CopyPlanTest, APlanOfManyNewFilesIntoAFullFolderStaysLinear) {
