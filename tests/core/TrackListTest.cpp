@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/support/PlainNumber.h"
 #include "tests/support/TempDir.h"
 
 namespace trekvoz {
@@ -51,7 +52,7 @@ TEST(AddTrackFileTest, GivesMegabytesInHundredthsTiesToEven) {
             AddTrackFile(list, path, separator);
             ASSERT_EQ(list.SizeQueue.Count(), 1);
             EXPECT_EQ(list.SizeQueue.Last(), text);
-            EXPECT_EQ(list.LastSizeMB, std::stod(c.point));
+            EXPECT_EQ(list.LastSizeMB, testing::PlainNumber(c.point));
         }
     }
 }

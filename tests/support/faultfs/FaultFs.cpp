@@ -1,8 +1,9 @@
 // A FUSE file system for the tests: passes every call through to a folder, and shows the
 // faults of a memory card on command (Faults.h), read from a control file outside the mount
-// whenever that file changes. Killing its process is a card pulled out: the kernel then
-// fails every call on the mount with ENOTCONN until it is unmounted.
-// Usage: trekvoz_faultfs BACKING_FOLDER MOUNT_POINT CONTROL_FILE
+// whenever that file changes, and writes what reached it to a counts file after every write.
+// Killing its process is a card pulled out: the kernel then fails every call on the mount
+// with ENOTCONN until it is unmounted.
+// Usage: trekvoz_faultfs BACKING_FOLDER MOUNT_POINT CONTROL_FILE COUNTS_FILE
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,10 +34,13 @@ using trekvoz::testing::Faults;
 struct State {
     std::string backing;
     std::string control;
+    std::string counts;
     struct stat controlSeen {};
     Faults faults;
-    std::uint64_t grown = 0;    // bytes added to files since the faults were set
-    std::uint64_t written = 0;  // bytes written since the faults were set
+    std::uint64_t grown = 0;              // bytes added to files since the faults were set
+    std::uint64_t written = 0;            // bytes written since the faults were set
+    std::map<int, std::string> openedAs;  // the name each open file was opened under
+    trekvoz::testing::WriteCounts since;  // since the mount
 };
 
 State* g_state = nullptr;
@@ -157,21 +162,30 @@ int Truncate(const char* path, off_t size, fuse_file_info* fi) {
     return Result(fi != nullptr ? ftruncate(Fd(fi), size) : truncate(Full(path).c_str(), size));
 }
 
+// Replaced whole, so a reader never sees half of it.
+void SaveCounts() {
+    const std::string fresh = g_state->counts + ".new";
+    std::ofstream(fresh, std::ios::binary | std::ios::trunc)
+        << trekvoz::testing::FormatWriteCounts(g_state->since);
+    std::rename(fresh.c_str(), g_state->counts.c_str());
+}
+
+int Opened(const char* path, int fd, fuse_file_info* fi) {
+    if (fd < 0) return -errno;
+    fi->fh = static_cast<std::uint64_t>(fd);
+    g_state->openedAs[fd] = path;
+    return 0;
+}
+
 int Open(const char* path, fuse_file_info* fi) {
     if (const int error = (fi->flags & O_ACCMODE) == O_RDONLY ? Check() : CheckChange())
         return error;
-    const int fd = open(Full(path).c_str(), fi->flags);
-    if (fd < 0) return -errno;
-    fi->fh = static_cast<std::uint64_t>(fd);
-    return 0;
+    return Opened(path, open(Full(path).c_str(), fi->flags), fi);
 }
 
 int Create(const char* path, mode_t mode, fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
-    const int fd = open(Full(path).c_str(), fi->flags | O_CREAT, mode);
-    if (fd < 0) return -errno;
-    fi->fh = static_cast<std::uint64_t>(fd);
-    return 0;
+    return Opened(path, open(Full(path).c_str(), fi->flags | O_CREAT, mode), fi);
 }
 
 int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* fi) {
@@ -219,6 +233,9 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
     if (put < 0) return -errno;
     g_state->grown += growth;
     g_state->written += static_cast<std::uint64_t>(put);
+    g_state->since.written += static_cast<std::uint64_t>(put);
+    g_state->since.writtenTo[g_state->openedAs[Fd(fi)]] += static_cast<std::uint64_t>(put);
+    SaveCounts();
     return static_cast<int>(put);
 }
 
@@ -232,6 +249,7 @@ int Flush(const char*, fuse_file_info*) {
 }
 
 int Release(const char*, fuse_file_info* fi) {
+    g_state->openedAs.erase(Fd(fi));
     close(Fd(fi));
     return 0;
 }
@@ -264,13 +282,15 @@ int Utimens(const char* path, const timespec times[2], fuse_file_info* fi) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s BACKING_FOLDER MOUNT_POINT CONTROL_FILE\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s BACKING_FOLDER MOUNT_POINT CONTROL_FILE COUNTS_FILE\n",
+                     argv[0]);
         return 2;
     }
     State state;
     state.backing = argv[1];
     state.control = argv[3];
+    state.counts = argv[4];
     g_state = &state;
 
     fuse_operations operations{};
