@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <ostream>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "platform/system/FileSystem.h"
 #include "platform/system/Utf8.h"
@@ -53,9 +56,11 @@ class PlaylistReaderTest : public ::testing::Test {
         for (const char* name : {"b.mp3", "c.mp3", "d.mp3", "e.mp3"}) dir_.write(name, "");
     }
 
-    Entries Load(const std::string& bytes) {
+    Entries Load(const std::string& bytes) { return Read(dir_.write("list.m3u", bytes)); }
+
+    static Entries Read(const std::string& playlist) {
         TrackList list;
-        ReadPlaylistEntries(list, dir_.write("list.m3u", bytes), ',');
+        ReadPlaylistEntries(list, playlist, ',');
         return EntriesOf(list);
     }
 
@@ -472,6 +477,31 @@ TEST_F(PlaylistReaderTest, UnreadablePlaylistGivesNoEntries) {
     });
     if (!result) GTEST_SKIP() << "cannot run a child process as user 65534";
     EXPECT_EQ(*result, 0);  // 2: the locked playlist was read; 3: the open one was not
+}
+
+// Where no thread can be had, the playlist is parsed first and its files looked up after: a
+// child as user 65534, allowed no process but itself, gets the entries of a normal load.
+TEST_F(PlaylistReaderTest, WithoutAThreadForTheParserTheEntriesAreTheSame) {
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+    const std::string playlist =
+        dir_.write("list.m3u", "#EXTM3U\n#EXTINF:1,A\na.mp3\nmissing.mp3\nb.mp3\n" +
+                                   dir_.at("c.mp3") + "\nhttp://radio.example/x\n");
+    const Entries normal = Read(playlist);
+    ASSERT_EQ(normal, (Entries{Found("a.mp3", "1"), Missing("missing.mp3"), Found("b.mp3"),
+                               Found("c.mp3"), Missing("http://radio.example/x")}));
+    const std::optional<int> result = testing::RunUnprivileged([&] {
+        const rlimit onlyItself{1, 1};
+        if (setrlimit(RLIMIT_NPROC, &onlyItself) != 0) return 2;
+        try {
+            std::thread([] {}).join();
+            return 3;
+        } catch (const std::system_error&) {
+        }
+        return Read(playlist) == normal ? 0 : 4;
+    });
+    if (!result) GTEST_SKIP() << "cannot run a child process as user 65534";
+    // 2: the limit could not be set; 3: a thread started all the same; 4: other entries.
+    EXPECT_EQ(*result, 0);
 }
 
 // 100,000 lines in a folder of 50,000 tracks, named in other letter case than on disk: the
