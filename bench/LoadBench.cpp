@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/BenchSupport.h"
@@ -48,7 +49,9 @@ Tracks MakeTracks(const fs::path& root, int count) {
         tracks.paths.push_back((tracks.folder / name).string());
         const int fd =
             open(tracks.paths.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) Fail(std::string("cannot create ") + name + ": " + std::strerror(errno));
+        if (fd < 0)
+            Fail(std::string("cannot create ") + name + ": " +
+                 std::generic_category().message(errno));
         close(fd);
     }
     return tracks;
@@ -211,6 +214,7 @@ int PeakMain(int argc, char** argv) {
 // Starts this program again with `args` and returns what it printed.
 std::string RunSelf(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     int pipeFds[2];
@@ -261,7 +265,7 @@ const char* Verdict(bool met) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/1);
+    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/1);  // NOLINT(concurrency-mt-unsafe)
     if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return PeakMain(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s WORK_ROOT [ENTRIES ...]\n", argv[0]);

@@ -100,7 +100,7 @@ void FlusherPool::Flusher() {
         lock.lock();
         --inFlightFiles_;
         inFlightBytes_ -= unsettled;
-        done_.push_back(std::move(done));
+        done_.push_back(done);
         changed_.notify_all();
     }
 }

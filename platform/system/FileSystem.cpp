@@ -54,13 +54,11 @@ std::optional<FoldedPath> FoldDots(std::string_view path) {
     const std::vector<std::string_view> parts = Components(path);
     for (const std::string_view part : parts) {
         if (part == ".") continue;
-        if (part != "..") {
-            kept.push_back(part);
-        } else if (!kept.empty() && kept.back() != "..") {
+        // ".." takes back the step before it; one above the root stays at the root.
+        if (part == ".." && !kept.empty() && kept.back() != "..")
             kept.pop_back();
-        } else if (!absolute) {
+        else if (part != ".." || !absolute)
             kept.push_back(part);
-        }
     }
     FoldedPath folded;
     folded.wantsDirectory =

@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace trekvoz::platform {
 
@@ -38,8 +40,13 @@ std::string ParentFolder(const std::string& file) {
 std::string UserName() {
     const QString user = qEnvironmentVariable("USER");
     if (!user.isEmpty()) return user.toStdString();
-    const passwd* entry = getpwuid(geteuid());
-    return entry != nullptr ? entry->pw_name : std::string();
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> strings(1024);
+    while (getpwuid_r(geteuid(), &entry, strings.data(), strings.size(), &found) == ERANGE &&
+           strings.size() < 1024 * 1024)
+        strings.resize(strings.size() * 2);
+    return found != nullptr ? found->pw_name : std::string();
 }
 
 }  // namespace
@@ -67,7 +74,7 @@ FolderMemory FolderMemory::OfThisUser() {
 std::string FolderMemory::StartFolder(StartOf dialog) const {
     if (!settingsFile_.empty()) {
         const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
-        const std::string remembered = settings.value(Key(dialog)).toString().toStdString();
+        std::string remembered = settings.value(Key(dialog)).toString().toStdString();
         if (IsFolder(remembered)) return remembered;
     }
     if (dialog == StartOf::ChooseDestination) {

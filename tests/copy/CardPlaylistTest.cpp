@@ -167,6 +167,7 @@ TEST_F(PlanPlaylistsTest, FullMediumIsAFailureNotATruncatedFile) {
     const testing::TmpfsMount mount(folder, "16k");
     if (!mount.mounted()) GTEST_SKIP() << mount.error();
     std::vector<std::string> names;
+    names.reserve(2000);
     for (int i = 0; i < 2000; ++i)
         names.push_back("A rather long name of a track " + std::to_string(i) + ".mp3");
     EXPECT_FALSE(WritePlanPlaylists(Plan(names, {Mpl()}), writer, dialogs));
@@ -180,6 +181,7 @@ TEST_F(PlanPlaylistsTest, AtTheEndOnAFullCardEachPlaylistIsOverwrittenInPlace) {
     const testing::TmpfsMount mount(folder, "64k");
     if (!mount.mounted()) GTEST_SKIP() << mount.error();
     std::vector<std::string> names;
+    names.reserve(300);
     for (int i = 0; i < 300; ++i) names.push_back("Track number " + std::to_string(i) + ".mp3");
     const CopyPlan plan = Plan(names, {Mpl(), M3u8()});
     ASSERT_TRUE(WritePlanPlaylists(plan, writer, dialogs));
@@ -188,7 +190,7 @@ TEST_F(PlanPlaylistsTest, AtTheEndOnAFullCardEachPlaylistIsOverwrittenInPlace) {
     {
         std::ofstream filler(folder + "filler", std::ios::binary);
         const std::string block(4096, 'f');
-        while (filler.write(block.data(), block.size())) {
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
         }
     }
     ASSERT_FALSE(writer.Write(folder + "probe", std::string(8192, 'p')).ok());

@@ -45,7 +45,7 @@ struct PlanFixture {
     }
 
     std::string Song(const std::string& name, std::size_t bytes) {
-        const std::string path = dir.write("music/" + name, std::string(bytes, 's'));
+        std::string path = dir.write("music/" + name, std::string(bytes, 's'));
         SetTime(path, kSourceTime);
         AddTrackFile(state.tracks(), path, '.');
         return path;

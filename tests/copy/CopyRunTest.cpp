@@ -112,7 +112,7 @@ struct CopyRunFixture {
     // length a playlist gave it.
     std::string Found(const std::string& name, std::string title = {},
                       std::optional<std::int64_t> seconds = std::nullopt) {
-        const std::string path = dir.write("music/" + name, name);
+        std::string path = dir.write("music/" + name, name);
         AddTrackFile(state.tracks(), path, name.size(), '.',
                      {std::move(title), seconds, MissingReason::None, {}});
         return path;

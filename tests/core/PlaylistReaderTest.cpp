@@ -247,7 +247,7 @@ TEST_F(PlaylistReaderTest, WinampPlaylistsListWhatThePositionReaderListed) {
                            const char* lineEnd) {
         std::string text = std::string("#EXTM3U") + lineEnd;
         for (const auto& [title, file] : tracks)
-            text += "#EXTINF:215," + title + lineEnd + file + lineEnd;
+            text.append("#EXTINF:215,").append(title).append(lineEnd).append(file).append(lineEnd);
         return text;
     };
     struct Case {

@@ -32,6 +32,7 @@ TEST(QueueTest, DeleteOutOfRangeChangesNothing) {
         for (const int index : {0, -1, size + 1}) {
             SCOPED_TRACE("size " + std::to_string(size) + ", index " + std::to_string(index));
             std::vector<std::string> values;
+            values.reserve(size);
             for (int i = 0; i < size; ++i) values.push_back(std::string(1, char('a' + i)));
             TQueue queue;
             Fill(queue, values);

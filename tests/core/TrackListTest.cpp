@@ -14,7 +14,7 @@ using testing::TempDir;
 
 // A file of `bytes` bytes; sparse, so gigabytes cost nothing.
 std::string SizedFile(const TempDir& dir, const std::string& name, off_t bytes) {
-    const std::string path = dir.at(name);
+    std::string path = dir.at(name);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     EXPECT_GE(fd, 0) << path;
     EXPECT_EQ(ftruncate(fd, bytes), 0) << path;

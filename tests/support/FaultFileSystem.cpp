@@ -34,7 +34,7 @@ FaultFileSystem::FaultFileSystem(std::string backing, std::string mountPoint)
     Set(Faults());
     // Leaks of libfuse at exit are none of the tests' business.
     process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{program, backing, mountPoint_, control_, counts_}, log_,
+        std::vector<std::string>{program, std::move(backing), mountPoint_, control_, counts_}, log_,
         std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0"});
     mounted_ = WaitForMount(mountPoint_, [this] { return process_->Running(); });
     if (!mounted_) error_ = "the fault file system did not mount: " + TempDir::read(log_);

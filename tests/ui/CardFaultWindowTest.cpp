@@ -45,7 +45,11 @@ class CardFaultFixture : public WindowFixture {
     static std::string M3u8Of(const Lines& songs) {
         std::string lines = "#EXTM3U\n";
         for (const std::string& song : songs)
-            lines += "#EXTINF:1," + song + "\nDoroga_" + song + ".mp3\n";
+            lines.append("#EXTINF:1,")
+                .append(song)
+                .append("\nDoroga_")
+                .append(song)
+                .append(".mp3\n");
         return lines;
     }
 

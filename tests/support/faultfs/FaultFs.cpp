@@ -320,6 +320,7 @@ int main(int argc, char** argv) {
     // Foreground and single-threaded: the faults are counted in one place, call after call.
     std::vector<std::string> args = {argv[0], "-f", "-s", "-o", "fsname=trekvoz-faultfs", argv[2]};
     std::vector<char*> pointers;
+    pointers.reserve(args.size());
     for (std::string& arg : args) pointers.push_back(arg.data());
     return fuse_main(static_cast<int>(pointers.size()), pointers.data(), &operations, &state);
 }
