@@ -39,7 +39,7 @@ std::string CauseText(const platform::CopyError& error) {
         case CopyCause::TooLarge:
             text = "файл слишком велик для карты";
             break;
-        case CopyCause::Stopped:
+        case CopyCause::GivenUp:
             text = "копирование остановлено";
             break;
         case CopyCause::Other:
@@ -66,18 +66,6 @@ std::string NotUpdatedText(const std::vector<std::string>& names) {
         text += names[i];
     }
     return text + " не обновлены";
-}
-
-bool StopsTheRun(const platform::CopyError& error) {
-    switch (error.cause) {
-        case CopyCause::NoSpace:
-        case CopyCause::MediumGone:
-        case CopyCause::MediumReadOnly:
-        case CopyCause::NoAccess:
-            return true;
-        default:
-            return false;
-    }
 }
 
 }  // namespace trekvoz

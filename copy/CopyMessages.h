@@ -20,9 +20,4 @@ std::string CreateFailureMessage(const std::string& path, const platform::CopyEr
 // "Плейлист <name> не обновлён", or for several "Плейлисты <a> и <b> не обновлены".
 std::string NotUpdatedText(const std::vector<std::string>& names);
 
-// Whether a failure ends the run: the card is full, gone, write-protected or closed to us,
-// or the source's own medium is gone; every further file would fail the same way. Any other
-// failure concerns that one file, and the run goes on.
-bool StopsTheRun(const platform::CopyError& error);
-
 }  // namespace trekvoz

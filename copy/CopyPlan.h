@@ -7,6 +7,7 @@
 
 #include "copy/CardPlaylist.h"
 #include "copy/Naming.h"
+#include "copy/RunOutcome.h"
 #include "core/TrackList.h"
 #include "platform/system/FileSystem.h"
 
@@ -73,9 +74,6 @@ PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit = 1);
 
 // The planned files, in order: what the playlists list before the first copy.
 std::vector<ListedFile> PlannedFiles(const CopyPlan& plan);
-
-// How the run left one item.
-enum class ItemOutcome { NotReached, Copied, AlreadyThere, Failed };
 
 // The items whose file is on the card at the end: copied or already there, or, for one failed
 // or not reached, a file there under its name. `outcomes` has one per item.

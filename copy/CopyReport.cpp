@@ -18,17 +18,25 @@ bool LeavesTheCardUnsure(const CopyError& error) {
            (error.cause == CopyCause::MediumGone || error.cause == CopyCause::Other);
 }
 
+std::string CopiedCountLine(std::size_t copied, const NumberFormat& format) {
+    return "Скопировано файлов: " + GroupedNumber(copied, format);
+}
+
 std::string CopiedLine(const RunOutcome& outcome, std::size_t copied, const NumberFormat& format) {
-    std::string line = "Скопировано файлов: " + GroupedNumber(copied, format);
+    std::string line = CopiedCountLine(copied, format);
     if (copied == 0) return line;
     line += " (" + MegabytesText(outcome.copiedBytes, outcome.copiedBytes, format) + " МБайт за " +
             TimeTakenText(outcome.seconds, format);
-    // The speed of the copying itself, a file given up for a stop included, not of the user
+    // The speed of the copying itself, a file given up included, not of the user
     // reading messages.
     const double copying = outcome.seconds - outcome.waitedSeconds;
     if (copying > 0)
         line += ", " + SpeedText(static_cast<double>(outcome.writtenBytes) / copying, format);
     return line + ")";
+}
+
+std::string NotCopiedLine(std::size_t left, const NumberFormat& format) {
+    return "Не скопировано файлов: " + GroupedNumber(left, format);
 }
 
 }  // namespace
@@ -48,10 +56,10 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const Num
 
     std::string report;
     const auto line = [&report](const std::string& text) { report += text + "\n"; };
-    if (outcome.stopped) line("Остановлено");
-    if (outcome.stop)
-        line("Прервано на файле " + plan.items[outcome.stop->item].source + ": " +
-             CauseText(outcome.stop->error));
+    if (outcome.stoppedByUser) line("Остановлено");
+    if (outcome.endingFailure)
+        line("Прервано на файле " + plan.items[outcome.endingFailure->item].source + ": " +
+             CauseText(outcome.endingFailure->error));
     line(CopiedLine(outcome, copied, format));
     if (skipped > 0)
         line("Пропущено файлов: " + GroupedNumber(skipped, format) + " — уже на карте");
@@ -60,18 +68,28 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const Num
         for (const auto& [item, error] : outcome.failures)
             line(plan.items[item].source + ": " + CauseText(error));
     }
-    if (outcome.stop) ++left;  // the file that failed, and all after it
-    if (left > 0) line("Не скопировано файлов: " + GroupedNumber(left, format));
+    if (outcome.endingFailure) ++left;  // the file that failed, and all after it
+    if (left > 0) line(NotCopiedLine(left, format));
     if (outcome.playlistsNotUpdated)
         line(NotUpdatedText(outcome.playlistsNotUpdated->names) + ": " +
              CauseText(outcome.playlistsNotUpdated->error));
 
     const bool unsure =
-        outcome.playlistsNotUpdated || (outcome.stop && LeavesTheCardUnsure(outcome.stop->error)) ||
+        outcome.playlistsNotUpdated ||
+        (outcome.endingFailure && LeavesTheCardUnsure(outcome.endingFailure->error)) ||
         std::any_of(outcome.failures.begin(), outcome.failures.end(),
                     [](const auto& failure) { return LeavesTheCardUnsure(failure.second); });
     if (!unsure) line(kCardMayGo);
     report.pop_back();
+    return report;
+}
+
+std::string ReportBeforeCopying(const CopyPlan& plan, const std::string& message,
+                                const NumberFormat& format) {
+    // No word of taking the card out: it has just refused a write.
+    std::string report = message + "\n" + CopiedCountLine(0, format);
+    if (const std::size_t left = ToCopy(plan).files; left > 0)
+        report.append("\n").append(NotCopiedLine(left, format));
     return report;
 }
 

@@ -3,18 +3,23 @@
 #include <string>
 
 #include "copy/CopyPlan.h"
-#include "copy/CopyWorker.h"
 #include "copy/ProgressText.h"
+#include "copy/RunOutcome.h"
 
 namespace trekvoz {
 
 // The eject line: every file and folder written is flushed to the card.
 inline constexpr const char* kCardMayGo = "Все файлы записаны на карту — её можно извлечь.";
 
-// What a run leaves in the window, a line each: that it was stopped, or which failure ended
-// it; the files copied (their size, the time taken, the speed while copying), those skipped as
-// already on the card, those that failed, each with its file and cause, those not copied after a
+// What a run leaves in the window, a line each: that the user stopped it, or which failure
+// ended it; the files copied (their size, the time taken, the speed while copying), those skipped
+// as already on the card, those that failed, each with its file and cause, those not copied after a
 // stop; and, when nothing written can still be on its way, that the card may be taken out.
 std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const NumberFormat& format);
+
+// What a run leaves when the card refused what comes before its first file (the sub-folder,
+// a playlist): `message`, the one the user saw, then that nothing of the plan was copied.
+std::string ReportBeforeCopying(const CopyPlan& plan, const std::string& message,
+                                const NumberFormat& format);
 
 }  // namespace trekvoz

@@ -25,7 +25,7 @@ void CopyRun::Start() {
     if (!Prepare()) {
         // Nothing was copied and the controls were never held. A sub-folder made by now
         // stays on the card; the next run of this playlist goes on in it.
-        if (!subfolder_.empty()) state_.StoppedRunFolders.insert(subfolder_);
+        if (!subfolder_.empty()) state_.UnfinishedRunFolders.insert(subfolder_);
         running_ = false;
         return;
     }
@@ -51,9 +51,10 @@ bool CopyRun::Prepare() {
     const CopyOptions options = window_.Options();
     if (options.makeSubfolder) {
         const std::string subfolder = SubfolderOf(state_, options.translit);
-        // An empty base name names the destination itself, which exists: that stops too. A
-        // sub-folder that a stopped run made is this run's to go on in.
-        if (platform::DirectoryExists(subfolder) && !state_.StoppedRunFolders.contains(subfolder)) {
+        // An empty base name names the destination itself, which exists: that ends it too. A
+        // sub-folder that an unfinished run made is this run's to go on in.
+        if (platform::DirectoryExists(subfolder) &&
+            !state_.UnfinishedRunFolders.contains(subfolder)) {
             dialogs_.showMessage("Директория с таким именем уже существует.");
             window_.UncheckMakeSubfolder();
             return false;
@@ -66,27 +67,32 @@ bool CopyRun::Prepare() {
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
-        if (!made.ok() && !ReportUnmadeFolder(made.error())) return false;
-        // The new folder's name is to last like the files in it. Should this fail, so do
-        // the writes into the folder, and say why.
-        if (made.ok()) (void)platform::SyncFolderOf(subfolder_);
+        if (made.ok()) {
+            // The new folder's name is to last like the files in it. Should this fail, so do
+            // the writes into the folder, and say why.
+            (void)platform::SyncFolderOf(subfolder_);
+        } else if (const std::optional<std::string> message = UnmadeFolderMessage(made.error())) {
+            return EndBeforeCopying(*message);
+        }
     }
     platform::RemoveLeftoverTempFiles(plan_.folder);
-    return WritePlanPlaylists(plan_, writer_, dialogs_);
+    if (const std::optional<std::string> message = WritePlanPlaylists(plan_, writer_))
+        return EndBeforeCopying(*message);
+    return true;
 }
 
-bool CopyRun::ReportUnmadeFolder(const platform::CopyError& error) {
-    // The first write into the folder would fail and report it, with a cause that only says
-    // the folder is missing: report it with the cause itself, and stop there.
-    if (!plan_.playlists.empty()) {
-        dialogs_.messageBox(CreateFailureMessage(plan_.playlists.front().path, error));
-        return false;
-    }
-    if (!plan_.items.empty()) {
-        dialogs_.messageBox(CopyFailureMessage(plan_.items.front().source, error));
-        return false;
-    }
-    return true;  // nothing to write into it
+std::optional<std::string> CopyRun::UnmadeFolderMessage(const platform::CopyError& error) const {
+    // The first write into the folder would fail and say so, with a cause that only says the
+    // folder is missing: this says it with the cause itself.
+    if (!plan_.playlists.empty()) return CreateFailureMessage(plan_.playlists.front().path, error);
+    if (!plan_.items.empty()) return CopyFailureMessage(plan_.items.front().source, error);
+    return std::nullopt;
+}
+
+bool CopyRun::EndBeforeCopying(const std::string& message) {
+    dialogs_.messageBox(message);
+    window_.ShowReport(ReportBeforeCopying(plan_, message, numbers_));
+    return false;
 }
 
 void CopyRun::ItemStarted(std::size_t item) {
@@ -113,13 +119,13 @@ void CopyRun::Finished(RunOutcome outcome) {
 
 void CopyRun::Conclude(const RunOutcome& outcome) {
     final_ = worker_->Progress();
-    // A run that stopped short got as far as what it copied: not the file it gave up, nor the
+    // An unfinished run got as far as what it copied: not the file it gave up, nor the
     // written ones that had not taken their names.
-    if (outcome.stop || outcome.stopped) final_.bytes = outcome.copiedBytes;
+    if (!outcome.Completed()) final_.bytes = outcome.copiedBytes;
     worker_.reset();  // its thread has only to return
-    if (outcome.stop) {
-        std::string message =
-            CopyFailureMessage(plan_.items[outcome.stop->item].source, outcome.stop->error);
+    if (outcome.endingFailure) {
+        std::string message = CopyFailureMessage(plan_.items[outcome.endingFailure->item].source,
+                                                 outcome.endingFailure->error);
         if (outcome.playlistsNotUpdated)
             message += ". " + NotUpdatedText(outcome.playlistsNotUpdated->names);
         dialogs_.messageBox(message);
@@ -127,7 +133,7 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
         dialogs_.messageBox(NotUpdatedText(outcome.playlistsNotUpdated->names) + ": " +
                             CauseText(outcome.playlistsNotUpdated->error));
     }
-    End(!outcome.stop && !outcome.stopped);
+    End(outcome.Completed());
     window_.ShowReport(RunReport(plan_, outcome, numbers_));
 }
 
@@ -135,11 +141,11 @@ void CopyRun::End(bool completed) {
     window_.EndCopyPhase(completed);
     if (!subfolder_.empty()) {
         if (completed)
-            state_.StoppedRunFolders.erase(subfolder_);
+            state_.UnfinishedRunFolders.erase(subfolder_);
         else
-            state_.StoppedRunFolders.insert(subfolder_);
+            state_.UnfinishedRunFolders.insert(subfolder_);
     }
-    // Last of all, after "Очистить список" emptied it; a stopped run gets it back as well,
+    // Last of all, after "Очистить список" emptied it; an unfinished run gets it back as well,
     // so the next run neither starts inside the sub-folder nor nests another one there.
     state_.DestFolder = saved_;
     running_ = false;

@@ -2,12 +2,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "copy/CopyOptions.h"
 #include "copy/CopyPlan.h"
 #include "copy/CopyWorker.h"
 #include "copy/ProgressText.h"
+#include "copy/RunOutcome.h"
+#include "copy/RunProgress.h"
 #include "core/ProgramState.h"
 #include "platform/system/Dialogs.h"
 
@@ -22,16 +25,17 @@ class CopyRunWindow {
     virtual CopyOptions Options() const = 0;
     virtual void UncheckMakeSubfolder() = 0;
 
-    // The copy phase's notice shown and painted; the controls but the progress area and the
-    // stop disabled.
+    // The copy phase's notice shown and painted; the controls but the progress area and
+    // «Остановить» disabled.
     virtual void BeginCopyPhase() = 0;
     // Names the file about to be copied, painted at once.
     virtual void ShowCopying(const std::string& source) = 0;
     // Labels cleared and the controls as they were; then, after a completed run, the list
-    // cleared as "Очистить список" does. A stopped run keeps the list, so the user sees what
-    // was meant.
+    // cleared as "Очистить список" does. An unfinished run keeps the list, so the user sees
+    // what was meant.
     virtual void EndCopyPhase(bool completed) = 0;
-    // The run's report, after its end.
+    // The run's report, after its end; none when it ends on an empty destination or an
+    // existing sub-folder, whose message says it all.
     virtual void ShowReport(const std::string& report) = 0;
 
     // Runs `call` on the window's thread, from its event loop. Callable from any thread.
@@ -40,7 +44,7 @@ class CopyRunWindow {
 
 // One press of "Копировать". The steps before the copy phase run in Start(); the files are
 // copied by a worker thread while the window's thread goes on with its event loop, and the
-// run ends when the worker has reported its end there. Whether it completes or stops,
+// run ends when the worker has reported its end there. Whether it completes or not,
 // DestFolder ends as it was when the run began.
 class CopyRun final : private CopyProgress {
   public:
@@ -60,10 +64,14 @@ class CopyRun final : private CopyProgress {
     RunProgress Progress() const;
 
   private:
-    // Up to the copy phase; false when the run stopped before it.
+    // Up to the copy phase; false when the run ends before it.
     bool Prepare();
-    // The sub-folder could not be made; false when the run stops for it.
-    bool ReportUnmadeFolder(const platform::CopyError& error);
+    // The sub-folder could not be made: the message of the first write into it, which would
+    // fail; nothing when nothing is written there.
+    std::optional<std::string> UnmadeFolderMessage(const platform::CopyError& error) const;
+    // The card refused what comes before the first file: its message, then the report says so.
+    // False, for Prepare() to return.
+    bool EndBeforeCopying(const std::string& message);
     void End(bool completed);
 
     // CopyProgress: called on the worker's thread, handed on to the window's.

@@ -2,17 +2,27 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
-#include "copy/CopyMessages.h"
 #include "copy/FlusherPool.h"
+#include "copy/PlanPlaylists.h"
 
 namespace trekvoz {
 
 using platform::CopyCause;
 using platform::CopyError;
 
+namespace {
+
+// Neither the user's stop nor an ending failure has come.
+bool GoingOn(const std::stop_token& stop, const RunOutcome& outcome) {
+    return !stop.stop_requested() && !outcome.endingFailure;
+}
+
+}  // namespace
+
 // The pace of one item's copy: counts its bytes for the progress, and lets the pool hold it
-// back or stop it.
+// back or give it up.
 class CopyWorker::ItemPace final : public platform::CopyPace {
   public:
     ItemPace(CopyWorker& worker, FlusherPool& pool, std::uint64_t plannedSize,
@@ -66,17 +76,12 @@ void CopyWorker::Stop() {
 }
 
 RunProgress CopyWorker::Progress() const {
-    return {file_.load(), totals_.files, bytes_.load(), totals_.bytes};
-}
-
-bool CopyWorker::WaitToGoOn(const std::stop_token& stop, RunOutcome& outcome) {
-    const auto asked = std::chrono::steady_clock::now();
-    std::unique_lock lock(mutex_);
-    const bool going = wake_.wait(lock, stop, [this] { return goOn_; });
-    goOn_ = false;
-    outcome.waitedSeconds +=
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
-    return going;
+    RunProgress progress;
+    progress.file = file_.load();
+    progress.files = totals_.files;
+    progress.bytes = bytes_.load();
+    progress.totalBytes = totals_.bytes;
+    return progress;
 }
 
 void CopyWorker::Run(const std::stop_token& stop) {
@@ -87,21 +92,21 @@ void CopyWorker::Run(const std::stop_token& stop) {
         FlusherPool pool(stop);
         CopyItems(stop, pool, outcome);
         pool.Drain();
-        const bool ending = outcome.stop || stop.stop_requested();
-        (void)TakeDone(pool, stop, outcome, /*tell=*/!ending);
+        TakeDone(pool, stop, outcome);
     }
-    bool leftByTheStop = false;
+    bool leftForTheStop = false;
     for (std::size_t index = 0; index < plan_.items.size(); ++index) {
         const PlanItem& item = plan_.items[index];
         if (item.action == PlanAction::CopiedEarlier)
             outcome.items[index] = outcome.items[item.copiedBy];
-        leftByTheStop = leftByTheStop || (item.action == PlanAction::Copy &&
-                                          outcome.items[index] == ItemOutcome::NotReached);
+        leftForTheStop = leftForTheStop || (item.action == PlanAction::Copy &&
+                                            outcome.items[index] == ItemOutcome::NotReached);
     }
-    const bool givenUpForTheStop = std::ranges::any_of(outcome.failures, [](const auto& failure) {
-        return failure.second.cause == CopyCause::Stopped;
+    const bool givenUp = std::ranges::any_of(outcome.failures, [](const auto& failure) {
+        return failure.second.cause == CopyCause::GivenUp;
     });
-    outcome.stopped = !outcome.stop && (leftByTheStop || givenUpForTheStop);
+    // Files are left uncopied after an ending failure too; that failure is what ended it.
+    outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
     outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -111,7 +116,8 @@ void CopyWorker::Run(const std::stop_token& stop) {
 
 void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOutcome& outcome) {
     for (std::size_t index = 0; index < plan_.items.size(); ++index) {
-        if (!TakeDone(pool, stop, outcome, /*tell=*/true) || stop.stop_requested()) return;
+        TakeDone(pool, stop, outcome);
+        if (!GoingOn(stop, outcome)) return;
         switch (plan_.items[index].action) {
             case PlanAction::AlreadyOnCard:
                 outcome.items[index] = ItemOutcome::AlreadyThere;
@@ -119,13 +125,13 @@ void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOu
             case PlanAction::CopiedEarlier:
                 break;  // as its first item ends, seen at the end
             case PlanAction::Copy:
-                if (!CopyItem(index, stop, pool, outcome)) return;
+                CopyItem(index, stop, pool, outcome);
                 break;
         }
     }
 }
 
-bool CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, FlusherPool& pool,
+void CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, FlusherPool& pool,
                           RunOutcome& outcome) {
     const PlanItem& item = plan_.items[index];
     file_.fetch_add(1);
@@ -133,62 +139,71 @@ bool CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, Flushe
     ItemPace pace(*this, pool, item.size, itemBytes_[index]);
     std::optional<std::uint64_t> device;
     if (item.stamp) device = item.stamp->device;
-    bool goingOn = true;
     if (writer_.RenamesProven()) {
         platform::Expected<platform::ReplacingFile> written =
             writer_.CopyUncommitted(item.source, item.targetPath, device, pace);
-        goingOn = written.ok() ? pool.Hand(index, std::move(*written), pace.unsettled())
-                               : Failed(index, written.error(), stop, outcome, /*tell=*/true);
+        // Once handed over, the flushers say how it ended.
+        if (!written.ok())
+            ItemDone(index, written.error(), stop, outcome);
+        else if (!pool.Hand(index, std::move(*written), pace.unsettled()))
+            ItemDone(index, platform::GivenUpCopy(), stop, outcome);
     } else {
-        const platform::CopyResult copied =
-            writer_.Copy(item.source, item.targetPath, device, &pace);
-        if (copied.ok()) {
-            outcome.items[index] = ItemOutcome::Copied;
-            outcome.copiedBytes += itemBytes_[index];
-        } else {
-            goingOn = Failed(index, copied.error(), stop, outcome, /*tell=*/true);
-        }
+        ItemDone(index, writer_.Copy(item.source, item.targetPath, device, &pace), stop, outcome);
     }
     bytesBefore_ += item.size;
     bytes_.store(bytesBefore_);
-    return goingOn;
 }
 
-bool CopyWorker::TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome,
-                          bool tell) {
-    bool goingOn = true;
-    for (const FlusherPool::Done& done : pool.TakeDone()) {
-        if (done.result.ok()) {
-            outcome.items[done.item] = ItemOutcome::Copied;
-            outcome.copiedBytes += itemBytes_[done.item];
-        } else {
-            goingOn =
-                Failed(done.item, done.result.error(), stop, outcome, tell && goingOn) && goingOn;
-        }
+void CopyWorker::TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome) {
+    for (const FlusherPool::Done& done : pool.TakeDone())
+        ItemDone(done.item, done.result, stop, outcome);
+}
+
+void CopyWorker::ItemDone(std::size_t index, const platform::CopyResult& result,
+                          const std::stop_token& stop, RunOutcome& outcome) {
+    // Once the run is ending anyway, a failure of one file is left to the report.
+    if (Record(index, result, outcome) == ItemEnd::Failed && GoingOn(stop, outcome))
+        AskToGoOn(index, result.error(), stop, outcome);
+}
+
+CopyWorker::ItemEnd CopyWorker::Record(std::size_t index, const platform::CopyResult& result,
+                                       RunOutcome& outcome) {
+    if (result.ok()) {
+        outcome.items[index] = ItemOutcome::Copied;
+        outcome.copiedBytes += itemBytes_[index];
+        return ItemEnd::Copied;
     }
-    return goingOn;
-}
-
-bool CopyWorker::Failed(std::size_t index, const CopyError& error, const std::stop_token& stop,
-                        RunOutcome& outcome, bool tell) {
-    if (error.cause == CopyCause::Stopped) {
-        // Given up for the stop: no failure, unless the old file went before it (a card that
-        // can't rename).
+    const CopyError& error = result.error();
+    if (error.cause == CopyCause::GivenUp) {
+        // No failure, unless the old file went before it (a card that can't rename).
         if (error.oldTargetGone) {
             outcome.items[index] = ItemOutcome::Failed;
             outcome.failures.emplace_back(index, error);
         }
-        return false;
+        return ItemEnd::GivenUp;
     }
     outcome.items[index] = ItemOutcome::Failed;
-    if (StopsTheRun(error) && !outcome.stop) {
-        outcome.stop = RunOutcome::Stop{index, error};
-        return false;
+    if (!EndsTheRun(error)) {
+        outcome.failures.emplace_back(index, error);
+        return ItemEnd::Failed;
     }
-    outcome.failures.emplace_back(index, error);
-    if (!tell || StopsTheRun(error)) return false;
+    // The first one ends the run; one more that comes from the flushers meanwhile is listed.
+    if (outcome.endingFailure)
+        outcome.failures.emplace_back(index, error);
+    else
+        outcome.endingFailure = EndingFailure{index, error};
+    return ItemEnd::EndsTheRun;
+}
+
+void CopyWorker::AskToGoOn(std::size_t index, const CopyError& error, const std::stop_token& stop,
+                           RunOutcome& outcome) {
     progress_.ItemFailed(index, error);
-    return WaitToGoOn(stop, outcome);
+    const auto asked = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex_);
+    (void)wake_.wait(lock, stop, [this] { return goOn_; });
+    goOn_ = false;
+    outcome.waitedSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
 }
 
 }  // namespace trekvoz

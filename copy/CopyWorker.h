@@ -5,13 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "copy/CopyPlan.h"
-#include "copy/PlanPlaylists.h"
+#include "copy/RunOutcome.h"
+#include "copy/RunProgress.h"
 #include "platform/system/CopyError.h"
 #include "platform/system/FileCopy.h"
 
@@ -19,37 +18,9 @@ namespace trekvoz {
 
 class FlusherPool;
 
-// How a run ended.
-struct RunOutcome {
-    std::vector<ItemOutcome> items;  // one per plan item
-    // The failures of single items, in the order they came, with their causes.
-    std::vector<std::pair<std::size_t, platform::CopyError>> failures;
-    struct Stop {
-        std::size_t item = 0;  // the item whose failure ended the run
-        platform::CopyError error;
-    };
-    std::optional<Stop> stop;  // a failure that ended the run
-    // The user stopped the run before it was through: some files were left uncopied.
-    bool stopped = false;
-    // The playlists that could not be brought in line with the card, when they needed it.
-    std::optional<PlaylistsNotUpdated> playlistsNotUpdated;
-    std::uint64_t copiedBytes = 0;  // of the files copied, as read
-    // Of every file begun, those given up after a stop too: what the card took meanwhile.
-    std::uint64_t writtenBytes = 0;
-    double seconds = 0;        // from the worker's start to its end
-    double waitedSeconds = 0;  // of those, while the user read a failure's message
-};
-
-// How far a run has got; read while it copies.
-struct RunProgress {
-    std::size_t file = 0;     // the number of the file being copied, from 1; 0 before the first
-    std::size_t files = 0;    // that the run copies (not those on the card already)
-    std::uint64_t bytes = 0;  // of theirs written so far
-    std::uint64_t totalBytes = 0;  // of theirs in all, at their size in the plan
-};
-
 // What the worker tells of its run. Called on the worker's thread, in this order: for each
-// item copied its start and, if it fails, its failure; then the end, once.
+// item copied its start and, should it fail alone while the run goes on, its failure; then
+// the end, once.
 class CopyProgress {
   public:
     virtual ~CopyProgress() = default;
@@ -65,16 +36,16 @@ class CopyProgress {
 // that the card takes them, and on a card that does not, each file is put in place before
 // the next is begun.
 //
-// A failure that the card or the source's medium would repeat for every file ends the run;
-// so does the user's stop, between two chunks of a file. Either way the run ends with the
-// playlists rewritten to list only what is on the card, should that differ from the plan.
+// An ending failure (EndsTheRun) ends the run at its file; the user's stop ends it between two
+// chunks of a file, which is given up. Either way the run ends with the playlists rewritten
+// to list only what is on the card, should that differ from the plan.
 class CopyWorker final {
   public:
     // Starts at once. `plan` and `progress` must outlive the worker.
     CopyWorker(const CopyPlan& plan, platform::CardWriter writer, CopyProgress& progress);
     CopyWorker(const CopyWorker&) = delete;
     CopyWorker& operator=(const CopyWorker&) = delete;
-    // Stops the run and waits for its end.
+    // Stops the run as the user's stop does, and waits for its end.
     ~CopyWorker();
 
     // The failure of the last item has been seen: go on with the next.
@@ -86,21 +57,25 @@ class CopyWorker final {
 
   private:
     class ItemPace;
+    // What an item's result means for the run.
+    enum class ItemEnd { Copied, Failed, GivenUp, EndsTheRun };
 
     void Run(const std::stop_token& stop);
-    // The items in order, until the end or a stop.
+    // The items in order, until the end, a stop or an ending failure.
     void CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOutcome& outcome);
-    // Copies one item; false when the run ends with it.
-    bool CopyItem(std::size_t index, const std::stop_token& stop, FlusherPool& pool,
+    void CopyItem(std::size_t index, const std::stop_token& stop, FlusherPool& pool,
                   RunOutcome& outcome);
-    // Takes in what the flushers have done; false when the run ends with it. `tell`: whether
-    // single failures get their message (not once the run is ending anyway).
-    bool TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome, bool tell);
-    // Records an item's failure; false when the run ends with it.
-    bool Failed(std::size_t index, const platform::CopyError& error, const std::stop_token& stop,
-                RunOutcome& outcome, bool tell);
-    // Waits for GoOn() or a stop; false on a stop.
-    bool WaitToGoOn(const std::stop_token& stop, RunOutcome& outcome);
+    // Takes in what the flushers have done.
+    void TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome);
+    // An item's copy is over, one way or another: its result recorded, and a failure of its
+    // own shown while the run goes on.
+    void ItemDone(std::size_t index, const platform::CopyResult& result,
+                  const std::stop_token& stop, RunOutcome& outcome);
+    // The one place an item's result goes into the outcome.
+    ItemEnd Record(std::size_t index, const platform::CopyResult& result, RunOutcome& outcome);
+    // Has the failure shown to the user; waits until it has been seen, or for the user's stop.
+    void AskToGoOn(std::size_t index, const platform::CopyError& error, const std::stop_token& stop,
+                   RunOutcome& outcome);
 
     const CopyPlan& plan_;
     platform::CardWriter writer_;

@@ -38,7 +38,7 @@ PaceStep FlusherPool::Pace(std::uint64_t written, std::uint64_t unsettled) {
     if (!firstWrite_) firstWrite_ = Clock::now();
     written_ += written;
     for (;;) {
-        if (stop_.stop_requested()) return PaceStep::Stop;
+        if (stop_.stop_requested()) return PaceStep::GiveUp;
         if (inFlightBytes_ + unsettled <= Budget(unsettled)) return PaceStep::Go;
         if (inFlightFiles_ == 0) return unsettled > 0 ? PaceStep::Settle : PaceStep::Go;
         // The older files first: wait for one of them to be done.
@@ -106,10 +106,10 @@ void FlusherPool::Flusher() {
 }
 
 CopyResult FlusherPool::PutInPlace(platform::ReplacingFile& file) const {
-    if (stop_.stop_requested()) return platform::StoppedCopy();
+    if (stop_.stop_requested()) return platform::GivenUpCopy();
     if (CopyResult flushed = file.Flush(); !flushed.ok()) return flushed;
     // A stop discards what has not taken its name yet, even what is on the medium already.
-    if (stop_.stop_requested()) return platform::StoppedCopy();
+    if (stop_.stop_requested()) return platform::GivenUpCopy();
     return file.Commit();
 }
 

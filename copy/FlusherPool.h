@@ -39,7 +39,7 @@ class FlusherPool final {
 
     struct Done {
         std::size_t item = 0;
-        platform::CopyResult result;  // Stopped when discarded
+        platform::CopyResult result;  // GivenUp when discarded
     };
 
     // `stop` is the run's: once requested, what is not yet renamed is discarded.
@@ -53,7 +53,7 @@ class FlusherPool final {
     std::uint64_t ChunkBytes();
 
     // After the worker wrote `written` more bytes of a file of which `unsettled` may still be
-    // on their way to the medium: go on, settle the file's oldest chunk first, or stop. Waits
+    // on their way to the medium: go on, settle the file's oldest chunk first, or give it up. Waits
     // while the flushers have too much in hand.
     platform::PaceStep Pace(std::uint64_t written, std::uint64_t unsettled);
 

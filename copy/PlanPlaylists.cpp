@@ -27,8 +27,7 @@ std::optional<PlaylistsNotUpdated> BringInLine(std::span<const CardPlaylist> pla
 
 }  // namespace
 
-bool WritePlanPlaylists(const CopyPlan& plan, platform::CardWriter& writer,
-                        platform::Dialogs& dialogs) {
+std::optional<std::string> WritePlanPlaylists(const CopyPlan& plan, platform::CardWriter& writer) {
     const std::vector<ListedFile> files = PlannedFiles(plan);
     for (auto playlist = plan.playlists.begin(); playlist != plan.playlists.end(); ++playlist) {
         const platform::CopyResult written = writer.Write(playlist->path, playlist->content(files));
@@ -38,10 +37,9 @@ bool WritePlanPlaylists(const CopyPlan& plan, platform::CardWriter& writer,
         if (const std::optional<PlaylistsNotUpdated> failed =
                 BringInLine({plan.playlists.begin(), playlist}, plan, nothingCopied, writer))
             message.append(" ").append(NotUpdatedText(failed->names));
-        dialogs.messageBox(message);
-        return false;
+        return message;
     }
-    return true;
+    return std::nullopt;
 }
 
 std::optional<PlaylistsNotUpdated> BringPlaylistsInLine(const CopyPlan& plan,

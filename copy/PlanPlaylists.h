@@ -5,26 +5,18 @@
 #include <vector>
 
 #include "copy/CopyPlan.h"
+#include "copy/RunOutcome.h"
 #include "platform/system/CopyError.h"
-#include "platform/system/Dialogs.h"
 #include "platform/system/FileCopy.h"
 
 namespace trekvoz {
 
-// Playlists that could not be brought in line with the card, by name, and why the first
-// one could not.
-struct PlaylistsNotUpdated {
-    std::vector<std::string> names;
-    platform::CopyError error;
-};
-
 // Writes each of the plan's playlists with every planned file, before the first copy. Each is
 // written whole and flushed before it takes its name, so a full card or a failed close is
 // reported like a file that could not be created, and leaves nothing of it. Should one fail,
-// its message box is shown, the ones written before it are brought back in line with the
-// card (nothing will be copied), and the result is false.
-bool WritePlanPlaylists(const CopyPlan& plan, platform::CardWriter& writer,
-                        platform::Dialogs& dialogs);
+// the ones written before it are brought back in line with the card (nothing will be copied),
+// and the result is the message for the user; nothing when all are written.
+std::optional<std::string> WritePlanPlaylists(const CopyPlan& plan, platform::CardWriter& writer);
 
 // At the end of a run: when the files on the card differ from the plan, rewrites every
 // playlist of the plan to list only those. Says which could not be rewritten.

@@ -72,20 +72,20 @@ std::string TimeTakenText(double seconds, const NumberFormat& format) {
     return HoursText(std::llround(seconds / 60));
 }
 
-std::string ProgressLine(const ProgressFigures& figures, const NumberFormat& format) {
+std::string ProgressLine(const RunProgress& progress, const NumberFormat& format) {
     const std::size_t file =
-        figures.files == 0 ? 0 : std::clamp<std::size_t>(figures.file, 1, figures.files);
-    const std::uint64_t bytes = std::min(figures.bytes, figures.totalBytes);
+        progress.files == 0 ? 0 : std::clamp<std::size_t>(progress.file, 1, progress.files);
+    const std::uint64_t bytes = std::min(progress.bytes, progress.totalBytes);
     std::string line = "Файл " + GroupedNumber(file, format) + " из " +
-                       GroupedNumber(figures.files, format) + " · " +
-                       MegabytesText(bytes, figures.totalBytes, format) + " из " +
-                       MegabytesText(figures.totalBytes, figures.totalBytes, format) + " МБайт";
-    if (!figures.bytesPerSecond) return line;
-    const double rate = *figures.bytesPerSecond;
+                       GroupedNumber(progress.files, format) + " · " +
+                       MegabytesText(bytes, progress.totalBytes, format) + " из " +
+                       MegabytesText(progress.totalBytes, progress.totalBytes, format) + " МБайт";
+    if (!progress.bytesPerSecond) return line;
+    const double rate = *progress.bytesPerSecond;
     line += " · " + SpeedText(rate, format);
-    if (rate > 0 && bytes < figures.totalBytes)
+    if (rate > 0 && bytes < progress.totalBytes)
         line +=
-            " · осталось " + TimeLeftText(static_cast<double>(figures.totalBytes - bytes) / rate);
+            " · осталось " + TimeLeftText(static_cast<double>(progress.totalBytes - bytes) / rate);
     return line;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "copy/RunProgress.h"
+
 namespace trekvoz {
 
 // How numbers are written for the user: the decimal point and the digit group separator of
@@ -32,18 +34,9 @@ std::string TimeLeftText(double seconds);
 // The time a run took: "2,5 с", "45 с", "3 мин 46 с", "1 ч 5 мин".
 std::string TimeTakenText(double seconds, const NumberFormat& format);
 
-// What the progress line says.
-struct ProgressFigures {
-    std::size_t file = 0;  // from 1
-    std::size_t files = 0;
-    std::uint64_t bytes = 0;
-    std::uint64_t totalBytes = 0;
-    std::optional<double> bytesPerSecond;  // nothing until it can be told
-};
-
 // "Файл 3 из 40 · 120 из 1 900 МБайт · 8,4 МБайт/с · осталось 3 мин": the speed and the time
 // left once the speed is known, the time left only while bytes remain and something moves.
-std::string ProgressLine(const ProgressFigures& figures, const NumberFormat& format);
+std::string ProgressLine(const RunProgress& progress, const NumberFormat& format);
 
 // The speed of the last few seconds, from the byte count read now and then.
 class RateMeter final {

@@ -18,9 +18,9 @@ struct ProgramState {
     std::string PlaylistFile;
     bool OnlyMp3 = false;
     char DecimalSeparator = '.';  // of the user's regional settings
-    // Sub-folders that a stopped copy run made in this session: the next run of the same
+    // Sub-folders that an unfinished copy run made in this session: the next run of the same
     // playlist goes on in them rather than refusing an existing folder.
-    std::set<std::string> StoppedRunFolders;
+    std::set<std::string> UnfinishedRunFolders;
 
     TrackList& tracks() { return *Tracks; }
     const TrackList& tracks() const { return *Tracks; }

@@ -15,10 +15,6 @@ double Fraction(const RunProgress& progress) {
            static_cast<double>(progress.totalBytes);
 }
 
-ProgressFigures FiguresOf(const RunProgress& progress, std::optional<double> bytesPerSecond) {
-    return {progress.file, progress.files, progress.bytes, progress.totalBytes, bytesPerSecond};
-}
-
 }  // namespace
 
 CopyProgressArea::CopyProgressArea(NumberFormat numbers) : numbers_(std::move(numbers)) {
@@ -72,12 +68,12 @@ void CopyProgressArea::Begin(std::function<RunProgress()> progress) {
 }
 
 void CopyProgressArea::Tick() {
-    const RunProgress progress = progress_();
+    RunProgress progress = progress_();
     rate_.Add(static_cast<double>(clock_.elapsed()) / 1000, progress.bytes);
+    progress.bytesPerSecond = rate_.BytesPerSecond();
     const double fraction = Fraction(progress);
     bar_.setValue(static_cast<int>(fraction * kBarSteps));
-    line_.SetCaption(QString::fromStdString(
-        ProgressLine(FiguresOf(progress, rate_.BytesPerSecond()), numbers_)));
+    line_.SetCaption(QString::fromStdString(ProgressLine(progress, numbers_)));
     taskbar_.Show(fraction);
 }
 
@@ -87,8 +83,7 @@ void CopyProgressArea::End() {
     progress_ = nullptr;
     bar_.setValue(static_cast<int>(Fraction(progress) * kBarSteps));
     // The figures as the run left them; neither speed nor time left any more.
-    line_.SetCaption(
-        QString::fromStdString(ProgressLine(FiguresOf(progress, std::nullopt), numbers_)));
+    line_.SetCaption(QString::fromStdString(ProgressLine(progress, numbers_)));
     stop_.setEnabled(false);
     taskbar_.Hide();
 }

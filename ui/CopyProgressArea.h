@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "copy/CopyWorker.h"
 #include "copy/ProgressText.h"
+#include "copy/RunProgress.h"
 #include "platform/gui/ElidedLabel.h"
 #include "ui/TaskbarProgress.h"
 

@@ -58,8 +58,8 @@ CopyError TargetError(int error, const std::string& folder) {
     }
 }
 
-CopyError StoppedCopy() {
-    return Make(CopyCause::Stopped, CopySide::Target, 0);
+CopyError GivenUpCopy() {
+    return Make(CopyCause::GivenUp, CopySide::Target, 0);
 }
 
 CopyError SourceError(int error, std::optional<std::uint64_t> device) {

@@ -22,7 +22,7 @@ enum class CopyCause {
     NameRefused,       // the file system refuses the target's name
     NoAccess,          // the folder lets no new file in
     TooLarge,          // larger than the target's file system can hold
-    Stopped,           // the user stopped the run before the copy was done
+    GivenUp,           // the user's stop cut the copy short, or discarded it before its rename
     Other,
 };
 
@@ -41,8 +41,8 @@ CopyError TargetError(int error, const std::string& folder);
 // gone, not a file gone.
 CopyError SourceError(int error, std::optional<std::uint64_t> device);
 
-// The failure of a copy that the user stopped.
-CopyError StoppedCopy();
+// The failure of a copy given up for the user's stop.
+CopyError GivenUpCopy();
 
 // Success, or why not.
 class [[nodiscard]] CopyResult {

@@ -56,7 +56,7 @@ Expected<OpenSource> Open(std::string_view source, std::optional<std::uint64_t> 
 }
 
 // Counts what a copy has written, starts each chunk's way to the medium and lets the pace
-// hold the copy back or stop it.
+// hold the copy back or give it up.
 class ChunkPacer final {
   public:
     ChunkPacer(int out, CopyPace* pace) : out_(out), pace_(pace) {
@@ -70,7 +70,7 @@ class ChunkPacer final {
         return static_cast<off_t>(std::clamp<std::uint64_t>(pace_->ChunkBytes(), 1, most));
     }
 
-    // After a chunk of `bytes`; Stopped when the pace stops the copy.
+    // After a chunk of `bytes`; GivenUp when the pace gives the copy up.
     CopyResult Wrote(off_t bytes) {
         // Only a hint: fdatasync reports the real outcome.
         (void)sync_file_range(out_, written_, bytes, SYNC_FILE_RANGE_WRITE);
@@ -80,7 +80,7 @@ class ChunkPacer final {
         for (;;) {
             const PaceStep step =
                 pace_->Wrote(fresh, static_cast<std::uint64_t>(written_ - settled_));
-            if (step == PaceStep::Stop) return StoppedCopy();
+            if (step == PaceStep::GiveUp) return GivenUpCopy();
             if (step == PaceStep::Go || settled_ == written_) return {};
             Settle();
             fresh = 0;
@@ -89,7 +89,7 @@ class ChunkPacer final {
 
   private:
     // Waits for the oldest chunk not known to be on the medium: one at a time, so that the
-    // pace can stop the copy between them.
+    // pace can give the copy up between them.
     void Settle() {
         const off_t length = std::min(chunk(), written_ - settled_);
         (void)sync_file_range(
@@ -104,9 +104,9 @@ class ChunkPacer final {
     off_t settled_ = 0;
 };
 
-// Copies with copy_file_range until the end, its first error or a stop. Its errno can't tell
-// which side failed, so the plain loop then takes over and meets the error itself; it does
-// so as well where the kernel copy is not supported.
+// Copies with copy_file_range until the end, its first error or the copy given up. Its errno can't
+// tell which side failed, so the plain loop then takes over and meets the error itself; it does so
+// as well where the kernel copy is not supported.
 CopyResult KernelCopy(int in, ChunkPacer& pacer) {
     for (;;) {
         const auto chunk = static_cast<std::size_t>(pacer.chunk());

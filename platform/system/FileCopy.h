@@ -14,11 +14,11 @@ namespace trekvoz::platform {
 enum class PaceStep {
     Go,      // on with the next chunk
     Settle,  // first wait until the oldest chunk not known to be on the medium is there
-    Stop,    // give up: the copy fails as Stopped and leaves nothing of itself
+    GiveUp,  // for the user's stop: the copy fails as GivenUp and leaves nothing of itself
 };
 
 // Told of every chunk a copy writes, a pace counts the bytes, holds the copy back to what
-// the medium takes, or stops it; it also says how large the chunks are, so that a slow medium
+// the medium takes, or gives it up; it also says how large the chunks are, so that a slow medium
 // takes each in a short while (the copy looks at the pace only between them).
 class CopyPace {
   public:

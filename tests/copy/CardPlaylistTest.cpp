@@ -9,7 +9,6 @@
 #include "copy/PlanPlaylists.h"
 #include "copy/SiemensPlaylist.h"
 #include "platform/system/Windows1251.h"
-#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmpfsMount.h"
 
@@ -17,10 +16,7 @@ namespace trekvoz {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScriptedDialogs;
 using testing::TempDir;
-using Message = ScriptedDialogs::Message;
-using Kind = ScriptedDialogs::MessageKind;
 using Files = std::vector<ListedFile>;
 
 Files Named(const std::vector<std::string>& names) {
@@ -106,22 +102,20 @@ class PlanPlaylistsTest : public ::testing::Test {
     TempDir dir;
     const std::string folder = dir.mkdir("card") + "/";
     platform::CardWriter writer;
-    ScriptedDialogs dialogs;
 };
 
 TEST_F(PlanPlaylistsTest, EachPlaylistReplacesAnOldOneAndAnEmptyPlanGivesAnEmptyList) {
     dir.write("card/Mix.mpl", "old line\r\nold line\r\n");
     dir.write("card/Mix.m3u8", "#EXTM3U\nold.mp3\nold.mp3\n");
-    ASSERT_TRUE(WritePlanPlaylists(Plan({"a.mp3"}, {Mpl(), M3u8()}), writer, dialogs));
+    ASSERT_EQ(WritePlanPlaylists(Plan({"a.mp3"}, {Mpl(), M3u8()}), writer), std::nullopt);
     EXPECT_EQ(TempDir::read(folder + "Mix.mpl"), "a.mp3\r\n");
     EXPECT_EQ(TempDir::read(folder + "Mix.m3u8"), "#EXTM3U\n#EXTINF:-1,Title of a.mp3\na.mp3\n");
-    ASSERT_TRUE(WritePlanPlaylists(Plan({}, {Mpl(), M3u8()}), writer, dialogs));
+    ASSERT_EQ(WritePlanPlaylists(Plan({}, {Mpl(), M3u8()}), writer), std::nullopt);
     EXPECT_EQ(TempDir::read(folder + "Mix.mpl"), "");
     EXPECT_EQ(TempDir::read(folder + "Mix.m3u8"), "#EXTM3U\n");
-    EXPECT_TRUE(dialogs.TakeMessages().empty());
 }
 
-TEST_F(PlanPlaylistsTest, FailuresShowTheMessageWithTheCauseAndLeaveNothing) {
+TEST_F(PlanPlaylistsTest, FailuresGiveTheMessageWithTheCauseAndLeaveNothing) {
     const std::string readOnly = dir.write("card/Locked.m3u8", "kept");
     ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
     dir.mkdir("card/Folder.mpl");
@@ -138,10 +132,8 @@ TEST_F(PlanPlaylistsTest, FailuresShowTheMessageWithTheCauseAndLeaveNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(WritePlanPlaylists(Plan({"a.mp3"}, {c.playlist}), writer, dialogs));
-        EXPECT_EQ(dialogs.TakeMessages(),
-                  (std::vector<Message>{{Kind::Box, "Ошибка. Неудаётся создать файл " +
-                                                        c.playlist.path + ": " + c.cause + "."}}));
+        EXPECT_EQ(WritePlanPlaylists(Plan({"a.mp3"}, {c.playlist}), writer),
+                  "Ошибка. Неудаётся создать файл " + c.playlist.path + ": " + c.cause + ".");
     }
     EXPECT_EQ(TempDir::read(readOnly), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 2);
@@ -153,12 +145,9 @@ TEST_F(PlanPlaylistsTest, APlaylistRefusedAfterAnotherBringsThatOneBackInLineWit
     dir.write("card/b.mp3", "on the card before the run");
     const std::string locked = dir.write("card/Mix.m3u8", "kept");
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
-    EXPECT_FALSE(
-        WritePlanPlaylists(Plan({"a.mp3", "b.mp3", "c.mp3"}, {Mpl(), M3u8()}), writer, dialogs));
-    EXPECT_EQ(dialogs.TakeMessages(),
-              (std::vector<Message>{{Kind::Box, "Ошибка. Неудаётся создать файл " + folder +
-                                                    "Mix.m3u8: файл на карте только для "
-                                                    "чтения."}}));
+    EXPECT_EQ(
+        WritePlanPlaylists(Plan({"a.mp3", "b.mp3", "c.mp3"}, {Mpl(), M3u8()}), writer),
+        "Ошибка. Неудаётся создать файл " + folder + "Mix.m3u8: файл на карте только для чтения.");
     EXPECT_EQ(TempDir::read(folder + "Mix.mpl"), "b.mp3\r\n");
     EXPECT_EQ(TempDir::read(locked), "kept");
 }
@@ -170,10 +159,8 @@ TEST_F(PlanPlaylistsTest, FullMediumIsAFailureNotATruncatedFile) {
     names.reserve(2000);
     for (int i = 0; i < 2000; ++i)
         names.push_back("A rather long name of a track " + std::to_string(i) + ".mp3");
-    EXPECT_FALSE(WritePlanPlaylists(Plan(names, {Mpl()}), writer, dialogs));
-    EXPECT_EQ(dialogs.TakeMessages(),
-              (std::vector<Message>{{Kind::Box, "Ошибка. Неудаётся создать файл " + folder +
-                                                    "Mix.mpl: нет места на карте."}}));
+    EXPECT_EQ(WritePlanPlaylists(Plan(names, {Mpl()}), writer),
+              "Ошибка. Неудаётся создать файл " + folder + "Mix.mpl: нет места на карте.");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 0);
 }
 
@@ -184,7 +171,7 @@ TEST_F(PlanPlaylistsTest, AtTheEndOnAFullCardEachPlaylistIsOverwrittenInPlace) {
     names.reserve(300);
     for (int i = 0; i < 300; ++i) names.push_back("Track number " + std::to_string(i) + ".mp3");
     const CopyPlan plan = Plan(names, {Mpl(), M3u8()});
-    ASSERT_TRUE(WritePlanPlaylists(plan, writer, dialogs));
+    ASSERT_EQ(WritePlanPlaylists(plan, writer), std::nullopt);
     // The first 100 are on the card; then it is full to the brim.
     for (int i = 0; i < 100; ++i) dir.write("card/" + names[i], "");
     {

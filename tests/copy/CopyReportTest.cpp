@@ -32,8 +32,8 @@ struct Case {
     const char* name;
     std::vector<Item> items;  // sources /m/a.mp3, /m/b.mp3, … in order
     std::vector<std::pair<std::size_t, CopyError>> failures;
-    std::optional<RunOutcome::Stop> stop;
-    bool stopped = false;
+    std::optional<EndingFailure> endingFailure;
+    bool stoppedByUser = false;
     std::optional<PlaylistsNotUpdated> playlistsNotUpdated;
     std::uint64_t copiedBytes = 0;  // written too, unless said
     double seconds = 0;
@@ -101,9 +101,9 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          "Все файлы записаны на карту — её можно извлечь.",
          0,
          8 * kMB},  // the speed counts the 3 MB of the file given up too
-        {"stopped in a file of a card that can't rename",
+        {"a file given up on a card that can't rename",
          {{PlanAction::Copy, ItemOutcome::Failed}},
-         {{0, Error(CopyCause::Stopped, CopySide::Target, 0, true)}},
+         {{0, Error(CopyCause::GivenUp, CopySide::Target, 0, true)}},
          std::nullopt,
          true,
          std::nullopt,
@@ -119,7 +119,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
           {PlanAction::Copy, ItemOutcome::Failed},
           {PlanAction::Copy, ItemOutcome::NotReached}},
          {},
-         RunOutcome::Stop{1, full},
+         EndingFailure{1, full},
          false,
          PlaylistsNotUpdated{{"Doroga.mpl", "Doroga.m3u8"}, full},
          kMB / 2,
@@ -131,7 +131,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
         {"a card pulled out: nothing said of taking it out",
          {{PlanAction::Copy, ItemOutcome::Copied}, {PlanAction::Copy, ItemOutcome::Failed}},
          {},
-         RunOutcome::Stop{1, Error(CopyCause::MediumGone, CopySide::Target, ENOTCONN)},
+         EndingFailure{1, Error(CopyCause::MediumGone, CopySide::Target, ENOTCONN)},
          false,
          std::nullopt,
          kMB,
@@ -142,7 +142,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
         {"the source's disk unplugged: the card is fine",
          {{PlanAction::Copy, ItemOutcome::Failed}},
          {},
-         RunOutcome::Stop{0, Error(CopyCause::MediumGone, CopySide::Source, ENOTCONN)},
+         EndingFailure{0, Error(CopyCause::MediumGone, CopySide::Source, ENOTCONN)},
          false,
          std::nullopt,
          0,
@@ -164,8 +164,8 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
             outcome.items.push_back(c.items[i].outcome);
         }
         outcome.failures = c.failures;
-        outcome.stop = c.stop;
-        outcome.stopped = c.stopped;
+        outcome.endingFailure = c.endingFailure;
+        outcome.stoppedByUser = c.stoppedByUser;
         outcome.playlistsNotUpdated = c.playlistsNotUpdated;
         outcome.copiedBytes = c.copiedBytes;
         outcome.writtenBytes = c.writtenBytes.value_or(c.copiedBytes);

@@ -343,11 +343,12 @@ TEST_F(CopyRunTest, EmptyDestinationIsAnError) {
     RunOnce();
     EXPECT_EQ(dialogs.TakeMessages(), (std::vector<Message>{{Kind::Dialog, "Ошибка!"}}));
     EXPECT_TRUE(window.calls.empty());
+    EXPECT_EQ(window.report, "");
     EXPECT_EQ(state.tracks().SourceQueue.Count(), 1);
     EXPECT_EQ(state.DestFolder, "");
 }
 
-TEST_F(CopyRunTest, ExistingSubfolderStopsAndTheNextRunCopiesIntoTheDestination) {
+TEST_F(CopyRunTest, ExistingSubfolderEndsTheRunAndTheNextOneCopiesIntoTheDestination) {
     window.makeSubfolder = window.writeMpl = true;
     dir.mkdir("card/ДОРОГА");  // other letter case names the same folder, as on Windows
     Found("a.mp3");
@@ -356,6 +357,7 @@ TEST_F(CopyRunTest, ExistingSubfolderStopsAndTheNextRunCopiesIntoTheDestination)
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<Message>{{Kind::Dialog, "Директория с таким именем уже существует."}}));
     EXPECT_EQ(window.calls, Lines{"uncheck sub-folder"});
+    EXPECT_EQ(window.report, "");
     EXPECT_EQ(TempDir::Names(card), Lines{"ДОРОГА"});
     EXPECT_TRUE(TempDir::Names(card + "/ДОРОГА").empty());
     EXPECT_EQ(state.tracks().SourceQueue.Count(), 1);
@@ -489,7 +491,7 @@ TEST_F(CopyRunTest, ASongWrittenAgainDirectlyCountsOnce) {
     EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 1 (1.0 МБайт за ")) << window.report;
 }
 
-TEST_F(CopyRunTest, PlaylistThatCannotBeWrittenStopsBeforeCopying) {
+TEST_F(CopyRunTest, PlaylistThatCannotBeWrittenEndsTheRunBeforeCopying) {
     window.writeMpl = true;
     const std::string mpl = dir.write("card/Дорога.mpl", "kept");
     ASSERT_EQ(chmod(mpl.c_str(), 0444), 0);
@@ -505,7 +507,90 @@ TEST_F(CopyRunTest, PlaylistThatCannotBeWrittenStopsBeforeCopying) {
     EXPECT_EQ(state.tracks().SourceQueue.Count(), 1);
 }
 
-TEST_F(CopyRunTest, AFullCardStopsOnceKeepsTheListAndTheNextRunGoesOnInItsSubfolder) {
+// The card refuses what comes before the first file: after its one message, the report says
+// it again and counts the files the run would have copied.
+TEST(CopyRunBeforeCopyingTest, TheReportReadsTheMessageAndThatNothingWasCopied) {
+    struct Case {
+        const char* name;
+        bool mpl, m3u8, subfolder;
+        Lines songs;  // "again/x" lists x once more; "there/x" has its copy on the card already
+        std::string message;  // the message, with the path of what it names after it
+        std::string named;    // below the fixture's folder
+        std::string cause;
+        const char* counts;
+    };
+    const Case cases[] = {
+        {"the .mpl read-only; a song on the card already and one listed twice not counted",
+         true,
+         false,
+         false,
+         {"a.mp3", "again/a.mp3", "there/b.mp3", "c.mp3"},
+         "Ошибка. Неудаётся создать файл ",
+         "card/Дорога.mpl",
+         ": файл на карте только для чтения.",
+         "Скопировано файлов: 0\nНе скопировано файлов: 2"},
+        {"the .m3u8 read-only",
+         false,
+         true,
+         false,
+         {"a.mp3"},
+         "Ошибка. Неудаётся создать файл ",
+         "card/Дорога.m3u8",
+         ": файл на карте только для чтения.",
+         "Скопировано файлов: 0\nНе скопировано файлов: 1"},
+        {"a file in the sub-folder's place, no playlist: the first song's message",
+         false,
+         false,
+         true,
+         {"a.mp3", "c.mp3"},
+         "Произошла ошибка при копировании файла ",
+         "music/a.mp3",
+         ": ошибка (код 17)",
+         "Скопировано файлов: 0\nНе скопировано файлов: 2"},
+        {"an empty list: nothing left uncopied",
+         true,
+         false,
+         false,
+         {},
+         "Ошибка. Неудаётся создать файл ",
+         "card/Дорога.mpl",
+         ": файл на карте только для чтения.",
+         "Скопировано файлов: 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyRunFixture f;
+        f.window.writeMpl = c.mpl;
+        f.window.writeM3u8 = c.m3u8;
+        f.window.makeSubfolder = c.subfolder;
+        if (c.subfolder)
+            f.dir.write("card/Дорога", "a file");
+        else
+            ASSERT_EQ(chmod(f.dir.write(c.named, "kept").c_str(), 0444), 0);
+        for (const std::string& song : c.songs) {
+            if (song.starts_with("again/")) {
+                AddTrackFile(f.state.tracks(), f.dir.at("music/" + song.substr(6)), '.');
+            } else if (song.starts_with("there/")) {
+                const std::string source = f.Found(song.substr(6));
+                const std::string copy = f.dir.write("card/" + song.substr(6), song.substr(6));
+                fs::last_write_time(copy, fs::last_write_time(source));
+            } else {
+                f.Found(song);
+            }
+        }
+        const Lines onCard = TempDir::Names(f.card);
+
+        f.RunOnce();
+        const std::string message = c.message + f.dir.at(c.named) + c.cause;
+        EXPECT_EQ(f.dialogs.TakeMessages(), (std::vector<Message>{{Kind::Box, message}}));
+        EXPECT_EQ(f.window.report, message + "\n" + c.counts);
+        EXPECT_TRUE(f.window.calls.empty());
+        EXPECT_EQ(TempDir::Names(f.card), onCard);
+        EXPECT_EQ(f.state.tracks().SourceQueue.Count(), static_cast<std::int32_t>(c.songs.size()));
+    }
+}
+
+TEST_F(CopyRunTest, AFullCardEndsTheRunOnceKeepsTheListAndTheNextGoesOnInItsSubfolder) {
     const testing::TmpfsMount mount(card, "256k");
     if (!mount.mounted()) GTEST_SKIP() << mount.error();
     window.makeSubfolder = window.writeMpl = window.writeM3u8 = true;
@@ -535,7 +620,7 @@ TEST_F(CopyRunTest, AFullCardStopsOnceKeepsTheListAndTheNextRunGoesOnInItsSubfol
     EXPECT_EQ(TempDir::read(sub + "/Дорога.mpl"), "a.mp3\r\nc.mp3\r\n");
     EXPECT_EQ(TempDir::read(sub + "/Дорога.m3u8"),
               "#EXTM3U\n#EXTINF:-1,a\na.mp3\n#EXTINF:-1,c\nc.mp3\n");
-    EXPECT_FALSE(state.StoppedRunFolders.contains(sub));
+    EXPECT_FALSE(state.UnfinishedRunFolders.contains(sub));
 }
 
 TEST_F(CopyRunTest, LeftoversOfACutOffCopyGoButNotOneBeingWritten) {

@@ -12,7 +12,7 @@ const NumberFormat kEnglish{".", ","};
 TEST(ProgressTextTest, TheLineAtKnownByteCounts) {
     struct Case {
         const char* name;
-        ProgressFigures figures;
+        RunProgress progress;
         NumberFormat format;
         const char* line;
     };
@@ -58,7 +58,7 @@ TEST(ProgressTextTest, TheLineAtKnownByteCounts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ProgressLine(c.figures, c.format), c.line);
+        EXPECT_EQ(ProgressLine(c.progress, c.format), c.line);
     }
 }
 

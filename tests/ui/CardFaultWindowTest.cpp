@@ -1,5 +1,6 @@
 // The copy run through the real window onto cards that fail: the tests' fault file system
 // in a process of its own, mounted as the card (or as the music folder).
+#include <QPlainTextEdit>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -84,8 +85,8 @@ class CardFaultFixture : public WindowFixture {
         EXPECT_EQ(TempDir::read(folder + "/Doroga.mpl"), MplOf(kSongs));
     }
 
-    // After a run that stopped: the record kept, the copy phase over.
-    void ExpectStoppedWithTheListKept() {
+    // After an unfinished run: the list kept, the copy phase over.
+    void ExpectUnfinishedWithTheListKept() {
         EXPECT_EQ(Rows().size(), kSongs.size());
         EXPECT_EQ(form.State().tracks().Count(), static_cast<std::int32_t>(kSongs.size()));
         EXPECT_EQ(Label("Label5"), "");
@@ -102,10 +103,10 @@ class CardFaultFixture : public WindowFixture {
     std::optional<FaultFileSystem> card;  // after the folders, so it goes first
 };
 
-// A card fault that every further file would meet stops the run with one message; what is
+// A card fault that every further file would meet ends the run with one message; what is
 // on the card is whole, the .mpl lists just that, and once the card is fine again the next
 // press copies everything.
-struct StopCase {
+struct FaultRow {
     const char* name;
     std::function<void(Faults&, std::size_t mplBytes)> faults;
     bool mpl = true;
@@ -118,14 +119,15 @@ struct StopCase {
 };
 
 // The row's name stands for it in test names and failures.
-void PrintTo(const StopCase& row, std::ostream* out) {
+void PrintTo(const FaultRow& row, std::ostream* out) {
     *out << row.name;
 }
 
-class CardStopTest : public CardFaultFixture, public ::testing::WithParamInterface<StopCase> {};
+class CardEndingFaultTest : public CardFaultFixture,
+                            public ::testing::WithParamInterface<FaultRow> {};
 
-TEST_P(CardStopTest, OneMessageTheRecordKeptAndTheNextPressCopiesAll) {
-    const StopCase& c = GetParam();
+TEST_P(CardEndingFaultTest, OneMessageTheRecordKeptAndTheNextPressCopiesAll) {
+    const FaultRow& c = GetParam();
     if (!Mount()) GTEST_SKIP() << card->error();
     for (const std::string& song : c.before) temp.write("card-data/Doroga_" + song + ".mp3", "old");
     OpenAndChoose(temp.at("music-data/Дорога.m3u"));
@@ -140,7 +142,7 @@ TEST_P(CardStopTest, OneMessageTheRecordKeptAndTheNextPressCopiesAll) {
         "Произошла ошибка при копировании файла " + sources[c.failing] + ": " + c.cause;
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<ScriptedDialogs::Message>{{Kind::Box, message}}));
-    ExpectStoppedWithTheListKept();
+    ExpectUnfinishedWithTheListKept();
     const std::string folder = c.subfolder ? cardData + "/Doroga" : cardData;
     Lines expected;
     for (const std::string& song : c.onCard) {
@@ -165,8 +167,8 @@ TEST_P(CardStopTest, OneMessageTheRecordKeptAndTheNextPressCopiesAll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cards, CardStopTest,
-    ::testing::Values(StopCase{"FullAtTheThirdFile",
+    Cards, CardEndingFaultTest,
+    ::testing::Values(FaultRow{"FullAtTheThirdFile",
                                [](Faults& f, std::size_t mpl) {
                                    f.writeErrno = ENOSPC;
                                    f.writeAfter = mpl + 2 * kSongBytes + 1000;
@@ -178,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                {"one", "two"},
                                Lines{"one", "two"}},
-                      StopCase{"FailingAtTheSecondFile",
+                      FaultRow{"FailingAtTheSecondFile",
                                [](Faults& f, std::size_t mpl) {
                                    f.writeErrno = EIO;
                                    f.writeAfter = mpl + kSongBytes + 1000;
@@ -190,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                {"one"},
                                kSongs},
-                      StopCase{"WriteProtectedWithoutMplIntoASubfolder",
+                      FaultRow{"WriteProtectedWithoutMplIntoASubfolder",
                                [](Faults& f, std::size_t) { f.readOnly = true; },
                                false,
                                true,
@@ -199,11 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
                                {},
                                {},
                                std::nullopt},
-                      StopCase{"NoRenameAndFullAtAFileThatReplacesAnOldOne",
+                      FaultRow{"NoRenameAndFullAtAFileThatReplacesAnOldOne",
                                [](Faults& f, std::size_t mpl) {
                                    f.renameErrno = EPERM;
-                                   // The .mpl goes twice: the try through a temporary file, then
-                                   // directly.
+                                   // The .mpl goes twice: the try through a temporary
+                                   // file, then directly.
                                    f.writeErrno = ENOSPC;
                                    f.writeAfter = 2 * mpl + kSongBytes + 1000;
                                },
@@ -214,24 +216,57 @@ INSTANTIATE_TEST_SUITE_P(
                                {"two"},
                                {"one"},
                                Lines{"one"}}),
-    [](const ::testing::TestParamInfo<StopCase>& row) { return std::string(row.param.name); });
+    [](const ::testing::TestParamInfo<FaultRow>& row) { return std::string(row.param.name); });
 
-class CardFaultWindowTest : public CardFaultFixture {};
+// A write-protected card refuses what comes before the first file: the one message, then the
+// report says it again, with nothing copied and nothing said of taking the card out.
+struct RefusalCase {
+    const char* name;
+    bool mpl;
+    bool subfolder;
+    std::string refused;  // below the card; empty: the first song, which the message names
+};
 
-TEST_F(CardFaultWindowTest, AWriteProtectedCardRefusesTheMplFirst) {
+void PrintTo(const RefusalCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class CardRefusalTest : public CardFaultFixture, public ::testing::WithParamInterface<RefusalCase> {
+  protected:
+    std::string Report() { return Find<QPlainTextEdit>("Report").toPlainText().toStdString(); }
+};
+
+TEST_P(CardRefusalTest, TheReportAfterTheMessageSaysNothingWasCopied) {
+    const RefusalCase& c = GetParam();
     if (!Mount()) GTEST_SKIP() << card->error();
     OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    if (!c.mpl) Toggle("CheckBox1");
+    if (c.subfolder) Toggle("CheckBox2");
     Faults faults;
     faults.readOnly = true;
     card->Set(faults);
+
     PressCopy();
+    const std::string message =
+        c.refused.empty()
+            ? "Произошла ошибка при копировании файла " + sources[0] + ": карта защищена от записи"
+            : "Ошибка. Неудаётся создать файл " + cardMount + "/" + c.refused +
+                  ": карта защищена от записи.";
     EXPECT_EQ(dialogs.TakeMessages(),
-              (std::vector<ScriptedDialogs::Message>{
-                  {Kind::Box, "Ошибка. Неудаётся создать файл " + cardMount +
-                                  "/Doroga.mpl: карта защищена от записи."}}));
-    ExpectStoppedWithTheListKept();
+              (std::vector<ScriptedDialogs::Message>{{Kind::Box, message}}));
+    EXPECT_EQ(Report(), message + "\nСкопировано файлов: 0\nНе скопировано файлов: 5");
+    ExpectUnfinishedWithTheListKept();
     EXPECT_TRUE(TempDir::Names(cardData).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, CardRefusalTest,
+    ::testing::Values(RefusalCase{"TheMpl", true, false, "Doroga.mpl"},
+                      RefusalCase{"TheSubfolderBeforeTheMplInIt", true, true, "Doroga/Doroga.mpl"},
+                      RefusalCase{"TheSubfolderWithoutAPlaylist", false, true, ""}),
+    [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
+
+class CardFaultWindowTest : public CardFaultFixture {};
 
 TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
     if (!Mount()) GTEST_SKIP() << card->error();
@@ -248,7 +283,7 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
                                   ": карта извлечена или недоступна. Плейлисты Doroga.mpl и "
                                   "Doroga.m3u8 не обновлены"}}));
     EXPECT_FALSE(card->Alive());
-    ExpectStoppedWithTheListKept();
+    ExpectUnfinishedWithTheListKept();
 
     card.reset();  // unmounted: what the card holds now
     // The cut-off copy's temporary file; the songs before it each under its name, or, written

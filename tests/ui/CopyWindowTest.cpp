@@ -119,7 +119,7 @@ TEST_F(CopyWindowTest, WithoutTranslitNamesStayCyrillicInTheMplToo) {
     EXPECT_EQ(form.State().DestFolder, card);  // without the sub-folder
 }
 
-TEST_F(CopyWindowTest, AnExistingSubfolderStopsTheRunAndUnticksTheOption) {
+TEST_F(CopyWindowTest, AnExistingSubfolderEndsTheRunAndUnticksTheOption) {
     OpenAndChoose();
     temp.mkdir("card/Doroga");
     Toggle("CheckBox2");
@@ -129,6 +129,7 @@ TEST_F(CopyWindowTest, AnExistingSubfolderStopsTheRunAndUnticksTheOption) {
         dialogs.TakeMessages(),
         (std::vector<ScriptedDialogs::Message>{
             {ScriptedDialogs::MessageKind::Dialog, "Директория с таким именем уже существует."}}));
+    EXPECT_EQ(Report(), "");  // the message says it all
     EXPECT_FALSE(CheckBox("CheckBox2").isChecked());
     EXPECT_EQ(TempDir::Names(card), std::vector<std::string>{"Doroga"});
     EXPECT_EQ(form.State().tracks().NameQueue.Count(), 4);
@@ -151,6 +152,7 @@ TEST_F(CopyWindowTest, ACancelledChoiceLeavesTheButtonOnButTheRunRefuses) {
     EXPECT_EQ(
         dialogs.TakeMessages(),
         (std::vector<ScriptedDialogs::Message>{{ScriptedDialogs::MessageKind::Dialog, "Ошибка!"}}));
+    EXPECT_EQ(Report(), "");
     EXPECT_TRUE(TempDir::Names(card).empty());
     EXPECT_EQ(form.State().tracks().NameQueue.Count(), 4);
 }

@@ -1,0 +1,87 @@
+#pragma once
+
+// How a copy run ended. Three words, each with one meaning wherever it is used:
+// - stop: the user's, by «Остановить», Escape or the close question; a run so ended was
+//   stopped by the user (`stoppedByUser`), and only its report says «Остановлено».
+// - ending failure: one that every further file would meet (the card full, gone, write-protected
+//   or closed to us, the source's disk gone); it ends the run at its file (`EndsTheRun`,
+//   `endingFailure`). The card's refusal of the sub-folder or a playlist ends it the same
+//   way, before the first file.
+// - given up: a file whose copy the user's stop cut short or discarded before it took its
+//   name (`CopyCause::GivenUp`).
+// Any other failure is one file's alone, and the run goes on. A run with neither a stop nor an
+// ending failure is completed; any other run is unfinished.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/system/CopyError.h"
+
+namespace trekvoz {
+
+// How the run left one item of its plan.
+enum class ItemOutcome { NotReached, Copied, AlreadyThere, Failed };
+
+// Playlists that could not be brought in line with the card, by name, and why the first
+// one could not.
+struct PlaylistsNotUpdated {
+    std::vector<std::string> names;
+    platform::CopyError error;
+};
+
+// The failure that ended the run, and the item it came with.
+struct EndingFailure {
+    std::size_t item = 0;
+    platform::CopyError error;
+};
+
+struct RunOutcome {
+    std::vector<ItemOutcome> items;  // one per plan item
+    // The failures of single items, in the order they came, with their causes; a file given up
+    // is one only when the file it was to replace went before it.
+    std::vector<std::pair<std::size_t, platform::CopyError>> failures;
+    std::optional<EndingFailure> endingFailure;
+    // Some files were left uncopied, or given up, for the user's stop.
+    bool stoppedByUser = false;
+    // The playlists that could not be brought in line with the card, when they needed it.
+    std::optional<PlaylistsNotUpdated> playlistsNotUpdated;
+    std::uint64_t copiedBytes = 0;  // of the files copied, as read
+    // Of every file begun, those given up too: what the card took meanwhile.
+    std::uint64_t writtenBytes = 0;
+    double seconds = 0;        // from the worker's start to its end
+    double waitedSeconds = 0;  // of those, while the user read a failure's message
+
+    bool Completed() const { return !endingFailure && !stoppedByUser; }
+};
+
+// Whether a failure ends the run. Every cause is placed here, on purpose without a default.
+inline bool EndsTheRun(const platform::CopyError& error) {
+    using platform::CopyCause;
+    switch (error.cause) {
+        // Every further file would meet it.
+        case CopyCause::NoSpace:
+        case CopyCause::MediumGone:
+        case CopyCause::MediumReadOnly:
+        case CopyCause::NoAccess:
+            return true;
+        // That one file's.
+        case CopyCause::TargetReadOnly:
+        case CopyCause::TargetIsFolder:
+        case CopyCause::SourceUnreadable:
+        case CopyCause::SourceGone:
+        case CopyCause::NameRefused:
+        case CopyCause::TooLarge:
+        case CopyCause::Other:
+            return false;
+        // The user's stop ends the run, not the file it gave up.
+        case CopyCause::GivenUp:
+            return false;
+    }
+    return false;  // not a cause: no more than one file's
+}
+
+}  // namespace trekvoz
