@@ -76,7 +76,6 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::NameRefused:
         case CopyCause::TooLarge:
         case CopyCause::Other:
-            return false;
         // The user's stop ends the run, not the file it gave up.
         case CopyCause::GivenUp:
             return false;
