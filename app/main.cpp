@@ -8,9 +8,9 @@
 #include "app/CommandLine.h"
 #include "app/QtTexts.h"
 #include "app/StartFiles.h"
+#include "app/SystemNumberFormat.h"
 #include "platform/gui/QtDialogs.h"
 #include "platform/system/FolderMemory.h"
-#include "platform/system/SizeText.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
 
     trekvoz::platform::QtDialogs dialogs;
     trekvoz::platform::FolderMemory folders = trekvoz::platform::FolderMemory::OfThisUser();
-    trekvoz::TForm1 form1(dialogs, folders, trekvoz::platform::SystemDecimalSeparator());
+    trekvoz::TForm1 form1(dialogs, folders, trekvoz::SystemNumberFormat());
     dialogs.SetOwner(&form1);
     trekvoz::TAboutBox aboutBox(form1);
     form1.SetAboutBox(aboutBox);

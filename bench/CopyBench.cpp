@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SystemNumberFormat.h"
 #include "bench/BenchSupport.h"
 #include "copy/CardNames.h"
 #include "copy/Naming.h"
@@ -24,8 +25,6 @@ namespace {
 using namespace trekvoz;
 using bench::Fail;
 namespace fs = std::filesystem;
-
-constexpr char kDecimalSeparator = '.';
 
 struct Source {
     fs::path folder;
@@ -117,7 +116,7 @@ Run CopyWithWindow(const Source& source, const fs::path& destination) {
     dialogs.openFileAnswer = source.playlist;
     dialogs.directoryAnswer = destination.string();
     platform::FolderMemory keepsNothing({}, {});
-    TForm1 form(dialogs, keepsNothing, kDecimalSeparator);
+    TForm1 form(dialogs, keepsNothing, SystemNumberFormat());
     form.show();
     QCoreApplication::processEvents();
     const auto button = [&](const char* name) {

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/SystemNumberFormat.h"
 #include "bench/BenchSupport.h"
 #include "core/PlaylistReader.h"
 #include "core/TrackList.h"
@@ -28,8 +29,6 @@ namespace {
 using namespace trekvoz;
 using bench::Fail;
 namespace fs = std::filesystem;
-
-constexpr char kDecimalSeparator = '.';
 
 // `count` empty files in a folder of their own, shared by the playlists of every format.
 struct Tracks {
@@ -170,8 +169,9 @@ double TimeFloor(const Fixture& fixture) {
 
 double TimeReader(const Fixture& fixture) {
     TrackList list;
+    const platform::NumberFormat numbers = SystemNumberFormat();
     const double seconds =
-        bench::SecondsOf([&] { ReadPlaylistEntries(list, fixture.playlist, kDecimalSeparator); });
+        bench::SecondsOf([&] { ReadPlaylistEntries(list, fixture.playlist, numbers); });
     if (list.NameQueue.Count() != fixture.count || list.SizeQueue.Count() != fixture.count ||
         list.SourceQueue.Count() != fixture.count)
         Fail("the reader listed " + std::to_string(list.NameQueue.Count()) + " entries");
@@ -184,7 +184,7 @@ double TimeWindow(const Fixture& fixture) {
     bench::BenchDialogs dialogs;
     dialogs.openFileAnswer = fixture.playlist;
     platform::FolderMemory keepsNothing({}, {});
-    TForm1 form(dialogs, keepsNothing, kDecimalSeparator);
+    TForm1 form(dialogs, keepsNothing, SystemNumberFormat());
     form.show();
     QCoreApplication::processEvents();
     auto* const open = form.findChild<QPushButton*>(QStringLiteral("Button1"));

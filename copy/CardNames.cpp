@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/system/Ascii.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/Utf8.h"
 
@@ -32,13 +33,9 @@ bool Fits(std::string_view name) {
 }
 
 // The device names are ASCII: no other letter can match one in another case.
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool IsDeviceName(std::string_view stem) {
     return std::ranges::any_of(kDeviceNames, [stem](std::string_view device) {
-        return std::ranges::equal(stem, device, {}, AsciiUpper);
+        return platform::EqualsIgnoringAsciiCase(stem, device);
     });
 }
 
@@ -66,11 +63,8 @@ std::string JoinFitting(std::string_view stem, std::string_view tail) {
     std::size_t units = platform::Utf16Length(tail);
     std::size_t kept = 0;
     while (kept < stem.size()) {
-        std::size_t next = kept + 1;
-        while (next < stem.size() && (static_cast<unsigned char>(stem[next]) & 0xC0) == 0x80)
-            ++next;
-        // Beyond the BMP: a four-byte sequence, two UTF-16 units.
-        const std::size_t codeUnits = next - kept == 4 ? 2 : 1;
+        const std::size_t next = platform::NextCodePoint(stem, kept);
+        const std::size_t codeUnits = platform::Utf16Length(stem.substr(kept, next - kept));
         if (bytes + (next - kept) > kMaxNameLength || units + codeUnits > kMaxNameLength) break;
         bytes += next - kept;
         units += codeUnits;

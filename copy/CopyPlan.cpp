@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "copy/CardNames.h"
-#include "copy/ListedEntries.h"
 #include "platform/system/Utf8.h"
 
 namespace trekvoz {
@@ -84,7 +83,9 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     std::string folderOnDisk = folderThere ? folder.diskPath : plan.folder;
     if (folderOnDisk.back() != '/') folderOnDisk += '/';
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> firstOfFile;
-    ForEachListedEntry(tracks, options.onlyMp3, [&](const TrackEntry& entry) {
+    tracks.ForEachEntry([&](const TrackEntry& entry) {
+        // What a run copies and its playlists list: found files that pass the mp3 filter.
+        if (!entry.Found() || !PassesMp3Filter(entry.name, options.onlyMp3)) return;
         PlanItem item;
         item.source = entry.source;
         item.title = entry.details->title;

@@ -18,11 +18,12 @@ bool LeavesTheCardUnsure(const CopyError& error) {
            (error.cause == CopyCause::MediumGone || error.cause == CopyCause::Other);
 }
 
-std::string CopiedCountLine(std::size_t copied, const NumberFormat& format) {
+std::string CopiedCountLine(std::size_t copied, const platform::NumberFormat& format) {
     return "Скопировано файлов: " + GroupedNumber(copied, format);
 }
 
-std::string CopiedLine(const RunOutcome& outcome, std::size_t copied, const NumberFormat& format) {
+std::string CopiedLine(const RunOutcome& outcome, std::size_t copied,
+                       const platform::NumberFormat& format) {
     std::string line = CopiedCountLine(copied, format);
     if (copied == 0) return line;
     line += " (" + MegabytesText(outcome.copiedBytes, outcome.copiedBytes, format) + " МБайт за " +
@@ -35,13 +36,14 @@ std::string CopiedLine(const RunOutcome& outcome, std::size_t copied, const Numb
     return line + ")";
 }
 
-std::string NotCopiedLine(std::size_t left, const NumberFormat& format) {
+std::string NotCopiedLine(std::size_t left, const platform::NumberFormat& format) {
     return "Не скопировано файлов: " + GroupedNumber(left, format);
 }
 
 }  // namespace
 
-std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const NumberFormat& format) {
+std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome,
+                      const platform::NumberFormat& format) {
     std::size_t copied = 0;
     std::size_t skipped = 0;
     std::size_t left = 0;
@@ -85,7 +87,7 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const Num
 }
 
 std::string ReportBeforeCopying(const CopyPlan& plan, const std::string& message,
-                                const NumberFormat& format) {
+                                const platform::NumberFormat& format) {
     // No word of taking the card out: it has just refused a write.
     std::string report = message + "\n" + CopiedCountLine(0, format);
     if (const std::size_t left = ToCopy(plan).files; left > 0)

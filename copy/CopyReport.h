@@ -15,11 +15,12 @@ inline constexpr const char* kCardMayGo = "Все файлы записаны н
 // ended it; the files copied (their size, the time taken, the speed while copying), those skipped
 // as already on the card, those that failed, each with its file and cause, those not copied after a
 // stop; and, when nothing written can still be on its way, that the card may be taken out.
-std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome, const NumberFormat& format);
+std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome,
+                      const platform::NumberFormat& format);
 
 // What a run leaves when the card refused what comes before its first file (the sub-folder,
 // a playlist): `message`, the one the user saw, then that nothing of the plan was copied.
 std::string ReportBeforeCopying(const CopyPlan& plan, const std::string& message,
-                                const NumberFormat& format);
+                                const platform::NumberFormat& format);
 
 }  // namespace trekvoz

@@ -10,7 +10,7 @@
 namespace trekvoz {
 
 CopyRun::CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs,
-                 NumberFormat numbers)
+                 platform::NumberFormat numbers)
     : state_(state), window_(window), dialogs_(dialogs), numbers_(std::move(numbers)) {}
 
 CopyRun::~CopyRun() {

@@ -50,7 +50,7 @@ class CopyRun final : private CopyProgress {
   public:
     // `numbers`: how the report writes its figures.
     CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs,
-            NumberFormat numbers = {});
+            platform::NumberFormat numbers = {});
     CopyRun(const CopyRun&) = delete;
     CopyRun& operator=(const CopyRun&) = delete;
     ~CopyRun() override;
@@ -84,7 +84,7 @@ class CopyRun final : private CopyProgress {
     ProgramState& state_;
     CopyRunWindow& window_;
     platform::Dialogs& dialogs_;
-    const NumberFormat numbers_;
+    const platform::NumberFormat numbers_;
     std::string saved_;      // DestFolder when the run began
     std::string subfolder_;  // the sub-folder this run writes into, if any
     bool running_ = false;

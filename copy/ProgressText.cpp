@@ -14,7 +14,7 @@ std::string Number(long long value) {
 }
 
 // One decimal, rounded: "3,5", "1 234,5".
-std::string OneDecimal(double value, const NumberFormat& format) {
+std::string OneDecimal(double value, const platform::NumberFormat& format) {
     const auto tenths = static_cast<std::uint64_t>(std::llround(std::max(value, 0.0) * 10));
     return GroupedNumber(tenths / 10, format) + format.decimalPoint +
            Number(static_cast<long long>(tenths % 10));
@@ -28,7 +28,7 @@ std::string HoursText(long long minutes) {
 
 }  // namespace
 
-std::string GroupedNumber(std::uint64_t value, const NumberFormat& format) {
+std::string GroupedNumber(std::uint64_t value, const platform::NumberFormat& format) {
     const std::string digits = std::to_string(value);
     std::string grouped;
     for (std::size_t i = 0; i < digits.size(); ++i) {
@@ -38,13 +38,14 @@ std::string GroupedNumber(std::uint64_t value, const NumberFormat& format) {
     return grouped;
 }
 
-std::string MegabytesText(std::uint64_t bytes, std::uint64_t scale, const NumberFormat& format) {
+std::string MegabytesText(std::uint64_t bytes, std::uint64_t scale,
+                          const platform::NumberFormat& format) {
     const double megabytes = static_cast<double>(bytes) / kMegabyte;
     if (static_cast<double>(scale) < 10 * kMegabyte) return OneDecimal(megabytes, format);
     return GroupedNumber(static_cast<std::uint64_t>(std::llround(megabytes)), format);
 }
 
-std::string SpeedText(double bytesPerSecond, const NumberFormat& format) {
+std::string SpeedText(double bytesPerSecond, const platform::NumberFormat& format) {
     const double megabytes = bytesPerSecond / kMegabyte;
     const std::string figure =
         megabytes < 100
@@ -61,7 +62,7 @@ std::string TimeLeftText(double seconds) {
     return HoursText(minutes);
 }
 
-std::string TimeTakenText(double seconds, const NumberFormat& format) {
+std::string TimeTakenText(double seconds, const platform::NumberFormat& format) {
     if (seconds < 9.95) return OneDecimal(seconds, format) + " с";
     const long long whole = std::llround(seconds);
     if (whole < 60) return Number(whole) + " с";
@@ -72,7 +73,7 @@ std::string TimeTakenText(double seconds, const NumberFormat& format) {
     return HoursText(std::llround(seconds / 60));
 }
 
-std::string ProgressLine(const RunProgress& progress, const NumberFormat& format) {
+std::string ProgressLine(const RunProgress& progress, const platform::NumberFormat& format) {
     const std::size_t file =
         progress.files == 0 ? 0 : std::clamp<std::size_t>(progress.file, 1, progress.files);
     const std::uint64_t bytes = std::min(progress.bytes, progress.totalBytes);

@@ -8,35 +8,30 @@
 #include <utility>
 
 #include "copy/RunProgress.h"
+#include "platform/system/NumberFormat.h"
 
 namespace trekvoz {
 
-// How numbers are written for the user: the decimal point and the digit group separator of
-// the user's regional settings.
-struct NumberFormat {
-    std::string decimalPoint = ".";
-    std::string groupSeparator = ",";
-};
-
 // A whole number with its digits in groups of three: "1 900", "12 345", "950".
-std::string GroupedNumber(std::uint64_t value, const NumberFormat& format);
+std::string GroupedNumber(std::uint64_t value, const platform::NumberFormat& format);
 
 // Megabytes of 1 048 576 bytes: with one decimal while `scale` (the largest figure shown
 // beside it) is below 10 MB, else whole and grouped: "3,5", "1 900".
-std::string MegabytesText(std::uint64_t bytes, std::uint64_t scale, const NumberFormat& format);
+std::string MegabytesText(std::uint64_t bytes, std::uint64_t scale,
+                          const platform::NumberFormat& format);
 
 // "8,4 МБайт/с"; whole megabytes from 100 MB/s on.
-std::string SpeedText(double bytesPerSecond, const NumberFormat& format);
+std::string SpeedText(double bytesPerSecond, const platform::NumberFormat& format);
 
 // The time still to go, rounded up: "45 с", "3 мин", "1 ч 5 мин".
 std::string TimeLeftText(double seconds);
 
 // The time a run took: "2,5 с", "45 с", "3 мин 46 с", "1 ч 5 мин".
-std::string TimeTakenText(double seconds, const NumberFormat& format);
+std::string TimeTakenText(double seconds, const platform::NumberFormat& format);
 
 // "Файл 3 из 40 · 120 из 1 900 МБайт · 8,4 МБайт/с · осталось 3 мин": the speed and the time
 // left once the speed is known, the time left only while bytes remain and something moves.
-std::string ProgressLine(const RunProgress& progress, const NumberFormat& format);
+std::string ProgressLine(const RunProgress& progress, const platform::NumberFormat& format);
 
 // The speed of the last few seconds, from the byte count read now and then.
 class RateMeter final {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/playlists/PlaylistFormat.h"
+#include "platform/system/Ascii.h"
 #include "platform/system/PathParts.h"
 
 namespace trekvoz {
@@ -15,7 +16,7 @@ bool IsMusicFile(std::string_view path) {
     const std::string_view extension = platform::Extension(path);
     if (extension.empty()) return false;
     return std::ranges::any_of(kMusicExtensions, [&](std::string_view music) {
-        return playlists::EqualsIgnoringAsciiCase(extension.substr(1), music);
+        return platform::EqualsIgnoringAsciiCase(extension.substr(1), music);
     });
 }
 

@@ -20,7 +20,8 @@ std::string ResolveTrackPath(const std::string& line, const std::string& playlis
     return resolution.path ? std::move(*resolution.path) : std::string(kUnresolved);
 }
 
-void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath, char decimalSeparator) {
+void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
+                         const platform::NumberFormat& numbers) {
     const std::optional<std::string> bytes = platform::ReadFileBytes(playlistPath);
     if (!bytes) return;
     const std::string_view extension = platform::Extension(playlistPath);
@@ -34,8 +35,7 @@ void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath, char 
                              entry.lengthSeconds, resolution.reason,
                              std::move(resolution.lookedUp)};
         if (resolution.path)
-            AddTrackFile(list, *resolution.path, resolution.sizeBytes, decimalSeparator,
-                         std::move(details));
+            AddTrackFile(list, *resolution.path, resolution.sizeBytes, numbers, std::move(details));
         else
             AddMissingEntry(list, entry.location, std::move(details));
     };

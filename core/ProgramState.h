@@ -17,7 +17,6 @@ struct ProgramState {
     std::string DestFolder;  // UTF-8; empty when no folder is chosen
     std::string PlaylistFile;
     bool OnlyMp3 = false;
-    char DecimalSeparator = '.';  // of the user's regional settings
     // Sub-folders that an unfinished copy run made in this session: the next run of the same
     // playlist goes on in them rather than refusing an existing folder.
     std::set<std::string> UnfinishedRunFolders;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/playlists/PlaylistEntry.h"
+#include "platform/system/Ascii.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/SizeText.h"
@@ -20,17 +20,16 @@ double TrackList::RoundedTotalMB() const {
     return std::nearbyint(TotalSizeMB * 100.0) / 100.0;
 }
 
-void AddTrackFile(TrackList& list, const std::string& path, char decimalSeparator) {
+void AddTrackFile(TrackList& list, const std::string& path, const platform::NumberFormat& numbers) {
     const platform::PathStatus status = platform::ProbePath(path);
-    AddTrackFile(list, path, status.kind == platform::EntryKind::File ? status.size : 0,
-                 decimalSeparator);
+    AddTrackFile(list, path, status.kind == platform::EntryKind::File ? status.size : 0, numbers);
 }
 
 void AddTrackFile(TrackList& list, const std::string& path, std::uint64_t sizeBytes,
-                  char decimalSeparator, TrackDetails details) {
+                  const platform::NumberFormat& numbers, TrackDetails details) {
     list.LastSizeMB = SizeInMegabytes(sizeBytes);
     list.NameQueue.Add(std::string(platform::NamePart(path)));
-    list.SizeQueue.Add(platform::FormatSizeText(list.LastSizeMB, decimalSeparator));
+    list.SizeQueue.Add(platform::FormatSizeText(list.LastSizeMB, numbers));
     list.SourceQueue.Add(path);
     list.Details.push_back(std::move(details));
     list.TotalSizeMB += list.LastSizeMB;
@@ -60,7 +59,7 @@ bool TrackList::RemoveEntry(std::int32_t position) {
 
 bool PassesMp3Filter(std::string_view name, bool onlyMp3) {
     if (!onlyMp3) return true;
-    return playlists::EqualsIgnoringAsciiCase(platform::Extension(name), ".mp3");
+    return platform::EqualsIgnoringAsciiCase(platform::Extension(name), ".mp3");
 }
 
 }  // namespace trekvoz

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/Queue.h"
+#include "platform/system/NumberFormat.h"
 
 namespace trekvoz {
 
@@ -50,7 +51,7 @@ struct TrackList {
     TQueue SizeQueue;    // size text, or kNotFoundSize
     TQueue SourceQueue;  // full source path, or kMissingSource
     std::vector<TrackDetails> Details;
-    double LastSizeMB = 0;
+    double LastSizeMB = 0;  // of the entry appended last: part of the program's named state
     double TotalSizeMB = 0;
 
     std::int32_t Count() const { return NameQueue.Count(); }
@@ -81,11 +82,11 @@ struct TrackList {
 double SizeInMegabytes(std::uint64_t bytes);
 
 // Probes the file's size and appends a found-file entry; a path that names no file gets 0.
-void AddTrackFile(TrackList& list, const std::string& path, char decimalSeparator);
+void AddTrackFile(TrackList& list, const std::string& path, const platform::NumberFormat& numbers);
 
 // The same for a file whose size the lookup that found it already knows.
 void AddTrackFile(TrackList& list, const std::string& path, std::uint64_t sizeBytes,
-                  char decimalSeparator, TrackDetails details = {});
+                  const platform::NumberFormat& numbers, TrackDetails details = {});
 
 // Appends the entry of a playlist line with no file behind it.
 void AddMissingEntry(TrackList& list, const std::string& line, TrackDetails details = {});

@@ -29,9 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
-    const char separator = (size % 2 == 0) ? '.' : ',';
+    const platform::NumberFormat numbers =
+        (size % 2 == 0) ? platform::NumberFormat{".", ","} : platform::NumberFormat{",", "\u00a0"};
     TrackList list;
-    ReadPlaylistEntries(list, path, separator);
+    ReadPlaylistEntries(list, path, numbers);
 
     // One entry for each entry the parser gives, the queues and details in step.
     playlists::EntryList parsed;
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return;
         }
         // A found entry names a real file and carries a size the program can read back.
-        Check(platform::ParseSizeText(entry.sizeText, separator).has_value());
+        Check(platform::ParseSizeText(entry.sizeText, numbers).has_value());
         const platform::PathStatus status = platform::ProbePath(entry.source);
         Check(status.kind == platform::EntryKind::File);
         Check(fuzz::IsRegularFile(status.diskPath));

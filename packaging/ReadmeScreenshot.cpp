@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "app/SystemNumberFormat.h"
 #include "platform/system/Dialogs.h"
-#include "platform/system/SizeText.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
 
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
 
     AnsweringDialogs dialogs(argv[1], argv[2]);
     trekvoz::platform::FolderMemory keepsNothing({}, {});
-    trekvoz::TForm1 form1(dialogs, keepsNothing, trekvoz::platform::SystemDecimalSeparator());
+    trekvoz::TForm1 form1(dialogs, keepsNothing, trekvoz::SystemNumberFormat());
     trekvoz::TAboutBox aboutBox(form1);
     form1.SetAboutBox(aboutBox);
     form1.show();

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/system/Utf8.h"
+
 namespace trekvoz {
 
 namespace {
@@ -29,17 +31,16 @@ std::string Translit(std::string_view text) {
     std::string result;
     result.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
+        const char byte = text[i];
         if (byte == ' ') {
             result += '_';
             continue;
         }
         // Every letter of the table is a two-byte sequence led by D0 or D1; bytes of any
         // other sequence, or malformed ones, are carried over as they are.
-        if ((byte == 0xD0 || byte == 0xD1) && i + 1 < text.size()) {
-            const auto next = static_cast<unsigned char>(text[i + 1]);
-            if ((next & 0xC0) == 0x80) {
-                const char32_t cp = (char32_t{byte} & 0x1F) << 6 | (next & 0x3F);
+        if ((byte == '\xD0' || byte == '\xD1') && i + 1 < text.size()) {
+            if (const char next = text[i + 1]; platform::IsUtf8Continuation(next)) {
+                const char32_t cp = platform::TwoByteCodePoint(byte, next);
                 if (const std::string_view latin = Replacement(cp); !latin.empty()) {
                     result += latin;
                     ++i;

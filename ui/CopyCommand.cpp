@@ -1,15 +1,8 @@
 // "Копировать": the copy run, what it shows in the window, «Остановить», and the question on
 // closing while files are copied.
-#include <QLocale>
-
 #include "ui/TForm1.h"
 
 namespace trekvoz {
-
-NumberFormat TForm1::UserNumbers() {
-    const QLocale locale;
-    return {locale.decimalPoint().toStdString(), locale.groupSeparator().toStdString()};
-}
 
 CopyOptions TForm1::Options() const {
     CopyOptions options;
@@ -24,7 +17,7 @@ CopyOptions TForm1::Options() const {
 void TForm1::Button6Click() {
     if (CopyRunning()) return;  // one run at a time; the button is disabled meanwhile anyway
     CopyRunWindow& window = *this;
-    run_ = std::make_unique<CopyRun>(state_, window, dialogs_, UserNumbers());
+    run_ = std::make_unique<CopyRun>(state_, window, dialogs_, numbers_);
     run_->Start();
 }
 

@@ -17,7 +17,7 @@ double Fraction(const RunProgress& progress) {
 
 }  // namespace
 
-CopyProgressArea::CopyProgressArea(NumberFormat numbers) : numbers_(std::move(numbers)) {
+CopyProgressArea::CopyProgressArea(platform::NumberFormat numbers) : numbers_(std::move(numbers)) {
     setObjectName(QStringLiteral("ProgressArea"));
 
     bar_.setParent(this);

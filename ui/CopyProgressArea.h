@@ -27,7 +27,7 @@ class CopyProgressArea final : public QWidget {
     // How often the progress is read and shown.
     static constexpr int kTickMs = 200;
 
-    explicit CopyProgressArea(NumberFormat numbers);
+    explicit CopyProgressArea(platform::NumberFormat numbers);
 
     QPushButton& StopButton() { return stop_; }
     QWidget& Report() { return report_; }
@@ -43,7 +43,7 @@ class CopyProgressArea final : public QWidget {
   private:
     void Tick();
 
-    const NumberFormat numbers_;
+    const platform::NumberFormat numbers_;
     std::function<RunProgress()> progress_;
     RateMeter rate_;
     QElapsedTimer clock_;

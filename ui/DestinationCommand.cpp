@@ -25,10 +25,10 @@ void TForm1::Button5Click() {
     folders_.RememberDestination(state_.DestFolder);
     ShowDestinationLine(QString::fromStdString(state_.DestFolder));
     state_.FreeSpaceMB = GetFreeSpaceMB(state_.DestFolder);
-    Label4.SetCaption(QString::fromUtf8("Свободно на диске: ") +
-                      QString::fromStdString(
-                          platform::FormatSizeText(state_.FreeSpaceMB, state_.DecimalSeparator)) +
-                      QString::fromUtf8(" МБайт."));
+    Label4.SetCaption(
+        QString::fromUtf8("Свободно на диске: ") +
+        QString::fromStdString(platform::FormatSizeText(state_.FreeSpaceMB, numbers_)) +
+        QString::fromUtf8(" МБайт."));
     ApplyCopyEnableRule();
 }
 

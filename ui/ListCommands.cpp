@@ -67,7 +67,7 @@ void TForm1::LoadPlaylist(const std::string& playlistPath) {
     ShowDestinationLine(QString());
     state_.tracks().TotalSizeMB = 0;
     ClearTrackList();
-    ReadPlaylistEntries(state_.tracks(), playlistPath, state_.DecimalSeparator);
+    ReadPlaylistEntries(state_.tracks(), playlistPath, numbers_);
     RefreshTrackView();
 }
 
@@ -84,7 +84,7 @@ void TForm1::AddMusicFile(const std::string& path) {
     const int shownRows = static_cast<int>(rowEntries_.size());
     if (shownRows > 0) StringGrid1.SetRowCount(shownRows + 2);
     TrackList& tracks = state_.tracks();
-    AddTrackFile(tracks, path, state_.DecimalSeparator);
+    AddTrackFile(tracks, path, numbers_);
     ShowTotalLine();
     const int row = shownRows + 1;
     StringGrid1.SetRow(row, {QString::number(row), QString::fromStdString(tracks.NameQueue.Last()),

@@ -44,17 +44,18 @@ void PlaceLabel(platform::ElidedLabel& label, QWidget& parent, int left, int top
 
 }  // namespace
 
-TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders, char decimalSeparator)
+TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
+               platform::NumberFormat numbers)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       dialogs_(dialogs),
       folders_(folders),
+      numbers_(std::move(numbers)),
       StringGrid1(3),
-      ProgressArea(UserNumbers()) {
+      ProgressArea(numbers_) {
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
-    state_.DecimalSeparator = decimalSeparator;
     BuildControls();
     ConnectHandlers();
     FormCreate();

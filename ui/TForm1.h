@@ -36,6 +36,7 @@
 #include "platform/gui/StringGrid.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/FolderMemory.h"
+#include "platform/system/NumberFormat.h"
 #include "ui/CopyProgressArea.h"
 
 namespace trekvoz {
@@ -48,7 +49,9 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     Q_OBJECT
 
   public:
-    TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders, char decimalSeparator);
+    // `numbers`: the user's regional settings, for every figure the window shows.
+    TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
+           platform::NumberFormat numbers);
     ~TForm1() override;
 
     void SetAboutBox(TAboutBox& aboutBox) { aboutBox_ = &aboutBox; }
@@ -56,9 +59,6 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     // From "Копировать" until the run has ended: the files are copied while the window's
     // event loop goes on.
     bool CopyRunning() const { return run_ && run_->Running(); }
-    // How numbers are written in the progress line and the report: the user's locale's
-    // (QLocale(), the system's unless a default was set).
-    static NumberFormat UserNumbers();
     // Called while each file of a copy run is named in the window, as it is copied.
     void SetCopyHook(std::function<void(const std::string& source)> hook) {
         copyHook_ = std::move(hook);
@@ -141,6 +141,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
 
     platform::Dialogs& dialogs_;
     platform::FolderMemory& folders_;
+    const platform::NumberFormat numbers_;
     TAboutBox* aboutBox_ = nullptr;
     ProgramState state_;
     // Which track-list entry (1-based position) each grid row shows; row 1 is element 0.

@@ -56,7 +56,7 @@ void TForm1::RefreshTrackView() {
             if (!entry.Found()) StringGrid1.SetCellHint(2, row, WhyMissing(*entry.details));
             if (entry.sizeText != kNotFoundSize)
                 tracks.TotalSizeMB +=
-                    platform::ParseSizeText(entry.sizeText, state_.DecimalSeparator).value_or(0.0);
+                    platform::ParseSizeText(entry.sizeText, numbers_).value_or(0.0);
             rowEntries_.push_back(entry.position);
             ++row;
         });
@@ -73,14 +73,13 @@ void TForm1::RefreshTrackView() {
 }
 
 void TForm1::ShowTotalLine() {
-    const std::string total =
-        platform::FormatSizeText(state_.tracks().RoundedTotalMB(), state_.DecimalSeparator);
+    const std::string total = platform::FormatSizeText(state_.tracks().RoundedTotalMB(), numbers_);
     std::string line = "Общий размер файлов: " + total + " МБайт";
     // Files on the card already, and the card's allocation units, make a run write other
     // than the total: said in the total's own megabytes.
     if (toWriteBytes_) {
         const std::string toWrite =
-            platform::FormatSizeText(SizeInMegabytes(*toWriteBytes_), state_.DecimalSeparator);
+            platform::FormatSizeText(SizeInMegabytes(*toWriteBytes_), numbers_);
         if (toWrite != total) line += "\nБудет записано: " + toWrite + " МБайт";
     }
     Label2.SetCaption(QString::fromStdString(line));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/system/Ascii.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/Utf8.h"
 
@@ -26,9 +27,8 @@ bool IsAsciiLetter(QChar c) {
 // path the parse. QUrl decides.
 bool MayHaveScheme(std::string_view text) {
     const std::size_t end = text.find_first_of(":/\\?#");
-    const auto first = static_cast<unsigned char>(text.empty() ? 0 : text.front());
     return end != std::string_view::npos && end >= 2 && text[end] == ':' &&
-           ((first >= 'a' && first <= 'z') || (first >= 'A' && first <= 'Z'));
+           platform::IsAsciiLetter(text.front());
 }
 
 QUrl ToUrl(std::string_view text) {

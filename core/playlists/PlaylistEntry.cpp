@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n";
 
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 void KeepEntry(EntrySink& sink, PlaylistEntry entry) {
@@ -29,10 +25,6 @@ std::string_view TrimBlanks(std::string_view text) {
     const std::size_t first = text.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) return {};
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lower) {
-    return std::ranges::equal(text, lower, {}, AsciiLower);
 }
 
 std::optional<std::int64_t> ParseSeconds(std::string_view text, double scale) {

@@ -54,9 +54,6 @@ void KeepEntry(EntrySink& sink, PlaylistEntry entry);
 // The text without leading and trailing blanks (spaces, tabs and line breaks).
 std::string_view TrimBlanks(std::string_view text);
 
-// Whether `text` equals the ASCII text `lower` ignoring the letter case of A-Z.
-bool EqualsIgnoringAsciiCase(std::string_view text, std::string_view lower);
-
 // A length in seconds from a decimal number ("215", "215.4", "-1"); nothing for a negative,
 // huge or unreadable one. `scale` divides it first (1000 for milliseconds).
 std::optional<std::int64_t> ParseSeconds(std::string_view text, double scale = 1);

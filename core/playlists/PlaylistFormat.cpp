@@ -9,6 +9,7 @@
 #include "core/playlists/WplParser.h"
 #include "core/playlists/XmlRecords.h"
 #include "core/playlists/XspfParser.h"
+#include "platform/system/Ascii.h"
 
 namespace trekvoz::playlists {
 
@@ -39,10 +40,10 @@ Content ReadContent(std::string_view bytes) {
         const std::string root = XmlRootName(bytes.substr(0, kRootBytes));
         if (root == "playlist") return {true, PlaylistFormat::Xspf};
         if (root == "smil") return {true, PlaylistFormat::Wpl};
-        if (EqualsIgnoringAsciiCase(root, "asx")) return {true, PlaylistFormat::Asx};
+        if (platform::EqualsIgnoringAsciiCase(root, "asx")) return {true, PlaylistFormat::Asx};
         return {true, std::nullopt};
     }
-    if (EqualsIgnoringAsciiCase(first, "[playlist]")) return {false, PlaylistFormat::Pls};
+    if (platform::EqualsIgnoringAsciiCase(first, "[playlist]")) return {false, PlaylistFormat::Pls};
     if (first.starts_with("#EXTM3U")) return {false, PlaylistFormat::M3u};
     return {};
 }
@@ -51,7 +52,7 @@ Content ReadContent(std::string_view bytes) {
 
 std::optional<PlaylistFormat> FormatOfExtension(std::string_view extension) {
     for (const PlaylistKind& kind : kPlaylistKinds)
-        if (EqualsIgnoringAsciiCase(extension, kind.extension)) return kind.format;
+        if (platform::EqualsIgnoringAsciiCase(extension, kind.extension)) return kind.format;
     return std::nullopt;
 }
 
@@ -70,7 +71,7 @@ LocationForm LocationFormOf(PlaylistFormat format) {
 
 void ParsePlaylist(PlaylistFormat format, std::string_view bytes, std::string_view extension,
                    EntrySink& sink) {
-    const bool utf8ByName = EqualsIgnoringAsciiCase(extension, ".m3u8");
+    const bool utf8ByName = platform::EqualsIgnoringAsciiCase(extension, ".m3u8");
     switch (format) {
         case PlaylistFormat::M3u:
             return ParseM3u(bytes, utf8ByName, sink);

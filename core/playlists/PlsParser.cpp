@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/playlists/PlaylistText.h"
+#include "platform/system/Ascii.h"
 
 namespace trekvoz::playlists {
 
@@ -35,7 +36,8 @@ std::optional<NumberedKey> ParseKey(std::string_view key) {
     static constexpr std::pair<std::string_view, Key> kNames[] = {
         {"file", Key::File}, {"title", Key::Title}, {"length", Key::Length}};
     for (const auto& [name, kind] : kNames) {
-        if (key.size() <= name.size() || !EqualsIgnoringAsciiCase(key.substr(0, name.size()), name))
+        if (key.size() <= name.size() ||
+            !platform::EqualsIgnoringAsciiCase(key.substr(0, name.size()), name))
             continue;
         std::string_view digits = key.substr(name.size());
         if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
@@ -57,7 +59,7 @@ void ParsePls(std::string_view bytes, bool utf8ByName, EntrySink& sink) {
         const std::optional<std::string_view> westernLine = western.Next();
         const std::string_view content = TrimBlanks(*line);
         if (content.starts_with('[') && content.ends_with(']')) {
-            inPlaylist = EqualsIgnoringAsciiCase(content, "[playlist]");
+            inPlaylist = platform::EqualsIgnoringAsciiCase(content, "[playlist]");
             continue;
         }
         const std::size_t equals = line->find('=');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,21 +45,28 @@ CopyError SourceError(int error, std::optional<std::uint64_t> device);
 // The failure of a copy given up for the user's stop.
 CopyError GivenUpCopy();
 
-// Success, or why not.
+// Success, or why not. Asking a success for its error is a fault of the caller.
 class [[nodiscard]] CopyResult {
   public:
     CopyResult() = default;
     CopyResult(CopyError error) : error_(error) {}  // a failure converts implicitly
 
     bool ok() const { return !error_; }
-    const CopyError& error() const { return *error_; }
-    CopyError& error() { return *error_; }
+    const CopyError& error() const {
+        assert(error_);
+        return *error_;
+    }
+    CopyError& error() {
+        assert(error_);
+        return *error_;
+    }
 
   private:
     std::optional<CopyError> error_;
 };
 
-// A value, or why there is none.
+// A value, or why there is none. Asking for the side that isn't there is a fault of the
+// caller.
 template <typename T>
 class [[nodiscard]] Expected {
   public:
@@ -66,15 +74,27 @@ class [[nodiscard]] Expected {
     Expected(CopyError error) : error_(error) {}
 
     bool ok() const { return value_.has_value(); }
-    T& operator*() { return *value_; }
-    const T& operator*() const { return *value_; }
-    T* operator->() { return &*value_; }
-    const T* operator->() const { return &*value_; }
-    const CopyError& error() const { return error_; }
+    T& operator*() { return Value(); }
+    const T& operator*() const { return Value(); }
+    T* operator->() { return &Value(); }
+    const T* operator->() const { return &Value(); }
+    const CopyError& error() const {
+        assert(!value_ && error_);
+        return *error_;
+    }
 
   private:
+    T& Value() {
+        assert(value_);
+        return *value_;
+    }
+    const T& Value() const {
+        assert(value_);
+        return *value_;
+    }
+
     std::optional<T> value_;
-    CopyError error_;
+    std::optional<CopyError> error_;
 };
 
 }  // namespace trekvoz::platform

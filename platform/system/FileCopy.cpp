@@ -10,6 +10,7 @@
 
 #include "platform/system/DirectFile.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/RegularFile.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
 #include "platform/system/UniqueFd.h"
@@ -23,35 +24,23 @@ namespace {
 // chunk left a 5 MB song's whole write-back to the flush).
 constexpr off_t kChunk = 1024 * 1024;
 
-struct OpenSource {
-    UniqueFd fd;
-    struct stat info {};
-};
-
 // Where the card refuses a temporary file or a rename into place.
 bool RefusesTempFiles(const CopyError& error) {
     return error.side == CopySide::Target && (error.error == EPERM || error.error == ENOTSUP ||
                                               error.error == ENOSYS || error.error == EXDEV);
 }
 
-Expected<OpenSource> Open(std::string_view source, std::optional<std::uint64_t> device) {
-    std::string path(source);
-    // O_NONBLOCK: should a FIFO have taken the file's place meanwhile, opening must not hang.
-    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    UniqueFd fd(open(path.c_str(), kFlags));
-    if (!fd.valid() && (errno == ENOENT || errno == ENOTDIR)) {
+Expected<OpenedFile> Open(std::string_view source, std::optional<std::uint64_t> device) {
+    OpenedFile opened = OpenRegularFile(std::string(source));
+    if (opened.error == ENOENT || opened.error == ENOTDIR) {
         // Spelt in other letter case, or with dot steps: look it up as Windows would.
         const PathStatus found = ProbePath(source);
         if (found.kind == EntryKind::File)
-            fd = UniqueFd(open(found.diskPath.c_str(), kFlags));
+            opened = OpenRegularFile(found.diskPath);
         else
-            errno = ENOENT;
+            opened.error = ENOENT;
     }
-    if (!fd.valid()) return SourceError(errno, device);
-    OpenSource opened{std::move(fd)};
-    if (fstat(opened.fd.get(), &opened.info) != 0) return SourceError(errno, device);
-    if (!S_ISREG(opened.info.st_mode))
-        return SourceError(S_ISDIR(opened.info.st_mode) ? EISDIR : EINVAL, device);
+    if (opened.error != 0) return SourceError(opened.error, device);
     return opened;
 }
 
@@ -119,7 +108,7 @@ CopyResult KernelCopy(int in, ChunkPacer& pacer) {
 
 // Copies the rest with read and write; both descriptors' offsets continue where the kernel
 // copy stopped.
-CopyResult PlainCopy(const OpenSource& in, ChunkPacer& pacer, const std::string& folder) {
+CopyResult PlainCopy(const OpenedFile& in, ChunkPacer& pacer, const std::string& folder) {
     std::vector<char> buffer(static_cast<std::size_t>(kChunk));
     for (;;) {
         const ssize_t got =
@@ -137,7 +126,7 @@ CopyResult PlainCopy(const OpenSource& in, ChunkPacer& pacer, const std::string&
 }
 
 // The whole source, from its start, into `out`, with the source's times.
-CopyResult CopyFrom(const OpenSource& in, int out, const std::string& folder, CopyPace* pace) {
+CopyResult CopyFrom(const OpenedFile& in, int out, const std::string& folder, CopyPace* pace) {
     if (lseek(in.fd.get(), 0, SEEK_SET) != 0) return SourceError(errno, in.info.st_dev);
     ChunkPacer pacer(out, pace);
     // copy_file_range may also stop early with 0 where it can't copy (some special file
@@ -181,7 +170,7 @@ CopyResult WriteSafely(bool& direct, bool& renamed, const std::string& target, F
 
 CopyResult CardWriter::Copy(std::string_view source, const std::string& target,
                             std::optional<std::uint64_t> sourceDevice, CopyPace* pace) {
-    Expected<OpenSource> in = Open(source, sourceDevice);
+    Expected<OpenedFile> in = Open(source, sourceDevice);
     if (!in.ok()) return in.error();
     const std::string folder = FolderOf(target);
     return WriteSafely(direct_, renamed_, target,
@@ -192,7 +181,7 @@ Expected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
                                                     const std::string& target,
                                                     std::optional<std::uint64_t> sourceDevice,
                                                     CopyPace& pace) {
-    Expected<OpenSource> in = Open(source, sourceDevice);
+    Expected<OpenedFile> in = Open(source, sourceDevice);
     if (!in.ok()) return in.error();
     Expected<ReplacingFile> file = ReplacingFile::Create(target);
     if (!file.ok()) return file.error();

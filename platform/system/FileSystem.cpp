@@ -5,8 +5,8 @@
 #include <sys/types.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "platform/system/DirHandle.h"
@@ -18,10 +18,6 @@
 namespace trekvoz::platform {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-};
 
 struct FoldedPath {
     std::string path;
@@ -221,9 +217,10 @@ std::string VolumeRoot(std::string_view path) {
         folder = resolver.Probe(parent.empty() ? "." : parent);
     }
     if (folder.kind != EntryKind::Directory) return "/";
-    const std::unique_ptr<char, FreeDeleter> canonical(realpath(folder.diskPath.c_str(), nullptr));
-    if (!canonical) return "/";
-    return LongestMountPrefix(ReadMountPoints(), canonical.get());
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(folder.diskPath, error);
+    if (error) return "/";
+    return LongestMountPrefix(ReadMountPoints(), canonical.native());
 }
 
 }  // namespace trekvoz::platform

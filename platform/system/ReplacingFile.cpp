@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
+#include "platform/system/Ascii.h"
 #include "platform/system/DirHandle.h"
+#include "platform/system/RegularFile.h"
 #include "platform/system/TargetFile.h"
 
 namespace trekvoz::platform {
@@ -24,18 +27,13 @@ constexpr std::size_t kTempRandomLength = 6;  // mkostemp's XXXXXX
 bool IsTempName(std::string_view name) {
     if (!name.starts_with(kTempPrefix) || name.size() != kTempPrefix.size() + kTempRandomLength)
         return false;
-    for (const char c : name.substr(kTempPrefix.size()))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    return true;
+    return std::ranges::all_of(name.substr(kTempPrefix.size()), IsAsciiAlphanumeric);
 }
 
 // Removes `path` when nobody holds a lock on it; the lock is held until it is gone.
 void RemoveIfUnlocked(const std::string& path) {
-    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-    struct stat info {};
-    if (!fd.valid() || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+    const OpenedFile file = OpenRegularFile(path, O_NOFOLLOW);
+    if (file.error != 0 || flock(file.fd.get(), LOCK_EX | LOCK_NB) != 0) return;
     (void)unlink(path.c_str());
 }
 

@@ -7,15 +7,11 @@ namespace trekvoz::platform {
 
 namespace {
 
-bool IsContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
 // Byte offset of each code point start, walking lead bytes only.
 std::size_t OffsetOfCodePoint(std::string_view text, std::size_t index) {
     std::size_t offset = 0;
     for (std::size_t seen = 0; offset < text.size(); ++offset) {
-        if (IsContinuation(static_cast<unsigned char>(text[offset]))) continue;
+        if (IsUtf8Continuation(text[offset])) continue;
         if (seen++ == index) return offset;
     }
     return text.size();
@@ -32,7 +28,7 @@ bool IsValidUtf8(std::string_view text) {
 
 std::size_t CodePointCount(std::string_view text) {
     std::size_t count = 0;
-    for (const char byte : text) count += IsContinuation(static_cast<unsigned char>(byte)) ? 0 : 1;
+    for (const char byte : text) count += IsUtf8Continuation(byte) ? 0 : 1;
     return count;
 }
 

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "platform/system/Utf8.h"
+
 namespace trekvoz::platform {
 
 namespace {
@@ -18,14 +20,6 @@ Converter OpenConverter(const char* to, const char* from) {
     iconv_t cd = iconv_open(to, from);
     // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's own failure value
     return Converter(cd == reinterpret_cast<iconv_t>(-1) ? nullptr : cd);
-}
-
-// Length of the UTF-8 sequence a lead byte starts; 1 for a stray byte.
-std::size_t Utf8SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC2) return 2;
-    return 1;
 }
 
 // Runs the converter over the whole input. An input sequence the target can't hold is
@@ -48,7 +42,7 @@ std::string Convert(const Converter& converter, std::string_view input,
         if (errno == E2BIG) continue;
         // EILSEQ, or EINVAL for a sequence cut off at the end.
         output.append(replacement);
-        const std::size_t step = std::min(inLeft, skip(static_cast<unsigned char>(*in)));
+        const std::size_t step = std::min(inLeft, skip(*in));
         in += step;
         inLeft -= step;
         iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
@@ -58,7 +52,7 @@ std::string Convert(const Converter& converter, std::string_view input,
 
 // A single-byte code page to UTF-8; a byte the code page leaves undefined becomes U+FFFD.
 std::string DecodeSingleByte(const char* codePage, std::string_view bytes) {
-    static const auto one = [](unsigned char) -> std::size_t { return 1; };
+    static const auto one = [](char) -> std::size_t { return 1; };
     return Convert(OpenConverter("UTF-8", codePage), bytes, "\xEF\xBF\xBD", one);
 }
 
@@ -71,9 +65,8 @@ std::string TagsAsQuestionMarks(std::string_view utf8) {
     for (;;) {
         const std::size_t at = utf8.find("\xF3\xA0");
         if (at == std::string_view::npos || at + 3 >= utf8.size()) break;
-        const auto third = static_cast<unsigned char>(utf8[at + 2]);
-        const auto fourth = static_cast<unsigned char>(utf8[at + 3]);
-        const bool tag = (third == 0x80 || third == 0x81) && (fourth & 0xC0) == 0x80;
+        const char third = utf8[at + 2];
+        const bool tag = (third == '\x80' || third == '\x81') && IsUtf8Continuation(utf8[at + 3]);
         text.append(utf8.substr(0, at));
         if (tag) {
             text.push_back('?');

@@ -13,12 +13,14 @@
 #include <functional>
 
 #include "copy/CopyEnableRule.h"
+#include "tests/support/NumberFormats.h"
 #include "tests/support/TempDir.h"
 
 namespace trekvoz {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kPointNumbers;
 using testing::TempDir;
 
 constexpr std::int64_t kSecond = 1'000'000'000;
@@ -47,7 +49,7 @@ struct PlanFixture {
     std::string Song(const std::string& name, std::size_t bytes) {
         std::string path = dir.write("music/" + name, std::string(bytes, 's'));
         SetTime(path, kSourceTime);
-        AddTrackFile(state.tracks(), path, '.');
+        AddTrackFile(state.tracks(), path, kPointNumbers);
         return path;
     }
     CopyPlan Plan() {
@@ -181,7 +183,7 @@ TEST(CopyPlanTest, APlanOfManyNewFilesIntoAFullFolderStaysLinear) {
         const std::string other = f.card + "/other " + std::to_string(i) + ".mp3";
         for (const std::string& path : {song, other})
             close(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-        AddTrackFile(f.state.tracks(), song, 0, '.');
+        AddTrackFile(f.state.tracks(), song, 0, kPointNumbers);
     }
     const auto start = std::chrono::steady_clock::now();
     const CopyPlan plan = f.Plan();

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "tests/support/NumberFormats.h"
+
 namespace trekvoz {
 namespace {
 
@@ -12,7 +14,7 @@ using platform::CopyError;
 using platform::CopySide;
 
 constexpr std::uint64_t kMB = 1024 * 1024;
-const NumberFormat kRussian{",", "\u00a0"};
+const platform::NumberFormat& kRussian = testing::kCommaNumbers;
 
 CopyError Error(CopyCause cause, CopySide side, int number = 0, bool oldGone = false) {
     CopyError error;

@@ -20,6 +20,7 @@
 #include "platform/system/UniqueFd.h"
 #include "platform/system/Windows1251.h"
 #include "tests/support/FaultFileSystem.h"
+#include "tests/support/NumberFormats.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmpfsMount.h"
@@ -28,6 +29,7 @@ namespace trekvoz {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kPointNumbers;
 using testing::ScriptedDialogs;
 using testing::TempDir;
 using Message = ScriptedDialogs::Message;
@@ -113,7 +115,7 @@ struct CopyRunFixture {
     std::string Found(const std::string& name, std::string title = {},
                       std::optional<std::int64_t> seconds = std::nullopt) {
         std::string path = dir.write("music/" + name, name);
-        AddTrackFile(state.tracks(), path, name.size(), '.',
+        AddTrackFile(state.tracks(), path, name.size(), kPointNumbers,
                      {std::move(title), seconds, MissingReason::None, {}});
         return path;
     }
@@ -483,7 +485,7 @@ TEST_F(CopyRunTest, ASongWrittenAgainDirectlyCountsOnce) {
     mounted.Set(faults);
     state.DestFolder = mountPoint;
     const std::string song = dir.write("music/song.mp3", std::string(1024 * 1024, 's'));
-    AddTrackFile(state.tracks(), song, '.');
+    AddTrackFile(state.tracks(), song, kPointNumbers);
 
     RunOnce();
     ASSERT_TRUE(window.Completed());
@@ -569,7 +571,7 @@ TEST(CopyRunBeforeCopyingTest, TheReportReadsTheMessageAndThatNothingWasCopied) 
             ASSERT_EQ(chmod(f.dir.write(c.named, "kept").c_str(), 0444), 0);
         for (const std::string& song : c.songs) {
             if (song.starts_with("again/")) {
-                AddTrackFile(f.state.tracks(), f.dir.at("music/" + song.substr(6)), '.');
+                AddTrackFile(f.state.tracks(), f.dir.at("music/" + song.substr(6)), kPointNumbers);
             } else if (song.starts_with("there/")) {
                 const std::string source = f.Found(song.substr(6));
                 const std::string copy = f.dir.write("card/" + song.substr(6), song.substr(6));
@@ -596,7 +598,7 @@ TEST_F(CopyRunTest, AFullCardEndsTheRunOnceKeepsTheListAndTheNextGoesOnInItsSubf
     window.makeSubfolder = window.writeMpl = window.writeM3u8 = true;
     Found("a.mp3");
     const std::string big = dir.write("music/big.mp3", std::string(512 * 1024, 'b'));
-    AddTrackFile(state.tracks(), big, '.');
+    AddTrackFile(state.tracks(), big, kPointNumbers);
     Found("c.mp3");
 
     RunOnce();

@@ -2,18 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/NumberFormats.h"
+
 namespace trekvoz {
 namespace {
 
 constexpr std::uint64_t kMB = 1024 * 1024;
-const NumberFormat kRussian{",", "\u00a0"};  // what QLocale gives for ru_RU
-const NumberFormat kEnglish{".", ","};
+const platform::NumberFormat& kRussian = testing::kCommaNumbers;
+const platform::NumberFormat& kEnglish = testing::kPointNumbers;
 
 TEST(ProgressTextTest, TheLineAtKnownByteCounts) {
     struct Case {
         const char* name;
         RunProgress progress;
-        NumberFormat format;
+        platform::NumberFormat format;
         const char* line;
     };
     const Case cases[] = {
@@ -59,6 +61,30 @@ TEST(ProgressTextTest, TheLineAtKnownByteCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ProgressLine(c.progress, c.format), c.line);
+    }
+}
+
+// Both separators as they are, whatever bytes they take.
+TEST(ProgressTextTest, TheLineInTheUsersFormat) {
+    struct Case {
+        const char* name;
+        platform::NumberFormat format;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"point", testing::kPointNumbers,
+         "Файл 1,234 из 10,000 · 12,345 из 123,456 МБайт · 8.4 МБайт/с · осталось 3 ч 41 мин"},
+        {"comma, no-break space groups", testing::kCommaNumbers,
+         "Файл 1\u00a0234 из 10\u00a0000 · 12\u00a0345 из 123\u00a0456 МБайт · 8,4 МБайт/с · "
+         "осталось 3 ч 41 мин"},
+        {"U+066B and U+066C", testing::kArabicNumbers,
+         "Файл 1\u066c234 из 10\u066c000 · 12\u066c345 из 123\u066c456 МБайт · 8\u066b4 МБайт/с · "
+         "осталось 3 ч 41 мин"},
+    };
+    const RunProgress progress{1234, 10000, 12345 * kMB, 123456 * kMB, 8.4 * kMB};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ProgressLine(progress, c.format), c.line);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/system/Utf8.h"
 #include "platform/system/Windows1251.h"
 #include "tests/core/playlists/TestPlaylists.h"
+#include "tests/support/NumberFormats.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmpfsMount.h"
 #include "tests/support/Unprivileged.h"
@@ -24,6 +25,8 @@
 namespace trekvoz {
 namespace {
 
+using testing::kCommaNumbers;
+using testing::kPointNumbers;
 using testing::TempDir;
 using namespace std::string_literals;
 
@@ -60,7 +63,7 @@ class PlaylistReaderTest : public ::testing::Test {
 
     static Entries Read(const std::string& playlist) {
         TrackList list;
-        ReadPlaylistEntries(list, playlist, ',');
+        ReadPlaylistEntries(list, playlist, kCommaNumbers);
         return EntriesOf(list);
     }
 
@@ -226,7 +229,7 @@ Entries ListedByPosition(const std::string& bytes, const std::string& playlist) 
         if (path == kUnresolved)
             AddMissingEntry(list, lines[i]);
         else
-            AddTrackFile(list, path, ',');
+            AddTrackFile(list, path, kCommaNumbers);
     }
     return EntriesOf(list);
 }
@@ -288,7 +291,7 @@ TEST_F(PlaylistReaderTest, WinampPlaylistsListWhatThePositionReaderListed) {
         const std::string playlist = dir_.write("Списки/winamp.m3u", c.bytes);
         const Entries byPosition = ListedByPosition(c.bytes, playlist);
         TrackList list;
-        ReadPlaylistEntries(list, playlist, ',');
+        ReadPlaylistEntries(list, playlist, kCommaNumbers);
         EXPECT_EQ(EntriesOf(list), byPosition);
         const auto found = std::count_if(byPosition.begin(), byPosition.end(),
                                          [](const Entry& e) { return e.source != "!!!"; });
@@ -426,7 +429,7 @@ TEST_F(PlaylistReaderTest, ReadsEveryFormatWithItsTitlesAndWhyAnEntryIsMissing) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         TrackList list;
-        ReadPlaylistEntries(list, dir_.write(c.file, c.bytes), ',');
+        ReadPlaylistEntries(list, dir_.write(c.file, c.bytes), kCommaNumbers);
         std::vector<Row> rows;
         list.ForEachEntry([&](const TrackEntry& e) {
             rows.push_back({{e.name, e.sizeText, e.source},
@@ -470,9 +473,9 @@ TEST_F(PlaylistReaderTest, UnreadablePlaylistGivesNoEntries) {
     std::filesystem::permissions(open, std::filesystem::perms::all);
     const std::optional<int> result = testing::RunUnprivileged([&] {
         TrackList list;
-        ReadPlaylistEntries(list, locked, '.');
+        ReadPlaylistEntries(list, locked, kPointNumbers);
         if (!list.NameQueue.IsEmpty()) return 2;
-        ReadPlaylistEntries(list, open, '.');
+        ReadPlaylistEntries(list, open, kPointNumbers);
         return list.NameQueue.Count() == 1 ? 0 : 3;
     });
     if (!result) GTEST_SKIP() << "cannot run a child process as user 65534";

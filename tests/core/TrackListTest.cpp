@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/support/NumberFormats.h"
 #include "tests/support/PlainNumber.h"
 #include "tests/support/TempDir.h"
 
 namespace trekvoz {
 namespace {
 
+using testing::kCommaNumbers;
+using testing::kPointNumbers;
 using testing::TempDir;
 
 // A file of `bytes` bytes; sparse, so gigabytes cost nothing.
@@ -47,9 +50,10 @@ TEST(AddTrackFileTest, GivesMegabytesInHundredthsTiesToEven) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
         const std::string path = SizedFile(dir, std::to_string(c.bytes) + ".mp3", c.bytes);
-        for (const auto& [separator, text] : {std::pair{'.', c.point}, std::pair{',', c.comma}}) {
+        for (const auto& [numbers, text] :
+             {std::pair{kPointNumbers, c.point}, std::pair{kCommaNumbers, c.comma}}) {
             TrackList list;
-            AddTrackFile(list, path, separator);
+            AddTrackFile(list, path, numbers);
             ASSERT_EQ(list.SizeQueue.Count(), 1);
             EXPECT_EQ(list.SizeQueue.Last(), text);
             EXPECT_EQ(list.LastSizeMB, testing::PlainNumber(c.point));
@@ -64,7 +68,7 @@ TEST(AddTrackFileTest, EntryKeepsThePathsSpellingAndGetsTheSizeOfTheFileItNames)
     SizedFile(dir, "song-other.mp3", 1048576);
     const std::string asked = dir.at("SONG.MP3");
     TrackList list;
-    AddTrackFile(list, asked, '.');
+    AddTrackFile(list, asked, kPointNumbers);
     EXPECT_EQ(list.NameQueue.Last(), "SONG.MP3");
     EXPECT_EQ(list.SizeQueue.Last(), "3.57");
     EXPECT_EQ(list.SourceQueue.Last(), asked);
@@ -76,7 +80,7 @@ TEST(AddTrackFileTest, PathNamingNoFileGetsSizeZero) {
         SCOPED_TRACE(path);
         TrackList list;
         list.TotalSizeMB = 2.5;
-        AddTrackFile(list, path, ',');
+        AddTrackFile(list, path, kCommaNumbers);
         EXPECT_EQ(list.NameQueue.Count(), 1);
         EXPECT_EQ(list.SizeQueue.Last(), "0");
         EXPECT_EQ(list.SourceQueue.Last(), path);
@@ -87,8 +91,8 @@ TEST(AddTrackFileTest, PathNamingNoFileGetsSizeZero) {
 TEST(AddTrackFileTest, TwoFilesInARowAddUp) {
     TempDir dir;
     TrackList list;
-    AddTrackFile(list, SizedFile(dir, "a.mp3", 3744563), '.');
-    AddTrackFile(list, SizedFile(dir, "b", 131072), '.');
+    AddTrackFile(list, SizedFile(dir, "a.mp3", 3744563), kPointNumbers);
+    AddTrackFile(list, SizedFile(dir, "b", 131072), kPointNumbers);
     EXPECT_EQ(list.TotalSizeMB, 3.57 + 0.12);
     EXPECT_EQ(list.LastSizeMB, 0.12);
     EXPECT_EQ(list.NameQueue.Last(), "b");
@@ -113,9 +117,9 @@ TEST(TrackListTest, RemovingAnEntryKeepsTheQueuesAndDetailsInStep) {
     c.title = "C";
     c.lengthSeconds = 7;
     TrackList list;
-    AddTrackFile(list, "/music/a.mp3", 1048576, '.', a);
+    AddTrackFile(list, "/music/a.mp3", 1048576, kPointNumbers, a);
     AddMissingEntry(list, "gone.mp3", gone);
-    AddTrackFile(list, "/music/c.mp3", 0, '.', c);
+    AddTrackFile(list, "/music/c.mp3", 0, kPointNumbers, c);
 
     EXPECT_FALSE(list.RemoveEntry(0));
     EXPECT_FALSE(list.RemoveEntry(4));

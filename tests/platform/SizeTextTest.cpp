@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/NumberFormats.h"
+
 namespace trekvoz::platform {
 namespace {
 
@@ -31,36 +33,61 @@ const FormatCase kFormatCases[] = {
     {-0.0, "0"},
 };
 
-TEST(SizeTextTest, FormatsInGeneralDecimalFormWithEitherSeparator) {
-    for (const FormatCase& c : kFormatCases) {
-        SCOPED_TRACE(c.point);
-        const std::string expected = c.point;
-        EXPECT_EQ(FormatSizeText(c.value, '.'), expected);
-        std::string comma = expected;
-        for (char& ch : comma)
-            if (ch == '.') ch = ',';
-        EXPECT_EQ(FormatSizeText(c.value, ','), comma);
+// The decimal separator is put in and read back as it is, however many bytes it takes; the
+// group separator never shows in a size text.
+struct NamedFormat {
+    const char* name;
+    platform::NumberFormat numbers;
+};
+const NamedFormat kFormats[] = {
+    {"point", testing::kPointNumbers},
+    {"comma, no-break space groups", testing::kCommaNumbers},
+    {"U+066B", testing::kArabicNumbers},
+};
+
+// The text with its "." written as `numbers` writes it.
+std::string WithSeparator(std::string text, const platform::NumberFormat& numbers) {
+    if (const auto point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, numbers.decimalPoint);
+    return text;
+}
+
+TEST(SizeTextTest, FormatsInGeneralDecimalFormWithTheUsersSeparator) {
+    for (const NamedFormat& format : kFormats) {
+        for (const FormatCase& c : kFormatCases) {
+            SCOPED_TRACE(std::string(c.point) + " with " + format.name);
+            EXPECT_EQ(FormatSizeText(c.value, format.numbers),
+                      WithSeparator(c.point, format.numbers));
+        }
     }
 }
 
 TEST(SizeTextTest, ParsesWhatItFormats) {
-    for (const char separator : {'.', ','}) {
+    for (const NamedFormat& format : kFormats) {
         for (const FormatCase& c : kFormatCases) {
-            SCOPED_TRACE(std::string(c.point) + " with '" + separator + "'");
-            const std::string text = FormatSizeText(c.value, separator);
-            const auto parsed = ParseSizeText(text, separator);
+            SCOPED_TRACE(std::string(c.point) + " with " + format.name);
+            const std::string text = FormatSizeText(c.value, format.numbers);
+            const auto parsed = ParseSizeText(text, format.numbers);
             ASSERT_TRUE(parsed.has_value());
-            EXPECT_EQ(FormatSizeText(*parsed, separator), text);
+            EXPECT_EQ(FormatSizeText(*parsed, format.numbers), text);
         }
+        EXPECT_DOUBLE_EQ(*ParseSizeText(WithSeparator("3.57", format.numbers), format.numbers),
+                         3.57)
+            << format.name;
     }
-    EXPECT_DOUBLE_EQ(*ParseSizeText("3,57", ','), 3.57);
-    EXPECT_DOUBLE_EQ(*ParseSizeText("3.57", '.'), 3.57);
 }
 
 TEST(SizeTextTest, RefusesOtherTexts) {
     for (const char* text : {"", "Не найден!", "3.57", "1,2,3", "3,57x", " 3", "1e5", "0x10"})
-        EXPECT_FALSE(ParseSizeText(text, ',').has_value()) << text;
-    EXPECT_FALSE(ParseSizeText("3,57", '.').has_value());
+        EXPECT_FALSE(ParseSizeText(text, testing::kCommaNumbers).has_value()) << text;
+    EXPECT_FALSE(ParseSizeText("3,57", testing::kPointNumbers).has_value());
+    // Another separator, a separator cut in half, two of them.
+    const std::string sep = testing::kArabicNumbers.decimalPoint;
+    const std::string first = sep.substr(0, 1);
+    const std::string second = sep.substr(1);
+    for (const std::string& text : {std::string("3.57"), std::string("3,57"), "3" + first + "57",
+                                    "3" + second + "57", "3" + sep + "5" + sep + "7"})
+        EXPECT_FALSE(ParseSizeText(text, testing::kArabicNumbers).has_value()) << text;
 }
 
 }  // namespace

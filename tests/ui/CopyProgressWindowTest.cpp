@@ -34,10 +34,10 @@ const char* const kEject = "Все файлы записаны на карту �
 
 // Дорога.m3u lists one, two, big and four; the card is the fault file system over a folder,
 // mounted by each test that needs it. With the options as they start the card gets
-// Doroga.mpl and Doroga_one.mp3 … Doroga_four.mp3.
+// Doroga.mpl and Doroga_one.mp3 … Doroga_four.mp3. Numbers are written as on a Russian desktop.
 class SlowCardFixture : public WindowFixture {
   protected:
-    SlowCardFixture() {
+    SlowCardFixture() : WindowFixture(kCommaNumbers) {
         std::string playlist = "#EXTM3U\r\n";
         for (std::size_t i = 0; i < kSongs.size(); ++i) {
             const std::size_t bytes = kSongs[i] == "big" ? kBig : kSmall;
@@ -401,7 +401,7 @@ TEST_F(CopyProgressWindowTest, ASecondRunOntoACardWithTwoSecondTimesCopiesNothin
     EXPECT_EQ(first.st_mtim.tv_nsec, 0) << "stored in steps of 2 s";
 
     OpenAndChoose();
-    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 3.18 МБайт\nБудет записано: 0 МБайт");
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 3,18 МБайт\nБудет записано: 0 МБайт");
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     EXPECT_EQ(Report(),

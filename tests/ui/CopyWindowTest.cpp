@@ -12,9 +12,10 @@ namespace {
 
 // Дорога.m3u lists a Cyrillic mp3 with its title and length, a missing file, a .wav and a
 // plain mp3 with neither; the card is an empty folder chosen through the real folder button.
+// Numbers are written as on a Russian desktop.
 class CopyWindowTest : public WindowFixture {
   protected:
-    CopyWindowTest() {
+    CopyWindowTest() : WindowFixture(kCommaNumbers) {
         rain = temp.write("music/Летний дождь.mp3", std::string(300000, 'r'));
         one = temp.write("music/one.mp3", std::string(1000, '1'));
         temp.write("music/two.wav", "w");

@@ -1,6 +1,8 @@
 #include <QHelpEvent>
+#include <QPlainTextEdit>
 #include <QToolTip>
 
+#include "tests/support/TmpfsMount.h"
 #include "tests/ui/WindowFixture.h"
 
 #include <cmath>
@@ -13,7 +15,8 @@ using Table = std::vector<std::vector<std::string>>;
 // A music folder with files of known sizes and a playlist naming them in Winamp's form.
 class TrackListWindowTest : public WindowFixture {
   protected:
-    explicit TrackListWindowTest(char decimalSeparator = '.') : WindowFixture(decimalSeparator) {
+    explicit TrackListWindowTest(platform::NumberFormat format = kPointNumbers)
+        : WindowFixture(std::move(format)) {
         temp.write("music/one.mp3", std::string(1048576, 'a'));   // 1 MB
         temp.write("music/two.wav", std::string(3744563, 'b'));   // 3.57 MB
         temp.write("music/Three.MP3", std::string(131072, 'c'));  // 0.12 MB
@@ -268,22 +271,72 @@ TEST_F(TrackListWindowTest, ClearingForgetsTheFolderButKeepsTheSizes) {
     EXPECT_EQ(form.State().FreeSpaceMB, freeSpace);
 }
 
-class CommaSeparatorTest : public TrackListWindowTest {
+// The window as a user with these regional settings sees it: sizes, the total, the free space
+// and what a run would write with the decimal separator alone; the progress line and the
+// report with both separators.
+class UsersNumbersTest : public TrackListWindowTest,
+                         public ::testing::WithParamInterface<platform::NumberFormat> {
   protected:
-    CommaSeparatorTest() : TrackListWindowTest(',') {}
+    UsersNumbersTest() : TrackListWindowTest(GetParam()) {}
+
+    // The text of the window's label that says `what`, empty when none does.
+    std::string LabelSaying(const std::string& what) {
+        for (const auto* label : form.findChildren<platform::ElidedLabel*>()) {
+            const std::string caption = label->Caption().toStdString();
+            if (caption.find(what) != std::string::npos) return caption;
+        }
+        return {};
+    }
 };
 
-TEST_F(CommaSeparatorTest, SizesAndTotalUseTheUsersSeparator) {
+TEST_P(UsersNumbersTest, SizesAndTotalUseTheUsersSeparator) {
     Open(Playlist("list.m3u", {"Three.MP3", "four.mp3", "two.wav"}));
     Toggle("CheckBox3");
-    EXPECT_EQ(
-        Rows(),
-        (Table{{"1", "Three.MP3", "0,12"}, {"2", "four.mp3", "0,88"}, {"3", "two.wav", "3,57"}}));
-    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 4,57 МБайт");
+    EXPECT_EQ(Rows(), (Table{{"1", "Three.MP3", Figure("0.12")},
+                             {"2", "four.mp3", Figure("0.88")},
+                             {"3", "two.wav", Figure("3.57")}}));
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: " + Figure("4.57") + " МБайт");
 
     Open(Playlist("sum.m3u", std::vector<std::string>(59, "Three.MP3")));  // 59 x 0.12
-    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 7,08 МБайт");
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: " + Figure("7.08") + " МБайт");
+
+    dialogs.AnswerOpenFile(temp.at("music/two.wav"));
+    Click("Button4");
+    EXPECT_EQ(Cell(2, 60), Figure("3.57"));
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: " + Figure("10.65") + " МБайт");
 }
+
+TEST_P(UsersNumbersTest, TheCardsAndTheRunsFiguresUseTheUsersFormat) {
+    const std::string card = temp.mkdir("card");
+    const TmpfsMount mount(card, "4200k");  // 4.1 MB free, as the free space is counted
+    if (!mount.mounted()) GTEST_SKIP() << mount.error();
+    // Each tiny file counts 0 in the total but takes a page of the card.
+    for (const char* tiny : {"tiny1.mp3", "tiny2.mp3", "tiny3.mp3"})
+        temp.write(std::string("music/") + tiny, std::string(100, 't'));
+    Open(Playlist("list.m3u", {"one.mp3", "Three.MP3", "tiny1.mp3", "tiny2.mp3", "tiny3.mp3"}));
+    dialogs.AnswerSelectDirectory(card);
+    Click("Button5");
+
+    EXPECT_EQ(Label("Label4"), "Свободно на диске: " + Figure("4.1") + " МБайт.");
+    EXPECT_NE(Label("Label2").find("Общий размер файлов: " + Figure("1.12") + " МБайт"),
+              std::string::npos);
+    EXPECT_NE(LabelSaying("Будет записано: ").find("Будет записано: " + Figure("1.14") + " МБайт"),
+              std::string::npos)
+        << LabelSaying("Будет записано: ");
+
+    PressCopy();
+    const std::string report = Find<QPlainTextEdit>("Report").toPlainText().toStdString();
+    EXPECT_EQ(report.rfind("Скопировано файлов: 5 (" + Figure("1.1") + " МБайт за ", 0), 0u)
+        << report;
+    EXPECT_EQ(Label("ProgressLine").rfind("Файл 5 из 5 · " + Figure("1.1 из 1.1") + " МБайт", 0),
+              0u)
+        << Label("ProgressLine");
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, UsersNumbersTest, ::testing::Values(kPointNumbers, kCommaNumbers),
+                         [](const ::testing::TestParamInfo<platform::NumberFormat>& row) {
+                             return std::string(row.param.decimalPoint == "." ? "Point" : "Comma");
+                         });
 
 }  // namespace
 }  // namespace trekvoz::testing

@@ -12,6 +12,7 @@
 
 #include "platform/gui/ElidedLabel.h"
 #include "platform/gui/StringGrid.h"
+#include "tests/support/NumberFormats.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "ui/TAboutBox.h"
@@ -22,10 +23,12 @@ namespace trekvoz::testing {
 // The real main window and About box, shown offscreen, driven through their controls.
 class WindowFixture : public ::testing::Test {
   protected:
-    explicit WindowFixture(char decimalSeparator = '.')
+    // `format`: the user's regional settings, as the window is handed them at start-up.
+    explicit WindowFixture(platform::NumberFormat format = kPointNumbers)
         : folders(temp.at("config/trekvoz.conf"),
                   {{temp.at("media/user")}, temp.at("home/Music"), temp.at("home")}),
-          form(dialogs, folders, decimalSeparator),
+          numbers(std::move(format)),
+          form(dialogs, folders, numbers),
           about(form) {
         form.SetAboutBox(about);
         form.show();
@@ -45,6 +48,13 @@ class WindowFixture : public ::testing::Test {
         return Find<platform::ElidedLabel>(name).Caption().toStdString();
     }
     std::string Cell(int column, int row) { return Grid().Cell(column, row).toStdString(); }
+    // Figures written with "." as this window writes them: with the user's decimal separator.
+    std::string Figure(std::string text) const {
+        for (auto point = text.find('.'); point != std::string::npos;
+             point = text.find('.', point + numbers.decimalPoint.size()))
+            text.replace(point, 1, numbers.decimalPoint);
+        return text;
+    }
 
     // A user's click: does nothing on a disabled button.
     void Click(const char* name) { QTest::mouseClick(&Button(name), Qt::LeftButton); }
@@ -123,6 +133,7 @@ class WindowFixture : public ::testing::Test {
     ScriptedDialogs dialogs;
     TempDir temp;
     platform::FolderMemory folders;  // in the temporary folder; none of its folders exists
+    const platform::NumberFormat numbers;
     TForm1 form;
     TAboutBox about;
 };
