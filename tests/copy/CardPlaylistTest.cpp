@@ -125,10 +125,15 @@ TEST_F(PlanPlaylistsTest, FailuresGiveTheMessageWithTheCauseAndLeaveNothing) {
         const char* cause;
     };
     const Case cases[] = {
-        {"folder gone", At(Mpl(), dir.at("missing") + "/Mix.mpl"),
-         "карта извлечена или недоступна"},
-        {"read-only playlist there", M3u8("Locked.m3u8"), "файл на карте только для чтения"},
-        {"a folder of that name", Mpl("Folder.mpl"), "на карте папка с таким именем"},
+        {.name = "folder gone",
+         .playlist = At(Mpl(), dir.at("missing") + "/Mix.mpl"),
+         .cause = "карта извлечена или недоступна"},
+        {.name = "read-only playlist there",
+         .playlist = M3u8("Locked.m3u8"),
+         .cause = "файл на карте только для чтения"},
+        {.name = "a folder of that name",
+         .playlist = Mpl("Folder.mpl"),
+         .cause = "на карте папка с таким именем"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

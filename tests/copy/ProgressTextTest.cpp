@@ -19,44 +19,48 @@ TEST(ProgressTextTest, TheLineAtKnownByteCounts) {
         const char* line;
     };
     const Case cases[] = {
-        {"the issue's example",
-         {3, 40, 120 * kMB, 1900 * kMB, 8.4 * kMB},
-         {",", " "},
-         "Файл 3 из 40 · 120 из 1 900 МБайт · 8,4 МБайт/с · осталось 4 мин"},
-        {"the user's separators",
-         {1234, 10000, 12345 * kMB, 123456 * kMB, 250.4 * kMB},
-         kRussian,
-         "Файл 1\u00a0234 из 10\u00a0000 · 12\u00a0345 из 123\u00a0456 МБайт · 250 МБайт/с · "
-         "осталось 8 мин"},
-        {"a small total keeps a decimal",
-         {1, 2, 3 * kMB / 2, 7 * kMB / 2, 1.5 * kMB},
-         kEnglish,
-         "Файл 1 из 2 · 1.5 из 3.5 МБайт · 1.5 МБайт/с · осталось 2 с"},
-        {"before the speed is known",
-         {1, 5, 0, 85 * kMB, std::nullopt},
-         kRussian,
-         "Файл 1 из 5 · 0 из 85 МБайт"},
-        {"before the first file",
-         {0, 5, 0, 85 * kMB, std::nullopt},
-         kRussian,
-         "Файл 1 из 5 · 0 из 85 МБайт"},
-        {"all written, the last flush to come",
-         {5, 5, 85 * kMB, 85 * kMB, 6 * kMB},
-         kRussian,
-         "Файл 5 из 5 · 85 из 85 МБайт · 6,0 МБайт/с"},
-        {"a source that grew counts no further than the total",
-         {2, 2, 12 * kMB, 10 * kMB, 2 * kMB},
-         kRussian,
-         "Файл 2 из 2 · 10 из 10 МБайт · 2,0 МБайт/с"},
-        {"stalled: no time left to tell",
-         {2, 3, 4 * kMB, 30 * kMB, 0.0},
-         kRussian,
-         "Файл 2 из 3 · 4 из 30 МБайт · 0,0 МБайт/с"},
-        {"nothing to copy", {0, 0, 0, 0, std::nullopt}, kRussian, "Файл 0 из 0 · 0,0 из 0,0 МБайт"},
-        {"hours left",
-         {1, 1, 0, 30000 * kMB, 5 * kMB},
-         kRussian,
-         "Файл 1 из 1 · 0 из 30\u00a0000 МБайт · 5,0 МБайт/с · осталось 1 ч 40 мин"},
+        {.name = "the issue's example",
+         .progress = {3, 40, 120 * kMB, 1900 * kMB, 8.4 * kMB},
+         .format = {",", " "},
+         .line = "Файл 3 из 40 · 120 из 1 900 МБайт · 8,4 МБайт/с · осталось 4 мин"},
+        {.name = "the user's separators",
+         .progress = {1234, 10000, 12345 * kMB, 123456 * kMB, 250.4 * kMB},
+         .format = kRussian,
+         .line =
+             "Файл 1\u00a0234 из 10\u00a0000 · 12\u00a0345 из 123\u00a0456 МБайт · 250 МБайт/с · "
+             "осталось 8 мин"},
+        {.name = "a small total keeps a decimal",
+         .progress = {1, 2, 3 * kMB / 2, 7 * kMB / 2, 1.5 * kMB},
+         .format = kEnglish,
+         .line = "Файл 1 из 2 · 1.5 из 3.5 МБайт · 1.5 МБайт/с · осталось 2 с"},
+        {.name = "before the speed is known",
+         .progress = {1, 5, 0, 85 * kMB, std::nullopt},
+         .format = kRussian,
+         .line = "Файл 1 из 5 · 0 из 85 МБайт"},
+        {.name = "before the first file",
+         .progress = {0, 5, 0, 85 * kMB, std::nullopt},
+         .format = kRussian,
+         .line = "Файл 1 из 5 · 0 из 85 МБайт"},
+        {.name = "all written, the last flush to come",
+         .progress = {5, 5, 85 * kMB, 85 * kMB, 6 * kMB},
+         .format = kRussian,
+         .line = "Файл 5 из 5 · 85 из 85 МБайт · 6,0 МБайт/с"},
+        {.name = "a source that grew counts no further than the total",
+         .progress = {2, 2, 12 * kMB, 10 * kMB, 2 * kMB},
+         .format = kRussian,
+         .line = "Файл 2 из 2 · 10 из 10 МБайт · 2,0 МБайт/с"},
+        {.name = "stalled: no time left to tell",
+         .progress = {2, 3, 4 * kMB, 30 * kMB, 0.0},
+         .format = kRussian,
+         .line = "Файл 2 из 3 · 4 из 30 МБайт · 0,0 МБайт/с"},
+        {.name = "nothing to copy",
+         .progress = {0, 0, 0, 0, std::nullopt},
+         .format = kRussian,
+         .line = "Файл 0 из 0 · 0,0 из 0,0 МБайт"},
+        {.name = "hours left",
+         .progress = {1, 1, 0, 30000 * kMB, 5 * kMB},
+         .format = kRussian,
+         .line = "Файл 1 из 1 · 0 из 30\u00a0000 МБайт · 5,0 МБайт/с · осталось 1 ч 40 мин"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,14 +76,20 @@ TEST(ProgressTextTest, TheLineInTheUsersFormat) {
         const char* line;
     };
     const Case cases[] = {
-        {"point", testing::kPointNumbers,
-         "Файл 1,234 из 10,000 · 12,345 из 123,456 МБайт · 8.4 МБайт/с · осталось 3 ч 41 мин"},
-        {"comma, no-break space groups", testing::kCommaNumbers,
-         "Файл 1\u00a0234 из 10\u00a0000 · 12\u00a0345 из 123\u00a0456 МБайт · 8,4 МБайт/с · "
-         "осталось 3 ч 41 мин"},
-        {"U+066B and U+066C", testing::kArabicNumbers,
-         "Файл 1\u066c234 из 10\u066c000 · 12\u066c345 из 123\u066c456 МБайт · 8\u066b4 МБайт/с · "
-         "осталось 3 ч 41 мин"},
+        {.name = "point",
+         .format = testing::kPointNumbers,
+         .line =
+             "Файл 1,234 из 10,000 · 12,345 из 123,456 МБайт · 8.4 МБайт/с · осталось 3 ч 41 мин"},
+        {.name = "comma, no-break space groups",
+         .format = testing::kCommaNumbers,
+         .line =
+             "Файл 1\u00a0234 из 10\u00a0000 · 12\u00a0345 из 123\u00a0456 МБайт · 8,4 МБайт/с · "
+             "осталось 3 ч 41 мин"},
+        {.name = "U+066B and U+066C",
+         .format = testing::kArabicNumbers,
+         .line = "Файл 1\u066c234 из 10\u066c000 · 12\u066c345 из 123\u066c456 МБайт · 8\u066b4 "
+                 "МБайт/с · "
+                 "осталось 3 ч 41 мин"},
     };
     const RunProgress progress{1234, 10000, 12345 * kMB, 123456 * kMB, 8.4 * kMB};
     for (const Case& c : cases) {
@@ -95,17 +105,17 @@ TEST(ProgressTextTest, TimesRoundedAsTheyAreSaid) {
         const char* taken;
     };
     const Case cases[] = {
-        {0.2, "1 с", "0,2 с"},
-        {2.46, "3 с", "2,5 с"},
-        {9.96, "10 с", "10 с"},
-        {44.5, "45 с", "45 с"},
-        {59.2, "1 мин", "59 с"},
-        {61, "2 мин", "1 мин 1 с"},
-        {226, "4 мин", "3 мин 46 с"},
-        {3599, "1 ч", "59 мин 59 с"},
-        {3600, "1 ч", "1 ч"},
-        {3601, "1 ч 1 мин", "1 ч"},
-        {6000, "1 ч 40 мин", "1 ч 40 мин"},
+        {.seconds = 0.2, .left = "1 с", .taken = "0,2 с"},
+        {.seconds = 2.46, .left = "3 с", .taken = "2,5 с"},
+        {.seconds = 9.96, .left = "10 с", .taken = "10 с"},
+        {.seconds = 44.5, .left = "45 с", .taken = "45 с"},
+        {.seconds = 59.2, .left = "1 мин", .taken = "59 с"},
+        {.seconds = 61, .left = "2 мин", .taken = "1 мин 1 с"},
+        {.seconds = 226, .left = "4 мин", .taken = "3 мин 46 с"},
+        {.seconds = 3599, .left = "1 ч", .taken = "59 мин 59 с"},
+        {.seconds = 3600, .left = "1 ч", .taken = "1 ч"},
+        {.seconds = 3601, .left = "1 ч 1 мин", .taken = "1 ч"},
+        {.seconds = 6000, .left = "1 ч 40 мин", .taken = "1 ч 40 мин"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);

@@ -168,54 +168,58 @@ TEST_P(CardEndingFaultTest, OneMessageTheRecordKeptAndTheNextPressCopiesAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, CardEndingFaultTest,
-    ::testing::Values(FaultRow{"FullAtTheThirdFile",
-                               [](Faults& f, std::size_t mpl) {
-                                   f.writeErrno = ENOSPC;
-                                   f.writeAfter = mpl + 2 * kSongBytes + 1000;
-                               },
-                               true,
-                               true,
-                               2,
-                               "нет места на карте",
-                               {},
-                               {"one", "two"},
-                               Lines{"one", "two"}},
-                      FaultRow{"FailingAtTheSecondFile",
-                               [](Faults& f, std::size_t mpl) {
-                                   f.writeErrno = EIO;
-                                   f.writeAfter = mpl + kSongBytes + 1000;
-                               },
-                               true,
-                               false,
-                               1,
-                               "карта извлечена или недоступна. Плейлист Doroga.mpl не обновлён",
-                               {},
-                               {"one"},
-                               kSongs},
-                      FaultRow{"WriteProtectedWithoutMplIntoASubfolder",
-                               [](Faults& f, std::size_t) { f.readOnly = true; },
-                               false,
-                               true,
-                               0,
-                               "карта защищена от записи",
-                               {},
-                               {},
-                               std::nullopt},
-                      FaultRow{"NoRenameAndFullAtAFileThatReplacesAnOldOne",
-                               [](Faults& f, std::size_t mpl) {
-                                   f.renameErrno = EPERM;
-                                   // The .mpl goes twice: the try through a temporary
-                                   // file, then directly.
-                                   f.writeErrno = ENOSPC;
-                                   f.writeAfter = 2 * mpl + kSongBytes + 1000;
-                               },
-                               true,
-                               false,
-                               1,
-                               "нет места на карте, прежний файл на карте удалён",
-                               {"two"},
-                               {"one"},
-                               Lines{"one"}}),
+    ::testing::Values(
+        FaultRow{.name = "FullAtTheThirdFile",
+                 .faults =
+                     [](Faults& f, std::size_t mpl) {
+                         f.writeErrno = ENOSPC;
+                         f.writeAfter = mpl + 2 * kSongBytes + 1000;
+                     },
+                 .mpl = true,
+                 .subfolder = true,
+                 .failing = 2,
+                 .cause = "нет места на карте",
+                 .before = {},
+                 .onCard = {"one", "two"},
+                 .mplLines = Lines{"one", "two"}},
+        FaultRow{.name = "FailingAtTheSecondFile",
+                 .faults =
+                     [](Faults& f, std::size_t mpl) {
+                         f.writeErrno = EIO;
+                         f.writeAfter = mpl + kSongBytes + 1000;
+                     },
+                 .mpl = true,
+                 .subfolder = false,
+                 .failing = 1,
+                 .cause = "карта извлечена или недоступна. Плейлист Doroga.mpl не обновлён",
+                 .before = {},
+                 .onCard = {"one"},
+                 .mplLines = kSongs},
+        FaultRow{.name = "WriteProtectedWithoutMplIntoASubfolder",
+                 .faults = [](Faults& f, std::size_t) { f.readOnly = true; },
+                 .mpl = false,
+                 .subfolder = true,
+                 .failing = 0,
+                 .cause = "карта защищена от записи",
+                 .before = {},
+                 .onCard = {},
+                 .mplLines = std::nullopt},
+        FaultRow{.name = "NoRenameAndFullAtAFileThatReplacesAnOldOne",
+                 .faults =
+                     [](Faults& f, std::size_t mpl) {
+                         f.renameErrno = EPERM;
+                         // The .mpl goes twice: the try through a temporary
+                         // file, then directly.
+                         f.writeErrno = ENOSPC;
+                         f.writeAfter = 2 * mpl + kSongBytes + 1000;
+                     },
+                 .mpl = true,
+                 .subfolder = false,
+                 .failing = 1,
+                 .cause = "нет места на карте, прежний файл на карте удалён",
+                 .before = {"two"},
+                 .onCard = {"one"},
+                 .mplLines = Lines{"one"}}),
     [](const ::testing::TestParamInfo<FaultRow>& row) { return std::string(row.param.name); });
 
 // A write-protected card refuses what comes before the first file: the one message, then the
@@ -261,9 +265,16 @@ TEST_P(CardRefusalTest, TheReportAfterTheMessageSaysNothingWasCopied) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, CardRefusalTest,
-    ::testing::Values(RefusalCase{"TheMpl", true, false, "Doroga.mpl"},
-                      RefusalCase{"TheSubfolderBeforeTheMplInIt", true, true, "Doroga/Doroga.mpl"},
-                      RefusalCase{"TheSubfolderWithoutAPlaylist", false, true, ""}),
+    ::testing::Values(
+        RefusalCase{.name = "TheMpl", .mpl = true, .subfolder = false, .refused = "Doroga.mpl"},
+        RefusalCase{.name = "TheSubfolderBeforeTheMplInIt",
+                    .mpl = true,
+                    .subfolder = true,
+                    .refused = "Doroga/Doroga.mpl"},
+        RefusalCase{.name = "TheSubfolderWithoutAPlaylist",
+                    .mpl = false,
+                    .subfolder = true,
+                    .refused = ""}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
 
 class CardFaultWindowTest : public CardFaultFixture {};

@@ -322,13 +322,25 @@ TEST_P(CloseQuestionTest, ClosingWhileCopyingAsksWhetherToStop) {
               MplOf(c.stop ? Lines{"one", "two"} : kSongs));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, CloseQuestionTest,
-    ::testing::Values(
-        CloseCase{"GoOnAndTheWindowStays", false, false, false, {"big", "four", "one", "two"}},
-        CloseCase{"StopAndTheWindowClosesAfter", true, false, true, {"one", "two"}},
-        CloseCase{"TheRunEndsWhileAsked", false, true, true, {"big", "four", "one", "two"}}),
-    [](const ::testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestionTest,
+                         ::testing::Values(CloseCase{.name = "GoOnAndTheWindowStays",
+                                                     .stop = false,
+                                                     .endsMeanwhile = false,
+                                                     .closes = false,
+                                                     .onCard = {"big", "four", "one", "two"}},
+                                           CloseCase{.name = "StopAndTheWindowClosesAfter",
+                                                     .stop = true,
+                                                     .endsMeanwhile = false,
+                                                     .closes = true,
+                                                     .onCard = {"one", "two"}},
+                                           CloseCase{.name = "TheRunEndsWhileAsked",
+                                                     .stop = false,
+                                                     .endsMeanwhile = true,
+                                                     .closes = true,
+                                                     .onCard = {"big", "four", "one", "two"}}),
+                         [](const ::testing::TestParamInfo<CloseCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // The copy is of what was read, and the report counts that; the progress counts no further
 // than the planned size. The next plan compares the card with the source as it is then.
@@ -379,12 +391,12 @@ TEST_P(ChangingSourceTest, ASourceThatGrowsOrShrinksWhileItIsCopied) {
         << Report();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ChangingSourceTest,
-                         ::testing::Values(SourceChange{"Grows", kBig + 1024 * 1024, "4,2"},
-                                           SourceChange{"Shrinks", 1024 * 1024, "1,2"}),
-                         [](const ::testing::TestParamInfo<SourceChange>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ChangingSourceTest,
+    ::testing::Values(
+        SourceChange{.name = "Grows", .newSize = kBig + 1024 * 1024, .copiedMB = "4,2"},
+        SourceChange{.name = "Shrinks", .newSize = 1024 * 1024, .copiedMB = "1,2"}),
+    [](const ::testing::TestParamInfo<SourceChange>& row) { return std::string(row.param.name); });
 
 // A card that keeps times to 2 s, as FAT does: a second run of the same playlist copies
 // nothing, and says so before and after.
