@@ -1,5 +1,6 @@
-// "Копировать": the copy run, what it shows in the window, «Остановить», and the question on
-// closing while files are copied.
+// "Копировать": the copy run, what it shows in the window, «Остановить», and the copy-enable
+// rule.
+#include "copy/CopyEnableRule.h"
 #include "ui/TForm1.h"
 
 namespace trekvoz {
@@ -7,7 +8,7 @@ namespace trekvoz {
 CopyOptions TForm1::Options() const {
     CopyOptions options;
     options.writeMpl = CheckBox1.isChecked();
-    options.writeM3u8 = CheckBox6.isChecked();
+    options.writeM3u8 = WriteM3u8Box.isChecked();
     options.makeSubfolder = CheckBox2.isChecked();
     options.translit = CheckBox4.isChecked();
     options.prefixed = CheckBox5.isChecked();
@@ -29,7 +30,7 @@ void TForm1::BeginCopyPhase() {
     Label5.SetCaption(QString::fromUtf8("Пожалуйста, подождите. Идёт копирование файлов."));
     // The folder line shares its row with the notice.
     FitFolderLine(Label5.x());
-    HoldControls();
+    copyPhase_.HoldControls(DesignedControls(), focusWidget());
     ProgressArea.Begin([this] { return run_->Progress(); });
     ProgressArea.StopButton().setFocus();
     repaint();
@@ -48,7 +49,7 @@ void TForm1::EndCopyPhase(bool completed) {
     Label5.SetCaption(QString());
     Label6.SetCaption(QString());
     FitFolderLine(width());
-    ReleaseControls();
+    copyPhase_.ReleaseControls();
     if (completed) {
         Button2.click();
     } else {
@@ -61,38 +62,18 @@ void TForm1::EndCopyPhase(bool completed) {
 void TForm1::ShowReport(const std::string& report) {
     ProgressArea.ShowReport(report);
     // Asked to stop on closing: the run has ended, so the window closes now.
-    if (std::exchange(closeAfterRun_, false))
+    if (copyPhase_.TakeCloseAfterRun())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void TForm1::HoldControls() {
-    focusBeforeCopy_ = focusWidget();
-    heldControls_.clear();
-    for (QWidget* control : DesignedControls()) {
-        heldControls_.emplace_back(control, control->isEnabled());
-        control->setEnabled(false);
-    }
+void TForm1::ApplyCopyEnableRule() {
+    const std::optional<std::uint64_t> toWrite = BytesToWrite(state_, Options());
+    Button6.setEnabled(CopyAllowed(toWrite, state_.FreeSpaceMB));
+    listView_.ShowBytesToWrite(toWrite);
 }
 
-void TForm1::ReleaseControls() {
-    for (const auto& [control, enabled] : heldControls_) control->setEnabled(enabled);
-    heldControls_.clear();
-    if (focusBeforeCopy_ && focusBeforeCopy_->isEnabled()) focusBeforeCopy_->setFocus();
-}
-
-bool TForm1::MayCloseDuringCopy() {
-    // The question is up already, or was answered with a stop: the close is on its way.
-    if (askingToStop_ || closeAfterRun_) return false;
-    askingToStop_ = true;
-    const bool stop = dialogs_.question("Остановить копирование?", "Остановить", "Продолжить");
-    askingToStop_ = false;
-    // The run ended while the question was up: nothing left to stop.
-    if (!CopyRunning()) return true;
-    if (stop) {
-        closeAfterRun_ = true;
-        run_->Stop();
-    }
-    return false;
+void TForm1::NamingOptionClick() {
+    ApplyCopyEnableRule();
 }
 
 void TForm1::Post(std::function<void()> call) {

@@ -18,8 +18,7 @@ void TForm1::Button5Click() {
         Label3.SetCaption(QString::fromUtf8("Директория не найдена. Попробуйте выбрать другую."));
         Button6.setEnabled(false);
         // No folder to write into: the size line says no more than the total.
-        toWriteBytes_.reset();
-        if (totalLineShown_) ShowTotalLine();
+        listView_.ShowBytesToWrite(std::nullopt);
         return;
     }
     folders_.RememberDestination(state_.DestFolder);

@@ -1,5 +1,5 @@
 // "Открыть плейлист", "Добавить файл в список", "Удалить файл из списка", "Очистить список"
-// and "Работать только с mp3".
+// and "Работать только с mp3", and the routines they share that rebuild and clear the view.
 #include "core/FileKinds.h"
 #include "core/PlaylistReader.h"
 #include "core/playlists/PlaylistFormat.h"
@@ -81,21 +81,13 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::AddMusicFile(const std::string& path) {
-    const int shownRows = static_cast<int>(rowEntries_.size());
-    if (shownRows > 0) StringGrid1.SetRowCount(shownRows + 2);
-    TrackList& tracks = state_.tracks();
-    AddTrackFile(tracks, path, numbers_);
-    ShowTotalLine();
-    const int row = shownRows + 1;
-    StringGrid1.SetRow(row, {QString::number(row), QString::fromStdString(tracks.NameQueue.Last()),
-                             QString::fromStdString(tracks.SizeQueue.Last())});
-    rowEntries_.push_back(tracks.NameQueue.Count());
+    AddTrackFile(state_.tracks(), path, numbers_);
+    listView_.ShowAppended();
 }
 
 void TForm1::Button3Click() {
-    const std::int32_t row = state_.SelectedRow;
-    if (row >= 1 && row <= static_cast<std::int32_t>(rowEntries_.size()))
-        state_.tracks().RemoveEntry(rowEntries_[row - 1]);
+    if (const std::optional<std::int32_t> entry = listView_.EntryAt(state_.SelectedRow))
+        state_.tracks().RemoveEntry(*entry);
     RefreshTrackView();
 }
 
@@ -113,6 +105,21 @@ void TForm1::Button2Click() {
 void TForm1::CheckBox3Click() {
     state_.OnlyMp3 = CheckBox3.isChecked();
     RefreshTrackView();
+}
+
+void TForm1::RefreshTrackView() {
+    if (listView_.Rebuild()) ApplyCopyEnableRule();
+    Button4.setEnabled(true);
+    Button3.setEnabled(true);
+}
+
+void TForm1::ClearTrackList() {
+    ClearTrackQueues(state_.tracks());
+    listView_.Clear();
+}
+
+void TForm1::StringGrid1SelectCell(int /*column*/, int row, bool& /*canSelect*/) {
+    state_.SelectedRow = row;
 }
 
 }  // namespace trekvoz

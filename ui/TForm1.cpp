@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <algorithm>
+#include <span>
 
 #include "ui/TAboutBox.h"
 
@@ -28,11 +30,19 @@ void PlaceButton(QPushButton& button, QWidget& parent, const char* text, int lef
     button.setAutoDefault(false);
 }
 
+// A check box keeps its place and is widened where the font needs more room for its text
+// than the designed width gives.
 void PlaceCheckBox(QCheckBox& box, QWidget& parent, const char* text, bool checked, int left,
                    int top, int width, int height) {
-    Place(box, parent, left, top, width, height);
+    box.setParent(&parent);
     box.setText(Text(text));
     box.setChecked(checked);
+    box.setGeometry(left, top, std::max(width, box.sizeHint().width()), height);
+}
+
+// Each control's object name, the one its member has.
+void NameControls(std::span<const std::pair<QWidget*, const char*>> controls) {
+    for (const auto& [control, name] : controls) control->setObjectName(QString::fromLatin1(name));
 }
 
 // Labels size themselves to their text, up to the control (or window edge) at `rightEdge`.
@@ -53,7 +63,9 @@ TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
       folders_(folders),
       numbers_(std::move(numbers)),
       StringGrid1(3),
-      ProgressArea(numbers_) {
+      ProgressArea(numbers_),
+      listView_(state_, numbers_, StringGrid1, Label2, ToWriteLabel),
+      copyPhase_(dialogs) {
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
     BuildControls();
@@ -62,7 +74,8 @@ TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
 }
 
 TForm1::~TForm1() {
-    // A run still copying stops after its file, before the state it works on goes.
+    // A run still copying stops at once, giving up the file in progress, and its worker is
+    // joined before the state it works on goes.
     run_.reset();
     FormDestroy();
 }
@@ -89,7 +102,9 @@ void TForm1::BuildControls() {
     StringGrid1.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid1.setAccessibleName(Text("Список файлов"));
     PlaceButton(Button4, *this, "Добавить файл в список", 486, 288, 169, 27);
-    PlaceLabel(Label2, *this, 16, 296, Button4.x());
+    // What a run would write shares the total's row.
+    PlaceLabel(ToWriteLabel, *this, 260, 296, Button4.x());
+    PlaceLabel(Label2, *this, 16, 296, ToWriteLabel.x());
     PlaceButton(Button3, *this, "Удалить файл из списка", 486, 320, 169, 27);
     PlaceButton(Button5, *this, "Выберите папку назначения", 13, 320, 169, 27);
     PlaceLabel(Label3, *this, 16, 352, width());
@@ -106,20 +121,26 @@ void TForm1::BuildControls() {
                   296, 14);
     CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
     PlaceLabel(Label6, *this, 16, 480, width());
-    PlaceCheckBox(CheckBox6, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
+    PlaceCheckBox(WriteM3u8Box, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
     // The progress area below everything else.
     Place(ProgressArea, *this, 0, 524, width(), height() - 524);
 
-    const std::pair<QWidget*, const char*> names[] = {
+    const std::pair<QWidget*, const char*> designedNames[] = {
         {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
         {&Label2, "Label2"},       {&Button2, "Button2"},     {&Button3, "Button3"},
         {&Button4, "Button4"},     {&Button5, "Button5"},     {&Label3, "Label3"},
         {&Label4, "Label4"},       {&CheckBox1, "CheckBox1"}, {&Button6, "Button6"},
         {&CheckBox2, "CheckBox2"}, {&CheckBox3, "CheckBox3"}, {&CheckBox4, "CheckBox4"},
         {&Label5, "Label5"},       {&Label6, "Label6"},       {&CheckBox5, "CheckBox5"},
-        {&Button7, "Button7"},     {&CheckBox6, "CheckBox6"},
+        {&Button7, "Button7"},
     };
-    for (const auto& [control, name] : names) control->setObjectName(QString::fromLatin1(name));
+    // The controls added since.
+    const std::pair<QWidget*, const char*> addedNames[] = {
+        {&WriteM3u8Box, "WriteM3u8Box"},
+        {&ToWriteLabel, "ToWriteLabel"},
+    };
+    NameControls(designedNames);
+    NameControls(addedNames);
 
     std::vector<QWidget*> tabOrder = DesignedControls();
     tabOrder.push_back(&ProgressArea.StopButton());
@@ -127,7 +148,8 @@ void TForm1::BuildControls() {
     for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
 
     // The About box disables the window; its labels must stay readable.
-    for (platform::ElidedLabel* label : {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6}) {
+    for (platform::ElidedLabel* label :
+         {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &ToWriteLabel}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::Disabled, QPalette::WindowText,
                          palette.color(QPalette::Active, QPalette::WindowText));
@@ -137,7 +159,7 @@ void TForm1::BuildControls() {
 
 std::vector<QWidget*> TForm1::DesignedControls() {
     return {&Button1, &StringGrid1, &Button2,   &Button3,   &Button4,   &Button5, &CheckBox1,
-            &Button6, &CheckBox2,   &CheckBox3, &CheckBox4, &CheckBox5, &Button7, &CheckBox6};
+            &Button6, &CheckBox2,   &CheckBox3, &CheckBox4, &CheckBox5, &Button7, &WriteM3u8Box};
 }
 
 void TForm1::ConnectHandlers() {
@@ -145,7 +167,8 @@ void TForm1::ConnectHandlers() {
     for (QPushButton* button :
          {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
         connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
-    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6})
+    for (QCheckBox* box :
+         {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &WriteM3u8Box})
         connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
 
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -159,7 +182,7 @@ void TForm1::ConnectHandlers() {
     // the accessibility interface.
     connect(&CheckBox3, &QCheckBox::toggled, this, &TForm1::CheckBox3Click);
     // The playlists' names are kept from the files', so they change target names too.
-    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox4, &CheckBox5, &CheckBox6})
+    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox4, &CheckBox5, &WriteM3u8Box})
         connect(box, &QCheckBox::toggled, this, &TForm1::NamingOptionClick);
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
     connect(&ProgressArea.StopButton(), &QPushButton::clicked, this, &TForm1::StopButtonClick);
@@ -177,6 +200,7 @@ void TForm1::FormCreate() {
     state_.Tracks.emplace();
     ShowNoPlaylist();
     Label2.SetCaption(QString());
+    ToWriteLabel.SetCaption(QString());
     ShowDestinationLine(QString());
     Label4.SetCaption(QString());
     Label5.SetCaption(QString());
@@ -202,7 +226,7 @@ void TForm1::ShowDestinationLine(const QString& folder) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     // A disabled window (the About box up) cannot be closed; one copying asks first.
-    if (!isEnabled() || (CopyRunning() && !MayCloseDuringCopy())) {
+    if (!isEnabled() || (CopyRunning() && !copyPhase_.MayClose(*run_))) {
         event->ignore();
         return;
     }

@@ -6,18 +6,22 @@
 //   ListCommands.cpp      Button1Click ("Открыть плейлист") with OpenPlaylist and LoadPlaylist,
 //                         Button4Click ("Добавить файл в список") with AddMusicFile,
 //                         Button3Click ("Удалить файл из списка"), Button2Click ("Очистить
-//                         список"), CheckBox3Click ("Работать только с mp3")
-//   TrackListView.cpp     RefreshTrackView, ClearTrackList, the size line, the copy-enable
-//                         rule, StringGrid1SelectCell
+//                         список"), CheckBox3Click ("Работать только с mp3"), RefreshTrackView,
+//                         ClearTrackList and StringGrid1SelectCell
 //   DestinationCommand.cpp  Button5Click ("Выберите папку назначения")
-//   CopyCommand.cpp       Button6Click ("Копировать"), what the copy run shows, «Остановить»
-//                         and the question on closing while files are copied
-//   CopyProgressArea.cpp  the progress bar, the progress line, «Остановить» and the report
+//   CopyCommand.cpp       Button6Click ("Копировать"), Options, what the copy run shows,
+//                         StopButtonClick («Остановить»), ApplyCopyEnableRule and
+//                         NamingOptionClick
 //   OpenFromOutside.cpp   OpenFiles (the command line's files) and the drag-and-drop events
-// The About box is TAboutBox (TAboutBox.cpp).
+// and two parts it delegates to:
+//   TrackListView.cpp     TrackListView (listView_): the grid's rows and the entry each shows,
+//                         the size line Label2 and ToWriteLabel beside it
+//   CopyPhase.cpp         CopyPhase (copyPhase_): the controls held during the copy phase,
+//                         the focus given back, the question on closing while files are copied
+// The progress area is CopyProgressArea (CopyProgressArea.cpp); the About box is TAboutBox
+// (TAboutBox.cpp).
 
 #include <QCheckBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <cstdint>
@@ -37,14 +41,16 @@
 #include "platform/system/Dialogs.h"
 #include "platform/system/FolderMemory.h"
 #include "platform/system/NumberFormat.h"
+#include "ui/CopyPhase.h"
 #include "ui/CopyProgressArea.h"
+#include "ui/TrackListView.h"
 
 namespace trekvoz {
 
 class TAboutBox;
 
 // The main window: every control the user works with, their handlers, and the program's
-// state. Controls carry their designer names as object names.
+// state. Controls carry their member names as object names.
 class TForm1 final : public QWidget, private CopyRunWindow {
     Q_OBJECT
 
@@ -108,27 +114,18 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     // accepted.
     std::optional<FileSelection> AnswerDrag(QDropEvent& event) const;
 
-    // Routines that update the track list's controls.
+    // Routines that update the track list's controls; the grid and the size line are
+    // listView_'s.
     void LoadPlaylist(const std::string& playlistPath);
     void ClearTrackList();
     void RefreshTrackView();
-    void ShowTotalLine();
-    void EmptyFirstRow();
-    void ShowOnlyBlankRow();  // the header and one empty row
     // Lets the folder line run up to `rightEdge`, less the gap kept before a neighbour.
     void FitFolderLine(int rightEdge);
     void ShowNoPlaylist();
     // "Папка назначения: " and the folder, empty when none is shown.
     void ShowDestinationLine(const QString& folder);
-    // Also says, below the total, how much a run would write when that differs.
+    // Also says, beside the total, how much a run would write.
     void ApplyCopyEnableRule();
-
-    // The controls of the copy phase: all but the progress area disabled, each given back
-    // its own state at the end.
-    void HoldControls();
-    void ReleaseControls();
-    // Closing while files are copied: asks whether to stop. True when the window may close.
-    bool MayCloseDuringCopy();
 
     // CopyRunWindow.
     CopyOptions Options() const override;
@@ -144,17 +141,8 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     const platform::NumberFormat numbers_;
     TAboutBox* aboutBox_ = nullptr;
     ProgramState state_;
-    // Which track-list entry (1-based position) each grid row shows; row 1 is element 0.
-    std::vector<std::int32_t> rowEntries_;
     std::function<void(const std::string&)> copyHook_;
     std::unique_ptr<CopyRun> run_;  // the last copy run; replaced by the next
-    // What "Копировать" would write; nothing without a folder.
-    std::optional<std::uint64_t> toWriteBytes_;
-    bool totalLineShown_ = false;                          // the size line shows the total
-    std::vector<std::pair<QWidget*, bool>> heldControls_;  // with their state before the copy
-    QPointer<QWidget> focusBeforeCopy_;
-    bool askingToStop_ = false;
-    bool closeAfterRun_ = false;
 
     QPushButton Button1;
     platform::ElidedLabel Label1;
@@ -175,8 +163,13 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     platform::ElidedLabel Label6;
     QCheckBox CheckBox5;
     QPushButton Button7;
-    QCheckBox CheckBox6;
+    QCheckBox WriteM3u8Box;
+    platform::ElidedLabel ToWriteLabel;
     CopyProgressArea ProgressArea;
+
+    // After the controls they write into.
+    TrackListView listView_;
+    CopyPhase copyPhase_;
 };
 
 }  // namespace trekvoz

@@ -1,7 +1,8 @@
 // The grid and the size line: how the track list is shown.
-#include "copy/CopyEnableRule.h"
+#include "ui/TrackListView.h"
+
+#include "core/TrackList.h"
 #include "platform/system/SizeText.h"
-#include "ui/TForm1.h"
 
 namespace trekvoz {
 
@@ -29,84 +30,98 @@ QString WhyMissing(const TrackDetails& details) {
 
 }  // namespace
 
-void TForm1::ClearTrackList() {
-    ClearTrackQueues(state_.tracks());
+TrackListView::TrackListView(ProgramState& state, const platform::NumberFormat& numbers,
+                             platform::StringGrid& grid, platform::ElidedLabel& sizeLine,
+                             platform::ElidedLabel& toWriteLine)
+    : state_(state),
+      numbers_(numbers),
+      grid_(grid),
+      sizeLine_(sizeLine),
+      toWriteLine_(toWriteLine) {}
+
+void TrackListView::Clear() {
     ShowOnlyBlankRow();
     rowEntries_.clear();
-    Label2.SetCaption(QString());
+    sizeLine_.SetCaption(QString());
+    toWriteLine_.SetCaption(QString());
     totalLineShown_ = false;
 }
 
-void TForm1::RefreshTrackView() {
+bool TrackListView::Rebuild() {
     TrackList& tracks = state_.tracks();
     tracks.TotalSizeMB = 0;
     rowEntries_.clear();
 
     if (tracks.Count() == 0) {
-        Label2.SetCaption(QString::fromUtf8("Плейлист пуст."));
+        sizeLine_.SetCaption(QString::fromUtf8("Плейлист пуст."));
+        toWriteLine_.SetCaption(QString());
         totalLineShown_ = false;
         EmptyFirstRow();
+        return false;
+    }
+    grid_.SetRowCount(tracks.Count() + 1);
+    int row = 1;
+    tracks.ForEachEntry([&](const TrackEntry& entry) {
+        if (!PassesMp3Filter(entry.name, state_.OnlyMp3)) return;
+        grid_.SetRow(row, {QString::number(row), QString::fromStdString(entry.name),
+                           QString::fromStdString(entry.sizeText)});
+        if (!entry.Found()) grid_.SetCellHint(2, row, WhyMissing(*entry.details));
+        if (entry.sizeText != kNotFoundSize)
+            tracks.TotalSizeMB += platform::ParseSizeText(entry.sizeText, numbers_).value_or(0.0);
+        rowEntries_.push_back(entry.position);
+        ++row;
+    });
+    if (row == 1) {
+        ShowOnlyBlankRow();
     } else {
-        StringGrid1.SetRowCount(tracks.Count() + 1);
-        int row = 1;
-        tracks.ForEachEntry([&](const TrackEntry& entry) {
-            if (!PassesMp3Filter(entry.name, state_.OnlyMp3)) return;
-            StringGrid1.SetRow(row, {QString::number(row), QString::fromStdString(entry.name),
-                                     QString::fromStdString(entry.sizeText)});
-            if (!entry.Found()) StringGrid1.SetCellHint(2, row, WhyMissing(*entry.details));
-            if (entry.sizeText != kNotFoundSize)
-                tracks.TotalSizeMB +=
-                    platform::ParseSizeText(entry.sizeText, numbers_).value_or(0.0);
-            rowEntries_.push_back(entry.position);
-            ++row;
-        });
-        if (row == 1) {
-            ShowOnlyBlankRow();
-        } else {
-            StringGrid1.SetRowCount(row);
-        }
-        ShowTotalLine();
-        ApplyCopyEnableRule();
+        grid_.SetRowCount(row);
     }
-    Button4.setEnabled(true);
-    Button3.setEnabled(true);
+    ShowTotalLine();
+    return true;
 }
 
-void TForm1::ShowTotalLine() {
-    const std::string total = platform::FormatSizeText(state_.tracks().RoundedTotalMB(), numbers_);
-    std::string line = "Общий размер файлов: " + total + " МБайт";
-    // Files on the card already, and the card's allocation units, make a run write other
-    // than the total: said in the total's own megabytes.
-    if (toWriteBytes_) {
-        const std::string toWrite =
-            platform::FormatSizeText(SizeInMegabytes(*toWriteBytes_), numbers_);
-        if (toWrite != total) line += "\nБудет записано: " + toWrite + " МБайт";
-    }
-    Label2.SetCaption(QString::fromStdString(line));
-    totalLineShown_ = true;
+void TrackListView::ShowAppended() {
+    const int shownRows = static_cast<int>(rowEntries_.size());
+    if (shownRows > 0) grid_.SetRowCount(shownRows + 2);
+    const TrackList& tracks = state_.tracks();
+    ShowTotalLine();
+    const int row = shownRows + 1;
+    grid_.SetRow(row, {QString::number(row), QString::fromStdString(tracks.NameQueue.Last()),
+                       QString::fromStdString(tracks.SizeQueue.Last())});
+    rowEntries_.push_back(tracks.NameQueue.Count());
 }
 
-void TForm1::ShowOnlyBlankRow() {
-    StringGrid1.SetRowCount(2);
-    EmptyFirstRow();
+std::optional<std::int32_t> TrackListView::EntryAt(std::int32_t row) const {
+    if (row < 1 || row > static_cast<std::int32_t>(rowEntries_.size())) return std::nullopt;
+    return rowEntries_[row - 1];
 }
 
-void TForm1::EmptyFirstRow() {
-    StringGrid1.SetRow(1, {QString(), QString(), QString()});
-}
-
-void TForm1::ApplyCopyEnableRule() {
-    toWriteBytes_ = BytesToWrite(state_, Options());
-    Button6.setEnabled(CopyAllowed(toWriteBytes_, state_.FreeSpaceMB));
+void TrackListView::ShowBytesToWrite(std::optional<std::uint64_t> bytes) {
+    toWriteBytes_ = bytes;
     if (totalLineShown_) ShowTotalLine();
 }
 
-void TForm1::NamingOptionClick() {
-    ApplyCopyEnableRule();
+void TrackListView::ShowTotalLine() {
+    const std::string total = platform::FormatSizeText(state_.tracks().RoundedTotalMB(), numbers_);
+    sizeLine_.SetCaption(QString::fromStdString("Общий размер файлов: " + total + " МБайт"));
+    // Files on the card already, and the card's allocation units, make what a run writes
+    // differ from the total: said in the total's own megabytes.
+    QString toWrite;
+    if (toWriteBytes_)
+        toWrite = QString::fromStdString(
+            "Будет записано: " +
+            platform::FormatSizeText(SizeInMegabytes(*toWriteBytes_), numbers_) + " МБайт");
+    toWriteLine_.SetCaption(toWrite);
+    totalLineShown_ = true;
 }
 
-void TForm1::StringGrid1SelectCell(int /*column*/, int row, bool& /*canSelect*/) {
-    state_.SelectedRow = row;
+void TrackListView::ShowOnlyBlankRow() {
+    grid_.SetRowCount(2);
+    EmptyFirstRow();
+}
+
+void TrackListView::EmptyFirstRow() {
+    grid_.SetRow(1, {QString(), QString(), QString()});
 }
 
 }  // namespace trekvoz

@@ -17,6 +17,8 @@ class ElidedLabel final : public QLabel {
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);
     void SetMaxWidth(int width);
+    // The room the text may take, from the label's left edge.
+    int MaxWidth() const { return maxWidth_; }
 
   private:
     void Relayout();

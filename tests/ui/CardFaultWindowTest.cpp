@@ -71,7 +71,7 @@ class CardFaultFixture : public WindowFixture {
     // asked for): what a run that completes leaves.
     void ExpectAllOnCard(const std::string& folder) {
         Lines expected = {"Doroga.mpl"};
-        if (CheckBox("CheckBox6").isChecked()) {
+        if (CheckBox("WriteM3u8Box").isChecked()) {
             expected.push_back("Doroga.m3u8");
             EXPECT_EQ(TempDir::read(folder + "/Doroga.m3u8"), M3u8Of(kSongs));
         }
@@ -282,7 +282,7 @@ class CardFaultWindowTest : public CardFaultFixture {};
 TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
     if (!Mount()) GTEST_SKIP() << card->error();
     OpenAndChoose(temp.at("music-data/Дорога.m3u"));
-    Toggle("CheckBox6");  // the .m3u8 too
+    Toggle("WriteM3u8Box");  // the .m3u8 too
     Faults faults;
     faults.pullAfter = mplBytes + M3u8Of(kSongs).size() + 2 * kSongBytes + kSongBytes / 2;
     card->Set(faults);

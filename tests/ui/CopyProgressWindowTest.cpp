@@ -111,7 +111,6 @@ class SlowCardFixture : public WindowFixture {
             ADD_FAILURE() << "the copy run did not end";
     }
 
-    // Stopped: the list kept, the controls given back, the .mpl listing what is on the card.
     // Whether a temporary file on the card has a size `wanted` takes; one renamed or removed
     // while looked at is not there.
     template <typename Wanted>
@@ -124,6 +123,7 @@ class SlowCardFixture : public WindowFixture {
         return false;
     }
 
+    // Stopped: the list kept, the controls given back, the .mpl listing what is on the card.
     void ExpectStopped(const Lines& onCard) {
         EXPECT_EQ(SongsOnCard(), onCard);
         Lines listed;
@@ -413,7 +413,8 @@ TEST_F(CopyProgressWindowTest, ASecondRunOntoACardWithTwoSecondTimesCopiesNothin
     EXPECT_EQ(first.st_mtim.tv_nsec, 0) << "stored in steps of 2 s";
 
     OpenAndChoose();
-    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 3,18 МБайт\nБудет записано: 0 МБайт");
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 3,18 МБайт");
+    EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: 0 МБайт");
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     EXPECT_EQ(Report(),

@@ -90,7 +90,7 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
 
 TEST_F(CopyWindowTest, TheM3u8OptionWritesAPlaylistForPlayersBesideTheMpl) {
     OpenAndChoose();
-    Toggle("CheckBox6");
+    Toggle("WriteM3u8Box");
     Toggle("CheckBox2");
     PressCopy();
 
@@ -103,7 +103,7 @@ TEST_F(CopyWindowTest, TheM3u8OptionWritesAPlaylistForPlayersBesideTheMpl) {
               "#EXTINF:-1,Doroga_one\nDoroga_one.mp3\n");
     EXPECT_EQ(TempDir::read(folder + "/Doroga.mpl"),
               "Doroga_Letniy_dozhd'.mp3\r\nDoroga_one.mp3\r\n");
-    EXPECT_TRUE(CheckBox("CheckBox6").isChecked());  // an option, kept for the next run
+    EXPECT_TRUE(CheckBox("WriteM3u8Box").isChecked());  // an option, kept for the next run
 }
 
 TEST_F(CopyWindowTest, WithoutTranslitNamesStayCyrillicInTheMplToo) {

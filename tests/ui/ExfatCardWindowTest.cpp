@@ -63,10 +63,10 @@ TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
     Click("Button1");
     dialogs.AnswerSelectDirectory(card.path());
     Click("Button5");
-    Toggle("CheckBox3");  // every file, not only .mp3
-    Toggle("CheckBox4");  // no transliteration: the card gets the Cyrillic names
-    Toggle("CheckBox2");  // into a sub-folder named after the playlist
-    Toggle("CheckBox6");  // and a playlist for players beside the .mpl
+    Toggle("CheckBox3");     // every file, not only .mp3
+    Toggle("CheckBox4");     // no transliteration: the card gets the Cyrillic names
+    Toggle("CheckBox2");     // into a sub-folder named after the playlist
+    Toggle("WriteM3u8Box");  // and a playlist for players beside the .mpl
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
 

@@ -1,6 +1,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <algorithm>
 
 #include "tests/ui/WindowFixture.h"
 
@@ -112,7 +113,7 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
          .geometry = {322, 456, 296, 14},
          .checked = true,
          .hint = "Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"},
-        {.name = "CheckBox6",
+        {.name = "WriteM3u8Box",
          .text = "Создать плейлист M3U8 для плеера",
          .geometry = {16, 500, 300, 17},
          .checked = false,
@@ -122,7 +123,10 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
         SCOPED_TRACE(c.name);
         QCheckBox& box = CheckBox(c.name);
         EXPECT_EQ(box.text().toStdString(), c.text);
-        EXPECT_EQ(box.geometry(), c.geometry);
+        // Widened only where the font needs more room for the text.
+        QRect designed = c.geometry;
+        designed.setWidth(std::max(designed.width(), box.sizeHint().width()));
+        EXPECT_EQ(box.geometry(), designed);
         EXPECT_EQ(box.isChecked(), c.checked);
         EXPECT_TRUE(box.isEnabled());
         EXPECT_EQ(box.toolTip().toStdString(), c.hint);
@@ -138,10 +142,10 @@ TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.font().pixelSize(), 10);
 
-    const char* const order[] = {"Button1",   "StringGrid1", "Button2",    "Button3",
-                                 "Button4",   "Button5",     "CheckBox1",  "Button6",
-                                 "CheckBox2", "CheckBox3",   "CheckBox4",  "CheckBox5",
-                                 "Button7",   "CheckBox6",   "StopButton", "Report"};
+    const char* const order[] = {"Button1",   "StringGrid1",  "Button2",    "Button3",
+                                 "Button4",   "Button5",      "CheckBox1",  "Button6",
+                                 "CheckBox2", "CheckBox3",    "CheckBox4",  "CheckBox5",
+                                 "Button7",   "WriteM3u8Box", "StopButton", "Report"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <utility>
+#include <vector>
+
+#include "copy/CopyRun.h"
+#include "platform/system/Dialogs.h"
+
+namespace trekvoz {
+
+// The window's side of the copy phase: the controls it holds disabled, each given back its
+// own state at the end, the focus given back, and the question on closing meanwhile.
+class CopyPhase final {
+  public:
+    explicit CopyPhase(platform::Dialogs& dialogs) : dialogs_(dialogs) {}
+
+    // Disables `controls`, remembering each one's state and where the focus was.
+    void HoldControls(const std::vector<QWidget*>& controls, QWidget* focus);
+    void ReleaseControls();
+    // Closing while `run` copies: asks whether to stop. True when the window may close.
+    bool MayClose(CopyRun& run);
+    // True once after a run that the close question stopped: the window closes now.
+    bool TakeCloseAfterRun() { return std::exchange(closeAfterRun_, false); }
+
+  private:
+    platform::Dialogs& dialogs_;
+    std::vector<std::pair<QWidget*, bool>> heldControls_;  // with their state before the copy
+    QPointer<QWidget> focusBeforeCopy_;
+    bool askingToStop_ = false;
+    bool closeAfterRun_ = false;
+};
+
+}  // namespace trekvoz

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "core/ProgramState.h"
+#include "platform/gui/ElidedLabel.h"
+#include "platform/gui/StringGrid.h"
+#include "platform/system/NumberFormat.h"
+
+namespace trekvoz {
+
+// How the track list is shown: the grid's rows and the track-list entry each one shows, the
+// size line with the total, and beside it what a run would write. It writes into the
+// window's controls and keeps what it needs to rewrite them.
+class TrackListView final {
+  public:
+    // `numbers`: how the sizes are written; the window's, which outlives the view.
+    TrackListView(ProgramState& state, const platform::NumberFormat& numbers,
+                  platform::StringGrid& grid, platform::ElidedLabel& sizeLine,
+                  platform::ElidedLabel& toWriteLine);
+
+    // The header and one blank row, both lines empty.
+    void Clear();
+    // One row for each entry that passes the mp3 filter, TotalSizeMB summed over them, and
+    // the total line; false, with the empty-list text, when the list has no entries.
+    bool Rebuild();
+    // A row, below the shown ones, for the entry appended last; the total line with it.
+    void ShowAppended();
+    // The track-list position (1-based) of the entry that grid row `row` shows.
+    std::optional<std::int32_t> EntryAt(std::int32_t row) const;
+    // What "Копировать" would write, shown beside the total line while that is shown;
+    // nothing without a destination.
+    void ShowBytesToWrite(std::optional<std::uint64_t> bytes);
+
+  private:
+    void ShowTotalLine();
+    void ShowOnlyBlankRow();  // the header and one empty row
+    void EmptyFirstRow();
+
+    ProgramState& state_;
+    const platform::NumberFormat& numbers_;
+    platform::StringGrid& grid_;
+    platform::ElidedLabel& sizeLine_;
+    platform::ElidedLabel& toWriteLine_;
+    // Which track-list entry (1-based position) each grid row shows; row 1 is element 0.
+    std::vector<std::int32_t> rowEntries_;
+    std::optional<std::uint64_t> toWriteBytes_;
+    bool totalLineShown_ = false;  // the size line shows the total
+};
+
+}  // namespace trekvoz
