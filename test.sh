@@ -14,10 +14,11 @@ jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 tests="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
 # The card tests need FUSE, the exFAT driver and its tools, and a loop device (mount); the
-# task bar test a session bus of its own (dbus-daemon, dbus-monitor); the second run a
-# Russian locale (locales: localedef and the locale sources).
+# task bar test a session bus of its own (dbus-daemon, dbus-monitor); the card removal test a
+# stand-in disk service in Python (python3-dbus, python3-gi); the second run a Russian locale
+# (locales: localedef and the locale sources).
 scripts/install-deps.sh pkg-config libfuse3-dev fuse3 exfat-fuse exfatprogs mount dbus-daemon \
-    dbus-bin locales
+    dbus-bin python3-dbus python3-gi locales
 scripts/check-format.sh
 
 # Bounded fuzz runs over the committed corpus, then the desktop entry and metainfo checks.

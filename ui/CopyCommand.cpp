@@ -1,6 +1,7 @@
 // "Копировать": the copy run, what it shows in the window, «Остановить», and the copy-enable
 // rule.
 #include "copy/CopyEnableRule.h"
+#include "copy/CopyReport.h"
 #include "ui/TForm1.h"
 
 namespace trekvoz {
@@ -61,6 +62,7 @@ void TForm1::EndCopyPhase(bool completed) {
 
 void TForm1::ShowReport(const std::string& report) {
     ProgressArea.ShowReport(report);
+    if (report.ends_with(kCardMayGo)) cardRemoval_.Offer(state_.DestFolder);
     // Asked to stop on closing: the run has ended, so the window closes now.
     if (copyPhase_.TakeCloseAfterRun())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -68,7 +70,7 @@ void TForm1::ShowReport(const std::string& report) {
 
 void TForm1::ApplyCopyEnableRule() {
     const std::optional<std::uint64_t> toWrite = BytesToWrite(state_, Options());
-    Button6.setEnabled(CopyAllowed(toWrite, state_.FreeSpaceMB));
+    Button6.setEnabled(!cardRemoval_.TakingOut() && CopyAllowed(toWrite, state_.FreeSpaceMB));
     listView_.ShowBytesToWrite(toWrite);
 }
 

@@ -92,11 +92,18 @@ void CopyProgressArea::ShowReport(const std::string& report) {
     report_.setPlainText(QString::fromStdString(report));
 }
 
+void CopyProgressArea::ReplaceReportEnd(const QString& line) {
+    QString report = report_.toPlainText();
+    report.truncate(report.lastIndexOf(QLatin1Char('\n')) + 1);
+    report_.setPlainText(report + line);
+}
+
 void CopyProgressArea::Clear() {
     if (timer_.isActive()) return;
     bar_.reset();
     line_.SetCaption(QString());
     report_.clear();
+    Q_EMIT Cleared();
 }
 
 }  // namespace trekvoz

@@ -37,8 +37,14 @@ class CopyProgressArea final : public QWidget {
     // The copy phase has ended: its last figures stay.
     void End();
     void ShowReport(const std::string& report);
+    // The report's last line replaced by `line`.
+    void ReplaceReportEnd(const QString& line);
     // Everything empty again, as before the first run; nothing while files are copied.
     void Clear();
+
+  Q_SIGNALS:
+    // The report is gone.
+    void Cleared();
 
   private:
     void Tick();

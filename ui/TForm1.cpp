@@ -65,7 +65,10 @@ TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
       StringGrid1(3),
       ProgressArea(numbers_),
       listView_(state_, numbers_, StringGrid1, Label2, ToWriteLabel),
-      copyPhase_(dialogs) {
+      copyPhase_(dialogs),
+      cardRemoval_(
+          ProgressArea, [this](bool held) { HoldForRemoval(held); },
+          [this] { ForgetDestination(); }) {
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
     BuildControls();
@@ -88,8 +91,9 @@ void TForm1::BuildControls() {
     setFont(font);
     move(132, 140);
     // Taller than the designed 503 by the row of the M3U8 option below Label6, and by the
-    // progress area below that; nothing above them moves.
-    setFixedSize(673, 680);
+    // progress area below that with «Извлечь карту» under its report; nothing above them
+    // moves.
+    setFixedSize(673, 712);
 
     PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
     PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
@@ -144,6 +148,7 @@ void TForm1::BuildControls() {
 
     std::vector<QWidget*> tabOrder = DesignedControls();
     tabOrder.push_back(&ProgressArea.StopButton());
+    tabOrder.push_back(&cardRemoval_.Button());
     tabOrder.push_back(&ProgressArea.Report());
     for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
 

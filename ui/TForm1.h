@@ -12,12 +12,16 @@
 //   CopyCommand.cpp       Button6Click ("Копировать"), Options, what the copy run shows,
 //                         StopButtonClick («Остановить»), ApplyCopyEnableRule and
 //                         NamingOptionClick
+//   EjectCommand.cpp      HoldForRemoval and ForgetDestination: what the window holds while
+//                         the card is taken out, and forgets after
 //   OpenFromOutside.cpp   OpenFiles (the command line's files) and the drag-and-drop events
-// and two parts it delegates to:
+// and three parts it delegates to:
 //   TrackListView.cpp     TrackListView (listView_): the grid's rows and the entry each shows,
 //                         the size line Label2 and ToWriteLabel beside it
 //   CopyPhase.cpp         CopyPhase (copyPhase_): the controls held during the copy phase,
 //                         the focus given back, the question on closing while files are copied
+//   CardRemoval.cpp       CardRemoval (cardRemoval_): «Извлечь карту» below the report, and
+//                         taking the card out
 // The progress area is CopyProgressArea (CopyProgressArea.cpp); the About box is TAboutBox
 // (TAboutBox.cpp).
 
@@ -41,6 +45,7 @@
 #include "platform/system/Dialogs.h"
 #include "platform/system/FolderMemory.h"
 #include "platform/system/NumberFormat.h"
+#include "ui/CardRemoval.h"
 #include "ui/CopyPhase.h"
 #include "ui/CopyProgressArea.h"
 #include "ui/TrackListView.h"
@@ -126,6 +131,10 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void ShowDestinationLine(const QString& folder);
     // Also says, beside the total, how much a run would write.
     void ApplyCopyEnableRule();
+    // While the card is taken out, neither a copy nor another folder can begin.
+    void HoldForRemoval(bool held);
+    // The card is out: no destination any more, the list stays.
+    void ForgetDestination();
 
     // CopyRunWindow.
     CopyOptions Options() const override;
@@ -143,6 +152,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     ProgramState state_;
     std::function<void(const std::string&)> copyHook_;
     std::unique_ptr<CopyRun> run_;  // the last copy run; replaced by the next
+    bool copyEnabledBeforeRemoval_ = false;
 
     QPushButton Button1;
     platform::ElidedLabel Label1;
@@ -170,6 +180,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     // After the controls they write into.
     TrackListView listView_;
     CopyPhase copyPhase_;
+    CardRemoval cardRemoval_;  // «Извлечь карту» below the report
 };
 
 }  // namespace trekvoz

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -73,6 +74,15 @@ std::optional<std::uint64_t> ParseDevice(std::string_view field) {
     return makedev(major, minor);
 }
 
+// The source follows the file system type, after the "-" that ends the optional fields.
+std::string_view SourceField(std::string_view line) {
+    for (int i = 6;; ++i) {
+        const std::string_view field = Field(line, i);
+        if (field.empty()) return {};
+        if (field == "-") return Field(line, i + 2);
+    }
+}
+
 std::string ReadMountInfo() {
     std::ifstream in("/proc/self/mountinfo", std::ios::binary);
     std::ostringstream text;
@@ -98,6 +108,35 @@ std::vector<std::uint64_t> ParseMountDevices(std::string_view mountinfo) {
             devices.push_back(*device);
     });
     return devices;
+}
+
+std::vector<Mount> ParseMounts(std::string_view mountinfo) {
+    std::vector<Mount> mounts;
+    ForEachLine(mountinfo, [&](std::string_view line) {
+        const std::string_view point = Field(line, 4);
+        const std::optional<std::uint64_t> device = ParseDevice(Field(line, 2));
+        if (point.empty() || !device) return;
+        mounts.push_back({Unescape(point), *device, Unescape(SourceField(line))});
+    });
+    return mounts;
+}
+
+std::optional<Mount> MountHolding(const std::vector<Mount>& mounts,
+                                  std::string_view canonicalFolder) {
+    const Mount* best = nullptr;
+    for (const Mount& mount : mounts)
+        if (HoldsPath(mount.point, canonicalFolder) &&
+            (best == nullptr || mount.point.size() >= best->point.size()))
+            best = &mount;
+    if (best == nullptr) return std::nullopt;
+    return *best;
+}
+
+std::optional<Mount> ReadMountHolding(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
+    if (error) return std::nullopt;
+    return MountHolding(ParseMounts(ReadMountInfo()), canonical.string());
 }
 
 std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,26 @@ std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
 
 // The devices (st_dev values) of the mounts listed in that text.
 std::vector<std::uint64_t> ParseMountDevices(std::string_view mountinfo);
+
+// One mount of /proc/self/mountinfo, escapes decoded: where it is, its device (st_dev) and
+// its source (a device path such as /dev/sdb1, or what the file system was given instead).
+struct Mount {
+    std::string point;
+    std::uint64_t device = 0;
+    std::string source;
+
+    bool operator==(const Mount&) const = default;
+};
+
+std::vector<Mount> ParseMounts(std::string_view mountinfo);
+
+// The mount that holds `canonicalFolder`: the longest mount point matched at whole components,
+// the last listed (the one on top) of several at one place.
+std::optional<Mount> MountHolding(const std::vector<Mount>& mounts,
+                                  std::string_view canonicalFolder);
+
+// The mount that holds `folder` now, symbolic links followed; nothing when the folder is gone.
+std::optional<Mount> ReadMountHolding(const std::string& folder);
 
 // The mount points of this process, read afresh.
 std::vector<std::string> ReadMountPoints();

@@ -166,6 +166,51 @@ TEST(MountInfoTest, ReadsEscapedMountPoints) {
               (std::vector<std::uint64_t>{makedev(8, 1), makedev(8, 17), makedev(0, 5)}));
 }
 
+TEST(MountInfoTest, ReadsWholeMountsAndFindsTheOneHoldingAFolder) {
+    const std::string text =
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "35 22 0:44 / /media/user/Моя\\040карта rw,nosuid shared:5 master:1 - fuseblk "
+        "/dev/sdb1 rw\n"
+        "36 35 8:18 / /media/user/Моя\\040карта/inner rw - vfat /dev/disk\\040x rw\n"
+        "37 22 0:45 / /media/user/Моя\\040карта rw - fuseblk /dev/sdc1 rw\n"
+        "38 22 0:46 / /mnt/odd rw - tmpfs\n"  // the source cut off
+        "no fields\n";
+    const std::vector<Mount> mounts = ParseMounts(text);
+    ASSERT_EQ(mounts.size(), 5u);
+    EXPECT_EQ(mounts[1], (Mount{"/media/user/Моя карта", makedev(0, 44), "/dev/sdb1"}));
+    EXPECT_EQ(mounts[2].source, "/dev/disk x");
+    EXPECT_EQ(mounts[4].source, "");
+    struct Case {
+        const char* folder;
+        const char* source;  // of the mount holding it
+    };
+    const Case cases[] = {
+        {.folder = "/media/user/Моя карта/Music", .source = "/dev/sdc1"},  // the mount on top
+        {.folder = "/media/user/Моя карта", .source = "/dev/sdc1"},
+        {.folder = "/media/user/Моя карта/inner/a", .source = "/dev/disk x"},
+        {.folder = "/media/user/Моя", .source = "/dev/sda1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::optional<Mount> mount = MountHolding(mounts, c.folder);
+        ASSERT_TRUE(mount.has_value());
+        EXPECT_EQ(mount->source, c.source);
+    }
+    EXPECT_EQ(MountHolding({}, "/home"), std::nullopt);
+}
+
+TEST(MountInfoTest, ReadsTheMountHoldingAFolderThroughALink) {
+    TempDir dir;
+    dir.mkdir("real/deep");
+    std::filesystem::create_directory_symlink(dir.at("real/deep"), dir.at("link"));
+    struct stat folder {};
+    ASSERT_EQ(stat(dir.at("real/deep").c_str(), &folder), 0);
+    const std::optional<Mount> mount = ReadMountHolding(dir.at("link"));
+    ASSERT_TRUE(mount.has_value());
+    EXPECT_TRUE(std::filesystem::canonical(dir.at("real")).string().starts_with(mount->point));
+    EXPECT_EQ(ReadMountHolding(dir.at("missing")), std::nullopt);
+}
+
 TEST(MountInfoTest, KnowsWhetherADeviceIsStillMounted) {
     struct stat root {};
     ASSERT_EQ(stat("/", &root), 0);

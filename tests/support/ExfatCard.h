@@ -20,6 +20,8 @@ class ExfatCard final {
     bool mounted() const { return mounted_; }
     const std::string& error() const { return error_; }
     const std::string& path() const { return mountPoint_; }
+    // The loop device it is on.
+    const std::string& device() const { return device_; }
 
   private:
     std::string image_;

@@ -20,6 +20,10 @@ PrivateBus::PrivateBus(const std::string& folder, const std::string& interface)
             "no dbus-daemon to run a session bus of the test's own: " + TempDir::read(daemonLog_);
         return;
     }
+    if (interface.empty()) {
+        started_ = true;
+        return;
+    }
     monitor_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"dbus-monitor", "--address", address_,
                                  "type='signal',interface='" + interface + "'"},

@@ -8,12 +8,12 @@
 namespace trekvoz::testing {
 
 // A D-Bus session bus of the test's own (dbus-daemon in a process of its own), with a
-// dbus-monitor watching the signals of one interface on it. Check started() and skip with
-// error(); both processes end with the object.
+// dbus-monitor watching the signals of one interface on it unless none is given. Check
+// started() and skip with error(); both processes end with the object.
 class PrivateBus final {
   public:
     // `folder` keeps the processes' output.
-    PrivateBus(const std::string& folder, const std::string& interface);
+    PrivateBus(const std::string& folder, const std::string& interface = {});
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
     ~PrivateBus();

@@ -85,6 +85,12 @@ TEST_F(ControlFitTest, EveryControlFitsAtTheScaleOfItsEnvironment) {
         const auto& label = Find<platform::ElidedLabel>(name);
         EXPECT_EQ(label.text(), label.Caption());
     }
+
+    // «Извлечь карту» where it appears after a run onto a card that the desktop's disk
+    // service offers to take out (CardRemovalWindowTest has a disk service to offer it).
+    Button("EjectButton").show();
+    SCOPED_TRACE("the card may be taken out");
+    ExpectFit(form);
 }
 
 }  // namespace

@@ -135,17 +135,18 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
 
 TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
     EXPECT_EQ(form.windowTitle().toStdString(), "trekvoz");
-    // The designed 503, the row of the M3U8 option below it, and the progress area.
-    EXPECT_EQ(form.size(), QSize(673, 680));
+    // The designed 503, the row of the M3U8 option below it, the progress area and the row of
+    // «Извлечь карту» below its report.
+    EXPECT_EQ(form.size(), QSize(673, 712));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.font().pixelSize(), 10);
 
-    const char* const order[] = {"Button1",   "StringGrid1",  "Button2",    "Button3",
-                                 "Button4",   "Button5",      "CheckBox1",  "Button6",
-                                 "CheckBox2", "CheckBox3",    "CheckBox4",  "CheckBox5",
-                                 "Button7",   "WriteM3u8Box", "StopButton", "Report"};
+    const char* const order[] = {
+        "Button1",   "StringGrid1",  "Button2",    "Button3",     "Button4",   "Button5",
+        "CheckBox1", "Button6",      "CheckBox2",  "CheckBox3",   "CheckBox4", "CheckBox5",
+        "Button7",   "WriteM3u8Box", "StopButton", "EjectButton", "Report"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
