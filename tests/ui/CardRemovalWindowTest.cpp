@@ -36,6 +36,7 @@ class CardRemovalWindowTest : public WindowFixture {
     static void SetUpTestSuite() {
         busFolder_ = std::make_unique<TempDir>();
         bus_ = std::make_unique<PrivateBus>(busFolder_->path().string());
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): before the suite's first window and its threads
         if (bus_->started()) setenv("DBUS_SYSTEM_BUS_ADDRESS", bus_->address().c_str(), 1);
     }
     static void TearDownTestSuite() {
