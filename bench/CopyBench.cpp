@@ -1,12 +1,17 @@
 // Copy: cp of the listed files followed by a sync, side by side with the copy run behind
-// "Копировать" in the main window: on the disk, or (--slow-devices) from one slow device to
-// another, both the tests' fault file system with its reads or writes delayed.
+// "Копировать" in the main window, with and without its check of every file on the card, the
+// check beside what a careful user does by hand (cp, sync, the cached pages dropped, cmp): on
+// the disk, or (--slow-devices) from one slow device to another, both the tests' fault file
+// system with its reads or writes delayed.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -16,7 +21,6 @@
 #include "bench/BenchSupport.h"
 #include "copy/CardNames.h"
 #include "copy/Naming.h"
-#include "platform/system/FileCopy.h"
 #include "tests/support/FaultFileSystem.h"
 #include "ui/TForm1.h"
 
@@ -92,25 +96,59 @@ Run CopyWithCp(const Source& source, const fs::path& destination) {
     return run;
 }
 
-// The file copy the run uses, file after file with no window: what the window adds shows
-// as the difference to the run.
-Run CopyDirect(const Source& source, const fs::path& destination) {
+// What a careful user does by hand: cp, sync -f, each copy's and source's cached pages
+// dropped, then cmp of every file, so that the comparison reads the card.
+Run CopyCarefully(const Source& source, const fs::path& destination) {
     fs::create_directory(destination);
+    std::vector<std::string> cp = {"cp", "--"};
     std::vector<fs::path> expected;
-    for (const fs::path& file : source.files) expected.push_back(destination / file.filename());
+    for (const fs::path& file : source.files) {
+        cp.push_back(file.string());
+        expected.push_back(destination / file.filename());
+    }
+    cp.push_back(destination.string());
     Run run;
     run.seconds = bench::SecondsOf([&] {
+        bench::RunProgram(cp);
+        bench::RunProgram({"sync", "-f", destination.string()});
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            for (const fs::path& file : {expected[i], source.files[i]})
+                bench::RunProgram(
+                    {"dd", "if=" + file.string(), "iflag=nocache", "count=0", "status=none"});
+        }
         for (std::size_t i = 0; i < expected.size(); ++i)
-            if (!platform::CopyFileA(source.files[i].string(), expected[i].string()))
-                Fail("CopyFileA failed for " + source.files[i].string());
+            bench::RunProgram({"cmp", "--", source.files[i].string(), expected[i].string()});
     });
     run.present = CountPresent(expected, source.fileBytes);
     return run;
 }
 
+// The bytes the fault file system's process has read (its rchar): the bytes written to it,
+// which it reads as their requests come, and those it served to reads from its backing folder.
+std::optional<std::uint64_t> ProcessBytesRead(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    return std::nullopt;
+}
+
+// The bytes read from the block device that holds `folder`, as the kernel counts them; nothing
+// when no block device is behind it (a FUSE mount, tmpfs).
+std::optional<std::uint64_t> DeviceBytesRead(const fs::path& folder) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 || major(info.st_dev) == 0) return std::nullopt;
+    std::ifstream stat("/sys/dev/block/" + std::to_string(major(info.st_dev)) + ":" +
+                       std::to_string(minor(info.st_dev)) + "/stat");
+    std::uint64_t readIos = 0, readMerges = 0, sectors = 0;
+    if (!(stat >> readIos >> readMerges >> sectors)) return std::nullopt;
+    return sectors * 512;
+}
+
 // Opens the playlist and chooses the folder through the window's own buttons; the timed
 // part is the click on "Копировать" and the event loop until the run is over.
-Run CopyWithWindow(const Source& source, const fs::path& destination) {
+Run CopyWithWindow(const Source& source, const fs::path& destination, bool checkOnCard) {
     fs::create_directory(destination);
     bench::BenchDialogs dialogs;
     dialogs.openFileAnswer = source.playlist;
@@ -129,6 +167,9 @@ Run CopyWithWindow(const Source& source, const fs::path& destination) {
         if (box == nullptr) Fail(std::string("the window has no ") + name);
         return box->isChecked();
     };
+    auto* const checkBox = form.findChild<QCheckBox*>(QStringLiteral("CheckOnCardBox"));
+    if (checkBox == nullptr) Fail("the window has no CheckOnCardBox");
+    checkBox->setChecked(checkOnCard);
     button("Button1")->click();
     button("Button5")->click();
     if (!button("Button6")->isEnabled()) Fail("\"Копировать\" stays disabled");
@@ -214,7 +255,147 @@ void MountSlowDevices(Devices& devices, const fs::path& work, const SlowDevices&
     devices.sourceFolder = work / "source";
     devices.destinationFolder = work / "card";
     MountSlow(devices.source, devices.sourceData, devices.sourceFolder, slow.readRate, 0);
-    MountSlow(devices.card, work / "card-data", devices.destinationFolder, 0, slow.writeRate);
+    // A card reads at about twice the rate it writes.
+    MountSlow(devices.card, work / "card-data", devices.destinationFolder, 2 * slow.writeRate,
+              slow.writeRate);
+}
+
+// The four ways of copying side by side, run after run, and what each left.
+struct Results {
+    std::vector<double> cp, plain, careful, checked;  // seconds of (a) to (d)
+    std::size_t messages = 0;                         // shown by the copy runs
+    std::string firstMessage;
+    int incomplete = 0;  // copy runs that left a file missing or short
+    bool readTheCard = true;
+    bool readCounted = true;
+};
+
+void PrintWhatIsTimed() {
+    std::printf(
+        "\n(a) cp of the files into a fresh folder, then sync -f of that folder\n"
+        "(b) main window (%s), its check of the files on the card off: \"Открыть плейлист\",\n"
+        "    \"Выберите папку назначения\", then the timed click on \"Копировать\" (the .mpl\n"
+        "    and the card's record are written too)\n"
+        "(c) what a careful user does: cp, sync -f, each copy's and source's cached pages\n"
+        "    dropped (dd iflag=nocache count=0), then cmp of every file\n"
+        "(d) as (b), every file read back from the card (the check on, as the window starts)\n"
+        "a fresh destination each run, dropped and flushed after it; one warm-up of each\n"
+        "first; the order of (a) to (d) rotates from run to run\n\n",
+        QGuiApplication::platformName().toStdString().c_str());
+}
+
+// (d), and what the card served to reads meanwhile: on the disk its device's read sectors;
+// on the fault file system what its process read less the bytes written to it.
+// `served` stays negative when nothing counts it (gcc's optimiser sees an optional here as
+// maybe uninitialised).
+Run CopyChecked(const Source& source, const fs::path& destination, const Devices& devices,
+                std::uint64_t written, std::int64_t& served) {
+    const auto readSoFar = [&]() -> std::optional<std::uint64_t> {
+        if (!devices.card) return DeviceBytesRead(devices.destinationFolder);
+        return ProcessBytesRead(devices.card->pid());
+    };
+    const std::optional<std::uint64_t> before = readSoFar();
+    Run run = CopyWithWindow(source, destination, true);
+    const std::optional<std::uint64_t> after = readSoFar();
+    served = -1;
+    if (before && after) {
+        std::uint64_t read = *after - *before;
+        if (devices.card) read = read > written ? read - written : 0;
+        served = static_cast<std::int64_t>(read);
+    }
+    return run;
+}
+
+Results RunInTurns(const Source& source, const fs::path& destination, const Devices& devices,
+                   int runs, int fileCount) {
+    const std::uint64_t written = source.fileBytes * static_cast<std::uint64_t>(fileCount);
+    std::printf("%4s %13s %13s %13s %13s %8s %8s %12s\n", "run", "(a) cp+sync s", "(b) run s",
+                "(c) cp+cmp s", "(d) checked s", "(b)/(a)", "(d)/(c)", "(d) read MB");
+    Results results;
+    for (int i = 0; i < runs; ++i) {
+        Run cp, plain, careful, checked;
+        std::int64_t served = -1;
+        for (int step = 0; step < 4; ++step) {
+            switch ((i + step) % 4) {
+                case 0:
+                    cp = CopyWithCp(source, destination);
+                    break;
+                case 1:
+                    plain = CopyWithWindow(source, destination, false);
+                    break;
+                case 2:
+                    careful = CopyCarefully(source, destination);
+                    break;
+                default:
+                    checked = CopyChecked(source, destination, devices, written, served);
+                    break;
+            }
+            Drop(destination, devices.destinationFolder);
+        }
+        if (cp.present != fileCount) Fail("cp left " + std::to_string(cp.present) + " files");
+        if (careful.present != fileCount)
+            Fail("cp and cmp left " + std::to_string(careful.present) + " files");
+        for (const Run* window : {&plain, &checked}) {
+            if (window->present != fileCount) ++results.incomplete;
+            results.messages += window->messages.size();
+            if (results.firstMessage.empty() && !window->messages.empty())
+                results.firstMessage = window->messages[0];
+        }
+        results.readCounted = results.readCounted && served >= 0;
+        results.readTheCard =
+            results.readTheCard && (served < 0 || static_cast<std::uint64_t>(served) >= written);
+        results.cp.push_back(cp.seconds);
+        results.plain.push_back(plain.seconds);
+        results.careful.push_back(careful.seconds);
+        results.checked.push_back(checked.seconds);
+        const std::string read = served >= 0 ? std::to_string(served >> 20) : "not counted";
+        std::printf("%4d %13.3f %13.3f %13.3f %13.3f %8.2f %8.2f %12s\n", i + 1, cp.seconds,
+                    plain.seconds, careful.seconds, checked.seconds, plain.seconds / cp.seconds,
+                    checked.seconds / careful.seconds, read.c_str());
+    }
+    return results;
+}
+
+// The medians and the goals; the exit status: 0 when every run left every file, with no
+// message.
+int PrintSummary(const Results& results, const Source& source, const Devices& devices,
+                 const std::optional<SlowDevices>& slow) {
+    const bench::Summary cp = bench::Summarize(results.cp);
+    const bench::Summary plain = bench::Summarize(results.plain);
+    const bench::Summary careful = bench::Summarize(results.careful);
+    const bench::Summary checked = bench::Summarize(results.checked);
+    const double plainRatio = plain.median / cp.median;
+    const double checkRatio = checked.median / careful.median;
+    std::printf(
+        "\nmedian: (a) %.3f s (%.0f MB/s), (b) %.3f s (%.0f MB/s), (c) %.3f s (%.0f MB/s), "
+        "(d) %.3f s (%.0f MB/s)\n",
+        cp.median, MBPerSecond(source, cp.median), plain.median, MBPerSecond(source, plain.median),
+        careful.median, MBPerSecond(source, careful.median), checked.median,
+        MBPerSecond(source, checked.median));
+    std::printf("(b)/(a) = %.2fx of the medians (goal <= 1.05x: %s)\n", plainRatio,
+                plainRatio <= 1.05 ? "ok" : "MISSED");
+    std::printf("(d)/(c) = %.2fx of the medians (goal <= 1.05x: %s)\n", checkRatio,
+                checkRatio <= 1.05 ? "ok" : "MISSED");
+    if (slow) {
+        const auto rate = static_cast<double>(slow->writeRate >> 20);
+        const double share = MBPerSecond(source, plain.median) / rate;
+        std::printf("(b) at %.2f of the card's own write rate of %.0f MB/s (goal >= 0.95: %s)\n",
+                    share, rate, share >= 0.95 ? "ok" : "MISSED");
+    }
+    const std::uint64_t written = source.fileBytes * source.files.size();
+    if (results.readCounted)
+        std::printf("(d) read the card: %s (every run read at least the %llu MB written; %s)\n",
+                    results.readTheCard ? "yes" : "MISSED",
+                    static_cast<unsigned long long>(written >> 20),
+                    devices.card ? "the bytes the card's file system served to reads"
+                                 : "the disk's read sectors during the run");
+    else
+        std::printf("(d) read the card: not counted (no block device behind the card's folder)\n");
+    std::printf("messages shown by the copy runs: %zu%s%s\n", results.messages,
+                results.firstMessage.empty() ? "" : ", first: ", results.firstMessage.c_str());
+    std::printf("every copied file there with the right size: %s\n",
+                results.incomplete == 0 ? "yes, in every run" : "NO");
+    return results.messages == 0 && results.incomplete == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -251,73 +432,17 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     const fs::path destination = devices.destinationFolder / "destination";
-    std::printf(
-        "\n(a) cp of the files into a fresh folder, then sync -f of that folder\n"
-        "(b) main window (%s): \"Открыть плейлист\", \"Выберите папку назначения\", then\n"
-        "    the timed click on \"Копировать\" (the .mpl is written too)\n"
-        "(c) for comparison: platform::CopyFileA file after file, no window\n"
-        "a fresh destination each run, dropped and flushed after it; one warm-up of each\n"
-        "first; the order of (a), (b), (c) rotates from run to run\n\n",
-        QGuiApplication::platformName().toStdString().c_str());
+    PrintWhatIsTimed();
     // Warm-up: the sources come into the page cache.
     CopyWithCp(source, destination);
     Drop(destination, devices.destinationFolder);
-    CopyDirect(source, destination);
+    CopyCarefully(source, destination);
     Drop(destination, devices.destinationFolder);
-    CopyWithWindow(source, destination);
+    CopyWithWindow(source, destination, false);
+    Drop(destination, devices.destinationFolder);
+    CopyWithWindow(source, destination, true);
     Drop(destination, devices.destinationFolder);
 
-    std::printf("%4s %14s %14s %14s %8s %8s\n", "run", "(a) cp+sync s", "(b) window s",
-                "(c) direct s", "(b)/(a)", "(c)/(a)");
-    std::vector<double> cpSeconds, windowSeconds, directSeconds;
-    std::size_t messages = 0;
-    int incomplete = 0;
-    std::string firstMessage;
-    for (int i = 0; i < runs; ++i) {
-        Run cp, window, direct;
-        for (int step = 0; step < 3; ++step) {
-            switch ((i + step) % 3) {
-                case 0:
-                    cp = CopyWithCp(source, destination);
-                    break;
-                case 1:
-                    window = CopyWithWindow(source, destination);
-                    break;
-                default:
-                    direct = CopyDirect(source, destination);
-                    break;
-            }
-            Drop(destination, devices.destinationFolder);
-        }
-        if (cp.present != fileCount) Fail("cp left " + std::to_string(cp.present) + " files");
-        if (direct.present != fileCount)
-            Fail("CopyFileA left " + std::to_string(direct.present) + " files");
-        if (window.present != fileCount) ++incomplete;
-        messages += window.messages.size();
-        if (firstMessage.empty() && !window.messages.empty()) firstMessage = window.messages[0];
-        cpSeconds.push_back(cp.seconds);
-        windowSeconds.push_back(window.seconds);
-        directSeconds.push_back(direct.seconds);
-        std::printf("%4d %14.3f %14.3f %14.3f %8.2f %8.2f   (copy run: %d of %d files right)\n",
-                    i + 1, cp.seconds, window.seconds, direct.seconds, window.seconds / cp.seconds,
-                    direct.seconds / cp.seconds, window.present, fileCount);
-    }
-
-    const bench::Summary cp = bench::Summarize(cpSeconds);
-    const bench::Summary window = bench::Summarize(windowSeconds);
-    const bench::Summary direct = bench::Summarize(directSeconds);
-    const double ratio = window.median / cp.median;
-    std::printf(
-        "\nmedian: (a) %.3f s (%.0f MB/s), (b) %.3f s (%.0f MB/s), (c) %.3f s (%.0f MB/s)\n",
-        cp.median, MBPerSecond(source, cp.median), window.median,
-        MBPerSecond(source, window.median), direct.median, MBPerSecond(source, direct.median));
-    std::printf("best:   (a) %.3f s, (b) %.3f s, (c) %.3f s; (b)/(a) = %.2fx\n", cp.best,
-                window.best, direct.best, window.best / cp.best);
-    std::printf("(b)/(a) = %.2fx of the medians (goal <= 1.05x: %s); (c)/(a) = %.2fx\n", ratio,
-                ratio <= 1.05 ? "ok" : "MISSED", direct.median / cp.median);
-    std::printf("messages shown by the copy runs: %zu%s%s\n", messages,
-                firstMessage.empty() ? "" : ", first: ", firstMessage.c_str());
-    std::printf("every copied file there with the right size: %s\n",
-                incomplete == 0 ? "yes, in every run" : "NO");
-    return messages == 0 && incomplete == 0 ? 0 : 1;
+    const Results results = RunInTurns(source, destination, devices, runs, fileCount);
+    return PrintSummary(results, source, devices, slow);
 }

@@ -27,8 +27,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
 echo
 faultfs=build/bench/tests/support/trekvoz_faultfs
 if [ "$(id -u)" -eq 0 ] && [ -w /dev/fuse ] && [ -x "$faultfs" ]; then
-    # 24 files of 2 MB from a device read at 24 MB/s onto a card written at 16 MB/s.
-    QT_QPA_PLATFORM=offscreen "$copy" --slow-devices=24:16 "$work_root" 24 2 3
+    # 24 files of 2 MB from a device read at 24 MB/s onto a card written at 16 MB/s and read
+    # at 32 MB/s.
+    QT_QPA_PLATFORM=offscreen "$copy" --slow-devices=24:16 "$work_root" 24 2 5
 else
     echo "== Copy between two slow devices: SKIPPED: needs root, /dev/fuse and libfuse3 =="
 fi

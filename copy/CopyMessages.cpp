@@ -39,6 +39,10 @@ std::string CauseText(const platform::CopyError& error) {
         case CopyCause::TooLarge:
             text = "файл слишком велик для карты";
             break;
+        case CopyCause::ReadBackWrong:
+        case CopyCause::CardLostData:
+            text = "при проверке на карте оказалось не то, что записано";
+            break;
         case CopyCause::GivenUp:
             text = "копирование остановлено";
             break;

@@ -15,6 +15,7 @@ struct CopyOptions {
     bool makeSubfolder = false;  // "Создать папку с именем плейлиста"
     bool translit = false;       // "Перевести все названия в транслит"
     bool prefixed = false;  // "Озаглавить группу файлов именем плейлиста"
+    bool checkOnCard = true;  // "Проверять файлы на карте после записи"
 };
 
 // The sub-folder a run of the playlist makes in DestFolder (not empty), card-safe.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "copy/CardNames.h"
+#include "copy/CardRecord.h"
 #include "platform/system/Utf8.h"
 
 namespace trekvoz {
@@ -67,6 +68,7 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     CopyPlan plan;
     plan.folder = options.folder;
     NameTaker names(options.naming.translit);
+    names.Reserve(std::string(CardRecord::kFileName));
     for (CardPlaylist playlist : options.playlists) {
         playlist.name = CardSafeName(playlist.name);
         playlist.path = plan.folder + playlist.name;

@@ -59,9 +59,16 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome,
     std::string report;
     const auto line = [&report](const std::string& text) { report += text + "\n"; };
     if (outcome.stoppedByUser) line("Остановлено");
-    if (outcome.endingFailure)
+    const bool lost = outcome.check.lostDataAfter.has_value();
+    if (lost) {
+        line(kCardLies);
+        const std::uint64_t kept = *outcome.check.lostDataAfter;
+        line("До первой испорченной песни записано " + MegabytesText(kept, kept, format) +
+             " МБайт.");
+    } else if (outcome.endingFailure) {
         line("Прервано на файле " + plan.items[outcome.endingFailure->item].source + ": " +
              CauseText(outcome.endingFailure->error));
+    }
     line(CopiedLine(outcome, copied, format));
     if (skipped > 0)
         line("Пропущено файлов: " + GroupedNumber(skipped, format) + " — уже на карте");
@@ -70,14 +77,30 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome,
         for (const auto& [item, error] : outcome.failures)
             line(plan.items[item].source + ": " + CauseText(error));
     }
-    if (outcome.endingFailure) ++left;  // the file that failed, and all after it
+    if (outcome.endingFailure && !lost) ++left;  // the file that failed, and all after it
     if (left > 0) line(NotCopiedLine(left, format));
     if (outcome.playlistsNotUpdated)
         line(NotUpdatedText(outcome.playlistsNotUpdated->names) + ": " +
              CauseText(outcome.playlistsNotUpdated->error));
 
+    if (outcome.recordNotWritten)
+        line("Не удалось записать список файлов на карте: " + CauseText(*outcome.recordNotWritten) +
+             ".");
+
+    const bool readBackWrong = std::any_of(
+        outcome.failures.begin(), outcome.failures.end(),
+        [](const auto& failure) { return failure.second.cause == CopyCause::ReadBackWrong; });
+    if (!outcome.check.on) {
+        line("Файлы после записи не проверялись.");
+    } else {
+        if (outcome.check.mayHaveReadTheCache)
+            line("Проверка могла прочитать файлы из памяти компьютера, а не с карты.");
+        if (!lost && !readBackWrong && outcome.Completed())
+            line("Проверено: все файлы прочитаны с карты и совпадают.");
+    }
+    // A card that gave back other bytes than it took is not to be trusted with the rest.
     const bool unsure =
-        outcome.playlistsNotUpdated ||
+        lost || readBackWrong || outcome.playlistsNotUpdated ||
         (outcome.endingFailure && LeavesTheCardUnsure(outcome.endingFailure->error)) ||
         std::any_of(outcome.failures.begin(), outcome.failures.end(),
                     [](const auto& failure) { return LeavesTheCardUnsure(failure.second); });

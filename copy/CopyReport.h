@@ -10,6 +10,9 @@ namespace trekvoz {
 
 // The eject line: every file and folder written is flushed to the card.
 inline constexpr const char* kCardMayGo = "Все файлы записаны на карту — её можно извлечь.";
+// A card that wraps: ends the run, its message and its report line.
+inline constexpr const char* kCardLies =
+    "Карта хранит меньше, чем объявляет: возможно, она поддельная.";
 
 // What a run leaves in the window, a line each: that the user stopped it, or which failure
 // ended it; the files copied (their size, the time taken, the speed while copying), those skipped

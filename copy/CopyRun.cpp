@@ -4,14 +4,19 @@
 #include "copy/CopyReport.h"
 #include "copy/PlanPlaylists.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/PathParts.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
 
 namespace trekvoz {
 
 CopyRun::CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs,
-                 platform::NumberFormat numbers)
-    : state_(state), window_(window), dialogs_(dialogs), numbers_(std::move(numbers)) {}
+                 platform::NumberFormat numbers, KeptCardRecord* records)
+    : state_(state),
+      window_(window),
+      dialogs_(dialogs),
+      numbers_(std::move(numbers)),
+      records_(records) {}
 
 CopyRun::~CopyRun() {
     // Stops and joins the worker before the plan it reads goes; what it posts after that
@@ -31,7 +36,8 @@ void CopyRun::Start() {
     }
     window_.BeginCopyPhase();
     CopyProgress& progress = *this;
-    worker_ = std::make_unique<CopyWorker>(plan_, writer_, progress);
+    worker_ = std::make_unique<CopyWorker>(
+        plan_, writer_, record_, std::string(platform::NamePart(state_.PlaylistFile)), progress);
 }
 
 void CopyRun::Stop() {
@@ -64,6 +70,10 @@ bool CopyRun::Prepare() {
 
     // The plan the copy-enable rule counted.
     plan_ = *PlanOfNextRun(state_, options);
+    // Unchecked, the copies go by the kernel's copy and are not hashed: the card's record
+    // then knows no hash of them.
+    writer_.ReadBackEachFile(options.checkOnCard);
+    record_ = records_ != nullptr ? records_->Read(plan_.folder) : ReadCardRecord(plan_.folder);
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
@@ -123,7 +133,9 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
     // written ones that had not taken their names.
     if (!outcome.Completed()) final_.bytes = outcome.copiedBytes;
     worker_.reset();  // its thread has only to return
-    if (outcome.endingFailure) {
+    if (outcome.check.lostDataAfter) {
+        dialogs_.messageBox(kCardLies);
+    } else if (outcome.endingFailure) {
         std::string message = CopyFailureMessage(plan_.items[outcome.endingFailure->item].source,
                                                  outcome.endingFailure->error);
         if (outcome.playlistsNotUpdated)

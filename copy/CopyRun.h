@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "copy/CardRecord.h"
 #include "copy/CopyOptions.h"
 #include "copy/CopyPlan.h"
 #include "copy/CopyWorker.h"
@@ -49,8 +50,10 @@ class CopyRunWindow {
 class CopyRun final : private CopyProgress {
   public:
     // `numbers`: how the report writes its figures.
+    // `records`, when given, keeps the card's record between runs (read again only when it
+    // changed); it must outlive the run.
     CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& dialogs,
-            platform::NumberFormat numbers = {});
+            platform::NumberFormat numbers = {}, KeptCardRecord* records = nullptr);
     CopyRun(const CopyRun&) = delete;
     CopyRun& operator=(const CopyRun&) = delete;
     ~CopyRun() override;
@@ -93,6 +96,8 @@ class CopyRun final : private CopyProgress {
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     CopyPlan plan_;
     platform::CardWriter writer_;
+    KeptCardRecord* records_;
+    CardRecord record_;                   // the card's record when the run began
     RunProgress final_;                   // once the worker is gone
     std::unique_ptr<CopyWorker> worker_;  // last: it reads the plan until it is gone
 };

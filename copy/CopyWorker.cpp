@@ -6,6 +6,8 @@
 
 #include "copy/FlusherPool.h"
 #include "copy/PlanPlaylists.h"
+#include "copy/RunRecord.h"
+#include "platform/system/MountInfo.h"
 
 namespace trekvoz {
 
@@ -25,9 +27,9 @@ bool GoingOn(const std::stop_token& stop, const RunOutcome& outcome) {
 // back or give it up.
 class CopyWorker::ItemPace final : public platform::CopyPace {
   public:
-    ItemPace(CopyWorker& worker, FlusherPool& pool, std::uint64_t plannedSize,
-             std::uint64_t& written)
-        : worker_(worker), pool_(pool), plannedSize_(plannedSize), written_(written) {}
+    ItemPace(CopyWorker& worker, FlusherPool& pool, const std::stop_token& stop,
+             std::uint64_t plannedSize, std::uint64_t& written)
+        : worker_(worker), pool_(pool), stop_(stop), plannedSize_(plannedSize), written_(written) {}
 
     void Began() override { written_ = 0; }
 
@@ -42,20 +44,40 @@ class CopyWorker::ItemPace final : public platform::CopyPace {
         return pool_.Pace(written, unsettled);
     }
 
+    platform::PaceStep ReadBack(std::uint64_t bytes) override {
+        worker_.readBack_.fetch_add(bytes);
+        return stop_.stop_requested() ? platform::PaceStep::GiveUp : platform::PaceStep::Go;
+    }
+
     std::uint64_t unsettled() const { return unsettled_; }
 
   private:
     CopyWorker& worker_;
     FlusherPool& pool_;
+    const std::stop_token& stop_;
     const std::uint64_t plannedSize_;
     std::uint64_t& written_;
     std::uint64_t unsettled_ = 0;
 };
 
-CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, CopyProgress& progress)
+// Stops a read of the card again on the user's stop.
+class StopPace final : public platform::ReadPace {
+  public:
+    explicit StopPace(const std::stop_token& stop) : stop_(stop) {}
+    bool Read(std::uint64_t) override { return !stop_.stop_requested(); }
+
+  private:
+    const std::stop_token& stop_;
+};
+
+CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const CardRecord& before,
+                       std::string playlist, CopyProgress& progress)
     : plan_(plan),
-      writer_(writer),
+      writer_(std::move(writer)),
+      before_(before),
+      playlist_(std::move(playlist)),
       progress_(progress),
+      check_(writer_.readsBack(), platform::ReadsMayHitADriverCache(plan.folder)),
       totals_(ToCopy(plan)),
       itemBytes_(plan.items.size(), 0),
       thread_([this](const std::stop_token& stop) { Run(stop); }) {}
@@ -81,6 +103,8 @@ RunProgress CopyWorker::Progress() const {
     progress.files = totals_.files;
     progress.bytes = bytes_.load();
     progress.totalBytes = totals_.bytes;
+    progress.checking = check_.on();
+    progress.readBackBytes = readBack_.load();
     return progress;
 }
 
@@ -89,11 +113,12 @@ void CopyWorker::Run(const std::stop_token& stop) {
     RunOutcome outcome;
     outcome.items.assign(plan_.items.size(), ItemOutcome::NotReached);
     {
-        FlusherPool pool(stop);
+        FlusherPool pool(stop, check_, readBack_);
         CopyItems(stop, pool, outcome);
         pool.Drain();
         TakeDone(pool, stop, outcome);
     }
+    FailDamaged(stop, outcome);
     bool leftForTheStop = false;
     for (std::size_t index = 0; index < plan_.items.size(); ++index) {
         const PlanItem& item = plan_.items[index];
@@ -107,7 +132,13 @@ void CopyWorker::Run(const std::stop_token& stop) {
     });
     // Files are left uncopied after an ending failure too; that failure is what ended it.
     outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
-    outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
+    // A card that loses data is written no more: what it would keep is not to be trusted.
+    if (!check_.Outcome().lostDataAfter) {
+        outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
+        WriteRecord(outcome);
+    }
+    if (writer_.mayHaveReadTheCache()) check_.ReadBy(platform::ReadPath::MaybeCached);
+    outcome.check = check_.Outcome();
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     outcome.writtenBytes = takenBytes_;
@@ -136,7 +167,7 @@ void CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, Flushe
     const PlanItem& item = plan_.items[index];
     file_.fetch_add(1);
     progress_.ItemStarted(index);
-    ItemPace pace(*this, pool, item.size, itemBytes_[index]);
+    ItemPace pace(*this, pool, stop, item.size, itemBytes_[index]);
     std::optional<std::uint64_t> device;
     if (item.stamp) device = item.stamp->device;
     if (writer_.RenamesProven()) {
@@ -145,18 +176,27 @@ void CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, Flushe
         // Once handed over, the flushers say how it ended.
         if (!written.ok())
             ItemDone(index, written.error(), stop, outcome);
-        else if (!pool.Hand(index, std::move(*written), pace.unsettled()))
+        else if (!pool.Hand(index, std::move(*written), writer_.lastWritten(), pace.unsettled()))
             ItemDone(index, platform::GivenUpCopy(), stop, outcome);
     } else {
-        ItemDone(index, writer_.Copy(item.source, item.targetPath, device, &pace), stop, outcome);
+        const platform::CopyResult copied =
+            writer_.Copy(item.source, item.targetPath, device, &pace);
+        ItemDone(index, copied, stop, outcome);
+        if (copied.ok()) {
+            check_.Placed(index, item.targetPath, writer_.lastWritten());
+            StopPace stopOnly(stop);
+            if (!check_.EarliestStillHolds(&stopOnly)) CardLostData(index, outcome);
+        }
     }
     bytesBefore_ += item.size;
     bytes_.store(bytesBefore_);
 }
 
 void CopyWorker::TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome) {
-    for (const FlusherPool::Done& done : pool.TakeDone())
+    for (const FlusherPool::Done& done : pool.TakeDone()) {
         ItemDone(done.item, done.result, stop, outcome);
+        if (done.cardLostData) CardLostData(done.item, outcome);
+    }
 }
 
 void CopyWorker::ItemDone(std::size_t index, const platform::CopyResult& result,
@@ -193,6 +233,36 @@ CopyWorker::ItemEnd CopyWorker::Record(std::size_t index, const platform::CopyRe
     else
         outcome.endingFailure = EndingFailure{index, error};
     return ItemEnd::EndsTheRun;
+}
+
+void CopyWorker::CardLostData(std::size_t index, RunOutcome& outcome) {
+    if (outcome.endingFailure) return;
+    CopyError lost;
+    lost.cause = CopyCause::CardLostData;
+    outcome.endingFailure = EndingFailure{index, lost};
+}
+
+void CopyWorker::FailDamaged(const std::stop_token& stop, RunOutcome& outcome) {
+    const bool lost =
+        outcome.endingFailure && outcome.endingFailure->error.cause == CopyCause::CardLostData;
+    // The user's stop is not kept waiting for reads of what is there.
+    if (!check_.on() || (stop.stop_requested() && !lost)) return;
+    StopPace pace(stop);
+    for (const std::size_t index : check_.RemoveDamaged(&pace)) {
+        outcome.items[index] = ItemOutcome::Failed;
+        outcome.copiedBytes -= itemBytes_[index];
+        CopyError wrong;
+        wrong.cause = CopyCause::ReadBackWrong;
+        outcome.failures.emplace_back(index, wrong);
+        CardLostData(index, outcome);
+    }
+}
+
+void CopyWorker::WriteRecord(RunOutcome& outcome) {
+    const CardRecord after =
+        RecordAfterRun(before_, plan_, outcome.items, check_.Hashes(plan_.items.size()), playlist_);
+    if (platform::CopyResult written = WriteCardRecord(writer_, plan_.folder, after); !written.ok())
+        outcome.recordNotWritten = written.error();
 }
 
 void CopyWorker::AskToGoOn(std::size_t index, const CopyError& error, const std::stop_token& stop,

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "copy/CardCheck.h"
+#include "copy/CardRecord.h"
 #include "copy/CopyPlan.h"
 #include "copy/RunOutcome.h"
 #include "copy/RunProgress.h"
@@ -38,11 +40,15 @@ class CopyProgress {
 //
 // An ending failure (EndsTheRun) ends the run at its file; the user's stop ends it between two
 // chunks of a file, which is given up. Either way the run ends with the playlists rewritten
-// to list only what is on the card, should that differ from the plan.
+// to list only what is on the card, should that differ from the plan, and the card's record
+// written. Checking the card, each file is read back before its rename, the earliest one's
+// head after each, and every file by samples at the end (CardCheck).
 class CopyWorker final {
   public:
-    // Starts at once. `plan` and `progress` must outlive the worker.
-    CopyWorker(const CopyPlan& plan, platform::CardWriter writer, CopyProgress& progress);
+    // Starts at once. `plan`, `before` (the card's record when the run began) and `progress`
+    // must outlive the worker. `playlist`: the name of the playlist file, for the record.
+    CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const CardRecord& before,
+               std::string playlist, CopyProgress& progress);
     CopyWorker(const CopyWorker&) = delete;
     CopyWorker& operator=(const CopyWorker&) = delete;
     // Stops the run as the user's stop does, and waits for its end.
@@ -76,10 +82,20 @@ class CopyWorker final {
     // Has the failure shown to the user; waits until it has been seen, or for the user's stop.
     void AskToGoOn(std::size_t index, const platform::CopyError& error, const std::stop_token& stop,
                    RunOutcome& outcome);
+    // The card lost data it had taken, seen after the item's check: an ending failure.
+    static void CardLostData(std::size_t index, RunOutcome& outcome);
+    // At the end: the run's files read again, those spoiled since removed and failed.
+    void FailDamaged(const std::stop_token& stop, RunOutcome& outcome);
+    // The card's record brought in line with what the run left on the card.
+    void WriteRecord(RunOutcome& outcome);
 
     const CopyPlan& plan_;
     platform::CardWriter writer_;
+    const CardRecord& before_;
+    const std::string playlist_;
     CopyProgress& progress_;
+    CardCheck check_;
+    std::atomic<std::uint64_t> readBack_{0};
     const PlanTotals totals_;
     std::vector<std::uint64_t> itemBytes_;  // written of each item, as read
     std::uint64_t takenBytes_ = 0;          // by the card: every try, files given up too

@@ -8,7 +8,24 @@ namespace trekvoz {
 using platform::CopyResult;
 using platform::PaceStep;
 
-FlusherPool::FlusherPool(std::stop_token stop, int flushers) : stop_(std::move(stop)) {
+// A read-back's chunks, cut short by the run's stop; those of a file's own read-back are
+// counted for the progress.
+class FlusherPool::CheckPace final : public platform::ReadPace {
+  public:
+    CheckPace(FlusherPool& pool, bool counted) : pool_(pool), counted_(counted) {}
+    bool Read(std::uint64_t bytes) override {
+        if (counted_) pool_.readBack_.fetch_add(bytes);
+        return !pool_.stop_.stop_requested();
+    }
+
+  private:
+    FlusherPool& pool_;
+    const bool counted_;
+};
+
+FlusherPool::FlusherPool(std::stop_token stop, CardCheck& check,
+                         std::atomic<std::uint64_t>& readBack, int flushers)
+    : stop_(std::move(stop)), check_(check), readBack_(readBack) {
     for (int i = 0; i < flushers; ++i) flushers_.emplace_back([this] { Flusher(); });
 }
 
@@ -38,13 +55,17 @@ PaceStep FlusherPool::Pace(std::uint64_t written, std::uint64_t unsettled) {
     if (!firstWrite_) firstWrite_ = Clock::now();
     written_ += written;
     for (;;) {
-        if (stop_.stop_requested()) return PaceStep::GiveUp;
+        if (GivingUp()) return PaceStep::GiveUp;
         if (inFlightBytes_ + unsettled <= Budget(unsettled)) return PaceStep::Go;
         if (inFlightFiles_ == 0) return unsettled > 0 ? PaceStep::Settle : PaceStep::Go;
         // The older files first: wait for one of them to be done.
         const std::size_t files = inFlightFiles_;
         changed_.wait(lock, stop_, [&] { return inFlightFiles_ != files; });
     }
+}
+
+bool FlusherPool::GivingUp() const {
+    return stop_.stop_requested() || cardLostData_.load();
 }
 
 double FlusherPool::SecondsSinceTheFirstWrite() const {
@@ -60,12 +81,13 @@ std::uint64_t FlusherPool::Budget(std::uint64_t unsettled) const {
     return std::max(kLeastBytes, static_cast<std::uint64_t>(kSecondsInFlight * rate));
 }
 
-bool FlusherPool::Hand(std::size_t item, platform::ReplacingFile file, std::uint64_t unsettled) {
+bool FlusherPool::Hand(std::size_t item, platform::ReplacingFile file,
+                       platform::ContentDigest written, std::uint64_t unsettled) {
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, stop_, [this] { return inFlightFiles_ < kMaxFiles; });
-        if (stop_.stop_requested()) return false;  // `file` goes, and its temporary file
-        queue_.push_back(Job{item, std::move(file), unsettled});
+        if (GivingUp()) return false;  // `file` goes, and its temporary file
+        queue_.push_back(Job{item, std::move(file), std::move(written), unsettled});
         ++inFlightFiles_;
         inFlightBytes_ += unsettled;
     }
@@ -94,7 +116,7 @@ void FlusherPool::Flusher() {
             Job job = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
-            done = {job.item, PutInPlace(job.file)};
+            done = PutInPlace(job);
             unsettled = job.unsettled;
         }  // a copy not put in place is removed here, before anyone hears it is done
         lock.lock();
@@ -105,12 +127,28 @@ void FlusherPool::Flusher() {
     }
 }
 
-CopyResult FlusherPool::PutInPlace(platform::ReplacingFile& file) const {
-    if (stop_.stop_requested()) return platform::GivenUpCopy();
-    if (CopyResult flushed = file.Flush(); !flushed.ok()) return flushed;
+FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
+    Done done{job.item, {}};
+    platform::ReplacingFile& file = job.file;
+    if (GivingUp()) return {job.item, platform::GivenUpCopy()};
+    if (CopyResult flushed = file.Flush(); !flushed.ok()) return {job.item, flushed};
+    if (check_.on()) {
+        CheckPace pace(*this, /*counted=*/true);
+        platform::ReadPath how = platform::ReadPath::PagesDropped;
+        done.result = platform::CheckOnMedium(file.path(), job.written, &pace, how);
+        check_.ReadBy(how);
+        if (!done.result.ok()) return done;
+    }
     // A stop discards what has not taken its name yet, even what is on the medium already.
-    if (stop_.stop_requested()) return platform::GivenUpCopy();
-    return file.Commit();
+    if (GivingUp()) return {job.item, platform::GivenUpCopy()};
+    done.result = file.Commit();
+    if (!done.result.ok()) return done;
+    check_.Placed(job.item, file.target(), std::move(job.written));
+    CheckPace stopOnly(*this, /*counted=*/false);
+    done.cardLostData = !check_.EarliestStillHolds(&stopOnly);
+    // Nothing more goes onto a card that loses what it takes.
+    if (done.cardLostData) cardLostData_.store(true);
+    return done;
 }
 
 }  // namespace trekvoz

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -11,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "copy/CardCheck.h"
+#include "platform/system/ContentHash.h"
 #include "platform/system/CopyError.h"
 #include "platform/system/FileCopy.h"
 #include "platform/system/ReplacingFile.h"
@@ -18,8 +21,9 @@
 namespace trekvoz {
 
 // Puts written copies in place on threads of its own while the worker copies the next
-// files: each is flushed to the medium, renamed over its target, closed (so its lock holds
-// until it has its name) and its folder flushed. A stop discards every copy not yet renamed.
+// files: each is flushed to the medium, read back when the run checks the card, renamed over
+// its target, closed (so its lock holds until it has its name) and its folder flushed. A
+// stop, or a card that loses data it had taken, discards every copy not yet renamed.
 //
 // It also keeps small what is on its way to the medium, so that a stop never waits long for
 // a flush it can't cut short: at most kMaxFiles copies, and, with the unsettled bytes of the
@@ -40,10 +44,15 @@ class FlusherPool final {
     struct Done {
         std::size_t item = 0;
         platform::CopyResult result;  // GivenUp when discarded
+        // In place, the earliest file of the run no longer read back right after it.
+        bool cardLostData = false;
     };
 
-    // `stop` is the run's: once requested, what is not yet renamed is discarded.
-    explicit FlusherPool(std::stop_token stop, int flushers = 4);
+    // `stop` is the run's: once requested, what is not yet renamed is discarded. Each copy is
+    // read back before its rename when `check` says so, and handed to `check` once in place;
+    // the bytes of those read-backs are added to `readBack`.
+    FlusherPool(std::stop_token stop, CardCheck& check, std::atomic<std::uint64_t>& readBack,
+                int flushers = 4);
     FlusherPool(const FlusherPool&) = delete;
     FlusherPool& operator=(const FlusherPool&) = delete;
     // Finishes what was handed over (or discards it after a stop) and ends the flushers.
@@ -59,7 +68,8 @@ class FlusherPool final {
 
     // Hands over a copy written in full; waits while kMaxFiles are in flight. False on a stop,
     // the copy then discarded.
-    bool Hand(std::size_t item, platform::ReplacingFile file, std::uint64_t unsettled);
+    bool Hand(std::size_t item, platform::ReplacingFile file, platform::ContentDigest written,
+              std::uint64_t unsettled);
 
     // The copies put in place, failed or discarded since the last call.
     std::vector<Done> TakeDone();
@@ -71,17 +81,25 @@ class FlusherPool final {
     struct Job {
         std::size_t item;
         platform::ReplacingFile file;
+        platform::ContentDigest written;
         std::uint64_t unsettled;
     };
+    class CheckPace;
     using Clock = std::chrono::steady_clock;
 
     void Flusher();
-    platform::CopyResult PutInPlace(platform::ReplacingFile& file) const;
+    Done PutInPlace(Job& job);
+    // On the run's stop, or once the card has lost data it had taken.
+    bool GivingUp() const;
     // What may be on its way to the medium; the lock is held.
     std::uint64_t Budget(std::uint64_t unsettled) const;
     double SecondsSinceTheFirstWrite() const;  // the lock is held
 
     std::stop_token stop_;
+    CardCheck& check_;
+    std::atomic<std::uint64_t>& readBack_;
+    // The earliest file no longer read back right: what is not in place yet is given up.
+    std::atomic<bool> cardLostData_{false};
     std::mutex mutex_;
     std::condition_variable_any changed_;
     std::deque<Job> queue_;

@@ -84,9 +84,9 @@ std::string ProgressLine(const RunProgress& progress, const platform::NumberForm
     if (!progress.bytesPerSecond) return line;
     const double rate = *progress.bytesPerSecond;
     line += " · " + SpeedText(rate, format);
-    if (rate > 0 && bytes < progress.totalBytes)
-        line +=
-            " · осталось " + TimeLeftText(static_cast<double>(progress.totalBytes - bytes) / rate);
+    const std::uint64_t left = WorkInAll(progress) - WorkDone(progress);
+    if (rate > 0 && left > 0)
+        line += " · осталось " + TimeLeftText(static_cast<double>(left) / rate);
     return line;
 }
 

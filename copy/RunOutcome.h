@@ -9,6 +9,7 @@
 //   way, before the first file.
 // - given up: a file whose copy the user's stop cut short or discarded before it took its
 //   name (`CopyCause::GivenUp`).
+// A card that loses data it had taken (CopyCause::CardLostData) is an ending failure too.
 // Any other failure is one file's alone, and the run goes on. A run with neither a stop nor an
 // ending failure is completed; any other run is unfinished.
 
@@ -33,6 +34,16 @@ struct PlaylistsNotUpdated {
     platform::CopyError error;
 };
 
+// What the run's check of the card found.
+struct CardCheckOutcome {
+    bool on = false;  // every file was read back from the card
+    // A read-back may have read this computer's memory, not the card.
+    bool mayHaveReadTheCache = false;
+    // The card lost data it had taken (it stores less than it claims): the bytes the run had
+    // put on it before the file whose writing spoiled an earlier one.
+    std::optional<std::uint64_t> lostDataAfter;
+};
+
 // The failure that ended the run, and the item it came with.
 struct EndingFailure {
     std::size_t item = 0;
@@ -54,6 +65,9 @@ struct RunOutcome {
     std::uint64_t writtenBytes = 0;
     double seconds = 0;        // from the worker's start to its end
     double waitedSeconds = 0;  // of those, while the user read a failure's message
+    CardCheckOutcome check;    // what reading the files back from the card found
+    // Why the card's record could not be written, when it could not.
+    std::optional<platform::CopyError> recordNotWritten;
 
     bool Completed() const { return !endingFailure && !stoppedByUser; }
 };
@@ -67,6 +81,8 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::MediumGone:
         case CopyCause::MediumReadOnly:
         case CopyCause::NoAccess:
+        // The card lost what it had taken: it is not to be written any more.
+        case CopyCause::CardLostData:
             return true;
         // That one file's.
         case CopyCause::TargetReadOnly:
@@ -75,6 +91,7 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::SourceGone:
         case CopyCause::NameRefused:
         case CopyCause::TooLarge:
+        case CopyCause::ReadBackWrong:
         case CopyCause::Other:
         // The user's stop ends the run, not the file it gave up.
         case CopyCause::GivenUp:

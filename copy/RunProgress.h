@@ -15,6 +15,24 @@ struct RunProgress {
     // The rate of the last few seconds, from whoever watches the bytes grow; nothing until it
     // can be told, and nothing from the run itself.
     std::optional<double> bytesPerSecond;
+    // Reading each file back from the card: it counts as much again, and how much of it has
+    // been read back so far.
+    bool checking = false;
+    std::uint64_t readBackBytes = 0;
 };
+
+// The run's work in bytes, done and in all: each file written and, checking the card, read
+// back again. The bar and the time left go by it; the megabyte figures stay those written.
+inline std::uint64_t WorkDone(const RunProgress& progress) {
+    const std::uint64_t written =
+        progress.bytes < progress.totalBytes ? progress.bytes : progress.totalBytes;
+    if (!progress.checking) return written;
+    const std::uint64_t readBack =
+        progress.readBackBytes < progress.totalBytes ? progress.readBackBytes : progress.totalBytes;
+    return written + readBack;
+}
+inline std::uint64_t WorkInAll(const RunProgress& progress) {
+    return progress.checking ? 2 * progress.totalBytes : progress.totalBytes;
+}
 
 }  // namespace trekvoz

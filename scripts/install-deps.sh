@@ -4,8 +4,8 @@
 # Does nothing when every package is already there.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev clang-format
-    clang-tidy xvfb xauth "$@")
+packages=(cmake ninja-build g++ qt6-base-dev qt6-translations-l10n libgtest-dev libxxhash-dev
+    clang-format clang-tidy xvfb xauth "$@")
 
 missing=()
 for pkg in "${packages[@]}"; do

@@ -13,13 +13,14 @@ CopyOptions TForm1::Options() const {
     options.makeSubfolder = CheckBox2.isChecked();
     options.translit = CheckBox4.isChecked();
     options.prefixed = CheckBox5.isChecked();
+    options.checkOnCard = CheckOnCardBox.isChecked();
     return options;
 }
 
 void TForm1::Button6Click() {
     if (CopyRunning()) return;  // one run at a time; the button is disabled meanwhile anyway
     CopyRunWindow& window = *this;
-    run_ = std::make_unique<CopyRun>(state_, window, dialogs_, numbers_);
+    run_ = std::make_unique<CopyRun>(state_, window, dialogs_, numbers_, &cardRecords_);
     run_->Start();
 }
 

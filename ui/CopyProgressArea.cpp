@@ -11,8 +11,7 @@ constexpr int kBarSteps = 1000;
 
 double Fraction(const RunProgress& progress) {
     if (progress.totalBytes == 0) return 1;
-    return static_cast<double>(std::min(progress.bytes, progress.totalBytes)) /
-           static_cast<double>(progress.totalBytes);
+    return static_cast<double>(WorkDone(progress)) / static_cast<double>(WorkInAll(progress));
 }
 
 }  // namespace

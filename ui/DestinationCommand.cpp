@@ -22,6 +22,8 @@ void TForm1::Button5Click() {
         return;
     }
     folders_.RememberDestination(state_.DestFolder);
+    // Read now and kept: a run reads it again only when it has changed.
+    (void)cardRecords_.Read(state_.DestFolder + (state_.DestFolder.ends_with('/') ? "" : "/"));
     ShowDestinationLine(QString::fromStdString(state_.DestFolder));
     state_.FreeSpaceMB = GetFreeSpaceMB(state_.DestFolder);
     Label4.SetCaption(

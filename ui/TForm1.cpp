@@ -126,6 +126,8 @@ void TForm1::BuildControls() {
     CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
     PlaceLabel(Label6, *this, 16, 480, width());
     PlaceCheckBox(WriteM3u8Box, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
+    PlaceCheckBox(CheckOnCardBox, *this, "Проверять файлы на карте после записи",
+                  folders_.CheckOnCard(), 322, 500, 300, 17);
     // The progress area below everything else.
     Place(ProgressArea, *this, 0, 524, width(), height() - 524);
 
@@ -141,6 +143,7 @@ void TForm1::BuildControls() {
     // The controls added since.
     const std::pair<QWidget*, const char*> addedNames[] = {
         {&WriteM3u8Box, "WriteM3u8Box"},
+        {&CheckOnCardBox, "CheckOnCardBox"},
         {&ToWriteLabel, "ToWriteLabel"},
     };
     NameControls(designedNames);
@@ -163,8 +166,9 @@ void TForm1::BuildControls() {
 }
 
 std::vector<QWidget*> TForm1::DesignedControls() {
-    return {&Button1, &StringGrid1, &Button2,   &Button3,   &Button4,   &Button5, &CheckBox1,
-            &Button6, &CheckBox2,   &CheckBox3, &CheckBox4, &CheckBox5, &Button7, &WriteM3u8Box};
+    return {&Button1,   &StringGrid1, &Button2, &Button3,      &Button4,
+            &Button5,   &CheckBox1,   &Button6, &CheckBox2,    &CheckBox3,
+            &CheckBox4, &CheckBox5,   &Button7, &WriteM3u8Box, &CheckOnCardBox};
 }
 
 void TForm1::ConnectHandlers() {
@@ -172,8 +176,8 @@ void TForm1::ConnectHandlers() {
     for (QPushButton* button :
          {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
         connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
-    for (QCheckBox* box :
-         {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &WriteM3u8Box})
+    for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5,
+                           &WriteM3u8Box, &CheckOnCardBox})
         connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
 
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -189,6 +193,9 @@ void TForm1::ConnectHandlers() {
     // The playlists' names are kept from the files', so they change target names too.
     for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox4, &CheckBox5, &WriteM3u8Box})
         connect(box, &QCheckBox::toggled, this, &TForm1::NamingOptionClick);
+    // Kept from one start to the next, as the user left it.
+    connect(&CheckOnCardBox, &QCheckBox::toggled, this,
+            [this](bool check) { folders_.RememberCheckOnCard(check); });
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
     connect(&ProgressArea.StopButton(), &QPushButton::clicked, this, &TForm1::StopButtonClick);
 }

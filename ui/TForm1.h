@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "copy/CardRecord.h"
 #include "copy/CopyRun.h"
 #include "copy/ProgressText.h"
 #include "core/FileKinds.h"
@@ -151,6 +152,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     TAboutBox* aboutBox_ = nullptr;
     ProgramState state_;
     std::function<void(const std::string&)> copyHook_;
+    KeptCardRecord cardRecords_;    // the card's record of the destination, kept between runs
     std::unique_ptr<CopyRun> run_;  // the last copy run; replaced by the next
     bool copyEnabledBeforeRemoval_ = false;
 
@@ -174,6 +176,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     QCheckBox CheckBox5;
     QPushButton Button7;
     QCheckBox WriteM3u8Box;
+    QCheckBox CheckOnCardBox;  // "Проверять файлы на карте после записи"
     platform::ElidedLabel ToWriteLabel;
     CopyProgressArea ProgressArea;
 

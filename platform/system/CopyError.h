@@ -23,6 +23,8 @@ enum class CopyCause {
     NameRefused,       // the file system refuses the target's name
     NoAccess,          // the folder lets no new file in
     TooLarge,          // larger than the target's file system can hold
+    ReadBackWrong,     // read back from the medium, the copy is not what was written
+    CardLostData,      // a file written earlier no longer reads back: the card holds less
     GivenUp,           // the user's stop cut the copy short, or discarded it before its rename
     Other,
 };

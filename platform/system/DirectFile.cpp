@@ -36,6 +36,13 @@ DirectFile::~DirectFile() {
     if (!committed_) unlink(target_.c_str());
 }
 
+CopyResult DirectFile::Flush() {
+    if (fdatasync(fd_.get()) == 0) return {};
+    CopyError error = TargetError(errno, FolderOf(target_));
+    error.oldTargetGone = oldTargetGone_;
+    return error;
+}
+
 CopyResult DirectFile::Commit() {
     const std::string folder = FolderOf(target_);
     CopyResult result;

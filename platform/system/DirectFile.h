@@ -23,8 +23,12 @@ class DirectFile final {
     ~DirectFile();
 
     int fd() const { return fd_.get(); }
+    // Where the data is: the target itself.
+    const std::string& path() const { return target_; }
     bool oldTargetGone() const { return oldTargetGone_; }
 
+    // Flushes the data to the medium.
+    CopyResult Flush();
     // Flushes the data to the medium, closes the file and flushes the folder.
     CopyResult Commit();
 

@@ -107,8 +107,9 @@ CopyResult KernelCopy(int in, ChunkPacer& pacer) {
 }
 
 // Copies the rest with read and write; both descriptors' offsets continue where the kernel
-// copy stopped.
-CopyResult PlainCopy(const OpenedFile& in, ChunkPacer& pacer, const std::string& folder) {
+// copy stopped. `hasher`, when given, hears every byte written.
+CopyResult PlainCopy(const OpenedFile& in, ChunkPacer& pacer, const std::string& folder,
+                     ContentHasher* hasher) {
     std::vector<char> buffer(static_cast<std::size_t>(kChunk));
     for (;;) {
         const ssize_t got =
@@ -121,18 +122,23 @@ CopyResult PlainCopy(const OpenedFile& in, ChunkPacer& pacer, const std::string&
         const std::string_view chunk(buffer.data(), static_cast<std::size_t>(got));
         if (const int error = WriteAll(pacer.out(), chunk); error != 0)
             return TargetError(error, folder);
+        if (hasher != nullptr) hasher->Add(chunk);
         if (CopyResult paced = pacer.Wrote(got); !paced.ok()) return paced;
     }
 }
 
-// The whole source, from its start, into `out`, with the source's times.
-CopyResult CopyFrom(const OpenedFile& in, int out, const std::string& folder, CopyPace* pace) {
+// The whole source, from its start, into `out`, with the source's times. With a `hasher`,
+// through the program's own buffer, so that every byte written is hashed.
+CopyResult CopyFrom(const OpenedFile& in, int out, const std::string& folder, CopyPace* pace,
+                    ContentHasher* hasher) {
     if (lseek(in.fd.get(), 0, SEEK_SET) != 0) return SourceError(errno, in.info.st_dev);
     ChunkPacer pacer(out, pace);
     // copy_file_range may also stop early with 0 where it can't copy (some special file
     // systems): the plain loop finishes whatever is left and meets the true end itself.
-    if (CopyResult copied = KernelCopy(in.fd.get(), pacer); !copied.ok()) return copied;
-    if (CopyResult copied = PlainCopy(in, pacer, folder); !copied.ok()) return copied;
+    if (hasher == nullptr) {
+        if (CopyResult copied = KernelCopy(in.fd.get(), pacer); !copied.ok()) return copied;
+    }
+    if (CopyResult copied = PlainCopy(in, pacer, folder, hasher); !copied.ok()) return copied;
     // Both times: some FUSE card drivers store "now" for a time that is omitted. Best
     // effort, as for the mode: the data is what counts.
     const struct timespec times[2] = {in.info.st_atim, in.info.st_mtim};
@@ -140,13 +146,27 @@ CopyResult CopyFrom(const OpenedFile& in, int out, const std::string& folder, Co
     return {};
 }
 
+// The read-back's chunks, told to the copy's pace.
+class ReadBackPace final : public ReadPace {
+  public:
+    explicit ReadBackPace(CopyPace* pace) : pace_(pace) {}
+    bool Read(std::uint64_t bytes) override {
+        return pace_ == nullptr || pace_->ReadBack(bytes) != PaceStep::GiveUp;
+    }
+
+  private:
+    CopyPace* pace_;
+};
+
 // Writes the content through `File` (ReplacingFile or DirectFile) and commits it. `fill`
-// writes the data to the descriptor.
-template <typename File, typename Fill>
-CopyResult WriteThrough(const std::string& target, Fill&& fill) {
+// writes the data to the descriptor; `check` looks at the written file before it is
+// committed.
+template <typename File, typename Fill, typename Check>
+CopyResult WriteThrough(const std::string& target, Fill&& fill, Check&& check) {
     Expected<File> file = File::Create(target);
     if (!file.ok()) return file.error();
     CopyResult result = fill(file->fd());
+    if (result.ok()) result = check(*file);
     if (result.ok()) result = file->Commit();
     if (!result.ok() && file->oldTargetGone()) result.error().oldTargetGone = true;
     return result;
@@ -155,15 +175,35 @@ CopyResult WriteThrough(const std::string& target, Fill&& fill) {
 // Writes through a temporary file, or straight to the target on a card that refuses one;
 // `direct` is learned on the first refusal, `renamed` on the first rename. `fill` may be
 // called twice.
-template <typename Fill>
-CopyResult WriteSafely(bool& direct, bool& renamed, const std::string& target, Fill&& fill) {
+template <typename Fill, typename Check>
+CopyResult WriteSafely(bool& direct, bool& renamed, const std::string& target, Fill&& fill,
+                       Check&& check) {
     if (!direct) {
-        CopyResult result = WriteThrough<ReplacingFile>(target, fill);
+        CopyResult result = WriteThrough<ReplacingFile>(target, fill, check);
         renamed = renamed || result.ok();
         if (result.ok() || !RefusesTempFiles(result.error())) return result;
         direct = true;
     }
-    return WriteThrough<DirectFile>(target, fill);
+    return WriteThrough<DirectFile>(target, fill, check);
+}
+
+// Flushes a written file and reads it back against `written`.
+template <typename File>
+CopyResult ReadBack(File& file, const ContentDigest& written, CopyPace* pace,
+                    bool& mayHaveReadTheCache) {
+    if (CopyResult flushed = file.Flush(); !flushed.ok()) return flushed;
+    ReadBackPace readPace(pace);
+    ReadPath how = ReadPath::PagesDropped;
+    CopyResult checked = CheckOnMedium(file.path(), written, &readPace, how);
+    mayHaveReadTheCache = mayHaveReadTheCache || how == ReadPath::MaybeCached;
+    if (!checked.ok()) checked.error().oldTargetGone = file.oldTargetGone();
+    return checked;
+}
+
+ContentDigest DigestOf(std::string_view bytes) {
+    ContentHasher hasher;
+    hasher.Add(bytes);
+    return hasher.Finish();
 }
 
 }  // namespace
@@ -173,8 +213,17 @@ CopyResult CardWriter::Copy(std::string_view source, const std::string& target,
     Expected<OpenedFile> in = Open(source, sourceDevice);
     if (!in.ok()) return in.error();
     const std::string folder = FolderOf(target);
-    return WriteSafely(direct_, renamed_, target,
-                       [&](int out) { return CopyFrom(*in, out, folder, pace); });
+    const auto fill = [&](int out) {
+        if (!hashes()) return CopyFrom(*in, out, folder, pace, nullptr);
+        ContentHasher hasher;
+        CopyResult copied = CopyFrom(*in, out, folder, pace, &hasher);
+        lastWritten_ = hasher.Finish();
+        return copied;
+    };
+    return WriteSafely(direct_, renamed_, target, fill, [&](auto& file) -> CopyResult {
+        if (!readBack_) return {};
+        return ReadBack(file, lastWritten_, pace, mayHaveReadTheCache_);
+    });
 }
 
 Expected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
@@ -185,16 +234,24 @@ Expected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
     if (!in.ok()) return in.error();
     Expected<ReplacingFile> file = ReplacingFile::Create(target);
     if (!file.ok()) return file.error();
-    if (CopyResult copied = CopyFrom(*in, file->fd(), FolderOf(target), &pace); !copied.ok())
-        return copied.error();
+    ContentHasher hasher;
+    CopyResult copied =
+        CopyFrom(*in, file->fd(), FolderOf(target), &pace, hashes() ? &hasher : nullptr);
+    if (!copied.ok()) return copied.error();
+    if (hashes()) lastWritten_ = hasher.Finish();
     return file;
 }
 
 CopyResult CardWriter::Write(const std::string& target, std::string_view bytes) {
     const std::string folder = FolderOf(target);
-    return WriteSafely(direct_, renamed_, target, [&](int out) -> CopyResult {
+    if (hashes()) lastWritten_ = DigestOf(bytes);
+    const auto fill = [&](int out) -> CopyResult {
         if (const int error = WriteAll(out, bytes); error != 0) return TargetError(error, folder);
         return {};
+    };
+    return WriteSafely(direct_, renamed_, target, fill, [&](auto& file) -> CopyResult {
+        if (!readBack_) return {};
+        return ReadBack(file, lastWritten_, nullptr, mayHaveReadTheCache_);
     });
 }
 
@@ -206,7 +263,12 @@ CopyResult CardWriter::Overwrite(const std::string& target, std::string_view byt
     if (ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0 || fdatasync(fd.get()) != 0 ||
         !fd.close())
         return TargetError(errno, folder);
-    return {};
+    if (!readBack_) return {};
+    lastWritten_ = DigestOf(bytes);
+    ReadPath how = ReadPath::PagesDropped;
+    CopyResult checked = CheckOnMedium(target, lastWritten_, nullptr, how);
+    mayHaveReadTheCache_ = mayHaveReadTheCache_ || how == ReadPath::MaybeCached;
+    return checked;
 }
 
 bool CopyFileA(std::string_view source, std::string_view target) {

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/ContentHash.h"
 #include "platform/system/CopyError.h"
+#include "platform/system/ReadBack.h"
 #include "platform/system/ReplacingFile.h"
 
 namespace trekvoz::platform {
@@ -31,6 +33,12 @@ class CopyPace {
     // `written` more bytes are in the target; `unsettled` of the file's bytes may still be on
     // their way to the medium.
     virtual PaceStep Wrote(std::uint64_t written, std::uint64_t unsettled) = 0;
+    // `bytes` more of the file have been read back from the medium (GiveUp gives the copy up;
+    // Settle means Go here).
+    virtual PaceStep ReadBack(std::uint64_t bytes) {
+        (void)bytes;
+        return PaceStep::Go;
+    }
 };
 
 // Writes files into a destination, one at a time, so that nothing is lost: the data goes to
@@ -44,6 +52,10 @@ class CopyPace {
 //
 // A card that refuses the temporary file or the rename is written directly from then on,
 // the old file deleted just before (DirectFile).
+//
+// Reading back, every copy and every file written goes through the program's own buffer,
+// hashed, and is read back from the medium after its flush and before it takes its name: one
+// that reads back wrong fails as ReadBackWrong and leaves nothing of itself.
 class CardWriter final {
   public:
     // Copies `source` (resolved with Windows rules) to `target`, spelt as on disk
@@ -55,8 +67,9 @@ class CardWriter final {
                     CopyPace* pace = nullptr);
 
     // The same copy up to its flush: the data written to the temporary file, which Commit()
-    // then puts in place. Only once the card has renamed a file of ours into place
-    // (RenamesProven): a card that can't would need the copy done again, directly.
+    // then puts in place (after a read-back against lastWritten(), when reading back). Only once
+    // the card has renamed a file of ours into place (RenamesProven): a card that can't would need
+    // the copy done again, directly.
     Expected<ReplacingFile> CopyUncommitted(std::string_view source, const std::string& target,
                                             std::optional<std::uint64_t> sourceDevice,
                                             CopyPace& pace);
@@ -68,6 +81,17 @@ class CardWriter final {
     // for a full card, when `bytes` are no longer than what is there.
     CopyResult Overwrite(const std::string& target, std::string_view bytes);
 
+    void ReadBackEachFile(bool readBack) { readBack_ = readBack; }
+    bool readsBack() const { return readBack_; }
+    // Hashing, every copy goes through the program's own buffer and is hashed as it is
+    // written, read back or not.
+    void HashEachFile(bool hash) { hash_ = hash; }
+    bool hashes() const { return hash_ || readBack_; }
+    // What the last copy or write put in its file, while hashing.
+    const ContentDigest& lastWritten() const { return lastWritten_; }
+    // Whether a read-back of this writer may have read this computer's memory, not the medium.
+    bool mayHaveReadTheCache() const { return mayHaveReadTheCache_; }
+
     bool WritesDirectly() const { return direct_; }
     // A temporary file of ours has taken its name on this card, and none was refused.
     bool RenamesProven() const { return renamed_ && !direct_; }
@@ -75,6 +99,10 @@ class CardWriter final {
   private:
     bool direct_ = false;   // the card refused a temporary file or a rename
     bool renamed_ = false;  // a rename into place went through
+    bool readBack_ = false;
+    bool hash_ = false;
+    bool mayHaveReadTheCache_ = false;
+    ContentDigest lastWritten_;
 };
 
 // Copies a file, replacing an existing target: CardWriter's copy, the target resolved first.

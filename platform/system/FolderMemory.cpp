@@ -37,6 +37,17 @@ std::string ParentFolder(const std::string& file) {
     return std::filesystem::path(file).parent_path().string();
 }
 
+const QString kCheckOnCardKey = QStringLiteral("Options/CheckOnCard");
+
+// Keeps one value; a file that can't be written keeps what it had, and the default comes back
+// next time.
+void Keep(const std::string& settingsFile, const QString& key, const QVariant& value) {
+    if (settingsFile.empty()) return;
+    QSettings settings(QString::fromStdString(settingsFile), QSettings::IniFormat);
+    settings.setValue(key, value);
+    settings.sync();
+}
+
 std::string UserName() {
     const QString user = qEnvironmentVariable("USER");
     if (!user.isEmpty()) return user.toStdString();
@@ -99,11 +110,17 @@ void FolderMemory::RememberDestination(const std::string& folder) {
 }
 
 void FolderMemory::Remember(StartOf dialog, const std::string& folder) {
-    if (settingsFile_.empty()) return;
-    QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
-    settings.setValue(Key(dialog), QString::fromStdString(folder));
-    // A file that can't be written keeps what it had; the dialog falls back next time.
-    settings.sync();
+    Keep(settingsFile_, Key(dialog), QString::fromStdString(folder));
+}
+
+bool FolderMemory::CheckOnCard() const {
+    if (settingsFile_.empty()) return true;
+    const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
+    return settings.value(kCheckOnCardKey, true).toBool();
+}
+
+void FolderMemory::RememberCheckOnCard(bool check) {
+    Keep(settingsFile_, kCheckOnCardKey, check);
 }
 
 }  // namespace trekvoz::platform

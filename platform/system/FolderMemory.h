@@ -20,7 +20,8 @@ enum class StartOf { OpenPlaylist, AddMusicFile, ChooseDestination };
 // The folders the dialogs start in: where the user last was, kept in a small settings file.
 // A remembered folder that is gone, or a settings file that can't be read, gives the
 // fallback: the card folder (else home) for the destination, the music folder (else home)
-// for the file dialogs. Nothing but these folders is kept, and failing to keep one is silent.
+// for the file dialogs. Nothing but these folders and whether the files are checked on the
+// card is kept, and failing to keep one is silent.
 class FolderMemory final {
   public:
     // An empty file name keeps nothing: every dialog starts at its fallback.
@@ -34,6 +35,10 @@ class FolderMemory final {
     void RememberPlaylist(const std::string& playlistPath);
     void RememberAddedFile(const std::string& filePath);
     void RememberDestination(const std::string& folder);
+
+    // "Проверять файлы на карте после записи" as the user left it; on until then.
+    bool CheckOnCard() const;
+    void RememberCheckOnCard(bool check);
 
     const std::string& settingsFile() const { return settingsFile_; }
 

@@ -40,6 +40,15 @@ std::optional<Mount> MountHolding(const std::vector<Mount>& mounts,
 // The mount that holds `folder` now, symbolic links followed; nothing when the folder is gone.
 std::optional<Mount> ReadMountHolding(const std::string& folder);
 
+// The file system type of the mount that holds `canonicalFolder` (the longest one, as
+// LongestMountPrefix picks it) in that text: "vfat", "fuseblk", ...; empty when none does.
+std::string ParseFileSystemType(std::string_view mountinfo, std::string_view canonicalFolder);
+
+// Whether reads of files in `folder` may be answered from a cache that dropping a file's pages
+// does not reach: a FUSE driver over a block device ("fuseblk") reads the device through the
+// device's own cache.
+bool ReadsMayHitADriverCache(std::string_view folder);
+
 // The mount points of this process, read afresh.
 std::vector<std::string> ReadMountPoints();
 

@@ -28,6 +28,10 @@ class ReplacingFile final {
 
     // Where the new content goes.
     int fd() const { return fd_.get(); }
+    // Where it is until Commit(): the temporary file.
+    const std::string& path() const { return tempPath_; }
+    // Where Commit() puts it.
+    const std::string& target() const { return target_; }
     // Never: the old file stays until the new one replaces it.
     bool oldTargetGone() const { return false; }
 

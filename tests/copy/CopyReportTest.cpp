@@ -58,6 +58,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          .copiedBytes = 3 * kMB,
          .seconds = 1.5,
          .report = "Скопировано файлов: 2 (3,0 МБайт за 1,5 с, 2,0 МБайт/с)\n"
+                   "Файлы после записи не проверялись.\n"
                    "Все файлы записаны на карту — её можно извлечь."},
         {.name = "a second run: everything on the card already, a file listed twice counted once",
          .items = {{PlanAction::AlreadyOnCard, ItemOutcome::AlreadyThere},
@@ -71,6 +72,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          .seconds = 0.01,
          .report = "Скопировано файлов: 0\n"
                    "Пропущено файлов: 2 — уже на карте\n"
+                   "Файлы после записи не проверялись.\n"
                    "Все файлы записаны на карту — её можно извлечь."},
         {.name = "a file that could not be read",
          .items = {{PlanAction::Copy, ItemOutcome::Copied},
@@ -86,6 +88,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
                    "Пропущено файлов: 1 — уже на карте\n"
                    "Не удалось скопировать файлов: 1\n"
                    "/m/b.mp3: не удаётся прочитать файл\n"
+                   "Файлы после записи не проверялись.\n"
                    "Все файлы записаны на карту — её можно извлечь.",
          .waitedSeconds = 30},  // the message up for half a minute: no part of the speed
         {.name = "stopped by the user",
@@ -101,6 +104,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          .report = "Остановлено\n"
                    "Скопировано файлов: 1 (5,0 МБайт за 2,0 с, 4,0 МБайт/с)\n"
                    "Не скопировано файлов: 2\n"
+                   "Файлы после записи не проверялись.\n"
                    "Все файлы записаны на карту — её можно извлечь.",
          .waitedSeconds = 0,
          .writtenBytes = 8 * kMB},  // the speed counts the 3 MB of the file given up too
@@ -116,6 +120,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
                    "Скопировано файлов: 0\n"
                    "Не удалось скопировать файлов: 1\n"
                    "/m/a.mp3: копирование остановлено, прежний файл на карте удалён\n"
+                   "Файлы после записи не проверялись.\n"
                    "Все файлы записаны на карту — её можно извлечь."},
         {.name = "a full card, the playlists not brought in line",
          .items = {{PlanAction::Copy, ItemOutcome::Copied},
@@ -130,7 +135,8 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          .report = "Прервано на файле /m/b.mp3: нет места на карте\n"
                    "Скопировано файлов: 1 (0,5 МБайт за 0,5 с, 1,0 МБайт/с)\n"
                    "Не скопировано файлов: 2\n"
-                   "Плейлисты Doroga.mpl и Doroga.m3u8 не обновлены: нет места на карте"},
+                   "Плейлисты Doroga.mpl и Doroga.m3u8 не обновлены: нет места на карте\n"
+                   "Файлы после записи не проверялись."},
         {.name = "a card pulled out: nothing said of taking it out",
          .items = {{PlanAction::Copy, ItemOutcome::Copied},
                    {PlanAction::Copy, ItemOutcome::Failed}},
@@ -143,7 +149,8 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          .seconds = 1,
          .report = "Прервано на файле /m/b.mp3: карта извлечена или недоступна\n"
                    "Скопировано файлов: 1 (1,0 МБайт за 1,0 с, 1,0 МБайт/с)\n"
-                   "Не скопировано файлов: 1"},
+                   "Не скопировано файлов: 1\n"
+                   "Файлы после записи не проверялись."},
         {.name = "the source's disk unplugged: the card is fine",
          .items = {{PlanAction::Copy, ItemOutcome::Failed}},
          .failures = {},
@@ -156,6 +163,7 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
          .report = "Прервано на файле /m/a.mp3: диск с файлом отключён или недоступен\n"
                    "Скопировано файлов: 0\n"
                    "Не скопировано файлов: 1\n"
+                   "Файлы после записи не проверялись.\n"
                    "Все файлы записаны на карту — её можно извлечь."},
     };
     for (const Case& c : cases) {
@@ -178,6 +186,88 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
         outcome.seconds = c.seconds;
         outcome.waitedSeconds = c.waitedSeconds;
         EXPECT_EQ(RunReport(plan, outcome, kRussian), c.report);
+    }
+}
+
+// What the check of the files on the card adds, just before the eject line or in its place.
+TEST(CopyReportTest, SaysWhatTheCheckOnTheCardFound) {
+    const CopyError wrong = Error(CopyCause::ReadBackWrong, CopySide::Target);
+    const CopyError lost = Error(CopyCause::CardLostData, CopySide::Target);
+    struct CheckCase {
+        const char* name;
+        CardCheckOutcome check;
+        std::vector<std::pair<std::size_t, CopyError>> failures;
+        std::optional<EndingFailure> endingFailure;
+        std::optional<CopyError> recordNotWritten;
+        const char* report;
+    };
+    const CheckCase cases[] = {
+        {.name = "every file read back and the same",
+         .check = {true, false, std::nullopt},
+         .failures = {},
+         .endingFailure = std::nullopt,
+         .recordNotWritten = std::nullopt,
+         .report = "Проверено: все файлы прочитаны с карты и совпадают.\n"
+                   "Все файлы записаны на карту — её можно извлечь."},
+        {.name = "read back where the cache may have answered",
+         .check = {true, true, std::nullopt},
+         .failures = {},
+         .endingFailure = std::nullopt,
+         .recordNotWritten = std::nullopt,
+         .report = "Проверка могла прочитать файлы из памяти компьютера, а не с карты.\n"
+                   "Проверено: все файлы прочитаны с карты и совпадают.\n"
+                   "Все файлы записаны на карту — её можно извлечь."},
+        {.name = "a file that lies",
+         .check = {true, false, std::nullopt},
+         .failures = {{1, wrong}},
+         .endingFailure = std::nullopt,
+         .recordNotWritten = std::nullopt,
+         .report = "Не удалось скопировать файлов: 1\n"
+                   "/m/b.mp3: при проверке на карте оказалось не то, что записано"},
+        {.name = "a card that stores less than it claims",
+         .check = {true, false, 3 * kMB / 2},
+         .failures = {{0, wrong}},
+         .endingFailure = EndingFailure{1, lost},
+         .recordNotWritten = std::nullopt,
+         .report = "Не удалось скопировать файлов: 1\n"
+                   "/m/a.mp3: при проверке на карте оказалось не то, что записано"},
+        {.name = "the record not written",
+         .check = {false, false, std::nullopt},
+         .failures = {},
+         .endingFailure = std::nullopt,
+         .recordNotWritten = Error(CopyCause::MediumReadOnly, CopySide::Target, EROFS),
+         .report = "Не удалось записать список файлов на карте: карта защищена от записи.\n"
+                   "Файлы после записи не проверялись.\n"
+                   "Все файлы записаны на карту — её можно извлечь."},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyPlan plan;
+        RunOutcome outcome;
+        for (const char* source : {"/m/a.mp3", "/m/b.mp3"}) {
+            PlanItem item;
+            item.source = source;
+            plan.items.push_back(item);
+            outcome.items.push_back(ItemOutcome::Copied);
+        }
+        for (const auto& [item, error] : c.failures) outcome.items[item] = ItemOutcome::Failed;
+        outcome.check = c.check;
+        outcome.failures = c.failures;
+        outcome.endingFailure = c.endingFailure;
+        outcome.recordNotWritten = c.recordNotWritten;
+        outcome.copiedBytes = outcome.writtenBytes = kMB;
+        outcome.seconds = 1;
+        std::string report = RunReport(plan, outcome, kRussian);
+        if (c.check.lostDataAfter) {
+            const std::string head =
+                "Карта хранит меньше, чем объявляет: возможно, она поддельная.\n"
+                "До первой испорченной песни записано 1,5 МБайт.\n";
+            ASSERT_TRUE(report.starts_with(head)) << report;
+            report.erase(0, head.size());
+        }
+        const std::size_t copiedLine = report.find('\n') + 1;
+        EXPECT_TRUE(report.starts_with("Скопировано файлов: ")) << report;
+        EXPECT_EQ(report.substr(copiedLine), c.report);
     }
 }
 

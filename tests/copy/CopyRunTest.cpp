@@ -17,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "copy/CardRecord.h"
+#include "copy/CopyReport.h"
+#include "platform/system/ContentHash.h"
+#include "platform/system/ReadBack.h"
 #include "platform/system/UniqueFd.h"
 #include "platform/system/Windows1251.h"
 #include "tests/support/FaultFileSystem.h"
@@ -44,7 +48,7 @@ class RecordingWindow final : public CopyRunWindow {
     explicit RecordingWindow(ProgramState& state) : state_(state) {}
 
     bool writeMpl = false, writeM3u8 = false, makeSubfolder = false, translit = false,
-         prefixed = false;
+         prefixed = false, checkOnCard = true;
     Lines calls;
     std::string report;
     bool Completed() const { return !calls.empty() && calls.back() == "end"; }
@@ -56,6 +60,7 @@ class RecordingWindow final : public CopyRunWindow {
         options.makeSubfolder = makeSubfolder;
         options.translit = translit;
         options.prefixed = prefixed;
+        options.checkOnCard = checkOnCard;
         return options;
     }
     void UncheckMakeSubfolder() override {
@@ -154,7 +159,7 @@ TEST(CopyRunNamingTest, TranslitAndPrefixCombinations) {
             c.prefixed;  // the Siemens playlist stays off: the prefix is put all the same
         f.Found("Летний дождь.mp3");
         f.RunOnce();
-        EXPECT_EQ(TempDir::Names(f.card), Lines{c.target});
+        EXPECT_EQ(TempDir::Names(f.card), (Lines{".trekvoz.json", c.target}));
         EXPECT_EQ(TempDir::read(f.card + "/" + c.target), "Летний дождь.mp3");
     }
 }
@@ -190,6 +195,11 @@ TEST(CopyRunClashTest, NamesACardWouldMixUpAreNumbered) {
          .translit = false,
          .mplLines = {"Song.mp3", "Song.mp3"},
          .onCard = {"Song.mp3"}},
+        {.name = "a file named as the card's record",
+         .entries = {"a/.TREKVOZ.json"},
+         .translit = false,
+         .mplLines = {".TREKVOZ (2).json"},
+         .onCard = {".TREKVOZ (2).json"}},
         {.name = "a suffix already taken",
          .entries = {"a/Song.mp3", "b/Song (2).mp3", "c/song.mp3"},
          .translit = false,
@@ -217,6 +227,7 @@ TEST(CopyRunClashTest, NamesACardWouldMixUpAreNumbered) {
         EXPECT_EQ(TempDir::read(f.card + "/" + mplName), platform::EncodeWindows1251(mpl));
         Lines expected = c.onCard;
         expected.push_back(mplName);
+        expected.push_back(".trekvoz.json");
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(TempDir::Names(f.card), expected);
         // Each line names the copy of its own entry.
@@ -306,6 +317,7 @@ TEST(CopyRunPlaylistsTest, TheM3u8ListsWhatTheMplListsWithTitlesAndLengths) {
         Lines expected = c.names;
         expected.push_back(base + ".mpl");
         expected.push_back(base + ".m3u8");
+        expected.push_back(".trekvoz.json");
         std::sort(expected.begin(), expected.end());
         expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
         EXPECT_EQ(TempDir::Names(f.card), expected);
@@ -317,7 +329,7 @@ TEST_F(CopyRunTest, AFileOnTheCardIsReplacedNotNumberedAround) {
     dir.write("card/SONG.MP3", "old");
     Found("a/Song.mp3");
     RunOnce();
-    EXPECT_EQ(TempDir::Names(card), (Lines{"SONG.MP3", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "SONG.MP3", "Дорога.mpl"}));
     EXPECT_EQ(TempDir::read(card + "/SONG.MP3"), "a/Song.mp3");
     EXPECT_EQ(TempDir::read(card + "/Дорога.mpl"), "Song.mp3\r\n");
 }
@@ -331,8 +343,8 @@ TEST_F(CopyRunTest, CompletedRunWithSubfolderAndPlaylist) {
 
     RunOnce();
     EXPECT_EQ(window.calls, (Lines{"begin", "show " + first, "show " + second, "end"}));
-    EXPECT_EQ(TempDir::Names(sub),
-              (Lines{"Doroga.mpl", "Doroga_Letniy_dozhd'.mp3", "Doroga_Osen'.mp3"}));
+    EXPECT_EQ(TempDir::Names(sub), (Lines{".trekvoz.json", "Doroga.mpl", "Doroga_Letniy_dozhd'.mp3",
+                                          "Doroga_Osen'.mp3"}));
     EXPECT_EQ(TempDir::read(sub + "Doroga_Osen'.mp3"), "Осень.mp3");
     EXPECT_EQ(TempDir::read(sub + "Doroga.mpl"),
               "Doroga_Letniy_dozhd'.mp3\r\nDoroga_Osen'.mp3\r\n");
@@ -371,7 +383,7 @@ TEST_F(CopyRunTest, ExistingSubfolderEndsTheRunAndTheNextOneCopiesIntoTheDestina
     window.calls.clear();
     RunOnce();
     EXPECT_TRUE(window.Completed());
-    EXPECT_EQ(TempDir::Names(card), (Lines{"a.mp3", "ДОРОГА", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3", "ДОРОГА", "Дорога.mpl"}));
 }
 
 TEST_F(CopyRunTest, FourCharacterPlaylistNameFindsTheDestinationItself) {
@@ -392,7 +404,8 @@ TEST_F(CopyRunTest, NamesTheRunCreatesAreCardSafe) {
     RunOnce();
     ASSERT_TRUE(window.Completed());
     const std::string sub = card + "/Хиты_ 2024_/";
-    EXPECT_EQ(TempDir::Names(sub), (Lines{"Хиты_ 2024_.mpl", "Хиты_ 2024__Вопрос_.mp3"}));
+    EXPECT_EQ(TempDir::Names(sub),
+              (Lines{".trekvoz.json", "Хиты_ 2024_.mpl", "Хиты_ 2024__Вопрос_.mp3"}));
     EXPECT_EQ(TempDir::read(sub + "Хиты_ 2024_.mpl"),
               platform::EncodeWindows1251("Хиты_ 2024__Вопрос_.mp3\r\n"));
 }
@@ -407,13 +420,13 @@ TEST_F(CopyRunTest, SkipsMissingAndFilteredEntries) {
 
     RunOnce();
     EXPECT_EQ(window.calls, (Lines{"begin", "show " + loud, "show " + last, "end"}));
-    EXPECT_EQ(TempDir::Names(card), (Lines{"LOUD.MP3", "last.mp3"}));
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "LOUD.MP3", "last.mp3"}));
     EXPECT_EQ(state.DestFolder, card + "/");
 
     state.OnlyMp3 = false;
     Found("voice.wav");
     RunOnce();
-    EXPECT_EQ(TempDir::Names(card), (Lines{"LOUD.MP3", "last.mp3", "voice.wav"}));
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "LOUD.MP3", "last.mp3", "voice.wav"}));
 }
 
 TEST_F(CopyRunTest, AFailedItemIsReportedWhileTheWorkerWaitsAndThePlaylistsListWhatIsThere) {
@@ -472,7 +485,7 @@ TEST_F(CopyRunTest, ARunThatEndsWhileAFailureIsShownEndsOnce) {
               (std::vector<Message>{{Kind::Box, "Произошла ошибка при копировании файла " + gone +
                                                     ": файл не найден"}}));
     EXPECT_EQ(window.calls, (Lines{"begin", "show " + gone, "end, list kept"}));
-    EXPECT_TRUE(TempDir::Names(card).empty());
+    EXPECT_EQ(TempDir::Names(card), Lines{".trekvoz.json"});
     EXPECT_EQ(state.DestFolder, card);
     EXPECT_TRUE(window.report.starts_with("Остановлено\n")) << window.report;
 }
@@ -492,7 +505,7 @@ TEST_F(CopyRunTest, ASongWrittenAgainDirectlyCountsOnce) {
 
     RunOnce();
     ASSERT_TRUE(window.Completed());
-    EXPECT_EQ(TempDir::Names(card), Lines{"song.mp3"});
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "song.mp3"}));
     EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 1 (1.0 МБайт за ")) << window.report;
 }
 
@@ -612,7 +625,7 @@ TEST_F(CopyRunTest, AFullCardEndsTheRunOnceKeepsTheListAndTheNextGoesOnInItsSubf
     EXPECT_EQ(window.calls.back(), "end, list kept");
     EXPECT_EQ(state.tracks().Count(), 3);
     EXPECT_EQ(state.DestFolder, card);
-    EXPECT_EQ(TempDir::Names(sub), (Lines{"a.mp3", "Дорога.m3u8", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(sub), (Lines{".trekvoz.json", "a.mp3", "Дорога.m3u8", "Дорога.mpl"}));
     EXPECT_EQ(TempDir::read(sub + "/Дорога.mpl"), "a.mp3\r\n");
     EXPECT_EQ(TempDir::read(sub + "/Дорога.m3u8"), "#EXTM3U\n#EXTINF:-1,a\na.mp3\n");
 
@@ -621,7 +634,8 @@ TEST_F(CopyRunTest, AFullCardEndsTheRunOnceKeepsTheListAndTheNextGoesOnInItsSubf
     RunOnce();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     EXPECT_TRUE(window.Completed());
-    EXPECT_EQ(TempDir::Names(sub), (Lines{"a.mp3", "c.mp3", "Дорога.m3u8", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(sub),
+              (Lines{".trekvoz.json", "a.mp3", "c.mp3", "Дорога.m3u8", "Дорога.mpl"}));
     EXPECT_EQ(TempDir::read(sub + "/Дорога.mpl"), "a.mp3\r\nc.mp3\r\n");
     EXPECT_EQ(TempDir::read(sub + "/Дорога.m3u8"),
               "#EXTM3U\n#EXTINF:-1,a\na.mp3\n#EXTINF:-1,c\nc.mp3\n");
@@ -636,16 +650,146 @@ TEST_F(CopyRunTest, LeftoversOfACutOffCopyGoButNotOneBeingWritten) {
     ASSERT_EQ(flock(lock.get(), LOCK_EX), 0);
     Found("a.mp3");
     RunOnce();
-    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz-Xy34Zw", ".trekvoz-notours", "a.mp3"}));
+    EXPECT_EQ(TempDir::Names(card),
+              (Lines{".trekvoz-Xy34Zw", ".trekvoz-notours", ".trekvoz.json", "a.mp3"}));
 }
 
 TEST_F(CopyRunTest, EmptyListStillCreatesSubfolderAndPlaylist) {
     window.makeSubfolder = window.writeMpl = true;
     RunOnce();
     EXPECT_EQ(window.calls, (Lines{"begin", "end"}));
-    EXPECT_EQ(TempDir::Names(card + "/Дорога"), Lines{"Дорога.mpl"});
+    EXPECT_EQ(TempDir::Names(card + "/Дорога"), (Lines{".trekvoz.json", "Дорога.mpl"}));
     EXPECT_EQ(TempDir::read(card + "/Дорога/Дорога.mpl"), "");
     EXPECT_EQ(state.DestFolder, card);
+}
+
+// The card's record after a run: each copy with the hash of its bytes and the playlist it was
+// copied for; a second run that finds them there keeps them.
+TEST_F(CopyRunTest, TheRecordListsWhatTheRunPutOnTheCard) {
+    window.writeMpl = true;
+    const std::string a = Found("a.mp3");
+    Found("b.mp3");
+    RunOnce();
+    ASSERT_TRUE(window.Completed());
+    const CardRecord record = ReadCardRecord(card + "/");
+    ASSERT_EQ(record.size(), 2u);
+    const RecordedFile* copied = record.Find("a.mp3");
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->hash, platform::HashOf("a.mp3"));
+    EXPECT_EQ(copied->playlists, Lines{"Дорога.m3u"});
+    EXPECT_EQ(copied->source.path, a);
+    EXPECT_EQ(record.Find("Дорога.mpl"), nullptr);
+    EXPECT_EQ(TempDir::read(card + "/Дорога.mpl"), "a.mp3\r\nb.mp3\r\n");
+
+    // A file the program did not write is never added; its own stay as the plan skips them.
+    dir.write("card/c.mp3", "c.mp3");
+    fs::last_write_time(card + "/c.mp3", fs::last_write_time(Found("c.mp3")));
+    Found("a.mp3");
+    Found("b.mp3");
+    RunOnce();
+    EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 0\nПропущено файлов: 3"))
+        << window.report;
+    const CardRecord again = ReadCardRecord(card + "/");
+    EXPECT_EQ(again.size(), 2u);
+    EXPECT_EQ(again.Find("c.mp3"), nullptr);
+}
+
+// The tests' card that keeps the cache, so that only a read past it sees what it holds.
+struct CheckedCard {
+    explicit CheckedCard(CopyRunFixture& f)
+        : mountPoint(f.dir.mkdir("card-mount")), mounted(f.card, mountPoint) {
+        f.state.DestFolder = mountPoint;
+    }
+    std::string mountPoint;
+    testing::FaultFileSystem mounted;
+};
+
+TEST(CopyRunCheckTest, ACopyThatReadsBackWrongFailsAloneAndTheCardIsNotCalledSafe) {
+    for (const bool check : {true, false}) {
+        SCOPED_TRACE(check);
+        CopyRunFixture f;
+        CheckedCard card(f);
+        if (!card.mounted.mounted()) GTEST_SKIP() << card.mounted.error();
+        testing::Faults faults;
+        faults.keepCache = true;
+        faults.lyingFile = 2;  // the second song's temporary file
+        faults.lieOffset = 1000;
+        faults.lieLength = 4;
+        card.mounted.Set(faults);
+        f.window.checkOnCard = check;
+        const std::string a = f.dir.write("music/a.mp3", std::string(300000, 'a'));
+        const std::string b = f.dir.write("music/b.mp3", std::string(300000, 'b'));
+        const std::string c = f.dir.write("music/c.mp3", std::string(300000, 'c'));
+        for (const std::string& song : {a, b, c})
+            AddTrackFile(f.state.tracks(), song, kPointNumbers);
+
+        f.RunOnce();
+        ASSERT_TRUE(f.window.Completed());
+        if (!check) {
+            EXPECT_TRUE(f.dialogs.TakeMessages().empty());
+            // Copied by the kernel, not hashed: the record knows no hash of it.
+            const CardRecord record = ReadCardRecord(card.mountPoint + "/");
+            ASSERT_NE(record.Find("a.mp3"), nullptr);
+            EXPECT_FALSE(record.Find("a.mp3")->hash);
+            EXPECT_TRUE(f.window.report.ends_with(
+                std::string("\nФайлы после записи не проверялись.\n") + kCardMayGo))
+                << f.window.report;
+            continue;
+        }
+        const std::string failed = b + ": при проверке на карте оказалось не то, что записано";
+        EXPECT_EQ(f.dialogs.TakeMessages(),
+                  (std::vector<Message>{
+                      {Kind::Box, "Произошла ошибка при копировании файла " + failed}}));
+        EXPECT_EQ(TempDir::Names(f.card), (Lines{".trekvoz.json", "a.mp3", "c.mp3"}))
+            << f.window.report;
+        EXPECT_NE(f.window.report.find(failed), std::string::npos) << f.window.report;
+        EXPECT_EQ(f.window.report.find("можно извлечь"), std::string::npos) << f.window.report;
+        const CardRecord record = ReadCardRecord(card.mountPoint + "/");
+        EXPECT_EQ(record.size(), 2u);
+        EXPECT_EQ(record.Find("b.mp3"), nullptr);
+    }
+}
+
+// A card sold as 8 GB that stores 6 MB and then wraps: each song reads back right just after
+// it is written, the earlier ones are what it spoils.
+TEST_F(CopyRunTest, ACardThatWrapsEndsTheRunAndKeepsNoSpoiledSong) {
+    CheckedCard fake(*this);
+    if (!fake.mounted.mounted()) GTEST_SKIP() << fake.mounted.error();
+    testing::Faults faults;
+    faults.keepCache = true;
+    faults.wrapCapacity = 6 * 1024 * 1024;
+    faults.advertisedBytes = 8'000'000'000;
+    fake.mounted.Set(faults);
+    window.writeM3u8 = true;
+    std::vector<std::string> songs;
+    for (int i = 0; i < 20; ++i) {
+        std::string bytes(512 * 1024, static_cast<char>('a' + i));
+        songs.push_back(dir.write("music/song" + std::to_string(10 + i) + ".mp3", bytes));
+        AddTrackFile(state.tracks(), songs.back(), kPointNumbers);
+    }
+
+    RunOnce();
+    EXPECT_EQ(dialogs.TakeMessages(), (std::vector<Message>{{Kind::Box, kCardLies}}));
+    EXPECT_TRUE(window.report.starts_with(std::string(kCardLies) +
+                                          "\nДо первой испорченной песни записано "))
+        << window.report;
+    EXPECT_EQ(window.report.find("можно извлечь"), std::string::npos) << window.report;
+    EXPECT_NE(window.report.find("при проверке на карте оказалось не то, что записано"),
+              std::string::npos)
+        << window.report;
+    // What is left on the card holds what was written; the first songs are gone.
+    const Lines left = TempDir::Names(card);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "song10.mp3"), 0);
+    EXPECT_EQ(std::count(left.begin(), left.end(), ".trekvoz.json"), 0);
+    for (std::size_t i = 0; i < songs.size(); ++i) {
+        const std::string name = "song" + std::to_string(10 + i) + ".mp3";
+        if (std::count(left.begin(), left.end(), name) == 0) continue;
+        platform::ContentHasher hasher;
+        hasher.Add(TempDir::read(songs[i]));
+        const auto read = platform::ReadBackFile(fake.mountPoint + "/" + name, hasher.Finish());
+        ASSERT_TRUE(read.ok()) << name;
+        EXPECT_TRUE(read->same) << name;
+    }
 }
 
 }  // namespace

@@ -61,6 +61,14 @@ TEST(ProgressTextTest, TheLineAtKnownByteCounts) {
          .progress = {1, 1, 0, 30000 * kMB, 5 * kMB},
          .format = kRussian,
          .line = "Файл 1 из 1 · 0 из 30\u00a0000 МБайт · 5,0 МБайт/с · осталось 1 ч 40 мин"},
+        {.name = "all written, the read-back from the card to come",
+         .progress = {2, 2, 10 * kMB, 10 * kMB, 1 * kMB, true, 4 * kMB},
+         .format = kRussian,
+         .line = "Файл 2 из 2 · 10 из 10 МБайт · 1,0 МБайт/с · осталось 6 с"},
+        {.name = "read back in full",
+         .progress = {2, 2, 10 * kMB, 10 * kMB, 1 * kMB, true, 10 * kMB},
+         .format = kRussian,
+         .line = "Файл 2 из 2 · 10 из 10 МБайт · 1,0 МБайт/с"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

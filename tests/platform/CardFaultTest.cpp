@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
+#include "platform/system/ContentHash.h"
 #include "platform/system/FileCopy.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/TempDir.h"
@@ -138,6 +140,109 @@ TEST_F(CardFaultTest, ADirectWriteThatFailsSaysTheOldFileIsGone) {
     EXPECT_EQ(copied.error().cause, CopyCause::NoSpace);
     EXPECT_TRUE(copied.error().oldTargetGone);
     EXPECT_TRUE(TempDir::Names(card).empty());  // nothing partial under the name, no temporary file
+}
+
+// A card that gives one file's bytes back flipped, and keeps the cache, so that only a read
+// past it sees that: the copy that reads back wrong never takes its name.
+TEST_F(CardFaultTest, ACopyThatReadsBackWrongLeavesTheOldFile) {
+    const std::string mountPoint = dir.mkdir("card");
+    FaultFileSystem mounted(card, mountPoint);
+    if (!mounted.mounted()) GTEST_SKIP() << mounted.error();
+    Faults faults;
+    faults.keepCache = true;
+    faults.lyingFile = 1;
+    faults.lieOffset = 1000000;
+    faults.lieLength = 1;
+
+    for (const bool readBack : {false, true}) {
+        SCOPED_TRACE(readBack);
+        dir.write("card-data/song.mp3", "old");
+        mounted.Set(faults);
+        CardWriter writer;
+        writer.ReadBackEachFile(readBack);
+        const CopyResult copied = writer.Copy(song, mountPoint + "/song.mp3");
+        EXPECT_EQ(TempDir::Names(card), std::vector<std::string>{"song.mp3"});
+        if (!readBack) {
+            EXPECT_TRUE(copied.ok()) << "unchecked, the lie goes unseen";
+            continue;
+        }
+        ASSERT_FALSE(copied.ok());
+        EXPECT_EQ(copied.error().cause, CopyCause::ReadBackWrong);
+        EXPECT_FALSE(copied.error().oldTargetGone);
+        EXPECT_EQ(TempDir::read(old), "old");
+        EXPECT_EQ(writer.lastWritten().hash, HashOf(TempDir::read(song)));
+        EXPECT_FALSE(writer.mayHaveReadTheCache());
+
+        // The same on a healthy card, and a playlist written and read back.
+        mounted.Set(Faults{});
+        ASSERT_TRUE(writer.Copy(song, mountPoint + "/song.mp3").ok());
+        EXPECT_EQ(TempDir::read(card + "/song.mp3"), TempDir::read(song));
+        ASSERT_TRUE(writer.Write(mountPoint + "/list.mpl", "song.mp3\r\n").ok());
+        EXPECT_EQ(writer.lastWritten().hash, HashOf("song.mp3\r\n"));
+        fs::remove(card + "/list.mpl");
+    }
+}
+
+// A card pulled while a copy is read back: the medium is gone, as for any pulled card.
+TEST_F(CardFaultTest, ACardPulledDuringTheReadBackIsGone) {
+    const std::string mountPoint = dir.mkdir("card");
+    FaultFileSystem mounted(card, mountPoint);
+    if (!mounted.mounted()) GTEST_SKIP() << mounted.error();
+    struct PullOnRead final : CopyPace {
+        FaultFileSystem& card;
+        explicit PullOnRead(FaultFileSystem& mounted) : card(mounted) {}
+        std::uint64_t ChunkBytes() override { return 256 * 1024; }
+        PaceStep Wrote(std::uint64_t, std::uint64_t) override { return PaceStep::Go; }
+        PaceStep ReadBack(std::uint64_t) override {
+            card.Pull();
+            return PaceStep::Go;
+        }
+    } pace(mounted);
+    CardWriter writer;
+    writer.ReadBackEachFile(true);
+    const CopyResult copied = writer.Copy(song, mountPoint + "/song.mp3", std::nullopt, &pace);
+    ASSERT_FALSE(copied.ok());
+    EXPECT_EQ(copied.error().cause, CopyCause::MediumGone);
+    EXPECT_EQ(copied.error().side, CopySide::Target);
+}
+
+// A source that grows while it is copied: what was written is what is read back, so the
+// check passes; the copy is of what was read.
+TEST_F(CardFaultTest, ASourceThatChangesWhileCopiedStillReadsBackRight) {
+    struct GrowTheSource final : CopyPace {
+        std::string path;
+        bool grown = false;
+        std::uint64_t ChunkBytes() override { return 256 * 1024; }
+        PaceStep Wrote(std::uint64_t, std::uint64_t) override {
+            if (!grown) std::ofstream(path, std::ios::app) << std::string(100000, 'x');
+            grown = true;
+            return PaceStep::Go;
+        }
+    } pace;
+    pace.path = song;
+    CardWriter writer;
+    writer.ReadBackEachFile(true);
+    const std::string target = card + "/grown.mp3";
+    ASSERT_TRUE(writer.Copy(song, target, std::nullopt, &pace).ok());
+    EXPECT_EQ(writer.lastWritten().hash, HashOf(TempDir::read(target)));
+}
+
+TEST_F(CardFaultTest, APlaylistThatReadsBackWrongIsNotPutInPlace) {
+    const std::string mountPoint = dir.mkdir("card");
+    FaultFileSystem mounted(card, mountPoint);
+    if (!mounted.mounted()) GTEST_SKIP() << mounted.error();
+    dir.write("card-data/list.mpl", "old");
+    Faults faults;
+    faults.keepCache = true;
+    faults.lyingFile = 1;
+    faults.lieLength = 1;
+    mounted.Set(faults);
+    CardWriter writer;
+    writer.ReadBackEachFile(true);
+    const CopyResult written = writer.Write(mountPoint + "/list.mpl", "song.mp3\r\n");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().cause, CopyCause::ReadBackWrong);
+    EXPECT_EQ(TempDir::read(card + "/list.mpl"), "old");
 }
 
 }  // namespace

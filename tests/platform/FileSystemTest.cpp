@@ -166,6 +166,20 @@ TEST(MountInfoTest, ReadsEscapedMountPoints) {
               (std::vector<std::uint64_t>{makedev(8, 1), makedev(8, 17), makedev(0, 5)}));
 }
 
+TEST(MountInfoTest, TellsTheTypeOfTheMountThatHoldsAFolder) {
+    const std::string text =
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "35 22 8:17 / /media/my\\040card rw shared:5 master:2 - fuseblk /dev/sdb1 rw\n"
+        "36 35 0:5 / /media/my\\040card/inner rw - vfat /dev/sdc1 rw\n"
+        "37 22 0:6 / /media/my rw - tmpfs tmpfs rw\n";
+    EXPECT_EQ(ParseFileSystemType(text, "/home/user"), "ext4");
+    EXPECT_EQ(ParseFileSystemType(text, "/media/my card/Music"), "fuseblk");
+    EXPECT_EQ(ParseFileSystemType(text, "/media/my card/inner"), "vfat");
+    EXPECT_EQ(ParseFileSystemType(text, "/media/my"), "tmpfs");
+    EXPECT_EQ(ParseFileSystemType("", "/"), "");
+    EXPECT_FALSE(ReadsMayHitADriverCache("/"));
+}
+
 TEST(MountInfoTest, ReadsWholeMountsAndFindsTheOneHoldingAFolder) {
     const std::string text =
         "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"

@@ -66,6 +66,16 @@ TEST_F(FolderMemoryTest, EachDialogStartsWhereItWasLastTimeAlsoAfterARestart) {
     EXPECT_EQ(Starts(Memory()), (std::vector<std::string>{road, singles, card}));
 }
 
+TEST_F(FolderMemoryTest, TheCheckOnTheCardIsOnUntilTheUserTurnsItOff) {
+    EXPECT_TRUE(Memory().CheckOnCard());
+    EXPECT_FALSE(fs::exists(settings));
+    Memory().RememberCheckOnCard(false);
+    EXPECT_FALSE(Memory().CheckOnCard());
+    Memory().RememberCheckOnCard(true);
+    EXPECT_TRUE(Memory().CheckOnCard());
+    EXPECT_TRUE(FolderMemory({}, fallbacks).CheckOnCard());  // keeping nothing: on
+}
+
 TEST_F(FolderMemoryTest, ARememberedFolderThatIsGoneFallsBack) {
     const std::string card = temp.mkdir("media/anna/CARD");
     const std::string road = temp.mkdir("home/Дорога");

@@ -21,6 +21,9 @@ class FaultFileSystem final {
 
     bool mounted() const { return mounted_; }
     const std::string& error() const { return error_; }
+    // Its process: /proc/PID/io counts what it moved (a write's bytes come in as it reads the
+    // request, a read's go out as it reads them from the backing folder).
+    pid_t pid() const { return process_ ? process_->pid() : -1; }
 
     // Replaces the faults in force; their byte counts start now.
     void Set(const Faults& faults);

@@ -28,6 +28,7 @@ class ChildProcess final {
     ~ChildProcess();
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     // Whether it is still running; reaps it once it has ended.
     bool Running();
     // Sends `signal` and waits for the end.

@@ -68,9 +68,9 @@ class CardFaultFixture : public WindowFixture {
     }
 
     // Every song whole on the card, under its name, besides the .mpl (and the .m3u8 when it is
-    // asked for): what a run that completes leaves.
+    // asked for) and the card's record: what a run that completes leaves.
     void ExpectAllOnCard(const std::string& folder) {
-        Lines expected = {"Doroga.mpl"};
+        Lines expected = {".trekvoz.json", "Doroga.mpl"};
         if (CheckBox("WriteM3u8Box").isChecked()) {
             expected.push_back("Doroga.m3u8");
             EXPECT_EQ(TempDir::read(folder + "/Doroga.m3u8"), M3u8Of(kSongs));
@@ -342,8 +342,9 @@ TEST_F(CardFaultWindowTest, ABadBlockInASourceFailsThatFileAloneAndTheRunGoesOn)
               (std::vector<ScriptedDialogs::Message>{
                   {Kind::Box, "Произошла ошибка при копировании файла " + music +
                                   "/two.mp3: не удаётся прочитать файл"}}));
-    EXPECT_EQ(TempDir::Names(cardData), (Lines{"Doroga.mpl", "Doroga_five.mp3", "Doroga_four.mp3",
-                                               "Doroga_one.mp3", "Doroga_three.mp3"}));
+    EXPECT_EQ(TempDir::Names(cardData),
+              (Lines{".trekvoz.json", "Doroga.mpl", "Doroga_five.mp3", "Doroga_four.mp3",
+                     "Doroga_one.mp3", "Doroga_three.mp3"}));
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf({"one", "three", "four", "five"}));
     // A completed run: the list is cleared as ever.
     EXPECT_EQ(form.State().tracks().Count(), 0);

@@ -31,6 +31,7 @@ constexpr std::uint64_t kSlow = 2 * 1024 * 1024;  // bytes per second: the big s
 constexpr std::uint64_t kThreeSecondRun = (3 * kSmall + kBig) / 3;
 const Lines kSongs = {"one", "two", "big", "four"};
 const char* const kEject = "Все файлы записаны на карту — её можно извлечь.";
+const char* const kChecked = "Проверено: все файлы прочитаны с карты и совпадают.\n";
 
 // Дорога.m3u lists one, two, big and four; the card is the fault file system over a folder,
 // mounted by each test that needs it. With the options as they start the card gets
@@ -55,9 +56,12 @@ class SlowCardFixture : public WindowFixture {
         SetRate(rate);
         return true;
     }
-    void SetRate(std::uint64_t rate) {
+    // A slow card reads at twice the rate it writes, as cards do, unless told: the read-back
+    // of each file takes its time too.
+    void SetRate(std::uint64_t rate, std::optional<std::uint64_t> readRate = std::nullopt) {
         Faults faults;
         faults.writeRate = rate;
+        faults.readRate = readRate.value_or(2 * rate);
         card->Set(faults);
     }
 
@@ -79,11 +83,12 @@ class SlowCardFixture : public WindowFixture {
         return sources[std::find(kSongs.begin(), kSongs.end(), song) - kSongs.begin()];
     }
 
-    // The songs on the card, each whole; fails on anything else there but the .mpl.
+    // The songs on the card, each whole; fails on anything else there but the .mpl and the
+    // card's record.
     Lines SongsOnCard() {
         Lines songs;
         for (const std::string& name : TempDir::Names(cardData)) {
-            if (name == "Doroga.mpl") continue;
+            if (name == "Doroga.mpl" || name == ".trekvoz.json") continue;
             const std::string song = name.substr(7, name.size() - 11);  // Doroga_….mp3
             EXPECT_EQ(name, CardName(song)) << "not a song of the list";
             EXPECT_TRUE(TempDir::read(cardData + "/" + name) == TempDir::read(Source(song)))
@@ -192,7 +197,7 @@ TEST_F(CopyProgressWindowTest, AStopInTheMiddleOfALargeFileAndTheRunResumed) {
     EXPECT_EQ(SongsOnCard(), (Lines{"big", "four", "one", "two"}));
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf(kSongs));
     EXPECT_EQ(Report().substr(Report().find(")\n")),
-              std::string(")\nПропущено файлов: 2 — уже на карте\n") + kEject);
+              std::string(")\nПропущено файлов: 2 — уже на карте\n") + kChecked + kEject);
     EXPECT_EQ(Report().rfind("Скопировано файлов: 2 (3,1 МБайт за ", 0), 0u) << Report();
     EXPECT_EQ(form.State().tracks().Count(), 0);  // a completed run clears the list
 }
@@ -264,7 +269,7 @@ TEST_F(CopyProgressWindowTest, AStopDuringTheMplRewriteLeavesItWhole) {
     // While the message about it is up, the card turns slow: the rewrite takes a second.
     bool told = false;
     dialogs.OnMessage([&](const ScriptedDialogs::Message&) {
-        SetRate(48);
+        SetRate(48, 0);  // the songs written before are read back as fast as ever
         told = true;
     });
     Click("Button6");
@@ -272,15 +277,17 @@ TEST_F(CopyProgressWindowTest, AStopDuringTheMplRewriteLeavesItWhole) {
     ASSERT_TRUE(Wait(
         [&] { return told && TempFileSized([](std::uintmax_t size) { return size < 100; }); }));
     Click("StopButton");
+    // The card's record comes after the playlists: at this rate it would take half a minute.
+    SetRate(0);
     WaitForTheEnd();
     EXPECT_EQ(dialogs.TakeMessages(), (std::vector<ScriptedDialogs::Message>{
                                           {Kind::Box, "Произошла ошибка при копировании файла " +
                                                           Source("four") + ": файл не найден"}}));
     EXPECT_EQ(SongsOnCard(), (Lines{"big", "one", "two"}));
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf({"one", "two", "big"}));
-    EXPECT_EQ(
-        Report().substr(Report().find(")\n")),
-        ")\nНе удалось скопировать файлов: 1\n" + Source("four") + ": файл не найден\n" + kEject);
+    EXPECT_EQ(Report().substr(Report().find(")\n")), ")\nНе удалось скопировать файлов: 1\n" +
+                                                         Source("four") + ": файл не найден\n" +
+                                                         kChecked + kEject);
     EXPECT_EQ(form.State().tracks().Count(), 0);  // nothing was left to stop: a completed run
 }
 
@@ -417,8 +424,8 @@ TEST_F(CopyProgressWindowTest, ASecondRunOntoACardWithTwoSecondTimesCopiesNothin
     EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: 0 МБайт");
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
-    EXPECT_EQ(Report(),
-              std::string("Скопировано файлов: 0\nПропущено файлов: 4 — уже на карте\n") + kEject);
+    EXPECT_EQ(Report(), std::string("Скопировано файлов: 0\nПропущено файлов: 4 — уже на карте\n") +
+                            kChecked + kEject);
     struct stat second {};
     ASSERT_EQ(stat((cardData + "/" + CardName("big")).c_str(), &second), 0);
     EXPECT_EQ(second.st_ino, first.st_ino) << "not written again";

@@ -62,9 +62,9 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     EXPECT_EQ(seen[1].file, "Копируется файл: " + one);
 
     // No .m3u8: that option starts off.
-    EXPECT_EQ(
-        TempDir::Names(card),
-        (std::vector<std::string>{"Doroga.mpl", "Doroga_Letniy_dozhd'.mp3", "Doroga_one.mp3"}));
+    EXPECT_EQ(TempDir::Names(card),
+              (std::vector<std::string>{".trekvoz.json", "Doroga.mpl", "Doroga_Letniy_dozhd'.mp3",
+                                        "Doroga_one.mp3"}));
     EXPECT_EQ(TempDir::read(card + "/Doroga_Letniy_dozhd'.mp3"), TempDir::read(rain));
     EXPECT_EQ(TempDir::read(card + "/Doroga.mpl"),
               "Doroga_Letniy_dozhd'.mp3\r\nDoroga_one.mp3\r\n");
@@ -96,8 +96,8 @@ TEST_F(CopyWindowTest, TheM3u8OptionWritesAPlaylistForPlayersBesideTheMpl) {
 
     const std::string folder = card + "/Doroga";
     EXPECT_EQ(TempDir::Names(folder),
-              (std::vector<std::string>{"Doroga.m3u8", "Doroga.mpl", "Doroga_Letniy_dozhd'.mp3",
-                                        "Doroga_one.mp3"}));
+              (std::vector<std::string>{".trekvoz.json", "Doroga.m3u8", "Doroga.mpl",
+                                        "Doroga_Letniy_dozhd'.mp3", "Doroga_one.mp3"}));
     EXPECT_EQ(TempDir::read(folder + "/Doroga.m3u8"),
               "#EXTM3U\n#EXTINF:215,ДДТ - Летний дождь\nDoroga_Letniy_dozhd'.mp3\n"
               "#EXTINF:-1,Doroga_one\nDoroga_one.mp3\n");
@@ -113,8 +113,9 @@ TEST_F(CopyWindowTest, WithoutTranslitNamesStayCyrillicInTheMplToo) {
     PressCopy();
 
     const std::string folder = card + "/Дорога";
-    EXPECT_EQ(TempDir::Names(folder), (std::vector<std::string>{"Дорога.mpl", "Дорога_one.mp3",
-                                                                "Дорога_Летний дождь.mp3"}));
+    EXPECT_EQ(TempDir::Names(folder),
+              (std::vector<std::string>{".trekvoz.json", "Дорога.mpl", "Дорога_one.mp3",
+                                        "Дорога_Летний дождь.mp3"}));
     EXPECT_EQ(TempDir::read(folder + "/Дорога.mpl"),
               platform::EncodeWindows1251("Дорога_Летний дождь.mp3\r\nДорога_one.mp3\r\n"));
     EXPECT_EQ(form.State().DestFolder, card);  // without the sub-folder
@@ -140,8 +141,8 @@ TEST_F(CopyWindowTest, AnExistingSubfolderEndsTheRunAndUnticksTheOption) {
     // The second press copies straight into the card.
     PressCopy();
     EXPECT_EQ(TempDir::Names(card),
-              (std::vector<std::string>{"Doroga", "Doroga.mpl", "Doroga_Letniy_dozhd'.mp3",
-                                        "Doroga_one.mp3"}));
+              (std::vector<std::string>{".trekvoz.json", "Doroga", "Doroga.mpl",
+                                        "Doroga_Letniy_dozhd'.mp3", "Doroga_one.mp3"}));
 }
 
 TEST_F(CopyWindowTest, ACancelledChoiceLeavesTheButtonOnButTheRunRefuses) {
@@ -191,7 +192,8 @@ TEST_F(CopyWindowTest, AnEmptyListStillMakesTheFolderAndAnEmptyMpl) {
     Toggle("CheckBox2");
     PressCopy();
 
-    EXPECT_EQ(TempDir::Names(card + "/Pusto"), std::vector<std::string>{"Pusto.mpl"});
+    EXPECT_EQ(TempDir::Names(card + "/Pusto"),
+              (std::vector<std::string>{".trekvoz.json", "Pusto.mpl"}));
     EXPECT_EQ(TempDir::read(card + "/Pusto/Pusto.mpl"), "");
     EXPECT_EQ(form.State().DestFolder, card);
 }

@@ -71,7 +71,7 @@ TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
     EXPECT_TRUE(dialogs.TakeMessages().empty());
 
     const std::string folder = card.path() + "/Хиты_ лучшее_";
-    Lines expected = {"Хиты_ лучшее_.mpl", "Хиты_ лучшее_.m3u8"};
+    Lines expected = {".trekvoz.json", "Хиты_ лучшее_.mpl", "Хиты_ лучшее_.m3u8"};
     std::string mpl;
     std::string m3u8 = "#EXTM3U\n";
     for (const Song& song : songs) {
@@ -107,6 +107,9 @@ TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     EXPECT_EQ(Find<QPlainTextEdit>("Report").toPlainText().toStdString(),
               "Скопировано файлов: 0\nПропущено файлов: 6 — уже на карте\n"
+              // The exFAT driver over FUSE reads the card through a cache of its own.
+              "Проверка могла прочитать файлы из памяти компьютера, а не с карты.\n"
+              "Проверено: все файлы прочитаны с карты и совпадают.\n"
               "Все файлы записаны на карту — её можно извлечь.");
 }
 

@@ -118,6 +118,11 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
          .geometry = {16, 500, 300, 17},
          .checked = false,
          .hint = ""},
+        {.name = "CheckOnCardBox",
+         .text = "Проверять файлы на карте после записи",
+         .geometry = {322, 500, 300, 17},
+         .checked = true,
+         .hint = ""},
     };
     for (const CheckCase& c : boxes) {
         SCOPED_TRACE(c.name);
@@ -144,9 +149,9 @@ TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
     EXPECT_EQ(form.font().pixelSize(), 10);
 
     const char* const order[] = {
-        "Button1",   "StringGrid1",  "Button2",    "Button3",     "Button4",   "Button5",
-        "CheckBox1", "Button6",      "CheckBox2",  "CheckBox3",   "CheckBox4", "CheckBox5",
-        "Button7",   "WriteM3u8Box", "StopButton", "EjectButton", "Report"};
+        "Button1",   "StringGrid1",  "Button2",        "Button3",    "Button4",     "Button5",
+        "CheckBox1", "Button6",      "CheckBox2",      "CheckBox3",  "CheckBox4",   "CheckBox5",
+        "Button7",   "WriteM3u8Box", "CheckOnCardBox", "StopButton", "EjectButton", "Report"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();

@@ -20,16 +20,19 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/faultfs/Faults.h"
+#include "tests/support/faultfs/WrappingCard.h"
 
 namespace {
 
 using trekvoz::testing::Faults;
+using trekvoz::testing::WrappingCard;
 
 struct State {
     std::string backing;
@@ -39,6 +42,9 @@ struct State {
     Faults faults;
     std::uint64_t grown = 0;              // bytes added to files since the faults were set
     std::uint64_t written = 0;            // bytes written since the faults were set
+    std::unique_ptr<WrappingCard> card;   // while the faults make one
+    std::uint64_t created = 0;            // files created since the faults were set
+    std::optional<ino_t> lyingInode;      // the file that lies, once it is created
     std::map<int, std::string> openedAs;  // the name each open file was opened under
     trekvoz::testing::WriteCounts since;  // since the mount
 };
@@ -59,9 +65,41 @@ void Refresh() {
     std::ifstream in(g_state->control, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
+    const std::uint64_t capacity = g_state->card ? g_state->card->capacity() : 0;
     g_state->faults = trekvoz::testing::ParseFaults(text.str());
     g_state->grown = 0;
     g_state->written = 0;
+    g_state->created = 0;
+    g_state->lyingInode.reset();
+    // The card keeps what it holds while only the other faults change.
+    const std::uint64_t wrap = g_state->faults.wrapCapacity;
+    if (wrap == 0)
+        g_state->card.reset();
+    else if (!g_state->card || capacity != WrappingCard(wrap).capacity())
+        g_state->card = std::make_unique<WrappingCard>(wrap);
+}
+
+std::optional<ino_t> InodeOf(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return std::nullopt;
+    return info.st_ino;
+}
+
+// The file at `path` is about to go: the card forgets its blocks, and a file that lies lies
+// no more (its inode may be given to the next file).
+void Forget(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) return;
+    if (g_state->card) g_state->card->Cut(info.st_ino, 0);
+    if (g_state->lyingInode == info.st_ino) g_state->lyingInode.reset();
+}
+
+// The flags the backing file is opened with: never O_DIRECT, which the backing folder may
+// refuse, and readable, so the wrapping card can read back what was written.
+int BackingFlags(int flags) {
+    flags &= ~O_DIRECT;
+    if ((flags & O_ACCMODE) == O_WRONLY) flags = (flags & ~O_ACCMODE) | O_RDWR;
+    return flags;
 }
 
 std::string Full(const char* path) {
@@ -87,7 +125,10 @@ int Fd(const fuse_file_info* fi) {
     return static_cast<int>(fi->fh);
 }
 
-void* Init(fuse_conn_info*, fuse_config* config) {
+void* Init(fuse_conn_info* connection, fuse_config* config) {
+    // A file's cached pages go only when a test's faults say so (keep_cache), not because
+    // its time changed.
+    connection->want &= ~FUSE_CAP_AUTO_INVAL_DATA;
     config->use_ino = 1;
     // Unlinking an open file removes it, as on a card, instead of hiding it.
     config->hard_remove = 1;
@@ -127,6 +168,7 @@ int Mkdir(const char* path, mode_t mode) {
 
 int Unlink(const char* path) {
     if (const int error = CheckChange()) return error;
+    Forget(Full(path));
     return Result(unlink(Full(path).c_str()));
 }
 
@@ -144,6 +186,11 @@ int Rename(const char* from, const char* to, unsigned int flags) {
     if (const int error = CheckChange()) return error;
     if (flags != 0) return -EINVAL;
     if (g_state->faults.renameErrno != 0) return -g_state->faults.renameErrno;
+    struct stat moved {};
+    struct stat replaced {};
+    if (lstat(Full(from).c_str(), &moved) == 0 && lstat(Full(to).c_str(), &replaced) == 0 &&
+        moved.st_ino != replaced.st_ino)
+        Forget(Full(to));
     return Result(rename(Full(from).c_str(), Full(to).c_str()));
 }
 
@@ -159,7 +206,12 @@ int Chown(const char* path, uid_t user, gid_t group, fuse_file_info*) {
 
 int Truncate(const char* path, off_t size, fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
-    return Result(fi != nullptr ? ftruncate(Fd(fi), size) : truncate(Full(path).c_str(), size));
+    const int cut =
+        Result(fi != nullptr ? ftruncate(Fd(fi), size) : truncate(Full(path).c_str(), size));
+    struct stat info {};
+    if (cut == 0 && g_state->card && lstat(Full(path).c_str(), &info) == 0)
+        g_state->card->Cut(info.st_ino, static_cast<std::uint64_t>(size));
+    return cut;
 }
 
 // Replaced whole, so a reader never sees half of it.
@@ -173,6 +225,7 @@ void SaveCounts() {
 int Opened(const char* path, int fd, fuse_file_info* fi) {
     if (fd < 0) return -errno;
     fi->fh = static_cast<std::uint64_t>(fd);
+    fi->keep_cache = g_state->faults.keepCache ? 1 : 0;
     g_state->openedAs[fd] = path;
     return 0;
 }
@@ -180,12 +233,15 @@ int Opened(const char* path, int fd, fuse_file_info* fi) {
 int Open(const char* path, fuse_file_info* fi) {
     if (const int error = (fi->flags & O_ACCMODE) == O_RDONLY ? Check() : CheckChange())
         return error;
-    return Opened(path, open(Full(path).c_str(), fi->flags), fi);
+    return Opened(path, open(Full(path).c_str(), BackingFlags(fi->flags)), fi);
 }
 
 int Create(const char* path, mode_t mode, fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
-    return Opened(path, open(Full(path).c_str(), fi->flags | O_CREAT, mode), fi);
+    const int fd = open(Full(path).c_str(), BackingFlags(fi->flags) | O_CREAT, mode);
+    if (const int error = Opened(path, fd, fi)) return error;
+    if (++g_state->created == g_state->faults.lyingFile) g_state->lyingInode = InodeOf(fd);
+    return 0;
 }
 
 int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* fi) {
@@ -198,7 +254,17 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
     if (faults.readRate > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(size * 1'000'000 / faults.readRate));
     const ssize_t got = pread(Fd(fi), buffer, size, offset);
-    return got < 0 ? -errno : static_cast<int>(got);
+    if (got < 0) return -errno;
+    const auto length = static_cast<std::size_t>(got);
+    const std::optional<ino_t> inode = InodeOf(Fd(fi));
+    if (g_state->card && inode) g_state->card->Read(*inode, buffer, from, length);
+    if (inode && inode == g_state->lyingInode) {
+        const std::uint64_t lieEnd = faults.lieOffset + faults.lieLength;
+        for (std::uint64_t at = std::max(from, faults.lieOffset);
+             at < std::min(from + length, lieEnd); ++at)
+            buffer[at - from] = static_cast<char>(~buffer[at - from]);
+    }
+    return static_cast<int>(got);
 }
 
 int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* fi) {
@@ -231,6 +297,9 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
     // Dies before it answers, as a card pulled out in the middle of a write.
     if (pull) kill(getpid(), SIGKILL);
     if (put < 0) return -errno;
+    if (g_state->card && put > 0)
+        g_state->card->Wrote(info.st_ino, Fd(fi), static_cast<std::uint64_t>(offset),
+                             static_cast<std::size_t>(put));
     g_state->grown += growth;
     g_state->written += static_cast<std::uint64_t>(put);
     g_state->since.written += static_cast<std::uint64_t>(put);
@@ -241,7 +310,15 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
 
 int Statfs(const char*, struct statvfs* info) {
     if (const int error = Check()) return error;
-    return Result(statvfs(g_state->backing.c_str(), info));
+    if (statvfs(g_state->backing.c_str(), info) != 0) return -errno;
+    if (const std::uint64_t advertised = g_state->faults.advertisedBytes; advertised > 0) {
+        const std::uint64_t used = g_state->card ? g_state->card->used() : 0;
+        info->f_bsize = info->f_frsize = WrappingCard::kBlock;
+        info->f_blocks = advertised / WrappingCard::kBlock;
+        info->f_bfree = info->f_bavail =
+            info->f_blocks - std::min<std::uint64_t>(used / WrappingCard::kBlock, info->f_blocks);
+    }
+    return 0;
 }
 
 int Flush(const char*, fuse_file_info*) {

@@ -44,6 +44,12 @@ std::string FormatFaults(const Faults& faults) {
     line("round_times", faults.roundTimes ? "1" : "0");
     line("write_rate", std::to_string(faults.writeRate));
     line("read_rate", std::to_string(faults.readRate));
+    line("keep_cache", faults.keepCache ? "1" : "0");
+    line("wrap_capacity", std::to_string(faults.wrapCapacity));
+    line("advertised_bytes", std::to_string(faults.advertisedBytes));
+    line("lying_file", std::to_string(faults.lyingFile));
+    line("lie_offset", std::to_string(faults.lieOffset));
+    line("lie_length", std::to_string(faults.lieLength));
     return text;
 }
 
@@ -74,6 +80,18 @@ Faults ParseFaults(std::string_view text) {
             faults.writeRate = Number(value);
         else if (key == "read_rate")
             faults.readRate = Number(value);
+        else if (key == "keep_cache")
+            faults.keepCache = value == "1";
+        else if (key == "wrap_capacity")
+            faults.wrapCapacity = Number(value);
+        else if (key == "advertised_bytes")
+            faults.advertisedBytes = Number(value);
+        else if (key == "lying_file")
+            faults.lyingFile = Number(value);
+        else if (key == "lie_offset")
+            faults.lieOffset = Number(value);
+        else if (key == "lie_length")
+            faults.lieLength = Number(value);
     });
     return faults;
 }

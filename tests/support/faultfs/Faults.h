@@ -30,6 +30,18 @@ struct Faults {
     bool roundTimes = false;      // times are stored rounded down to 2 s, as FAT stores them
     std::uint64_t writeRate = 0;  // bytes per second that writes take; 0: no delay
     std::uint64_t readRate = 0;   // bytes per second that reads take; 0: no delay
+    // Files keep the kernel's cache of their pages from one open to the next, so only a read
+    // that drops them or reads with O_DIRECT reaches the file system.
+    bool keepCache = false;
+    // A card that stores only wrapCapacity bytes (WrappingCard) and tells statfs it has
+    // advertisedBytes. 0: the backing folder's own room.
+    std::uint64_t wrapCapacity = 0;
+    std::uint64_t advertisedBytes = 0;
+    // Reads of this byte range of the lyingFile-th file created since the faults were set
+    // (from 1) give its bytes flipped, with no error: a worn card. 0: no file lies.
+    std::uint64_t lyingFile = 0;
+    std::uint64_t lieOffset = 0;
+    std::uint64_t lieLength = 0;
 };
 
 std::string FormatFaults(const Faults& faults);

@@ -1,0 +1,64 @@
+#include "platform/system/ContentHash.h"
+
+#include <xxhash.h>
+
+#include <algorithm>
+#include <new>
+
+namespace trekvoz::platform {
+
+namespace {
+
+XXH3_state_s* NewState() {
+    XXH3_state_t* state = XXH3_createState();
+    if (state == nullptr) throw std::bad_alloc();
+    XXH3_64bits_reset(state);
+    return state;
+}
+
+}  // namespace
+
+void ContentHasher::Free::operator()(XXH3_state_s* state) const {
+    XXH3_freeState(state);
+}
+
+ContentHasher::ContentHasher() : whole_(NewState()), block_(NewState()) {}
+
+ContentHasher::~ContentHasher() = default;
+
+void ContentHasher::StartBlock() {
+    XXH3_64bits_reset(block_.get());
+    inBlock_ = 0;
+}
+
+void ContentHasher::Add(std::string_view bytes) {
+    XXH3_64bits_update(whole_.get(), bytes.data(), bytes.size());
+    digest_.size += bytes.size();
+    while (!bytes.empty()) {
+        const std::size_t take =
+            std::min<std::uint64_t>(bytes.size(), ContentDigest::kBlockBytes - inBlock_);
+        XXH3_64bits_update(block_.get(), bytes.data(), take);
+        inBlock_ += take;
+        bytes.remove_prefix(take);
+        if (inBlock_ == ContentDigest::kBlockBytes) {
+            digest_.blocks.push_back(XXH3_64bits_digest(block_.get()));
+            StartBlock();
+        }
+    }
+}
+
+ContentDigest ContentHasher::Finish() {
+    if (inBlock_ > 0) digest_.blocks.push_back(XXH3_64bits_digest(block_.get()));
+    digest_.hash = XXH3_64bits_digest(whole_.get());
+    ContentDigest done = std::move(digest_);
+    digest_ = {};
+    XXH3_64bits_reset(whole_.get());
+    StartBlock();
+    return done;
+}
+
+std::uint64_t HashOf(std::string_view bytes) {
+    return XXH3_64bits(bytes.data(), bytes.size());
+}
+
+}  // namespace trekvoz::platform
