@@ -80,13 +80,19 @@ double SecondsOf(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-Summary Summarize(std::vector<double> seconds) {
-    if (seconds.empty()) return {};
-    std::sort(seconds.begin(), seconds.end());
-    const std::size_t middle = seconds.size() / 2;
-    const double median =
-        seconds.size() % 2 == 1 ? seconds[middle] : (seconds[middle - 1] + seconds[middle]) / 2;
-    return {seconds.front(), median};
+Summary Summarize(std::vector<double> values) {
+    if (values.empty()) return {};
+    std::sort(values.begin(), values.end());
+    // Linear between the two nearest runs, as most statistics tools take a quantile.
+    const auto quantile = [&](double q) {
+        const double at = q * static_cast<double>(values.size() - 1);
+        const auto below = static_cast<std::size_t>(at);
+        const std::size_t above = std::min(below + 1, values.size() - 1);
+        return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
+    };
+    const double median = quantile(0.5);
+    const double spread = median > 0 ? (quantile(0.75) - quantile(0.25)) / 2 / median : 0;
+    return {values.front(), median, spread};
 }
 
 double PeakRssMB() {

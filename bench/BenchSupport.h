@@ -59,8 +59,11 @@ double SecondsOf(const std::function<void()>& work);
 struct Summary {
     double best = 0;
     double median = 0;
+    // Half the distance between the first and the third quartile, as a share of the median:
+    // the middle half of the runs lies within median * (1 +- spread).
+    double spread = 0;
 };
-Summary Summarize(std::vector<double> seconds);
+Summary Summarize(std::vector<double> values);
 
 // Peak resident set size of this process so far, in MB.
 double PeakRssMB();

@@ -109,6 +109,17 @@ std::string WplText(const Tracks& tracks) {
     return text.append("        </seq>\r\n    </body>\r\n</smil>\r\n");
 }
 
+std::string AsxText(const Tracks& tracks) {
+    std::string text = "<ASX VERSION=\"3.0\">\r\n  <TITLE>Bench</TITLE>\r\n";
+    for (int i = 0; i < tracks.count; ++i)
+        text.append("  <ENTRY>\r\n    <TITLE>Title ")
+            .append(std::to_string(i))
+            .append("</TITLE>\r\n    <REF HREF=\"")
+            .append(tracks.names[static_cast<std::size_t>(i)])
+            .append("\"/>\r\n  </ENTRY>\r\n");
+    return text.append("</ASX>\r\n");
+}
+
 struct Format {
     const char* name;
     const char* file;
@@ -117,7 +128,7 @@ struct Format {
 
 const Format kFormats[] = {
     {"M3U", "list.m3u", M3uText},    {"M3U8", "list.m3u8", M3uText}, {"PLS", "list.pls", PlsText},
-    {"XSPF", "list.xspf", XspfText}, {"WPL", "list.wpl", WplText},
+    {"XSPF", "list.xspf", XspfText}, {"WPL", "list.wpl", WplText},   {"ASX", "list.asx", AsxText},
 };
 
 struct Fixture {
@@ -241,21 +252,39 @@ std::string RunSelf(const std::vector<std::string>& args) {
 
 struct Figures {
     bench::Summary floor, reader, window;
+    // Of the ratios each run took side by side: their spread, as the medians' ratio has none.
+    bench::Summary readerRatio, windowRatio;
 };
 
-Figures Measure(const Fixture& fixture, int repeats) {
-    // One warm-up of each, so that every figure is taken with the page cache warm.
-    TimeFloor(fixture);
-    TimeReader(fixture);
-    TimeWindow(fixture);
-    std::vector<double> floor, reader, window;
-    // Interleaved, so that any drift of the machine touches all three alike.
-    for (int i = 0; i < repeats; ++i) {
-        floor.push_back(TimeFloor(fixture));
-        reader.push_back(TimeReader(fixture));
-        window.push_back(TimeWindow(fixture));
+// Every fixture of one size, run after run: any drift of the machine touches every format
+// and every figure alike. One warm-up of each first, so that every figure is taken with the
+// page cache warm.
+std::vector<Figures> Measure(const std::vector<const Fixture*>& fixtures, int repeats) {
+    for (const Fixture* fixture : fixtures) {
+        TimeFloor(*fixture);
+        TimeReader(*fixture);
+        TimeWindow(*fixture);
     }
-    return {bench::Summarize(floor), bench::Summarize(reader), bench::Summarize(window)};
+    struct Runs {
+        std::vector<double> floor, reader, window, readerRatio, windowRatio;
+    };
+    std::vector<Runs> runs(fixtures.size());
+    for (int i = 0; i < repeats; ++i) {
+        for (std::size_t f = 0; f < fixtures.size(); ++f) {
+            Runs& r = runs[f];
+            r.floor.push_back(TimeFloor(*fixtures[f]));
+            r.reader.push_back(TimeReader(*fixtures[f]));
+            r.window.push_back(TimeWindow(*fixtures[f]));
+            r.readerRatio.push_back(r.reader.back() / r.floor.back());
+            r.windowRatio.push_back(r.window.back() / r.floor.back());
+        }
+    }
+    std::vector<Figures> figures;
+    for (const Runs& r : runs)
+        figures.push_back({bench::Summarize(r.floor), bench::Summarize(r.reader),
+                           bench::Summarize(r.window), bench::Summarize(r.readerRatio),
+                           bench::Summarize(r.windowRatio)});
+    return figures;
 }
 
 const char* Verdict(bool met) {
@@ -305,24 +334,36 @@ int main(int argc, char** argv) {
         Fail("the memory run printed: " + peak);
 
     QApplication app(argc, argv);
+    constexpr int kRepeats = 11;
+    constexpr double kReaderGoal = 1.5;
+    constexpr double kWindowGoal = 1.75;
     std::printf(
         "\n(a) floor: read the playlist, one stat per entry\n"
         "(b) ReadPlaylistEntries into a TrackList\n"
         "(c) main window (offscreen): click \"Открыть плейлист\", grid filled and painted\n"
-        "median of repeated runs after one warm-up, best in brackets\n\n");
-    std::printf("%-6s %8s %5s %18s %18s %18s %8s %8s\n", "format", "entries", "runs",
-                "(a) floor ms", "(b) reader ms", "(c) window ms", "(b)/(a)", "(c)/(a)");
+        "median of %d runs after one warm-up, every format in turn in each run; +-: half the\n"
+        "interquartile range, as a share of the median; a ratio is of the medians, its +- that\n"
+        "of the ratios each run took\n\n",
+        kRepeats);
+    std::printf("%-6s %8s %16s %16s %16s %13s %13s\n", "format", "entries", "(a) floor ms",
+                "(b) reader ms", "(c) window ms", "(b)/(a)", "(c)/(a)");
 
     std::vector<Figures> all;
-    for (const Fixture& fixture : fixtures) {
-        const int repeats = fixture.count <= 20000 ? 11 : 5;
-        const Figures f = Measure(fixture, repeats);
-        all.push_back(f);
-        std::printf("%-6s %8d %5d %9.2f [%6.2f] %9.2f [%6.2f] %9.2f [%6.2f] %8.2f %8.2f\n",
-                    fixture.format->name, fixture.count, repeats, f.floor.median * 1e3,
-                    f.floor.best * 1e3, f.reader.median * 1e3, f.reader.best * 1e3,
-                    f.window.median * 1e3, f.window.best * 1e3, f.reader.median / f.floor.median,
-                    f.window.median / f.floor.median);
+    for (std::size_t first = 0; first < fixtures.size(); first += std::size(kFormats)) {
+        std::vector<const Fixture*> ofOneSize;
+        for (std::size_t f = first; f < first + std::size(kFormats); ++f)
+            ofOneSize.push_back(&fixtures[f]);
+        for (const Figures& f : Measure(ofOneSize, kRepeats)) all.push_back(f);
+    }
+    for (std::size_t i = 0; i < fixtures.size(); ++i) {
+        const Figures& f = all[i];
+        std::printf(
+            "%-6s %8d %8.2f +-%3.0f%% %8.2f +-%3.0f%% %8.2f +-%3.0f%% %6.2f +-%3.0f%% %6.2f "
+            "+-%3.0f%%\n",
+            fixtures[i].format->name, fixtures[i].count, f.floor.median * 1e3, f.floor.spread * 100,
+            f.reader.median * 1e3, f.reader.spread * 100, f.window.median * 1e3,
+            f.window.spread * 100, f.reader.median / f.floor.median, f.readerRatio.spread * 100,
+            f.window.median / f.floor.median, f.windowRatio.spread * 100);
     }
 
     std::printf("\n");
@@ -330,12 +371,16 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < fixtures.size(); ++i) {
         const double readerRatio = all[i].reader.median / all[i].floor.median;
         const double windowRatio = all[i].window.median / all[i].floor.median;
-        met = met && readerRatio <= 2.0;
-        std::printf(
-            "%-4s %6d entries: (b)/(a) = %.2fx (goal <= 2x: %s), (c)/(a) = %.2fx (goal <= 4x: "
-            "%s)\n",
-            fixtures[i].format->name, fixtures[i].count, readerRatio, Verdict(readerRatio <= 2.0),
-            windowRatio, Verdict(windowRatio <= 4.0));
+        std::printf("%-4s %6d entries: (b)/(a) = %.2fx, (c)/(a) = %.2fx", fixtures[i].format->name,
+                    fixtures[i].count, readerRatio, windowRatio);
+        // The goals are set for large playlists; a small one takes a few milliseconds.
+        if (fixtures[i].count >= 100000) {
+            met = met && readerRatio <= kReaderGoal && windowRatio <= kWindowGoal;
+            std::printf(" (goals <= %.2gx: %s, <= %.3gx: %s)", kReaderGoal,
+                        Verdict(readerRatio <= kReaderGoal), kWindowGoal,
+                        Verdict(windowRatio <= kWindowGoal));
+        }
+        std::printf("\n");
     }
     if (counts.size() >= 2) {
         const std::size_t formats = std::size(kFormats);
@@ -363,6 +408,9 @@ int main(int argc, char** argv) {
         "peak memory (ru_maxrss) of the %d-entry M3U load with the grid, own process: %.1f MB "
         "(goal <= 150 MB: %s; its one cold load took %.1f ms; parent was %.1f MB at spawn)\n",
         largest.count, peakMB, Verdict(peakMB <= 150.0), peakSeconds * 1e3, parentMB);
-    std::printf("every format within 2x of the floor: %s\n", Verdict(met));
+    std::printf(
+        "at 100000 entries or more, every format's reader within %.2gx of the floor and its "
+        "window load within %.3gx: %s\n",
+        kReaderGoal, kWindowGoal, Verdict(met));
     return 0;
 }

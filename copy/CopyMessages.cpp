@@ -1,5 +1,7 @@
 #include "copy/CopyMessages.h"
 
+#include "copy/SongConversion.h"
+
 namespace trekvoz {
 
 using platform::CopyCause;
@@ -45,6 +47,10 @@ std::string CauseText(const platform::CopyError& error) {
             break;
         case CopyCause::GivenUp:
             text = "копирование остановлено";
+            break;
+        case CopyCause::SoundUnreadable:
+        case CopyCause::StagingFailed:
+            text = convert::CauseText(ConvertErrorOf(error));
             break;
         case CopyCause::Other:
             text = "ошибка (код " + std::to_string(error.error) + ")";

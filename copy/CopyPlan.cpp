@@ -108,14 +108,25 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
                 return;
             }
         }
+        std::string name = entry.name;
+        if (options.conversion) {
+            const Conversion& conversion = *options.conversion;
+            SongDecision decision =
+                DecideSong(entry.name, item.size, conversion.look(entry.source), conversion.kbps);
+            if (decision.convert) item.convertAt = conversion.kbps;
+            item.estimate = decision.bytes;
+            item.lookPending = decision.pending;
+            name = std::move(decision.name);
+        }
         item.targetName =
-            names.Take(CardSafeName(TargetName(entry.name, options.prefix, options.naming)));
+            names.Take(CardSafeName(TargetName(name, options.prefix, options.naming)));
         item.targetPath = folderOnDisk + item.targetName;
         if (folderThere) {
             const platform::TargetStatus there =
                 targets.FindInFolder(folder.diskPath, item.targetName);
             if (!there.diskPath.empty()) item.targetPath = there.diskPath;
-            if (IsCopyOf(there, item)) item.action = PlanAction::AlreadyOnCard;
+            // A conversion is never the source's copy; the card's record knows it.
+            if (!item.convertAt && IsCopyOf(there, item)) item.action = PlanAction::AlreadyOnCard;
         }
         plan.items.push_back(std::move(item));
     });
@@ -127,7 +138,9 @@ PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit) {
     for (const PlanItem& item : plan.items) {
         if (item.action != PlanAction::Copy) continue;
         ++totals.files;
-        totals.bytes += (item.size + allocationUnit - 1) / allocationUnit * allocationUnit;
+        if (item.lookPending) ++totals.pending;
+        const std::uint64_t bytes = item.convertAt ? item.estimate : item.size;
+        totals.bytes += (bytes + allocationUnit - 1) / allocationUnit * allocationUnit;
     }
     return totals;
 }

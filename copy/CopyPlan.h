@@ -8,6 +8,7 @@
 #include "copy/CardPlaylist.h"
 #include "copy/Naming.h"
 #include "copy/RunOutcome.h"
+#include "copy/SongConversion.h"
 #include "core/TrackList.h"
 #include "platform/system/FileSystem.h"
 
@@ -36,7 +37,10 @@ struct PlanItem {
     std::string title;
     std::optional<std::int64_t> lengthSeconds;
     PlanAction action = PlanAction::Copy;
-    std::size_t copiedBy = 0;  // CopiedEarlier: the index of the item that copies the file
+    std::size_t copiedBy = 0;      // CopiedEarlier: the index of the item that copies the file
+    std::optional<int> convertAt;  // kbit/s: the source becomes an MP3 on the way
+    std::uint64_t estimate = 0;    // a conversion's bytes on the card, as estimated
+    bool lookPending = false;      // with conversion on, the source is not looked at yet
 };
 
 struct PlanOptions {
@@ -44,7 +48,8 @@ struct PlanOptions {
     std::string prefix;  // NamePrefix
     NamingOptions naming;
     bool onlyMp3 = false;
-    std::vector<CardPlaylist> playlists;  // named, not yet placed
+    std::vector<CardPlaylist> playlists;   // named, not yet placed
+    std::optional<Conversion> conversion;  // what the player can't play becomes an MP3
 };
 
 // Everything one run writes, decided before its first write: made once per run, and cheap to
@@ -68,7 +73,8 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options);
 // its full size, being written beside the file it replaces).
 struct PlanTotals {
     std::size_t files = 0;
-    std::uint64_t bytes = 0;
+    std::uint64_t bytes = 0;  // a conversion counts its estimate
+    std::size_t pending = 0;  // items not looked at yet: the bytes are not known
 };
 PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit = 1);
 

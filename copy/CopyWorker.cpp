@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 
+#include "convert/StagingFile.h"
 #include "copy/FlusherPool.h"
 #include "copy/PlanPlaylists.h"
 #include "copy/RunRecord.h"
@@ -80,6 +81,9 @@ CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const 
       check_(writer_.readsBack(), platform::ReadsMayHitADriverCache(plan.folder)),
       totals_(ToCopy(plan)),
       itemBytes_(plan.items.size(), 0),
+      conversionsLeft_(static_cast<std::size_t>(std::ranges::count_if(
+          plan.items,
+          [](const PlanItem& item) { return item.action == PlanAction::Copy && item.convertAt; }))),
       thread_([this](const std::stop_token& stop) { Run(stop); }) {}
 
 // The thread's own end asks it to stop and joins it; a wait for GoOn() ends on that too.
@@ -105,6 +109,7 @@ RunProgress CopyWorker::Progress() const {
     progress.totalBytes = totals_.bytes;
     progress.checking = check_.on();
     progress.readBackBytes = readBack_.load();
+    progress.converting = conversionsLeft_.load() > 0;
     return progress;
 }
 
@@ -113,10 +118,16 @@ void CopyWorker::Run(const std::stop_token& stop) {
     RunOutcome outcome;
     outcome.items.assign(plan_.items.size(), ItemOutcome::NotReached);
     {
+        StartEncoders();
+        const std::stop_callback stopEncoders(stop, [this] {
+            if (encoders_) encoders_->Stop();
+        });
         FlusherPool pool(stop, check_, readBack_);
         CopyItems(stop, pool, outcome);
         pool.Drain();
         TakeDone(pool, stop, outcome);
+        encoders_.reset();
+        conversionsLeft_ = 0;
     }
     FailDamaged(stop, outcome);
     bool leftForTheStop = false;
@@ -145,6 +156,22 @@ void CopyWorker::Run(const std::stop_token& stop) {
     progress_.Finished(std::move(outcome));
 }
 
+void CopyWorker::StartEncoders() {
+    std::vector<std::string> sources;
+    int kbps = convert::kDefaultQuality;
+    encoderIndex_.assign(plan_.items.size(), 0);
+    for (std::size_t index = 0; index < plan_.items.size(); ++index) {
+        const PlanItem& item = plan_.items[index];
+        if (item.action != PlanAction::Copy || !item.convertAt) continue;
+        encoderIndex_[index] = sources.size();
+        sources.push_back(item.source);
+        kbps = *item.convertAt;
+    }
+    if (!sources.empty())
+        encoders_.emplace(std::move(sources),
+                          convert::ConvertOptions{kbps, convert::StagingFolder()});
+}
+
 void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOutcome& outcome) {
     for (std::size_t index = 0; index < plan_.items.size(); ++index) {
         TakeDone(pool, stop, outcome);
@@ -165,22 +192,40 @@ void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOu
 void CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, FlusherPool& pool,
                           RunOutcome& outcome) {
     const PlanItem& item = plan_.items[index];
+    const std::uint64_t planned = item.convertAt ? item.estimate : item.size;
     file_.fetch_add(1);
     progress_.ItemStarted(index);
-    ItemPace pace(*this, pool, stop, item.size, itemBytes_[index]);
+    ItemPace pace(*this, pool, stop, planned, itemBytes_[index]);
     std::optional<std::uint64_t> device;
     if (item.stamp) device = item.stamp->device;
+    std::string source = item.source;
+    // A conversion goes to the card from its staging file, as a copy of it; its times are the
+    // source's.
+    std::optional<convert::EncoderPool::Done> converted;
+    if (item.convertAt) {
+        converted = encoders_->Take(encoderIndex_[index]);
+        conversionsLeft_.fetch_sub(1);
+        if (!converted || !converted->song.ok()) {
+            ItemDone(index,
+                     converted ? CopyErrorOf(converted->song.error()) : platform::GivenUpCopy(),
+                     stop, outcome);
+            bytesBefore_ += planned;
+            bytes_.store(bytesBefore_);
+            return;
+        }
+        source = "/proc/self/fd/" + std::to_string(converted->song->file.get());
+        device.reset();
+    }
     if (writer_.RenamesProven()) {
         platform::Expected<platform::ReplacingFile> written =
-            writer_.CopyUncommitted(item.source, item.targetPath, device, pace);
+            writer_.CopyUncommitted(source, item.targetPath, device, pace);
         // Once handed over, the flushers say how it ended.
         if (!written.ok())
             ItemDone(index, written.error(), stop, outcome);
         else if (!pool.Hand(index, std::move(*written), writer_.lastWritten(), pace.unsettled()))
             ItemDone(index, platform::GivenUpCopy(), stop, outcome);
     } else {
-        const platform::CopyResult copied =
-            writer_.Copy(item.source, item.targetPath, device, &pace);
+        const platform::CopyResult copied = writer_.Copy(source, item.targetPath, device, &pace);
         ItemDone(index, copied, stop, outcome);
         if (copied.ok()) {
             check_.Placed(index, item.targetPath, writer_.lastWritten());
@@ -188,7 +233,7 @@ void CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, Flushe
             if (!check_.EarliestStillHolds(&stopOnly)) CardLostData(index, outcome);
         }
     }
-    bytesBefore_ += item.size;
+    bytesBefore_ += planned;
     bytes_.store(bytesBefore_);
 }
 

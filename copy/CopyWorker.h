@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "convert/EncoderPool.h"
 #include "copy/CardCheck.h"
 #include "copy/CardRecord.h"
 #include "copy/CopyPlan.h"
@@ -89,6 +90,9 @@ class CopyWorker final {
     // The card's record brought in line with what the run left on the card.
     void WriteRecord(RunOutcome& outcome);
 
+    // Starts converting the plan's conversions, in its order, on every core.
+    void StartEncoders();
+
     const CopyPlan& plan_;
     platform::CardWriter writer_;
     const CardRecord& before_;
@@ -100,6 +104,9 @@ class CopyWorker final {
     std::vector<std::uint64_t> itemBytes_;  // written of each item, as read
     std::uint64_t takenBytes_ = 0;          // by the card: every try, files given up too
     std::uint64_t bytesBefore_ = 0;         // the planned bytes of the items copied before this one
+    std::optional<convert::EncoderPool> encoders_;
+    std::vector<std::size_t> encoderIndex_;  // per item: its song in encoders_
+    std::atomic<std::size_t> conversionsLeft_{0};
     std::atomic<std::size_t> file_{0};
     std::atomic<std::uint64_t> bytes_{0};
     std::mutex mutex_;

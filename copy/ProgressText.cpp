@@ -77,7 +77,8 @@ std::string ProgressLine(const RunProgress& progress, const platform::NumberForm
     const std::size_t file =
         progress.files == 0 ? 0 : std::clamp<std::size_t>(progress.file, 1, progress.files);
     const std::uint64_t bytes = std::min(progress.bytes, progress.totalBytes);
-    std::string line = "Файл " + GroupedNumber(file, format) + " из " +
+    std::string line = std::string(progress.converting ? "Преобразование и запись · " : "") +
+                       "Файл " + GroupedNumber(file, format) + " из " +
                        GroupedNumber(progress.files, format) + " · " +
                        MegabytesText(bytes, progress.totalBytes, format) + " из " +
                        MegabytesText(progress.totalBytes, progress.totalBytes, format) + " МБайт";

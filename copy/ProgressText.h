@@ -30,7 +30,8 @@ std::string TimeLeftText(double seconds);
 std::string TimeTakenText(double seconds, const platform::NumberFormat& format);
 
 // "Файл 3 из 40 · 120 из 1 900 МБайт · 8,4 МБайт/с · осталось 3 мин": the speed and the time
-// left once the speed is known, the time left only while bytes remain and something moves.
+// left once the speed is known, the time left only while bytes remain and something moves;
+// "Преобразование и запись · " before it while a conversion is unfinished.
 std::string ProgressLine(const RunProgress& progress, const platform::NumberFormat& format);
 
 // The speed of the last few seconds, from the byte count read now and then.

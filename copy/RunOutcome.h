@@ -83,6 +83,7 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::NoAccess:
         // The card lost what it had taken: it is not to be written any more.
         case CopyCause::CardLostData:
+        case CopyCause::StagingFailed:
             return true;
         // That one file's.
         case CopyCause::TargetReadOnly:
@@ -92,6 +93,7 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::NameRefused:
         case CopyCause::TooLarge:
         case CopyCause::ReadBackWrong:
+        case CopyCause::SoundUnreadable:
         case CopyCause::Other:
         // The user's stop ends the run, not the file it gave up.
         case CopyCause::GivenUp:

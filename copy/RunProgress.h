@@ -19,6 +19,7 @@ struct RunProgress {
     // been read back so far.
     bool checking = false;
     std::uint64_t readBackBytes = 0;
+    bool converting = false;  // a conversion of the run is not finished yet
 };
 
 // The run's work in bytes, done and in all: each file written and, checking the card, read

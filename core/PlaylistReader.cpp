@@ -15,8 +15,8 @@ namespace trekvoz {
 std::string ResolveTrackPath(const std::string& line, const std::string& playlistPath) {
     playlists::PlaylistEntry entry;
     entry.location = line;
-    playlists::Resolution resolution = playlists::LocationResolver(playlistPath)
-                                           .Resolve(entry, playlists::LocationForm::PathOrUrl);
+    playlists::Resolution resolution =
+        playlists::LocationResolver(playlistPath).Resolve(entry, playlists::LocationForm::M3uLine);
     return resolution.path ? std::move(*resolution.path) : std::string(kUnresolved);
 }
 
@@ -28,10 +28,10 @@ void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
     const playlists::PlaylistFormat format = playlists::ChoosePlaylistFormat(*bytes, extension);
     const playlists::LocationForm form = playlists::LocationFormOf(format);
     playlists::LocationResolver resolver(playlistPath);
-    const auto append = [&](const playlists::PlaylistEntry& entry) {
+    const auto append = [&](playlists::PlaylistEntry& entry) {
         playlists::Resolution resolution = resolver.Resolve(entry, form);
         // The title is read the way the location that named the file was.
-        TrackDetails details{resolution.western ? entry.westernTitle : entry.title,
+        TrackDetails details{std::move(resolution.western ? entry.westernTitle : entry.title),
                              entry.lengthSeconds, resolution.reason,
                              std::move(resolution.lookedUp)};
         if (resolution.path)
@@ -53,7 +53,7 @@ void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
         // No thread to be had: parse first, then look up.
         playlists::EntryList entries;
         playlists::ParsePlaylist(format, *bytes, extension, entries);
-        for (const playlists::PlaylistEntry& entry : entries.entries) append(entry);
+        for (playlists::PlaylistEntry& entry : entries.entries) append(entry);
         return;
     }
     // However this side ends, the parser must not wait for it; it is joined after.
@@ -62,7 +62,7 @@ void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
         ~AbandonOnExit() { pipe.Abandon(); }
     } const abandon{pipe};
     for (auto batch = pipe.NextBatch(); !batch.empty(); batch = pipe.NextBatch())
-        for (const playlists::PlaylistEntry& entry : batch) append(entry);
+        for (playlists::PlaylistEntry& entry : batch) append(entry);
 }
 
 }  // namespace trekvoz

@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-20}"
-targets=(fuzz_playlist fuzz_resolve fuzz_m3u fuzz_pls fuzz_xspf fuzz_wpl fuzz_asx fuzz_translit
-    fuzz_size_text fuzz_windows1251 fuzz_card_name)
+targets=(fuzz_playlist fuzz_resolve fuzz_m3u fuzz_pls fuzz_xspf fuzz_wpl fuzz_asx fuzz_xml_records
+    fuzz_translit fuzz_size_text fuzz_windows1251 fuzz_card_name fuzz_song)
 
 if ! scripts/install-deps.sh clang libclang-rt-14-dev; then
     echo "fuzz: SKIPPED: clang and libclang-rt-14-dev could not be installed"
@@ -37,7 +37,7 @@ for target in "${targets[@]}"; do
     dict=()
     case "$target" in
         fuzz_playlist | fuzz_resolve | fuzz_m3u | fuzz_pls) dict=(-dict=fuzz/paths.dict) ;;
-        fuzz_xspf | fuzz_wpl | fuzz_asx) dict=(-dict=fuzz/xml.dict) ;;
+        fuzz_xspf | fuzz_wpl | fuzz_asx | fuzz_xml_records) dict=(-dict=fuzz/xml.dict) ;;
     esac
     build/fuzz/"$target" "${dict[@]}" -max_total_time="$seconds" -timeout=5 -print_final_stats=1 \
         -artifact_prefix="$work/artifacts-$target/" "$work/$target" \

@@ -8,9 +8,11 @@ void ParseAsx(std::string_view bytes, EntrySink& sink) {
     const XmlRecordSpec spec{{"asx", "entry"}, {"ref@href", "title"}, /*ignoreCase=*/true};
     ReadXmlRecords(bytes, spec, [&](XmlRecord& entry) {
         if (!entry[0]) return;
-        KeepEntry(
-            sink,
-            {std::move(*entry[0]), {}, std::string(TrimBlanks(entry[1].value_or(""))), {}, {}});
+        KeepEntry(sink, {std::move(*entry[0]),
+                         {},
+                         entry[1] ? std::string(TrimBlanks(*entry[1])) : std::string(),
+                         {},
+                         {}});
     });
 }
 

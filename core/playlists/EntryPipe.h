@@ -25,9 +25,11 @@ class EntryPipe final : public EntrySink {
     void Abandon();
 
   private:
-    // Small enough that the look-ups start at once and little is left to them at the end.
-    static constexpr std::size_t kBatchSize = 256;
-    static constexpr std::size_t kBatchesInFlight = 4;
+    // Small enough that the look-ups start at once and little is left to them at the end;
+    // enough in flight that neither side waits for the other often: each wait may cost a
+    // wake-up of a sleeping processor.
+    static constexpr std::size_t kBatchSize = 1024;
+    static constexpr std::size_t kBatchesInFlight = 16;
 
     void Send();  // with mutex_ held
 

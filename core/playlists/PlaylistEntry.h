@@ -14,8 +14,11 @@ inline constexpr std::size_t kMaxLocationBytes = 4096;
 
 // How a playlist writes its locations.
 enum class LocationForm {
-    PathOrUrl,  // a Windows or Linux path, or an absolute URL (M3U, PLS, WPL, ASX)
-    Uri,        // a URI, relative ones against the playlist's own location (XSPF)
+    PathOrUrl,  // a Windows or Linux path, or an absolute URL (PLS, WPL, ASX)
+    // The same, and a path not found as written is tried percent-decoded: VLC writes its
+    // relative entries that way ("Aimer/%E6%98%A5%20-%20marie/01.flac") (M3U, M3U8)
+    M3uLine,
+    Uri,  // a URI, relative ones against the playlist's own location (XSPF)
 };
 
 // One entry as the playlist writes it, in UTF-8.

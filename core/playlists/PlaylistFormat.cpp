@@ -66,7 +66,17 @@ PlaylistFormat ChoosePlaylistFormat(std::string_view bytes, std::string_view ext
 }
 
 LocationForm LocationFormOf(PlaylistFormat format) {
-    return format == PlaylistFormat::Xspf ? LocationForm::Uri : LocationForm::PathOrUrl;
+    switch (format) {
+        case PlaylistFormat::M3u:
+            return LocationForm::M3uLine;
+        case PlaylistFormat::Xspf:
+            return LocationForm::Uri;
+        case PlaylistFormat::Pls:
+        case PlaylistFormat::Wpl:
+        case PlaylistFormat::Asx:
+            break;
+    }
+    return LocationForm::PathOrUrl;
 }
 
 void ParsePlaylist(PlaylistFormat format, std::string_view bytes, std::string_view extension,

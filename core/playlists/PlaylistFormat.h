@@ -34,7 +34,8 @@ std::optional<PlaylistFormat> FormatOfExtension(std::string_view extension);
 // any letter case); an unknown one, or an XML extension on a file that is no XML, is an M3U.
 PlaylistFormat ChoosePlaylistFormat(std::string_view bytes, std::string_view extension);
 
-// How the format writes its locations: an XSPF as URIs, the others as paths or URLs.
+// How the format writes its locations: an XSPF as URIs, an M3U as paths, URLs or paths
+// percent-encoded, the others as paths or URLs.
 LocationForm LocationFormOf(PlaylistFormat format);
 
 // Reads the playlist's entries into `sink` with the parser of `format`; the extension tells

@@ -14,14 +14,15 @@ enum class Key { File, Title, Length };
 
 struct NumberedKey {
     Key key;
-    std::string number;
+    std::string_view number;
 };
 
 // One "FileN=", "TitleN=" or "LengthN=" line. The number is kept as its decimal digits
 // without leading zeros: any number of digits is ordered right, and nothing is sized by it.
+// The views point into the decoded text.
 struct Field {
     Key key;
-    std::string number;
+    std::string_view number;
     std::string_view value;
     std::string_view western;  // the value in the Windows-1252 reading, when there is one
 };
@@ -40,9 +41,10 @@ std::optional<NumberedKey> ParseKey(std::string_view key) {
             !platform::EqualsIgnoringAsciiCase(key.substr(0, name.size()), name))
             continue;
         std::string_view digits = key.substr(name.size());
-        if (digits.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+        // Not find_first_not_of with the ten digits: it searches them for every character.
+        if (!std::all_of(digits.begin(), digits.end(), platform::IsAsciiDigit)) return std::nullopt;
         digits.remove_prefix(std::min(digits.find_first_not_of('0'), digits.size() - 1));
-        return NumberedKey{kind, std::string(digits)};
+        return NumberedKey{kind, digits};
     }
     return std::nullopt;
 }
@@ -72,7 +74,7 @@ void ParsePls(std::string_view bytes, bool utf8ByName, EntrySink& sink) {
             text.remove_prefix(equals + 1);
             return text.substr(std::min(text.find_first_not_of(" \t"), text.size()));
         };
-        fields.push_back({key->key, std::move(key->number), value(*line),
+        fields.push_back({key->key, key->number, value(*line),
                           westernLine ? value(*westernLine) : std::string_view()});
     }
     // Players write the numbers in order, so this is mostly a check. Stable: of repeated

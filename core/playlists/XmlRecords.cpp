@@ -1,10 +1,18 @@
 #include "core/playlists/XmlRecords.h"
 
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "core/playlists/PlaylistEntry.h"
+#include "platform/system/Ascii.h"
+#include "platform/system/Utf8.h"
 
 namespace trekvoz::playlists {
 
@@ -32,8 +40,16 @@ std::vector<Field> ParseFields(const std::vector<std::string_view>& fields) {
     return parsed;
 }
 
+// In UTF-8, written straight into the string. Text with a lone surrogate (broken UTF-16) goes
+// the way of QString::toUtf8, which writes it as "?" where the encoder writes U+FFFD.
 std::string Kept(QStringView value) {
-    return value.left(kKeptUnits).toString().toStdString();
+    value = value.left(kKeptUnits);
+    QStringEncoder toUtf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    std::string bytes(static_cast<std::size_t>(toUtf8.requiredSpace(value.size())), '\0');
+    const char* const end = toUtf8.appendToBuffer(bytes.data(), value);
+    if (toUtf8.hasError()) return value.toUtf8().toStdString();
+    bytes.resize(static_cast<std::size_t>(end - bytes.data()));
+    return bytes;
 }
 
 class RecordReader final {
@@ -41,13 +57,28 @@ class RecordReader final {
     RecordReader(std::string_view bytes, const XmlRecordSpec& spec)
         : bytes_(bytes),
           fields_(ParseFields(spec.fields)),
+          hasAttributeFields_(std::any_of(fields_.begin(), fields_.end(),
+                                          [](const Field& f) { return !f.attribute.isEmpty(); })),
           recordDepth_(static_cast<int>(spec.path.size())),
           cs_(spec.ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive) {
         for (const std::string_view name : spec.path)
             path_.push_back(QString::fromUtf8(name.data(), qsizetype(name.size())));
     }
 
-    void Run(const std::function<void(XmlRecord&)>& take) {
+    // The records from some point on are read by another reader. `atParent(offset)` is called
+    // once, at the start of the first element that holds records, with the offset (in UTF-16
+    // units) just after its start tag, when nothing before it changes how the rest reads (no
+    // DTD, UTF-8). This reader then stops where `stopAt` comes to say, once it is known: the
+    // offset just after an end tag of a child of that element (negative: nowhere).
+    void SplitWith(std::function<void(qint64)> atParent, const std::atomic<qint64>& stopAt) {
+        atParent_ = std::move(atParent);
+        stopAt_ = &stopAt;
+    }
+    // Records that start before `offset` are not taken: they are another reader's.
+    void SkipRecordsBefore(qint64 offset) { skipBefore_ = offset; }
+
+    // Whether it stopped where SplitWith said; otherwise it read to the end.
+    bool Run(const std::function<void(XmlRecord&)>& take) {
         Feed();
         for (;;) {
             switch (xml_.readNext()) {
@@ -60,6 +91,14 @@ class RecordReader final {
                     break;
                 case QXmlStreamReader::EndDocument:
                     return Finish(take);
+                case QXmlStreamReader::StartDocument:
+                    if (!xml_.documentEncoding().isEmpty() &&
+                        xml_.documentEncoding().compare(u"UTF-8", Qt::CaseInsensitive) != 0)
+                        atParent_ = nullptr;
+                    break;
+                case QXmlStreamReader::DTD:
+                    atParent_ = nullptr;
+                    break;
                 case QXmlStreamReader::StartElement:
                     Start();
                     break;
@@ -68,7 +107,7 @@ class RecordReader final {
                         text_ += xml_.text().left(kKeptUnits - text_.size());
                     break;
                 case QXmlStreamReader::EndElement:
-                    End(take);
+                    if (End(take)) return true;
                     break;
                 default:
                     break;
@@ -85,10 +124,11 @@ class RecordReader final {
         fed_ += piece;
     }
 
-    void Finish(const std::function<void(XmlRecord&)>& take) {
+    bool Finish(const std::function<void(XmlRecord&)>& take) {
         // A broken file: the fields read whole of the record it broke off in still count;
         // a field cut off by the fault would name something else.
-        if (inRecord_) take(record_);
+        if (inRecord_ && recordStart_ >= skipBefore_) take(record_);
+        return false;
     }
 
     void Start() {
@@ -96,7 +136,15 @@ class RecordReader final {
         if (matched_ == depth_ - 1 && depth_ <= recordDepth_ &&
             xml_.name().compare(path_[static_cast<std::size_t>(depth_ - 1)], cs_) == 0) {
             matched_ = depth_;
+            if (depth_ == recordDepth_ - 1) {
+                parentStart_ = xml_.characterOffset();
+                if (atParent_) {
+                    stopParent_ = parentStart_;
+                    std::exchange(atParent_, nullptr)(parentStart_);
+                }
+            }
             if (depth_ == recordDepth_) {
+                recordStart_ = xml_.characterOffset();
                 inRecord_ = true;
                 record_.assign(fields_.size(), std::nullopt);
                 TakeAttributes(QString());
@@ -107,23 +155,31 @@ class RecordReader final {
                 if (!fields_[i].attribute.isEmpty() || record_[i]) continue;
                 if (xml_.name().compare(fields_[i].child, cs_) != 0) continue;
                 collecting_ = i;
-                text_.clear();
+                text_.resize(0);  // keeps its buffer for the next field
             }
         }
     }
 
-    void End(const std::function<void(XmlRecord&)>& take) {
+    // Whether this is where the reader stops.
+    bool End(const std::function<void(XmlRecord&)>& take) {
         if (depth_ == recordDepth_ + 1) FinishText();
         if (inRecord_ && depth_ == recordDepth_) {
             inRecord_ = false;
-            take(record_);
+            if (recordStart_ >= skipBefore_) take(record_);
         }
         if (matched_ == depth_) --matched_;
         --depth_;
+        // Back in the same element that holds the records, with nothing else open.
+        if (stopParent_ < 0 || depth_ != recordDepth_ - 1 || matched_ != depth_ ||
+            parentStart_ != stopParent_)
+            return false;
+        const qint64 stop = stopAt_->load(std::memory_order_acquire);
+        return stop >= 0 && xml_.characterOffset() == stop;
     }
 
     // The attributes of the element just started that are fields of `child`.
     void TakeAttributes(QStringView child) {
+        if (!hasAttributeFields_) return;
         for (std::size_t i = 0; i < fields_.size(); ++i) {
             const Field& field = fields_[i];
             if (field.attribute.isEmpty() || record_[i] || child.compare(field.child, cs_) != 0)
@@ -147,6 +203,7 @@ class RecordReader final {
     QXmlStreamReader xml_;
     std::vector<QString> path_;
     std::vector<Field> fields_;
+    bool hasAttributeFields_;
     int recordDepth_;
     Qt::CaseSensitivity cs_;
     int depth_ = 0;    // elements open
@@ -155,14 +212,135 @@ class RecordReader final {
     XmlRecord record_;
     std::optional<std::size_t> collecting_;  // the field whose text is being read
     QString text_;
+    std::function<void(qint64)> atParent_;
+    const std::atomic<qint64>* stopAt_ = nullptr;
+    qint64 stopParent_ = -1;   // the element whose child's end tag this reader may stop at
+    qint64 parentStart_ = -1;  // offset just after the start tag of the open records' element
+    qint64 recordStart_ = 0;
+    qint64 skipBefore_ = 0;
 };
+
+// Where the first reader stops, while the second has not said (kNotYet) or when nowhere.
+constexpr qint64 kNotYet = -2;
+constexpr qint64 kNowhere = -1;
+
+// A file this large is read in two parts at once.
+constexpr std::size_t kSplitBytes = std::size_t(1) << 20;
+
+// The end tag "</name>" of a record at or after `from`, in the letter case the spec matches.
+std::optional<std::size_t> EndTagAfter(std::string_view bytes, std::size_t from,
+                                       const XmlRecordSpec& spec) {
+    const std::string tag = "</" + std::string(spec.path.back()) + ">";
+    const auto same = [&](char a, char b) {
+        return spec.ignoreCase ? platform::AsciiLower(a) == platform::AsciiLower(b) : a == b;
+    };
+    const auto found = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
+                                   tag.begin(), tag.end(), same);
+    if (found == bytes.end()) return std::nullopt;
+    return static_cast<std::size_t>(found - bytes.begin()) + tag.size();
+}
+
+// The byte offset of valid UTF-8 text at which it holds `units` UTF-16 units.
+std::optional<std::size_t> ByteOffsetOfUnits(std::string_view text, qint64 units) {
+    qint64 counted = 0;
+    std::size_t at = 0;
+    while (counted < units && at < text.size()) {
+        const std::string_view point = platform::CodePointAt(text.substr(at), 0);
+        if (point.empty()) return std::nullopt;
+        counted += point.size() == 4 ? 2 : 1;
+        at += point.size();
+    }
+    if (counted != units) return std::nullopt;
+    return at;
+}
+
+// The length in UTF-16 units of UTF-8 text; nothing when it is not valid UTF-8. Decoded in
+// pieces that end at an ASCII byte, so that none cuts a sequence.
+std::optional<qint64> Utf16UnitsOf(std::string_view text) {
+    constexpr std::size_t kPiece = 65536;
+    std::vector<QChar> buffer;
+    qint64 units = 0;
+    while (!text.empty()) {
+        std::size_t piece = std::min(kPiece, text.size());
+        while (piece < text.size() && piece > 0 &&
+               static_cast<unsigned char>(text[piece - 1]) >= 0x80)
+            --piece;
+        if (piece == 0) piece = std::min(kPiece, text.size());  // no ASCII byte: not UTF-8 text
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        buffer.resize(static_cast<std::size_t>(decoder.requiredSpace(qsizetype(piece))));
+        const QChar* const end =
+            decoder.appendToBuffer(buffer.data(), QByteArrayView(text.data(), qsizetype(piece)));
+        if (decoder.hasError()) return std::nullopt;
+        units += end - buffer.data();
+        text.remove_prefix(piece);
+    }
+    return units;
+}
+
+bool StartsWithByteOrderMark(std::string_view bytes) {
+    return bytes.starts_with("\xEF\xBB\xBF") || bytes.starts_with("\xFF\xFE") ||
+           bytes.starts_with("\xFE\xFF");
+}
 
 }  // namespace
 
 void ReadXmlRecords(std::string_view bytes, const XmlRecordSpec& spec,
                     const std::function<void(XmlRecord&)>& take) {
+    if (bytes.size() < kSplitBytes) {
+        if (!spec.path.empty()) RecordReader(bytes, spec).Run(take);
+        return;
+    }
+    // The second reader decides where the first stops long before it gets there.
+    ReadXmlRecordsInTwo(bytes, spec, take, bytes.size() / 2, /*settled=*/false);
+}
+
+// The first reader reads from the start; the second reads the file's head up to the element
+// that holds the records, then the rest from a record's end tag at or after `around` on,
+// and keeps its records. The parser's state there is what it was after that head: the same
+// elements open, the same namespaces, nothing pending; and a file of valid UTF-8 decodes alike
+// in any pieces. The first reader stops only at that end tag, inside that element, with
+// nothing else open; then the second's records follow its own. Otherwise it reads on to the
+// end and the second's are dropped.
+void ReadXmlRecordsInTwo(std::string_view bytes, const XmlRecordSpec& spec,
+                         const std::function<void(XmlRecord&)>& take, std::size_t around,
+                         bool settled) {
     if (spec.path.empty()) return;
-    RecordReader(bytes, spec).Run(take);
+    RecordReader first(bytes, spec);
+    std::atomic<qint64> stopAt = kNotYet;
+    std::vector<XmlRecord> restRecords;
+    std::optional<std::jthread> second;
+    const auto atParent = [&](qint64 parentStart) {
+        const std::optional<std::size_t> head = ByteOffsetOfUnits(bytes, parentStart);
+        if (!head) return;
+        const std::optional<std::size_t> cut =
+            EndTagAfter(bytes, std::max(*head, std::min(around, bytes.size())), spec);
+        if (!cut) return;
+        const auto readRest = [&, parentStart, head = *head, cut = *cut] {
+            const std::optional<qint64> middle = Utf16UnitsOf(bytes.substr(head, cut - head));
+            const bool valid = middle && Utf16UnitsOf(bytes.substr(0, head)) == parentStart &&
+                               Utf16UnitsOf(bytes.substr(cut));
+            stopAt.store(valid ? parentStart + *middle : kNowhere, std::memory_order_release);
+            stopAt.notify_all();
+            if (!valid) return;
+            std::string rest;
+            rest.reserve(head + (bytes.size() - cut));
+            rest.append(bytes.substr(0, head)).append(bytes.substr(cut));
+            RecordReader reader(rest, spec);
+            reader.SkipRecordsBefore(parentStart + 1);
+            reader.Run([&](XmlRecord& record) { restRecords.push_back(std::move(record)); });
+        };
+        try {
+            second.emplace(readRest);
+        } catch (const std::system_error&) {
+            return;  // no thread to be had: the first reader reads it all
+        }
+        if (settled) stopAt.wait(kNotYet, std::memory_order_acquire);
+    };
+    if (spec.path.size() >= 2 && !StartsWithByteOrderMark(bytes)) first.SplitWith(atParent, stopAt);
+    const bool split = first.Run(take);
+    if (second) second->join();
+    if (split)
+        for (XmlRecord& record : restRecords) take(record);
 }
 
 std::string XmlRootName(std::string_view bytes) {

@@ -29,6 +29,14 @@ using XmlRecord = std::vector<std::optional<std::string>>;
 void ReadXmlRecords(std::string_view bytes, const XmlRecordSpec& spec,
                     const std::function<void(XmlRecord&)>& take);
 
+// The same records, read in two parts at once: the second from the end of a record at or
+// after the byte offset `around` on (ReadXmlRecords takes the middle of a large file). The
+// first part goes on alone when the second can't be split off, or has not said in time where
+// it starts: `settled` makes it wait for that, so that a small file splits too.
+void ReadXmlRecordsInTwo(std::string_view bytes, const XmlRecordSpec& spec,
+                         const std::function<void(XmlRecord&)>& take, std::size_t around,
+                         bool settled);
+
 // The name of the root element (without namespace prefix); empty when there is none.
 std::string XmlRootName(std::string_view bytes);
 

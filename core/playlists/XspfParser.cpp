@@ -10,7 +10,7 @@ void ParseXspf(std::string_view bytes, EntrySink& sink) {
         if (!track[0]) return;
         KeepEntry(sink, {std::move(*track[0]),
                          {},
-                         std::string(TrimBlanks(track[1].value_or(""))),
+                         track[1] ? std::string(TrimBlanks(*track[1])) : std::string(),
                          track[2] ? ParseSeconds(*track[2], 1000) : std::nullopt,
                          {}});
     });

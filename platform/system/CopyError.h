@@ -26,6 +26,8 @@ enum class CopyCause {
     ReadBackWrong,     // read back from the medium, the copy is not what was written
     CardLostData,      // a file written earlier no longer reads back: the card holds less
     GivenUp,           // the user's stop cut the copy short, or discarded it before its rename
+    SoundUnreadable,   // a song to convert whose sound can't be read (`error`: which way)
+    StagingFailed,     // the computer's cache folder takes no conversion (`error`: the errno)
     Other,
 };
 
@@ -69,18 +71,18 @@ class [[nodiscard]] CopyResult {
 
 // A value, or why there is none. Asking for the side that isn't there is a fault of the
 // caller.
-template <typename T>
+template <typename T, typename Error = CopyError>
 class [[nodiscard]] Expected {
   public:
     Expected(T value) : value_(std::move(value)) {}  // both convert implicitly
-    Expected(CopyError error) : error_(error) {}
+    Expected(Error error) : error_(std::move(error)) {}
 
     bool ok() const { return value_.has_value(); }
     T& operator*() { return Value(); }
     const T& operator*() const { return Value(); }
     T* operator->() { return &Value(); }
     const T* operator->() const { return &Value(); }
-    const CopyError& error() const {
+    const Error& error() const {
         assert(!value_ && error_);
         return *error_;
     }
@@ -96,7 +98,7 @@ class [[nodiscard]] Expected {
     }
 
     std::optional<T> value_;
-    std::optional<CopyError> error_;
+    std::optional<Error> error_;
 };
 
 }  // namespace trekvoz::platform

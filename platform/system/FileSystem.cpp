@@ -1,6 +1,7 @@
 #include "platform/system/FileSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -41,32 +42,52 @@ std::string Join(std::string_view folder, std::string_view name) {
     return joined;
 }
 
+// No empty component and none that starts with a dot. One pass: string_view::find of "//"
+// would search for every "/" anew.
+bool NothingToFold(std::string_view path) {
+    if (path.starts_with('.') || path.ends_with('/')) return false;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i)
+        if (path[i] == '/' && (path[i + 1] == '/' || path[i + 1] == '.')) return false;
+    return true;
+}
+
 // Folds "." and ".." without looking at the disk, as Windows does: "missing/../a" is "a".
-// A ".." above the root stays at the root; one above a relative start is kept.
+// A ".." above the root stays at the root; one above a relative start is kept. One pass into
+// the result: this runs once for every playlist line.
 std::optional<FoldedPath> FoldDots(std::string_view path) {
     if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
+    if (NothingToFold(path)) return FoldedPath{std::string(path), false};
     const bool absolute = path.front() == '/';
-    std::vector<std::string_view> kept;
-    const std::vector<std::string_view> parts = Components(path);
-    for (const std::string_view part : parts) {
-        if (part == ".") continue;
-        // ".." takes back the step before it; one above the root stays at the root.
-        if (part == ".." && !kept.empty() && kept.back() != "..")
-            kept.pop_back();
-        else if (part != ".." || !absolute)
-            kept.push_back(part);
-    }
     FoldedPath folded;
-    folded.wantsDirectory =
-        path.back() == '/' || (!parts.empty() && (parts.back() == "." || parts.back() == ".."));
-    // Built in place: this runs once for every playlist line.
-    folded.path.reserve(path.size());
-    if (absolute) folded.path.push_back('/');
-    for (const std::string_view part : kept) {
-        if (!folded.path.empty() && folded.path.back() != '/') folded.path.push_back('/');
-        folded.path.append(part);
+    std::string& kept = folded.path;
+    kept.reserve(path.size() + 1);
+    if (absolute) kept.push_back('/');
+    const std::size_t base = kept.size();  // the root is never folded away
+    const auto lastKept = [&] {
+        const std::size_t slash = kept.rfind('/');
+        return slash == std::string::npos || slash < base ? base : slash + 1;
+    };
+    std::string_view last;
+    for (std::string_view rest = path; !rest.empty();) {
+        const std::size_t slash = std::min(rest.find('/'), rest.size());
+        const std::string_view part = rest.substr(0, slash);
+        rest.remove_prefix(std::min(slash + 1, rest.size()));
+        if (part.empty()) continue;
+        last = part;
+        if (part == ".") continue;
+        if (part == "..") {
+            const std::size_t start = lastKept();
+            if (kept.size() > base && std::string_view(kept).substr(start) != "..") {
+                kept.resize(start > base ? start - 1 : base);
+                continue;
+            }
+            if (absolute) continue;
+        }
+        if (kept.size() > base) kept.push_back('/');
+        kept.append(part);
     }
-    if (folded.path.empty()) folded.path.push_back('.');
+    folded.wantsDirectory = path.back() == '/' || last == "." || last == "..";
+    if (kept.empty()) kept.push_back('.');
     return folded;
 }
 
@@ -90,13 +111,32 @@ PathStatus StatusOf(const struct stat& info, std::string diskPath, bool wantsDir
 }  // namespace
 
 PathStatus PathResolver::Probe(std::string_view path) {
-    const std::optional<FoldedPath> folded = FoldDots(path);
+    std::optional<FoldedPath> folded = FoldDots(path);
     if (!folded) return {};
     struct stat info {};
-    if (stat(folded->path.c_str(), &info) == 0)
-        return StatusOf(info, folded->path, folded->wantsDirectory);
+    if (StatPath(folded->path, info) == 0)
+        return StatusOf(info, std::move(folded->path), folded->wantsDirectory);
     if (errno != ENOENT && errno != ENOTDIR) return {};
     return ProbeIgnoringCase(folded->path, folded->wantsDirectory);
+}
+
+int PathResolver::StatPath(const std::string& path, struct stat& info) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return stat(path.c_str(), &info);
+    const std::string_view folder(path.data(), slash);
+    if (folder != lastFolder_) {
+        // The first look-up in a folder costs one stat, as it would without any of this.
+        lastFolder_.assign(folder);
+        lastFolderTried_ = false;
+        lastFolderFd_ = UniqueFd();
+        return stat(path.c_str(), &info);
+    }
+    if (!lastFolderTried_) {
+        lastFolderTried_ = true;
+        lastFolderFd_ = UniqueFd(open(lastFolder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    if (!lastFolderFd_.valid()) return stat(path.c_str(), &info);
+    return fstatat(lastFolderFd_.get(), path.c_str() + slash + 1, &info, 0);
 }
 
 PathStatus PathResolver::ProbeIgnoringCase(const std::string& folded, bool wantsDirectory) {

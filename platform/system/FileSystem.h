@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <time.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <unordered_set>
 
 #include "platform/system/CopyError.h"
+#include "platform/system/UniqueFd.h"
 
 namespace trekvoz::platform {
 
@@ -64,11 +66,18 @@ class PathResolver final {
         std::unordered_map<std::string, std::string> folded;
     };
 
+    // stat(2) of a folded path. Look-ups come folder by folder (a playlist lists an album's
+    // songs in a row), so from the second one in the same folder on, that folder is held open
+    // and the name looked up in it: the kernel then walks one component, not the whole path.
+    int StatPath(const std::string& path, struct stat& info);
     PathStatus ProbeIgnoringCase(const std::string& folded, bool wantsDirectory);
     std::optional<std::string> MatchIgnoringCase(const std::string& folder, std::string_view name);
     const FolderNames& Listing(const std::string& folder);
 
     std::unordered_map<std::string, FolderNames> listings_;
+    std::string lastFolder_;        // the folder of the latest StatPath
+    bool lastFolderTried_ = false;  // whether it was opened (or failed to open) already
+    UniqueFd lastFolderFd_;
 };
 
 // Single look-ups, each with a fresh resolver. Every file service resolves paths this way.

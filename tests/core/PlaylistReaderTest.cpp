@@ -343,6 +343,8 @@ TEST_F(PlaylistReaderTest, ReadsEveryFormatWithItsTitlesAndWhyAnEntryIsMissing) 
     dir_.write("Музыка/ДДТ - Осень.mp3", "");
     dir_.write("Музыка/Motörhead - Ace.mp3", "");
     dir_.write("Western/Motörhead - Ace.mp3", "");
+    dir_.write("Aimer/春 - marie/01.flac", "");
+    dir_.write("Aimer/春 - marie/02 100%.flac", "");
     const std::string top = dir_.path().string();
     const std::string canonical = std::filesystem::canonical(dir_.path()).string();
     const std::string root = platform::VolumeRoot(top + "/");
@@ -371,6 +373,24 @@ TEST_F(PlaylistReaderTest, ReadsEveryFormatWithItsTitlesAndWhyAnEntryIsMissing) 
           {Missing("http://radio.example.net/live"), "Радио", {}, MissingReason::Stream, ""},
           {Missing("Музыка/Нет.mp3"), "Нет", 10, MissingReason::NoSuchFile,
            top + "/Музыка/Нет.mp3"}}},
+        // VLC writes relative entries percent-encoded: every song is found.
+        {"vlc.m3u8",
+         "#EXTM3U\n#EXTINF:226,Кино - Звезда\n#EXTVLCOPT:start-time=0\n"
+         "%D0%9C%D1%83%D0%B7%D1%8B%D0%BA%D0%B0/"
+         "%D0%9A%D0%B8%D0%BD%D0%BE%20-%20%D0%97%D0%B2%D0%B5%D0%B7%D0%B4%D0%B0.mp3\n"
+         "#EXTINF:301,Aimer - 春はゆく\nAimer/%E6%98%A5%20-%20marie/01.flac\n"
+         "#EXTINF:10,Aimer - 100%\nAimer/%E6%98%A5%20-%20marie/02%20100%25.flac\n",
+         {zvezda,
+          {{"01.flac", "0", top + "/Aimer/春 - marie/01.flac"},
+           "Aimer - 春はゆく",
+           301,
+           MissingReason::None,
+           ""},
+          {{"02 100%.flac", "0", top + "/Aimer/春 - marie/02 100%.flac"},
+           "Aimer - 100%",
+           10,
+           MissingReason::None,
+           ""}}},
         {"list.pls",
          playlists::Utf16(
              u"[playlist]\r\nFile2=Музыка\\ДДТ - Осень.mp3\r\nTitle2=ДДТ - Осень\r\n"

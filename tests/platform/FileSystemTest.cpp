@@ -44,6 +44,28 @@ TEST(ProbePathTest, FoldsDotStepsBeforeLookingUp) {
     }
 }
 
+// A resolver holds the folder of look-ups in a row open; what it finds there is what a single
+// look-up finds.
+TEST(PathResolverTest, LooksUpInARowWhatSingleLookUpsFind) {
+    TempDir dir;
+    dir.write("a.mp3", "1");
+    dir.write("Б.mp3", "22");
+    dir.write("sub/c.mp3", "333");
+    dir.mkdir("Folder");
+    const std::string root = dir.path().string() + "/";
+    PathResolver resolver;
+    for (const std::string name : {"a.mp3", "a.mp3", "б.MP3", "gone.mp3", "Folder", "a.mp3/",
+                                   "sub/c.mp3", "SUB/c.mp3", "sub/gone.mp3", "a.mp3"}) {
+        SCOPED_TRACE(name);
+        const PathStatus inARow = resolver.Probe(root + name);
+        const PathStatus single = ProbePath(root + name);
+        EXPECT_EQ(inARow.kind, single.kind);
+        EXPECT_EQ(inARow.size, single.size);
+        EXPECT_EQ(inARow.diskPath, single.diskPath);
+    }
+    EXPECT_EQ(resolver.Probe(root + "б.MP3").diskPath, root + "Б.mp3");
+}
+
 TEST(ProbePathTest, MatchesLetterCaseLikeWindows) {
     TempDir dir;
     dir.write("песня.mp3", "1");

@@ -119,6 +119,38 @@ TEST_F(LocationResolverTest, FindsFileUrlsInEverySpellingPlayersWrite) {
     }
 }
 
+// Most players write file URLs of plain characters; those are read without a parse, and must
+// read as QUrl reads them, which it does for the same URL in capitals.
+TEST_F(LocationResolverTest, ReadsPlainFileUrlsAsQUrlDoes) {
+    const std::string plain = "it's_(live)@1+1=2,~$&!;.mp3";
+    dir_.write("Music/" + plain, "");
+    const std::string top = dir_.path().string();
+    const std::string music = top + "/Music/";
+    struct Case {
+        const char* name;
+        std::string path;  // after "file://"
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"marks and signs", music + plain, Found(music + plain)},
+        {"dot segments", top + "/Lists/./../Music/" + plain,
+         Found(top + "/Lists/./../Music/" + plain)},
+        {"slashes doubled", "/" + music + "/" + plain, Found("/" + music + "/" + plain)},
+        {"a drive letter", "/C:" + FromVolumeRoot() + "/Music/" + plain,
+         Found(canonical() + "/Music/" + plain)},
+        {"a colon and an at sign in a name", music + "a:b@c.mp3",
+         Missing(MissingReason::NoSuchFile, music + "a:b@c.mp3")},
+        {"a folder", top + "/Music/", Missing(MissingReason::Folder, top + "/Music/")},
+        {"the root", "/", Missing(MissingReason::Folder, "/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* scheme : {"file://", "FILE://"})
+            for (const LocationForm form : {LocationForm::PathOrUrl, LocationForm::Uri})
+                EXPECT_EQ(Resolve(scheme + c.path, form), c.outcome) << scheme << c.path;
+    }
+}
+
 TEST_F(LocationResolverTest, TakesPlainPathsByWindowsRules) {
     const std::string lists = dir_.at("Lists/");
     const std::string fromRoot = FromVolumeRoot();
@@ -172,6 +204,54 @@ TEST_F(LocationResolverTest, ReadsXspfLocationsAsReferencesAgainstThePlaylist) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Resolve(c.location, LocationForm::Uri), c.outcome);
     }
+}
+
+// VLC writes the relative entries of its M3U playlists percent-encoded.
+TEST_F(LocationResolverTest, LooksM3uLinesUpAgainPercentDecoded) {
+    // Beside "é.mp3", the bytes "%E9" stand for (a Latin-1 name) and the U+FFFD a decoder
+    // might make of them.
+    for (const char* name : {"Aimer/春 - marie/01.flac", "100%25.mp3", "100%.mp3", "q.mp3", "é.mp3",
+                             "\xE9.mp3", "\uFFFD.mp3"})
+        dir_.write(std::string("Music/") + name, "");
+    const std::string lists = dir_.at("Lists/");
+    std::string windows = FromVolumeRoot();
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    struct Case {
+        const char* name;
+        std::string line;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {"CJK and blanks encoded", "../Music/Aimer/%E6%98%A5%20-%20marie/01.flac",
+         Found(lists + "../Music/Aimer/春 - marie/01.flac")},
+        {"Cyrillic, in other letter case", "../music/%D0%BF%D0%B5%D1%81%D0%BD%D1%8F.MP3",
+         Found(lists + "../music/песня.MP3")},
+        {"%25 is a percent sign", "../Music/100%25%20Hits.mp3",
+         Found(lists + "../Music/100% Hits.mp3")},
+        {"a name really holding %25 is found as written", "../Music/100%25.mp3",
+         Found(lists + "../Music/100%25.mp3")},
+        {"%2F is a separator", "..%2FMusic%2Fa%20b.mp3", Found(lists + "../Music/a b.mp3")},
+        {"%23 is a number sign", "../Music/%231.mp3", Found(lists + "../Music/#1.mp3")},
+        {"a drive path", "C:" + windows + "\\Music\\a%20b.mp3",
+         Found(canonical() + "/Music/a b.mp3")},
+        {"%E9 is no UTF-8: not decoded", "../Music/%E9.mp3",
+         Missing(MissingReason::NoSuchFile, lists + "../Music/%E9.mp3")},
+        {"a percent sign that starts no escape stays", "../Music/%g1.mp3",
+         Missing(MissingReason::NoSuchFile, lists + "../Music/%g1.mp3")},
+        {"a decoded NUL names nothing", "../Music/a%00b.mp3",
+         Missing(MissingReason::NoSuchFile, lists + "../Music/a%00b.mp3")},
+        {"a miss names the path as written", "../Music/gone%20away.mp3",
+         Missing(MissingReason::NoSuchFile, lists + "../Music/gone%20away.mp3")},
+        {"a decoded folder is no file", "../Music/Folder%2Emp3",
+         Missing(MissingReason::NoSuchFile, lists + "../Music/Folder%2Emp3")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Resolve(c.line, LocationForm::M3uLine), c.outcome) << c.line;
+    }
+    // Other formats write paths as they are: there a "%" is a character.
+    EXPECT_EQ(Resolve("../Music/a%20b.mp3", LocationForm::PathOrUrl),
+              Missing(MissingReason::NoSuchFile, lists + "../Music/a%20b.mp3"));
 }
 
 TEST_F(LocationResolverTest, TriesTheLineWithoutBlanksThenItsWesternReading) {

@@ -87,8 +87,9 @@ TEST(PlaylistFormatTest, ParsesWithTheParserOfTheFormat) {
     EXPECT_EQ(Read("<smil><body><seq><media src=\"a.mp3\"/></seq></body></smil>", ""),
               (std::vector<PlaylistEntry>{Entry("a.mp3")}));
     EXPECT_EQ(LocationFormOf(PlaylistFormat::Xspf), LocationForm::Uri);
+    EXPECT_EQ(LocationFormOf(PlaylistFormat::M3u), LocationForm::M3uLine);
     for (const PlaylistFormat other :
-         {PlaylistFormat::M3u, PlaylistFormat::Pls, PlaylistFormat::Wpl, PlaylistFormat::Asx})
+         {PlaylistFormat::Pls, PlaylistFormat::Wpl, PlaylistFormat::Asx})
         EXPECT_EQ(LocationFormOf(other), LocationForm::PathOrUrl);
     // .m3u8 is UTF-8 whatever its bytes; .m3u falls back to Windows-1251.
     EXPECT_EQ(Read("\xCF\xE5\xF1\xED\xFF.mp3", ".m3u8").front().location,

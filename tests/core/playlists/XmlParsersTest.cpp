@@ -66,6 +66,11 @@ TEST(XspfParserTest, ReadsThePlaylistsOfCommonPlayers) {
          Utf16(u"<playlist><trackList><track><location>Песня.mp3</location></track>"
                u"</trackList></playlist>"),
          {Entry("Песня.mp3")}},
+        {"beyond the BMP, in pieces; a lone surrogate of broken UTF-16 reads as \"?\"",
+         Utf16(u"<playlist><trackList><track><location>a\xD800.mp3</location><title>\xDC00x"
+               u"</title></track><track><location>\U0001F3B5 <![CDATA[Live]]>.mp3</location>"
+               u"</track></trackList></playlist>"),
+         {Entry("a?.mp3", "?x"), Entry("\U0001F3B5 Live.mp3")}},
         {"tracks with no location, or outside the track list, are no entries",
          "<playlist><track><location>stray.mp3</location></track><trackList><track><title>T"
          "</title></track><track><location></location></track></trackList></playlist>",

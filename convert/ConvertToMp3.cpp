@@ -1,0 +1,131 @@
+#include "convert/ConvertToMp3.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "convert/AudioProbe.h"
+#include "convert/FfmpegLog.h"
+#include "convert/Mp3Encoder.h"
+#include "convert/Mp3Size.h"
+#include "convert/SourceReader.h"
+#include "convert/StagingFile.h"
+
+namespace trekvoz::convert {
+namespace {
+
+// The staging file as FFmpeg's seekable output; it remembers the errno of a failed write.
+struct FileOutput {
+    int fd = -1;
+    int error = 0;
+    std::int64_t written = 0;
+
+    static int Write(void* opaque, std::uint8_t* bytes, int size) {
+        auto& self = *static_cast<FileOutput*>(opaque);
+        for (int done = 0; done < size;) {
+            const ssize_t wrote =
+                ::write(self.fd, bytes + done, static_cast<std::size_t>(size - done));
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) {
+                self.error = wrote < 0 ? errno : ENOSPC;
+                return AVERROR(self.error);
+            }
+            done += static_cast<int>(wrote);
+        }
+        self.written += size;
+        return size;
+    }
+
+    static std::int64_t Seek(void* opaque, std::int64_t offset, int whence) {
+        auto& self = *static_cast<FileOutput*>(opaque);
+        if (whence & AVSEEK_SIZE) {
+            struct stat info {};
+            return ::fstat(self.fd, &info) == 0 ? info.st_size : AVERROR(errno);
+        }
+        const off_t at = ::lseek(self.fd, offset, whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(errno) : at;
+    }
+};
+
+ff::Io OutputIo(FileOutput& output) {
+    constexpr int kBuffer = 64 * 1024;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
+    if (buffer == nullptr) return nullptr;
+    ff::Io io(avio_alloc_context(buffer, kBuffer, 1, &output, nullptr, &FileOutput::Write,
+                                 &FileOutput::Seek));
+    if (!io) av_free(buffer);
+    return io;
+}
+
+// The staging file keeps the source's times, which the copy to the card keeps in turn.
+void TakeTimes(const std::string& source, int fd) {
+    struct stat info {};
+    if (::stat(source.c_str(), &info) != 0) return;
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    ::futimens(fd, times);
+}
+
+}  // namespace
+
+ConvertExpected<ConvertedSong> ConvertToMp3(const std::string& source,
+                                            const ConvertOptions& options, std::stop_token stop,
+                                            const ProgressSink& progress) {
+    LogCapture log;
+    const auto failure = [&](ConvertError error) {
+        error.log = log.text();
+        return error;
+    };
+    auto reader = SourceReader::OpenFile(source, stop);
+    if (!reader.ok()) return failure(reader.error());
+    const AudioFacts facts = FactsOf(**reader);
+
+    auto staging = MakeStagingFile(options.stagingFolder);
+    if (!staging.ok()) return failure(staging.error());
+    FileOutput output{staging->get()};
+    ff::Io io = OutputIo(output);
+    const ConvertError stagingFailed{ConvertCause::StagingFailed, 0, options.stagingFolder};
+    const auto writeFailure = [&] {
+        if (output.error == 0) return failure({ConvertCause::Damaged});
+        ConvertError error = stagingFailed;
+        error.error = output.error;
+        return failure(error);
+    };
+
+    Mp3Encoder encoder;
+    if (!io || !encoder.Open(OutputRate(facts.sampleRate), OutputChannels(facts.channels),
+                             options.kbps, facts.tags, io.get()))
+        return writeFailure();
+
+    std::int64_t sourceSamples = 0;
+    bool fed = true;
+    auto tally = (*reader)->Decode([&](const AVFrame& frame) {
+        fed = encoder.Feed(frame);
+        sourceSamples += frame.nb_samples;
+        if (progress && frame.sample_rate > 0)
+            progress({static_cast<double>(sourceSamples) / frame.sample_rate, output.written});
+        return fed;
+    });
+    if (!tally.ok()) return failure(tally.error());
+    if (!fed || !encoder.Finish()) return writeFailure();
+    if (stop.stop_requested()) return failure({ConvertCause::Stopped});
+    avio_flush(io.get());
+    if (output.error != 0 || io->error < 0) return writeFailure();
+
+    TakeTimes(source, staging->get());
+    struct stat info {};
+    if (::fstat(staging->get(), &info) != 0 || ::lseek(staging->get(), 0, SEEK_SET) != 0)
+        return writeFailure();
+    ConvertedSong song;
+    song.file = std::move(*staging);
+    song.bytes = info.st_size;
+    song.rate = OutputRate(facts.sampleRate);
+    song.samples = encoder.samplesFed();
+    song.headerSeconds = facts.seconds;
+    song.lostSeconds = tally->lostSeconds;
+    song.refusedPackets = tally->refused;
+    song.log = log.text();
+    return song;
+}
+
+}  // namespace trekvoz::convert

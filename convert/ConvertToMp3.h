@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+#include <string>
+
+#include "convert/ConvertError.h"
+#include "platform/system/UniqueFd.h"
+
+namespace trekvoz::convert {
+
+// The MP3 qualities offered, in kbit/s.
+inline constexpr int kQualities[] = {128, 160, 192, 256, 320};
+inline constexpr int kDefaultQuality = 192;
+
+struct ConvertOptions {
+    int kbps = kDefaultQuality;
+    std::string stagingFolder;  // where the unnamed staging file is made
+};
+
+// How far a conversion has come; told after each decoded frame.
+struct ConvertProgress {
+    double sourceSeconds = 0;  // of the source decoded so far
+    std::int64_t bytesWritten = 0;
+};
+using ProgressSink = std::function<void(const ConvertProgress&)>;
+
+// A finished conversion, in its staging file.
+struct ConvertedSong {
+    platform::UniqueFd file;  // unnamed, read from its start; carries the source's times
+    std::int64_t bytes = 0;
+    int rate = 0;
+    std::int64_t samples = 0;  // fed to the encoder, at `rate`
+    double headerSeconds = 0;  // the length the source's headers gave
+    double lostSeconds = 0;    // in packets the decoder refused
+    std::int64_t refusedPackets = 0;
+    std::string log;  // what FFmpeg said on the way
+
+    double seconds() const { return rate > 0 ? static_cast<double>(samples) / rate : 0; }
+};
+
+// Converts `source` to a CBR joint-stereo MP3 with its six tags as ID3v2.3. The stop is
+// tested between packets; a stop or a failure leaves nothing behind.
+ConvertExpected<ConvertedSong> ConvertToMp3(const std::string& source,
+                                            const ConvertOptions& options,
+                                            std::stop_token stop = {},
+                                            const ProgressSink& progress = {});
+
+}  // namespace trekvoz::convert

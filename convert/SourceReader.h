@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stop_token>
+#include <string>
+
+#include "convert/ConvertError.h"
+#include "convert/Ffmpeg.h"
+
+namespace trekvoz::convert {
+
+// How far FFmpeg may look into an input before it decides; 0 keeps FFmpeg's own figure.
+struct InputLimits {
+    std::int64_t probeBytes = 0;
+    std::int64_t analyzeMicroseconds = 0;
+};
+
+// What decoding a song met.
+struct DecodeTally {
+    std::int64_t samples = 0;  // decoded, at the source's rate
+    double lostSeconds = 0;    // in packets the decoder refused
+    std::int64_t refused = 0;  // packets the decoder refused
+    bool cutBySink = false;    // the sink asked to end early
+};
+
+// One song opened for reading: its container, its audio stream and that stream's decoder.
+// Every open and read goes through FFmpeg's interrupt callback, which answers the stop.
+class SourceReader final {
+  public:
+    static ConvertExpected<std::unique_ptr<SourceReader>> OpenFile(const std::string& path,
+                                                                   std::stop_token stop);
+    // Reads from `bytes`, which must outlive the reader.
+    static ConvertExpected<std::unique_ptr<SourceReader>> OpenMemory(
+        std::span<const std::uint8_t> bytes, InputLimits limits, std::stop_token stop);
+
+    SourceReader(const SourceReader&) = delete;
+    SourceReader& operator=(const SourceReader&) = delete;
+    ~SourceReader();
+
+    const AVFormatContext& format() const { return *format_; }
+    const AVStream& stream() const { return *format_->streams[streamIndex_]; }
+    const AVCodecContext& decoder() const { return *decoder_; }
+    // The length the headers give (or FFmpeg estimates), in seconds; 0 when none.
+    double HeaderSeconds() const;
+    bool LengthEstimated() const;
+
+    // Decodes to the end, handing each frame to `sink` (false ends early). The stop is tested
+    // between packets. Fails when the first packets all fail or too much audio is lost.
+    using FrameSink = std::function<bool(const AVFrame&)>;
+    ConvertExpected<DecodeTally> Decode(const FrameSink& sink);
+
+  private:
+    struct Memory;
+    SourceReader(std::stop_token stop);
+    ConvertExpected<bool> Open(const char* url, InputLimits limits);
+    static int Interrupted(void* self);
+    // Opens the song's own file, once: a playlist-like format (HLS, concat, a reference in an
+    // MP4) opens nothing else.
+    static int OpenOnce(AVFormatContext* context, AVIOContext** io, const char* url, int flags,
+                        AVDictionary** options);
+    // Hands every frame the decoder has ready to the sink; false when a frame failed.
+    bool Drain(const FrameSink& sink, DecodeTally& tally, bool& sinkDone);
+
+    std::stop_token stop_;
+    std::unique_ptr<Memory> memory_;
+    ff::Io io_;
+    ff::Input format_;
+    ff::Codec decoder_;
+    int streamIndex_ = -1;
+    decltype(AVFormatContext::io_open) defaultOpen_ = nullptr;
+    bool opened_ = false;
+};
+
+// A song fails when all of its first kFirstPackets packets fail, or when it loses more than
+// kMaxLost of its length to refused packets.
+inline constexpr int kFirstPackets = 10;
+inline constexpr double kMaxLost = 0.05;
+
+}  // namespace trekvoz::convert

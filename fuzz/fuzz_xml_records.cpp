@@ -1,0 +1,29 @@
+// An XML playlist read in two parts at once gives the records of one reader, wherever the
+// second part starts. The first byte chooses the record spec, the next two where to split.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/playlists/XmlRecords.h"
+#include "fuzz/Check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace trekvoz;
+    if (size < 3) return 0;
+    const playlists::XmlRecordSpec specs[] = {
+        {{"playlist", "trackList", "track"}, {"location", "title", "duration"}},
+        {{"smil", "body", "seq", "media"}, {"@src"}},
+        {{"asx", "entry"}, {"ref@href", "title"}, /*ignoreCase=*/true},
+    };
+    const playlists::XmlRecordSpec& spec = specs[data[0] % 3];
+    const std::string_view bytes(reinterpret_cast<const char*>(data) + 3, size - 3);
+    const std::size_t around = (std::size_t(data[1]) << 8 | data[2]) % (bytes.size() + 1);
+    std::vector<playlists::XmlRecord> inOne, inTwo;
+    playlists::ReadXmlRecords(bytes, spec,
+                              [&](playlists::XmlRecord& record) { inOne.push_back(record); });
+    playlists::ReadXmlRecordsInTwo(
+        bytes, spec, [&](playlists::XmlRecord& record) { inTwo.push_back(record); }, around,
+        /*settled=*/true);
+    fuzz::Check(inOne == inTwo);
+    return 0;
+}

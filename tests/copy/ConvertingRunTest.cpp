@@ -1,0 +1,154 @@
+// A run that converts: songs the player can't play reach the card as MP3, the rest as they are.
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "convert/AudioProbe.h"
+#include "copy/CopyMessages.h"
+#include "copy/CopyOptions.h"
+#include "copy/CopyWorker.h"
+#include "tests/convert/Mp3Bytes.h"
+#include "tests/convert/SongFixtures.h"
+#include "tests/support/NumberFormats.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TmpfsMount.h"
+
+extern "C" {
+#include <libavcodec/packet.h>
+}
+
+namespace trekvoz {
+namespace {
+
+using testing::TempDir;
+
+// Waits for the worker's end, answering each failure at once.
+class Waiter final : public CopyProgress {
+  public:
+    void ItemStarted(std::size_t) override {}
+    void ItemFailed(std::size_t item, const platform::CopyError& error) override {
+        std::lock_guard lock(mutex_);
+        failures.emplace_back(item, error);
+        changed_.notify_all();
+    }
+    void Finished(RunOutcome result) override {
+        std::lock_guard lock(mutex_);
+        outcome = std::move(result);
+        changed_.notify_all();
+    }
+    void Wait(CopyWorker& worker) {
+        std::unique_lock lock(mutex_);
+        std::size_t answered = 0;
+        while (!outcome) {
+            changed_.wait(lock);
+            for (; answered < failures.size(); ++answered) worker.GoOn();
+        }
+    }
+
+    std::vector<std::pair<std::size_t, platform::CopyError>> failures;
+    std::optional<RunOutcome> outcome;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+testing::SongSpec Spec(const char* muxer, const char* encoder) {
+    testing::SongSpec spec;
+    spec.muxer = muxer;
+    spec.encoder = encoder;
+    spec.tags = {{"title", "Песня"}};
+    return spec;
+}
+
+TEST(ConvertingRunTest, ConvertsWhatThePlayerCantPlayAndCopiesTheMp3s) {
+    TempDir dir;
+    const testing::ScopedEnvironment cache({{"XDG_CACHE_HOME", dir.at("cache")}});
+    ProgramState state;
+    state.Tracks.emplace();
+    state.PlaylistFile = dir.at("music/list.m3u");
+    state.DestFolder = dir.mkdir("card");
+    dir.mkdir("music");
+    ASSERT_TRUE(testing::WriteSong(dir.at("music/Песня.flac"), Spec("flac", "flac")));
+    ASSERT_TRUE(testing::WriteSong(dir.at("music/Песня.mp3"), Spec("mp3", "libmp3lame")));
+    ASSERT_TRUE(testing::WriteSong(dir.at("music/mp3.flac"), Spec("mp3", "libmp3lame")));
+    testing::SongSpec locked = Spec("matroska", "libvorbis");
+    locked.spoil = [](AVPacket& packet, int) { packet.data[0] |= 1; };
+    ASSERT_TRUE(testing::WriteSong(dir.at("music/locked.mka"), locked));
+    for (const char* name : {"Песня.flac", "Песня.mp3", "mp3.flac", "locked.mka"})
+        AddTrackFile(state.tracks(), dir.at(std::string("music/") + name), testing::kPointNumbers);
+
+    PlanOptions options = PlanOptionsFor(state, CopyOptions(), state.DestFolder + "/");
+    options.conversion = Conversion{
+        256, [](const std::string& source) { return std::optional(convert::ProbeSong(source)); }};
+    const CopyPlan plan = MakeCopyPlan(state.tracks(), options);
+    Waiter waiter;
+    const CardRecord noRecord;
+    CopyWorker worker(plan, platform::CardWriter(), noRecord, "Дорога.m3u", waiter);
+    const RunProgress atStart = worker.Progress();
+    waiter.Wait(worker);
+    EXPECT_TRUE(atStart.converting);
+    EXPECT_FALSE(worker.Progress().converting);
+
+    ASSERT_EQ(waiter.failures.size(), 1u);
+    EXPECT_EQ(waiter.failures[0].first, 3u);
+    EXPECT_EQ(CauseText(waiter.failures[0].second),
+              "не удаётся прочитать звук: звук защищён от копирования");
+    EXPECT_EQ(TempDir::Names(state.DestFolder),
+              (std::vector<std::string>{".trekvoz.json", "mp3.mp3", "Песня (2).mp3", "Песня.mp3"}));
+    const auto converted = testing::ReadMp3Bytes(TempDir::read(dir.at("card/Песня.mp3")));
+    EXPECT_EQ(converted.id3Major, 3);
+    EXPECT_TRUE(converted.infoInFirstFrame);
+    EXPECT_EQ(converted.mpeg.front().kbps, 256);
+    EXPECT_EQ(TempDir::read(dir.at("card/Песня (2).mp3")),
+              TempDir::read(dir.at("music/Песня.mp3")));
+    EXPECT_EQ(TempDir::read(dir.at("card/mp3.mp3")), TempDir::read(dir.at("music/mp3.flac")));
+    struct stat source {
+    }, target{};
+    ASSERT_EQ(::stat(dir.at("music/Песня.flac").c_str(), &source), 0);
+    ASSERT_EQ(::stat(dir.at("card/Песня.mp3").c_str(), &target), 0);
+    EXPECT_EQ(target.st_mtim.tv_sec, source.st_mtim.tv_sec) << "the source's time";
+    EXPECT_EQ(target.st_mtim.tv_nsec, source.st_mtim.tv_nsec);
+    EXPECT_EQ(TempDir::Names(dir.at("cache/trekvoz")), std::vector<std::string>{});
+}
+
+// A cache folder that takes no conversion is the one stop of the run, with its cause.
+TEST(ConvertingRunTest, AReadOnlyCacheFolderEndsTheRun) {
+    TempDir dir;
+    const std::string folder = dir.mkdir("cache");
+    testing::TmpfsMount cache(folder, "1m");
+    if (!cache.mounted()) GTEST_SKIP() << cache.error();
+    dir.mkdir("cache/trekvoz");
+    ASSERT_EQ(::mount("none", folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    const testing::ScopedEnvironment home({{"XDG_CACHE_HOME", folder}});
+    ProgramState state;
+    state.Tracks.emplace();
+    state.PlaylistFile = dir.at("music/list.m3u");
+    state.DestFolder = dir.mkdir("card");
+    dir.mkdir("music");
+    for (const char* name : {"a.flac", "b.flac"}) {
+        ASSERT_TRUE(testing::WriteSong(dir.at(std::string("music/") + name), Spec("flac", "flac")));
+        AddTrackFile(state.tracks(), dir.at(std::string("music/") + name), testing::kPointNumbers);
+    }
+    PlanOptions options = PlanOptionsFor(state, CopyOptions(), state.DestFolder + "/");
+    options.conversion = Conversion{
+        192, [](const std::string& source) { return std::optional(convert::ProbeSong(source)); }};
+    const CopyPlan plan = MakeCopyPlan(state.tracks(), options);
+    Waiter waiter;
+    const CardRecord noRecord;
+    CopyWorker worker(plan, platform::CardWriter(), noRecord, "Дорога.m3u", waiter);
+    waiter.Wait(worker);
+    ASSERT_TRUE(waiter.outcome->endingFailure);
+    EXPECT_EQ(CauseText(waiter.outcome->endingFailure->error),
+              "папка " + folder + "/trekvoz закрыта для записи");
+    // Only the card's record, which every run writes.
+    EXPECT_EQ(TempDir::Names(state.DestFolder), std::vector<std::string>{".trekvoz.json"});
+}
+
+}  // namespace
+}  // namespace trekvoz
