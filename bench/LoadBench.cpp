@@ -280,6 +280,7 @@ std::vector<Figures> Measure(const std::vector<const Fixture*>& fixtures, int re
         }
     }
     std::vector<Figures> figures;
+    figures.reserve(runs.size());
     for (const Runs& r : runs)
         figures.push_back({bench::Summarize(r.floor), bench::Summarize(r.reader),
                            bench::Summarize(r.window), bench::Summarize(r.readerRatio),
@@ -289,6 +290,30 @@ std::vector<Figures> Measure(const std::vector<const Fixture*>& fixtures, int re
 
 const char* Verdict(bool met) {
     return met ? "ok" : "MISSED";
+}
+
+// How the time per entry grows from the smallest count to the largest, format by format.
+void PrintGrowth(const std::vector<Fixture>& fixtures, const std::vector<Figures>& all) {
+    const std::size_t formats = std::size(kFormats);
+    const std::size_t last = fixtures.size() - formats;
+    const double scale = static_cast<double>(fixtures[last].count) / fixtures[0].count;
+    for (std::size_t f = 0; f < formats; ++f) {
+        const auto growth = [&](auto member) {
+            return (all[last + f].*member).median / (all[f].*member).median / scale;
+        };
+        const double floorGrowth = growth(&Figures::floor);
+        const double readerGrowth = growth(&Figures::reader);
+        const double windowGrowth = growth(&Figures::window);
+        std::printf(
+            "%-4s time per entry, %d vs %d entries: (a) %.2fx, (b) %.2fx, (c) %.2fx "
+            "(1.00 = linear; goal: roughly constant, here <= 1.5x: %s); per entry at %d: "
+            "(a) %.2f us, (b) %.2f us, (c) %.2f us\n",
+            kFormats[f].name, fixtures[last].count, fixtures[0].count, floorGrowth, readerGrowth,
+            windowGrowth, Verdict(readerGrowth <= 1.5 && windowGrowth <= 1.5), fixtures[last].count,
+            all[last + f].floor.median / fixtures[last].count * 1e6,
+            all[last + f].reader.median / fixtures[last].count * 1e6,
+            all[last + f].window.median / fixtures[last].count * 1e6);
+    }
 }
 
 }  // namespace
@@ -382,28 +407,7 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
-    if (counts.size() >= 2) {
-        const std::size_t formats = std::size(kFormats);
-        const std::size_t last = fixtures.size() - formats;
-        const double scale = static_cast<double>(fixtures[last].count) / fixtures[0].count;
-        for (std::size_t f = 0; f < formats; ++f) {
-            const auto growth = [&](auto member) {
-                return (all[last + f].*member).median / (all[f].*member).median / scale;
-            };
-            const double floorGrowth = growth(&Figures::floor);
-            const double readerGrowth = growth(&Figures::reader);
-            const double windowGrowth = growth(&Figures::window);
-            std::printf(
-                "%-4s time per entry, %d vs %d entries: (a) %.2fx, (b) %.2fx, (c) %.2fx "
-                "(1.00 = linear; goal: roughly constant, here <= 1.5x: %s); per entry at %d: "
-                "(a) %.2f us, (b) %.2f us, (c) %.2f us\n",
-                kFormats[f].name, fixtures[last].count, fixtures[0].count, floorGrowth,
-                readerGrowth, windowGrowth, Verdict(readerGrowth <= 1.5 && windowGrowth <= 1.5),
-                fixtures[last].count, all[last + f].floor.median / fixtures[last].count * 1e6,
-                all[last + f].reader.median / fixtures[last].count * 1e6,
-                all[last + f].window.median / fixtures[last].count * 1e6);
-        }
-    }
+    if (counts.size() >= 2) PrintGrowth(fixtures, all);
     std::printf(
         "peak memory (ru_maxrss) of the %d-entry M3U load with the grid, own process: %.1f MB "
         "(goal <= 150 MB: %s; its one cold load took %.1f ms; parent was %.1f MB at spawn)\n",

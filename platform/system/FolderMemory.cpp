@@ -1,15 +1,14 @@
 #include "platform/system/FolderMemory.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <vector>
+
+#include "platform/system/UserAccount.h"
 
 namespace trekvoz::platform {
 
@@ -51,13 +50,8 @@ void Keep(const std::string& settingsFile, const QString& key, const QVariant& v
 std::string UserName() {
     const QString user = qEnvironmentVariable("USER");
     if (!user.isEmpty()) return user.toStdString();
-    passwd entry{};
-    passwd* found = nullptr;
-    std::vector<char> strings(1024);
-    while (getpwuid_r(geteuid(), &entry, strings.data(), strings.size(), &found) == ERANGE &&
-           strings.size() < 1024 * 1024)
-        strings.resize(strings.size() * 2);
-    return found != nullptr ? found->pw_name : std::string();
+    const std::optional<UserAccount> account = AccountOf(geteuid());
+    return account ? account->name : std::string();
 }
 
 }  // namespace
