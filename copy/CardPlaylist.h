@@ -31,8 +31,9 @@ struct CardPlaylist {
 };
 
 // Writes the playlist with `files` over the one there, `files` being some of those it had:
-// through the replacing write, or, on a card with no room left for that or one that can't
-// rename, in place (it only gets shorter).
+// through the replacing write, or, on a card with no room left for that or one that refused
+// the temporary file or can't rename, in place (it only gets shorter); on a destination that
+// takes files only front to back, once more under its name.
 platform::CopyResult RewritePlaylist(const CardPlaylist& playlist,
                                      const std::vector<ListedFile>& files,
                                      platform::CardWriter& writer);

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <optional>
 
+#include "copy/RecordPair.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/TextFile.h"
 
@@ -188,35 +189,35 @@ bool IsOwnFile(const CardRecord& record, std::string_view name, std::uint64_t si
 }
 
 CardRecord ReadCardRecord(const std::string& folder) {
-    const std::string path = folder + std::string(CardRecord::kFileName);
-    const platform::PathStatus status = platform::ProbePath(path);
-    if (status.kind != platform::EntryKind::File || status.size > CardRecord::kMaxBytes) return {};
-    const std::optional<std::string> bytes = platform::ReadFileBytes(status.diskPath);
-    return bytes ? CardRecord::Parse(*bytes) : CardRecord();
+    return ReadRecordPair(folder);
 }
 
 platform::CopyResult WriteCardRecord(platform::CardWriter& writer, const std::string& folder,
                                      const CardRecord& record) {
-    const std::string path = folder + std::string(CardRecord::kFileName);
-    const std::optional<std::string> target = platform::ResolveTargetPath(path);
-    return writer.Write(target.value_or(path), record.ToJson());
+    return WriteRecordPair(writer, folder, record);
+}
+
+bool KeptCardRecord::Seen::operator==(const Seen& other) const {
+    return there == other.there &&
+           (!there || (size == other.size && modified.tv_sec == other.modified.tv_sec &&
+                       modified.tv_nsec == other.modified.tv_nsec));
+}
+
+KeptCardRecord::Seen KeptCardRecord::Look(const std::string& path) {
+    const platform::PathStatus status = platform::ProbePath(path);
+    if (status.kind != platform::EntryKind::File) return {};
+    return {true, status.size, status.stamp.modified};
 }
 
 const CardRecord& KeptCardRecord::Read(const std::string& folder) {
-    const platform::PathStatus status =
-        platform::ProbePath(folder + std::string(CardRecord::kFileName));
-    const bool there = status.kind == platform::EntryKind::File;
-    const timespec modified = status.stamp.modified;
-    const bool same = read_ && folder == folder_ && there == there_ &&
-                      (!there || (status.size == size_ && modified.tv_sec == modified_.tv_sec &&
-                                  modified.tv_nsec == modified_.tv_nsec));
-    if (same) return record_;
-    record_ = there ? ReadCardRecord(folder) : CardRecord();
+    const Seen first = Look(folder + std::string(CardRecord::kFileName));
+    const Seen second = Look(folder + std::string(kSecondRecordName));
+    if (read_ && folder == folder_ && first == first_ && second == second_) return record_;
+    record_ = first.there || second.there ? ReadCardRecord(folder) : CardRecord();
     folder_ = folder;
     read_ = true;
-    there_ = there;
-    size_ = status.size;
-    modified_ = modified;
+    first_ = first;
+    second_ = second;
     return record_;
 }
 

@@ -68,11 +68,12 @@ class CardRecord final {
 bool IsOwnFile(const CardRecord& record, std::string_view name, std::uint64_t size,
                const timespec& stored, bool cardKeepsTimes = true);
 
-// The record of `folder` (ending in "/"): empty when there is none, or it can't be read.
+// The record of `folder` (ending in "/"): empty when there is none, or it can't be read; of
+// two files, the newer valid one (RecordPair.h).
 CardRecord ReadCardRecord(const std::string& folder);
 
 // Writes the record into `folder` as the playlists are written: through a temporary file
-// renamed into place where the card renames.
+// renamed into place where the card renames, else over the older file of the pair.
 platform::CopyResult WriteCardRecord(platform::CardWriter& writer, const std::string& folder,
                                      const CardRecord& record);
 
@@ -83,11 +84,20 @@ class KeptCardRecord final {
     const CardRecord& Read(const std::string& folder);
 
   private:
+    // What a file of the record looked like when it was read.
+    struct Seen {
+        bool there = false;
+        std::uint64_t size = 0;
+        timespec modified{};
+
+        bool operator==(const Seen& other) const;
+    };
+    static Seen Look(const std::string& path);
+
     std::string folder_;
     bool read_ = false;
-    bool there_ = false;
-    std::uint64_t size_ = 0;
-    timespec modified_{};
+    Seen first_;   // .trekvoz.json
+    Seen second_;  // .trekvoz.1.json, of a destination that can't rename
     CardRecord record_;
 };
 

@@ -6,8 +6,19 @@ namespace trekvoz {
 
 using platform::CopyCause;
 using platform::CopySide;
+using platform::DestinationKind;
 
-std::string CauseText(const platform::CopyError& error) {
+namespace {
+
+// Such phones take files only as whole uploads, as the file manager makes them.
+constexpr std::string_view kWholeUploadAdvice =
+    ". Скопируйте файлы файловым менеджером (он передаёт файл целиком, и такие телефоны его "
+    "принимают), на карту памяти телефона через кардридер или средствами передачи файлов "
+    "самого телефона";
+
+}  // namespace
+
+std::string CauseText(const platform::CopyError& error, DestinationKind destination) {
     std::string text;
     switch (error.cause) {
         case CopyCause::NoSpace:
@@ -41,6 +52,19 @@ std::string CauseText(const platform::CopyError& error) {
         case CopyCause::TooLarge:
             text = "файл слишком велик для карты";
             break;
+        case CopyCause::WritesRefused:
+            text = "устройство не даёт записывать файлы по этому пути";
+            if (destination == DestinationKind::Phone) text += kWholeUploadAdvice;
+            break;
+        case CopyCause::CantRename:
+            text = "карта не переименовывает файлы";
+            break;
+        case CopyCause::NotKept:
+            text = "время или права файла не сохранены";
+            break;
+        case CopyCause::DeviceFails:
+            text = "устройство сообщает об ошибке ввода-вывода";
+            break;
         case CopyCause::ReadBackWrong:
         case CopyCause::CardLostData:
             text = "при проверке на карте оказалось не то, что записано";
@@ -60,12 +84,27 @@ std::string CauseText(const platform::CopyError& error) {
     return text;
 }
 
-std::string CopyFailureMessage(const std::string& source, const platform::CopyError& error) {
-    return "Произошла ошибка при копировании файла " + source + ": " + CauseText(error);
+std::string CopyFailureMessage(const std::string& source, const platform::CopyError& error,
+                               DestinationKind destination) {
+    return "Произошла ошибка при копировании файла " + source + ": " +
+           CauseText(error, destination);
 }
 
-std::string CreateFailureMessage(const std::string& path, const platform::CopyError& error) {
-    return "Ошибка. Неудаётся создать файл " + path + ": " + CauseText(error) + ".";
+std::string CreateFailureMessage(const std::string& path, const platform::CopyError& error,
+                                 DestinationKind destination) {
+    return "Ошибка. Неудаётся создать файл " + path + ": " + CauseText(error, destination) + ".";
+}
+
+std::string DestinationName(DestinationKind destination) {
+    switch (destination) {
+        case DestinationKind::Card:
+            return {};
+        case DestinationKind::Phone:
+            return "Телефон (MTP)";
+        case DestinationKind::Camera:
+            return "Камера (PTP)";
+    }
+    return {};
 }
 
 std::string NotUpdatedText(const std::vector<std::string>& names) {

@@ -30,16 +30,23 @@ PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options
     plan.prefix = NamePrefix(baseName);
     plan.naming = {options.translit, options.prefixed};
     plan.onlyMp3 = state.OnlyMp3;
+    plan.destination = state.Destination;
     if (options.writeMpl) plan.playlists.push_back(SiemensPlaylist(baseName));
     if (options.writeM3u8) plan.playlists.push_back(M3u8Playlist(baseName));
     return plan;
 }
 
-std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options) {
+std::string PlanFolder(const ProgramState& state, const CopyOptions& options) {
+    return options.makeSubfolder ? SubfolderOf(state, options.translit) + "/"
+                                 : DestinationFolder(state);
+}
+
+std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options,
+                                      const CardRecord* record) {
     if (state.DestFolder.empty()) return std::nullopt;
-    std::string folder = options.makeSubfolder ? SubfolderOf(state, options.translit) + "/"
-                                               : DestinationFolder(state);
-    return MakeCopyPlan(state.tracks(), PlanOptionsFor(state, options, std::move(folder)));
+    PlanOptions planOptions = PlanOptionsFor(state, options, PlanFolder(state, options));
+    planOptions.record = record;
+    return MakeCopyPlan(state.tracks(), planOptions);
 }
 
 }  // namespace trekvoz

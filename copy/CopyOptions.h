@@ -25,8 +25,13 @@ std::string SubfolderOf(const ProgramState& state, bool translit);
 PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options,
                            std::string folder);
 
+// The folder a press of "Копировать" writes into (ending in "/"); DestFolder not empty.
+std::string PlanFolder(const ProgramState& state, const CopyOptions& options);
+
 // The plan a press of "Копировать" would make now, and the one it makes once the sub-folder
-// has passed its check; nothing without a destination.
-std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options);
+// has passed its check; nothing without a destination. `record`: the folder's record, read by
+// the caller.
+std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options,
+                                      const CardRecord* record = nullptr);
 
 }  // namespace trekvoz

@@ -7,6 +7,8 @@
 
 #include "copy/CardNames.h"
 #include "copy/CardRecord.h"
+#include "copy/RecordPair.h"
+#include "platform/system/PathParts.h"
 #include "platform/system/Utf8.h"
 
 namespace trekvoz {
@@ -44,17 +46,31 @@ class NameTaker final {
     std::unordered_map<std::string, int> nextNumber_;
 };
 
-// Whether the file at the target is the source's copy, as an earlier run left it.
-bool IsCopyOf(const platform::TargetStatus& target, const PlanItem& item) {
-    if (!item.stamp || target.kind != platform::EntryKind::File || target.size != item.size)
-        return false;
-    const timespec& a = target.modified;
-    const timespec& b = item.stamp->modified;
+bool SameTime(const timespec& a, const timespec& b) {
     // Seconds first: a clock years off would overflow nanoseconds.
     const std::int64_t seconds = static_cast<std::int64_t>(a.tv_sec) - b.tv_sec;
     if (seconds > 3 || seconds < -3) return false;
     const std::int64_t apart = seconds * 1'000'000'000 + (a.tv_nsec - b.tv_nsec);
     return apart <= kTimeToleranceNs && apart >= -kTimeToleranceNs;
+}
+
+// Whether the file at the target is the source's copy, as an earlier run left it.
+bool IsCopyOf(const platform::TargetStatus& target, const PlanItem& item) {
+    if (!item.stamp || target.kind != platform::EntryKind::File || target.size != item.size)
+        return false;
+    return SameTime(target.modified, item.stamp->modified);
+}
+
+// On a destination that keeps no times (a phone stores the upload's): whether the card's
+// record says the file at the target was copied from this source as it is now, and the file
+// still has the recorded size.
+bool IsRecordedCopyOf(const CardRecord& record, const platform::TargetStatus& target,
+                      const PlanItem& item) {
+    if (!item.stamp || target.kind != platform::EntryKind::File) return false;
+    const RecordedFile* recorded = record.Find(platform::NamePart(item.targetPath));
+    return recorded != nullptr && recorded->size == target.size &&
+           recorded->source.size == item.size &&
+           SameTime(recorded->source.modified, item.stamp->modified);
 }
 
 // An item as the playlists list it.
@@ -67,8 +83,10 @@ ListedFile Listed(const PlanItem& item) {
 CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     CopyPlan plan;
     plan.folder = options.folder;
+    plan.destination = options.destination;
     NameTaker names(options.naming.translit);
     names.Reserve(std::string(CardRecord::kFileName));
+    names.Reserve(std::string(kSecondRecordName));
     for (CardPlaylist playlist : options.playlists) {
         playlist.name = CardSafeName(playlist.name);
         playlist.path = plan.folder + playlist.name;
@@ -126,7 +144,11 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
                 targets.FindInFolder(folder.diskPath, item.targetName);
             if (!there.diskPath.empty()) item.targetPath = there.diskPath;
             // A conversion is never the source's copy; the card's record knows it.
-            if (!item.convertAt && IsCopyOf(there, item)) item.action = PlanAction::AlreadyOnCard;
+            const bool alreadyThere =
+                options.destination.keepsTimes
+                    ? IsCopyOf(there, item)
+                    : options.record != nullptr && IsRecordedCopyOf(*options.record, there, item);
+            if (!item.convertAt && alreadyThere) item.action = PlanAction::AlreadyOnCard;
         }
         plan.items.push_back(std::move(item));
     });

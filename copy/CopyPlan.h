@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "copy/CardPlaylist.h"
+#include "copy/CardRecord.h"
 #include "copy/Naming.h"
 #include "copy/RunOutcome.h"
 #include "copy/SongConversion.h"
 #include "core/TrackList.h"
+#include "platform/system/DestinationTraits.h"
 #include "platform/system/FileSystem.h"
 
 namespace trekvoz {
@@ -50,6 +52,10 @@ struct PlanOptions {
     bool onlyMp3 = false;
     std::vector<CardPlaylist> playlists;   // named, not yet placed
     std::optional<Conversion> conversion;  // what the player can't play becomes an MP3
+    platform::DestinationTraits destination;
+    // The folder's record, where the destination keeps no times: it then tells which files on
+    // the card are copies of which sources. Nothing: none is known.
+    const CardRecord* record = nullptr;
 };
 
 // Everything one run writes, decided before its first write: made once per run, and cheap to
@@ -58,14 +64,16 @@ struct PlanOptions {
 struct CopyPlan {
     std::string folder;
     std::vector<PlanItem> items;
-    std::vector<CardPlaylist> playlists;  // card-safe names, placed in the folder
+    std::vector<CardPlaylist> playlists;      // card-safe names, placed in the folder
+    platform::DestinationTraits destination;  // what the folder's mount can do
 };
 
 // The plan for the entries a run copies (found, passing the mp3 filter), in list order.
 // Target names are TargetName, then CardSafeName; two that a card would take for one (equal
 // ignoring letter case) are numbered. A file on the card already is replaced, not numbered
 // around, unless it is the source's copy: of the same size, its modification time within
-// kTimeToleranceNs of the source's.
+// kTimeToleranceNs of the source's; where the destination keeps no times, the record's copy of
+// the source as it is now, of the recorded size.
 CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options);
 
 // What a run of the plan writes: the items it copies, and their bytes, each item's size

@@ -58,6 +58,8 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome,
 
     std::string report;
     const auto line = [&report](const std::string& text) { report += text + "\n"; };
+    const platform::DestinationKind kind = plan.destination.kind;
+    if (const std::string name = DestinationName(kind); !name.empty()) line(name);
     if (outcome.stoppedByUser) line("Остановлено");
     const bool lost = outcome.check.lostDataAfter.has_value();
     if (lost) {
@@ -67,7 +69,7 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome,
              " МБайт.");
     } else if (outcome.endingFailure) {
         line("Прервано на файле " + plan.items[outcome.endingFailure->item].source + ": " +
-             CauseText(outcome.endingFailure->error));
+             CauseText(outcome.endingFailure->error, kind));
     }
     line(CopiedLine(outcome, copied, format));
     if (skipped > 0)
@@ -112,7 +114,9 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome,
 std::string ReportBeforeCopying(const CopyPlan& plan, const std::string& message,
                                 const platform::NumberFormat& format) {
     // No word of taking the card out: it has just refused a write.
-    std::string report = message + "\n" + CopiedCountLine(0, format);
+    std::string report = DestinationName(plan.destination.kind);
+    if (!report.empty()) report += "\n";
+    report += message + "\n" + CopiedCountLine(0, format);
     if (const std::size_t left = ToCopy(plan).files; left > 0)
         report.append("\n").append(NotCopiedLine(left, format));
     return report;

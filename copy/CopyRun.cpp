@@ -54,6 +54,8 @@ bool CopyRun::Prepare() {
         return false;
     }
 
+    // Looked at again: the mount may have changed since the folder was chosen.
+    state_.Destination = platform::DestinationTraitsOf(state_.DestFolder);
     const CopyOptions options = window_.Options();
     if (options.makeSubfolder) {
         const std::string subfolder = SubfolderOf(state_, options.translit);
@@ -68,12 +70,15 @@ bool CopyRun::Prepare() {
         subfolder_ = subfolder;
     }
 
-    // The plan the copy-enable rule counted.
-    plan_ = *PlanOfNextRun(state_, options);
+    // The plan the copy-enable rule counted, with the record as it is now: where the
+    // destination keeps no times, the record tells which files are there already.
+    const std::string folder = PlanFolder(state_, options);
+    record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
+    plan_ = *PlanOfNextRun(state_, options, &record_);
+    writer_ = platform::CardWriter(plan_.destination);
     // Unchecked, the copies go by the kernel's copy and are not hashed: the card's record
     // then knows no hash of them.
     writer_.ReadBackEachFile(options.checkOnCard);
-    record_ = records_ != nullptr ? records_->Read(plan_.folder) : ReadCardRecord(plan_.folder);
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
@@ -94,8 +99,10 @@ bool CopyRun::Prepare() {
 std::optional<std::string> CopyRun::UnmadeFolderMessage(const platform::CopyError& error) const {
     // The first write into the folder would fail and say so, with a cause that only says the
     // folder is missing: this says it with the cause itself.
-    if (!plan_.playlists.empty()) return CreateFailureMessage(plan_.playlists.front().path, error);
-    if (!plan_.items.empty()) return CopyFailureMessage(plan_.items.front().source, error);
+    const platform::DestinationKind kind = plan_.destination.kind;
+    if (!plan_.playlists.empty())
+        return CreateFailureMessage(plan_.playlists.front().path, error, kind);
+    if (!plan_.items.empty()) return CopyFailureMessage(plan_.items.front().source, error, kind);
     return std::nullopt;
 }
 
@@ -116,7 +123,8 @@ void CopyRun::ItemFailed(std::size_t item, const platform::CopyError& error) {
         if (alive.expired()) return;
         // The worker waits until the user has seen it. The box runs the event loop meanwhile:
         // a run stopped as the failure came may have ended by the time it closes.
-        dialogs_.messageBox(CopyFailureMessage(plan_.items[item].source, error));
+        dialogs_.messageBox(
+            CopyFailureMessage(plan_.items[item].source, error, plan_.destination.kind));
         if (!alive.expired() && worker_) worker_->GoOn();
     });
 }
@@ -136,8 +144,9 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
     if (outcome.check.lostDataAfter) {
         dialogs_.messageBox(kCardLies);
     } else if (outcome.endingFailure) {
-        std::string message = CopyFailureMessage(plan_.items[outcome.endingFailure->item].source,
-                                                 outcome.endingFailure->error);
+        std::string message =
+            CopyFailureMessage(plan_.items[outcome.endingFailure->item].source,
+                               outcome.endingFailure->error, plan_.destination.kind);
         if (outcome.playlistsNotUpdated)
             message += ". " + NotUpdatedText(outcome.playlistsNotUpdated->names);
         dialogs_.messageBox(message);

@@ -16,4 +16,13 @@ double GetFreeSpaceMB(std::string_view folder) {
     return FreeSpaceMBFromBytes(platform::AvailableBytes(folder));
 }
 
+std::optional<double> DestinationFreeSpaceMB(std::string_view folder,
+                                             const platform::DestinationTraits& destination) {
+    const std::optional<platform::DiskSpace> space = platform::SpaceOf(folder);
+    if (!space) return 0;
+    if (destination.sizeMayBeUnknown && space->totalBlocks == 0 && space->availableBlocks == 0)
+        return std::nullopt;
+    return FreeSpaceMBFromBytes(space->availableBytes);
+}
+
 }  // namespace trekvoz

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "platform/system/DestinationTraits.h"
 
 namespace trekvoz {
 
@@ -10,5 +13,11 @@ double FreeSpaceMBFromBytes(std::int64_t bytes);
 
 // Free megabytes on the file system that holds `folder`, available to this user.
 double GetFreeSpaceMB(std::string_view folder);
+
+// The free space of a destination as the window shows it: nothing when the destination
+// reports no size (it may not, and statfs gives 0 total and 0 available blocks); else
+// GetFreeSpaceMB, 0 when it can't be read.
+std::optional<double> DestinationFreeSpaceMB(std::string_view folder,
+                                             const platform::DestinationTraits& destination);
 
 }  // namespace trekvoz

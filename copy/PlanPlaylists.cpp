@@ -32,7 +32,8 @@ std::optional<std::string> WritePlanPlaylists(const CopyPlan& plan, platform::Ca
     for (auto playlist = plan.playlists.begin(); playlist != plan.playlists.end(); ++playlist) {
         const platform::CopyResult written = writer.Write(playlist->path, playlist->content(files));
         if (written.ok()) continue;
-        std::string message = CreateFailureMessage(playlist->path, written.error());
+        std::string message =
+            CreateFailureMessage(playlist->path, written.error(), writer.destination().kind);
         const std::vector<ItemOutcome> nothingCopied(plan.items.size(), ItemOutcome::NotReached);
         if (const std::optional<PlaylistsNotUpdated> failed =
                 BringInLine({plan.playlists.begin(), playlist}, plan, nothingCopied, writer))

@@ -3,10 +3,10 @@
 // How a copy run ended. Three words, each with one meaning wherever it is used:
 // - stop: the user's, by «Остановить», Escape or the close question; a run so ended was
 //   stopped by the user (`stoppedByUser`), and only its report says «Остановлено».
-// - ending failure: one that every further file would meet (the card full, gone, write-protected
-//   or closed to us, the source's disk gone); it ends the run at its file (`EndsTheRun`,
-//   `endingFailure`). The card's refusal of the sub-folder or a playlist ends it the same
-//   way, before the first file.
+// - ending failure: one that every further file would meet (the card full, gone, failing,
+//   write-protected or closed to us, a device that takes no file there, the source's disk gone); it
+//   ends the run at its file (`EndsTheRun`, `endingFailure`). The card's refusal of the sub-folder
+//   or a playlist ends it the same way, before the first file.
 // - given up: a file whose copy the user's stop cut short or discarded before it took its
 //   name (`CopyCause::GivenUp`).
 // A card that loses data it had taken (CopyCause::CardLostData) is an ending failure too.
@@ -81,6 +81,8 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::MediumGone:
         case CopyCause::MediumReadOnly:
         case CopyCause::NoAccess:
+        case CopyCause::WritesRefused:
+        case CopyCause::DeviceFails:
         // The card lost what it had taken: it is not to be written any more.
         case CopyCause::CardLostData:
         case CopyCause::StagingFailed:
@@ -95,6 +97,9 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::ReadBackWrong:
         case CopyCause::SoundUnreadable:
         case CopyCause::Other:
+        // Learned by the writer, which writes the file in place then: never the run's end.
+        case CopyCause::CantRename:
+        case CopyCause::NotKept:
         // The user's stop ends the run, not the file it gave up.
         case CopyCause::GivenUp:
             return false;

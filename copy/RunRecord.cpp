@@ -25,7 +25,8 @@ CardRecord RecordAfterRun(const CardRecord& before, const CopyPlan& plan,
     for (const RecordedFile* file : before.Files()) {
         const platform::PathStatus there = card.Probe(plan.folder + file->name);
         if (there.kind == platform::EntryKind::File &&
-            IsOwnFile(before, file->name, there.size, there.stamp.modified))
+            IsOwnFile(before, file->name, there.size, there.stamp.modified,
+                      plan.destination.keepsTimes))
             after.Put(*file);
     }
     for (std::size_t index = 0; index < plan.items.size(); ++index) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/TrackList.h"
+#include "platform/system/DestinationTraits.h"
 
 namespace trekvoz {
 
@@ -13,6 +14,10 @@ namespace trekvoz {
 struct ProgramState {
     std::optional<TrackList> Tracks;  // created and released with the main window
     double FreeSpaceMB = 0;
+    // The destination reports no size: FreeSpaceMB is 0 then, and says nothing.
+    bool FreeSpaceUnknown = false;
+    // What the chosen destination can do, as its mount tells.
+    platform::DestinationTraits Destination;
     std::int32_t SelectedRow = 0;
     std::string DestFolder;  // UTF-8; empty when no folder is chosen
     std::string PlaylistFile;

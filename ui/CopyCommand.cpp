@@ -70,8 +70,8 @@ void TForm1::ShowReport(const std::string& report) {
 }
 
 void TForm1::ApplyCopyEnableRule() {
-    const std::optional<std::uint64_t> toWrite = BytesToWrite(state_, Options());
-    Button6.setEnabled(!cardRemoval_.TakingOut() && CopyAllowed(toWrite, state_.FreeSpaceMB));
+    const std::optional<std::uint64_t> toWrite = BytesToWrite(state_, Options(), &cardRecords_);
+    Button6.setEnabled(!cardRemoval_.TakingOut() && CopyAllowed(toWrite, KnownFreeSpaceMB(state_)));
     listView_.ShowBytesToWrite(toWrite);
 }
 

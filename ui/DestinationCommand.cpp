@@ -25,11 +25,16 @@ void TForm1::Button5Click() {
     // Read now and kept: a run reads it again only when it has changed.
     (void)cardRecords_.Read(state_.DestFolder + (state_.DestFolder.ends_with('/') ? "" : "/"));
     ShowDestinationLine(QString::fromStdString(state_.DestFolder));
-    state_.FreeSpaceMB = GetFreeSpaceMB(state_.DestFolder);
+    state_.Destination = platform::DestinationTraitsOf(state_.DestFolder);
+    const std::optional<double> free =
+        DestinationFreeSpaceMB(state_.DestFolder, state_.Destination);
+    state_.FreeSpaceUnknown = !free;
+    state_.FreeSpaceMB = free.value_or(0);
     Label4.SetCaption(
-        QString::fromUtf8("Свободно на диске: ") +
-        QString::fromStdString(platform::FormatSizeText(state_.FreeSpaceMB, numbers_)) +
-        QString::fromUtf8(" МБайт."));
+        free ? QString::fromUtf8("Свободно на диске: ") +
+                   QString::fromStdString(platform::FormatSizeText(state_.FreeSpaceMB, numbers_)) +
+                   QString::fromUtf8(" МБайт.")
+             : QString::fromUtf8("Свободно на диске: неизвестно"));
     ApplyCopyEnableRule();
 }
 

@@ -34,16 +34,27 @@ CopyError Make(CopyCause cause, CopySide side, int error) {
 
 }  // namespace
 
-CopyError TargetError(int error, const std::string& folder) {
+CopyError TargetError(int error, const std::string& folder, TargetCall call) {
     const auto target = [error](CopyCause cause) { return Make(cause, CopySide::Target, error); };
+    if (call == TargetCall::KeepTimesOrMode) return target(CopyCause::NotKept);
     switch (error) {
+        case ENOTSUP:  // EOPNOTSUPP too: one value on Linux
+            if (call == TargetCall::Rename) return target(CopyCause::CantRename);
+            if (call == TargetCall::OpenForWriting) return target(CopyCause::WritesRefused);
+            return target(CopyCause::Other);
+        case EXDEV:
+        case ENOSYS:
+            return target(call == TargetCall::Rename ? CopyCause::CantRename : CopyCause::Other);
         case ENOSPC:
         case EDQUOT:
             return target(CopyCause::NoSpace);
         case EROFS:
             return target(CopyCause::MediumReadOnly);
-        case EACCES:
         case EPERM:
+            // A FAT card's driver refuses some renames so.
+            if (call == TargetCall::Rename) return target(CopyCause::CantRename);
+            return target(CopyCause::NoAccess);
+        case EACCES:
             return target(CopyCause::NoAccess);
         case EFBIG:
             return target(CopyCause::TooLarge);

@@ -23,6 +23,10 @@ enum class CopyCause {
     NameRefused,       // the file system refuses the target's name
     NoAccess,          // the folder lets no new file in
     TooLarge,          // larger than the target's file system can hold
+    WritesRefused,     // the device lets no file be written at that path (a phone over MTP)
+    CantRename,        // a rename was refused or kept the old name: write in place instead
+    NotKept,           // a time or mode was not set: never a failure, nothing to report
+    DeviceFails,       // the device answers an I/O error that is neither a full nor a gone one
     ReadBackWrong,     // read back from the medium, the copy is not what was written
     CardLostData,      // a file written earlier no longer reads back: the card holds less
     GivenUp,           // the user's stop cut the copy short, or discarded it before its rename
@@ -38,10 +42,20 @@ struct CopyError {
     bool oldTargetGone = false;  // the file that was at the target has been deleted
 };
 
+// The call on the target side that failed: the same errno means other things for each.
+enum class TargetCall {
+    Write,           // a write, flush or close, or anything not below
+    OpenForWriting,  // a file created, or opened for writing
+    Rename,          // a file put in place by rename()
+    KeepTimesOrMode  // futimens or fchmod
+};
+
 // The one place that turns errno into a cause. On the target side ENOENT is a refused name
 // while `folder` (the target's folder) exists, a vanished medium when it doesn't: a FUSE
-// exFAT driver answers a name it can't store with ENOENT.
-CopyError TargetError(int error, const std::string& folder);
+// exFAT driver answers a name it can't store with ENOENT. ENOTSUP (on Linux the same value as
+// EOPNOTSUPP) from a rename means the destination can't rename; from a time or mode, that it
+// doesn't keep them; from an open for writing, that it takes no file there.
+CopyError TargetError(int error, const std::string& folder, TargetCall call = TargetCall::Write);
 // `device` is the source's st_dev when known: a source whose mount has vanished is a medium
 // gone, not a file gone.
 CopyError SourceError(int error, std::optional<std::uint64_t> device);

@@ -10,6 +10,8 @@
 
 #include "platform/system/DirectFile.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/FreeSpace.h"
+#include "platform/system/InPlaceFile.h"
 #include "platform/system/RegularFile.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
@@ -23,6 +25,9 @@ namespace {
 // next is copied, so the flush at the end waits for little more than the last one (an 8 MiB
 // chunk left a 5 MB song's whole write-back to the flush).
 constexpr off_t kChunk = 1024 * 1024;
+
+// How far apart a time read back may be from the one set: FAT stores times in steps of 2 s.
+constexpr std::int64_t kTimeToleranceSeconds = 2;
 
 // Where the card refuses a temporary file or a rename into place.
 bool RefusesTempFiles(const CopyError& error) {
@@ -127,10 +132,11 @@ CopyResult PlainCopy(const OpenedFile& in, ChunkPacer& pacer, const std::string&
     }
 }
 
-// The whole source, from its start, into `out`, with the source's times. With a `hasher`,
-// through the program's own buffer, so that every byte written is hashed.
+// The whole source, from its start, into `out`, with the source's times where the
+// destination keeps them. With a `hasher`, through the program's own buffer, so that every
+// byte written is hashed.
 CopyResult CopyFrom(const OpenedFile& in, int out, const std::string& folder, CopyPace* pace,
-                    ContentHasher* hasher) {
+                    ContentHasher* hasher, bool keepTimes) {
     if (lseek(in.fd.get(), 0, SEEK_SET) != 0) return SourceError(errno, in.info.st_dev);
     ChunkPacer pacer(out, pace);
     // copy_file_range may also stop early with 0 where it can't copy (some special file
@@ -139,11 +145,33 @@ CopyResult CopyFrom(const OpenedFile& in, int out, const std::string& folder, Co
         if (CopyResult copied = KernelCopy(in.fd.get(), pacer); !copied.ok()) return copied;
     }
     if (CopyResult copied = PlainCopy(in, pacer, folder, hasher); !copied.ok()) return copied;
-    // Both times: some FUSE card drivers store "now" for a time that is omitted. Best
-    // effort, as for the mode: the data is what counts.
+    if (!keepTimes) return {};
+    // Both times: some FUSE card drivers store "now" for a time that is omitted. A refusal
+    // is a time not kept (TargetCall::KeepTimesOrMode), never a failure: the data is what
+    // counts.
     const struct timespec times[2] = {in.info.st_atim, in.info.st_mtim};
     (void)futimens(out, times);
     return {};
+}
+
+// An I/O error from a device that reports every fault so (gvfs): a full device when its free
+// space is below what the file still needed, or 0; a pulled one when the folder is gone.
+CopyError TellIoErrorApart(CopyError error, const std::string& folder, std::uint64_t stillNeeded) {
+    if (!DirectoryExists(folder)) {
+        error.cause = CopyCause::MediumGone;
+        return error;
+    }
+    const std::optional<DiskSpace> space = SpaceOf(folder);
+    const bool full = space && (space->availableBytes <= 0 ||
+                                static_cast<std::uint64_t>(space->availableBytes) < stillNeeded);
+    error.cause = full ? CopyCause::NoSpace : CopyCause::DeviceFails;
+    return error;
+}
+
+// The bytes in the file open at `fd`; 0 when unknown.
+std::uint64_t WrittenTo(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
 // The read-back's chunks, told to the copy's pace.
@@ -158,44 +186,37 @@ class ReadBackPace final : public ReadPace {
     CopyPace* pace_;
 };
 
-// Writes the content through `File` (ReplacingFile or DirectFile) and commits it. `fill`
-// writes the data to the descriptor; `check` looks at the written file before it is
-// committed.
+// Writes the content through `File` (ReplacingFile, DirectFile or InPlaceFile) and commits
+// it. `fill` writes the data to the descriptor; `check` looks at the written file before it is
+// committed. On a destination that reports every fault as an I/O error, one is told apart,
+// `size` being the bytes the file is to hold.
 template <typename File, typename Fill, typename Check>
-CopyResult WriteThrough(const std::string& target, Fill&& fill, Check&& check) {
+CopyResult WriteThrough(const std::string& target, const DestinationTraits& destination,
+                        std::uint64_t size, Fill&& fill, Check&& check) {
     Expected<File> file = File::Create(target);
     if (!file.ok()) return file.error();
     CopyResult result = fill(file->fd());
+    const std::uint64_t written = WrittenTo(file->fd());
     if (result.ok()) result = check(*file);
     if (result.ok()) result = file->Commit();
-    if (!result.ok() && file->oldTargetGone()) result.error().oldTargetGone = true;
+    if (result.ok()) return result;
+    if (destination.kind != DestinationKind::Card && result.error().error == EIO &&
+        result.error().side == CopySide::Target)
+        result = TellIoErrorApart(result.error(), FolderOf(target), size - std::min(size, written));
+    if (file->oldTargetGone()) result.error().oldTargetGone = true;
     return result;
 }
 
-// Writes through a temporary file, or straight to the target on a card that refuses one;
-// `direct` is learned on the first refusal, `renamed` on the first rename. `fill` may be
-// called twice.
-template <typename Fill, typename Check>
-CopyResult WriteSafely(bool& direct, bool& renamed, const std::string& target, Fill&& fill,
-                       Check&& check) {
-    if (!direct) {
-        CopyResult result = WriteThrough<ReplacingFile>(target, fill, check);
-        renamed = renamed || result.ok();
-        if (result.ok() || !RefusesTempFiles(result.error())) return result;
-        direct = true;
-    }
-    return WriteThrough<DirectFile>(target, fill, check);
-}
-
-// Flushes a written file and reads it back against `written`.
+// Flushes a written file and reads it back against `written`. `localCopy`: the mount may
+// answer reads from a copy on this computer (kio-fuse).
 template <typename File>
-CopyResult ReadBack(File& file, const ContentDigest& written, CopyPace* pace,
+CopyResult ReadBack(File& file, const ContentDigest& written, CopyPace* pace, bool localCopy,
                     bool& mayHaveReadTheCache) {
     if (CopyResult flushed = file.Flush(); !flushed.ok()) return flushed;
     ReadBackPace readPace(pace);
     ReadPath how = ReadPath::PagesDropped;
     CopyResult checked = CheckOnMedium(file.path(), written, &readPace, how);
-    mayHaveReadTheCache = mayHaveReadTheCache || how == ReadPath::MaybeCached;
+    mayHaveReadTheCache = mayHaveReadTheCache || localCopy || how == ReadPath::MaybeCached;
     if (!checked.ok()) checked.error().oldTargetGone = file.oldTargetGone();
     return checked;
 }
@@ -208,22 +229,57 @@ ContentDigest DigestOf(std::string_view bytes) {
 
 }  // namespace
 
+template <typename Fill, typename Check>
+CopyResult CardWriter::WriteSafely(const std::string& target, std::uint64_t size, Fill&& fill,
+                                   Check&& check) {
+    if (destination_.canRename && !direct_) {
+        CopyResult result = WriteThrough<ReplacingFile>(target, destination_, size, fill, check);
+        renamed_ = renamed_ || result.ok();
+        if (result.ok()) return result;
+        if (result.error().cause == CopyCause::CantRename) {
+            // Learned: every later file is written once under its name, this one again.
+            destination_.canRename = false;
+        } else if (RefusesTempFiles(result.error())) {
+            direct_ = true;
+        } else {
+            return result;
+        }
+    }
+    if (!destination_.canRename)
+        return WriteThrough<InPlaceFile>(target, destination_, size, fill, check);
+    return WriteThrough<DirectFile>(target, destination_, size, fill, check);
+}
+
+void CardWriter::LearnTimes(const std::string& target, const struct timespec& sourceTime) {
+    if (timesLearned_ || !destination_.keepsTimes) return;
+    timesLearned_ = true;
+    struct stat info {};
+    if (lstat(target.c_str(), &info) != 0) return;
+    const std::int64_t apart = static_cast<std::int64_t>(info.st_mtim.tv_sec) - sourceTime.tv_sec;
+    if (apart > kTimeToleranceSeconds || apart < -kTimeToleranceSeconds)
+        destination_.keepsTimes = false;
+}
+
 CopyResult CardWriter::Copy(std::string_view source, const std::string& target,
                             std::optional<std::uint64_t> sourceDevice, CopyPace* pace) {
     Expected<OpenedFile> in = Open(source, sourceDevice);
     if (!in.ok()) return in.error();
     const std::string folder = FolderOf(target);
     const auto fill = [&](int out) {
-        if (!hashes()) return CopyFrom(*in, out, folder, pace, nullptr);
+        if (!hashes()) return CopyFrom(*in, out, folder, pace, nullptr, destination_.keepsTimes);
         ContentHasher hasher;
-        CopyResult copied = CopyFrom(*in, out, folder, pace, &hasher);
+        CopyResult copied = CopyFrom(*in, out, folder, pace, &hasher, destination_.keepsTimes);
         lastWritten_ = hasher.Finish();
         return copied;
     };
-    return WriteSafely(direct_, renamed_, target, fill, [&](auto& file) -> CopyResult {
-        if (!readBack_) return {};
-        return ReadBack(file, lastWritten_, pace, mayHaveReadTheCache_);
-    });
+    const CopyResult copied = WriteSafely(
+        target, static_cast<std::uint64_t>(in->info.st_size), fill, [&](auto& file) -> CopyResult {
+            if (!readBack_) return {};
+            return ReadBack(file, lastWritten_, pace, destination_.readsMayHitLocalCopy,
+                            mayHaveReadTheCache_);
+        });
+    if (copied.ok()) LearnTimes(target, in->info.st_mtim);
+    return copied;
 }
 
 Expected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
@@ -235,8 +291,8 @@ Expected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
     Expected<ReplacingFile> file = ReplacingFile::Create(target);
     if (!file.ok()) return file.error();
     ContentHasher hasher;
-    CopyResult copied =
-        CopyFrom(*in, file->fd(), FolderOf(target), &pace, hashes() ? &hasher : nullptr);
+    CopyResult copied = CopyFrom(*in, file->fd(), FolderOf(target), &pace,
+                                 hashes() ? &hasher : nullptr, destination_.keepsTimes);
     if (!copied.ok()) return copied.error();
     if (hashes()) lastWritten_ = hasher.Finish();
     return file;
@@ -249,9 +305,10 @@ CopyResult CardWriter::Write(const std::string& target, std::string_view bytes) 
         if (const int error = WriteAll(out, bytes); error != 0) return TargetError(error, folder);
         return {};
     };
-    return WriteSafely(direct_, renamed_, target, fill, [&](auto& file) -> CopyResult {
+    return WriteSafely(target, bytes.size(), fill, [&](auto& file) -> CopyResult {
         if (!readBack_) return {};
-        return ReadBack(file, lastWritten_, nullptr, mayHaveReadTheCache_);
+        return ReadBack(file, lastWritten_, nullptr, destination_.readsMayHitLocalCopy,
+                        mayHaveReadTheCache_);
     });
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/system/ContentHash.h"
 #include "platform/system/CopyError.h"
+#include "platform/system/DestinationTraits.h"
 #include "platform/system/ReadBack.h"
 #include "platform/system/ReplacingFile.h"
 
@@ -51,13 +53,18 @@ class CopyPace {
 // meanwhile is copied up to where its reading ended.
 //
 // A card that refuses the temporary file or the rename is written directly from then on,
-// the old file deleted just before (DirectFile).
+// the old file deleted just before (DirectFile). A destination that can't rename (a phone), or
+// whose rename is found to keep the old name, gets each file written once under its final
+// name (InPlaceFile): no temporary name, no time or mode set.
 //
 // Reading back, every copy and every file written goes through the program's own buffer,
 // hashed, and is read back from the medium after its flush and before it takes its name: one
-// that reads back wrong fails as ReadBackWrong and leaves nothing of itself.
+// that reads back wrong fails as ReadBackWrong and leaves nothing of itself. Where the
+// destination can't rename, the file is read back once it is closed, the upload then done.
 class CardWriter final {
   public:
+    explicit CardWriter(DestinationTraits destination = {}) : destination_(destination) {}
+
     // Copies `source` (resolved with Windows rules) to `target`, spelt as on disk
     // (PathResolver::ResolveTarget). `sourceDevice`, the source's st_dev when known, tells a
     // source whose medium has gone from one that was deleted. `pace`, when given, hears of
@@ -92,13 +99,26 @@ class CardWriter final {
     // Whether a read-back of this writer may have read this computer's memory, not the medium.
     bool mayHaveReadTheCache() const { return mayHaveReadTheCache_; }
 
-    bool WritesDirectly() const { return direct_; }
+    // Files go straight under their names: the card refused a temporary file, or can't rename.
+    bool WritesDirectly() const { return direct_ || !destination_.canRename; }
     // A temporary file of ours has taken its name on this card, and none was refused.
-    bool RenamesProven() const { return renamed_ && !direct_; }
+    bool RenamesProven() const { return renamed_ && !direct_ && destination_.canRename; }
+    // What the destination can do, as corrected by what the writes met.
+    const DestinationTraits& destination() const { return destination_; }
 
   private:
+    // Writes through the file the destination takes; `fill` may be called twice.
+    // `check` looks at the written file before it is committed.
+    template <typename Fill, typename Check>
+    CopyResult WriteSafely(const std::string& target, std::uint64_t size, Fill&& fill,
+                           Check&& check);
+    // After the first copy: whether the time set on it stayed (some FUSE drivers store "now").
+    void LearnTimes(const std::string& target, const struct timespec& sourceTime);
+
+    DestinationTraits destination_;
     bool direct_ = false;   // the card refused a temporary file or a rename
     bool renamed_ = false;  // a rename into place went through
+    bool timesLearned_ = false;
     bool readBack_ = false;
     bool hash_ = false;
     bool mayHaveReadTheCache_ = false;

@@ -22,10 +22,17 @@ std::optional<struct statvfs> FileSystemOf(std::string_view folder) {
 
 }  // namespace
 
-std::int64_t AvailableBytes(std::string_view folder) {
+std::optional<DiskSpace> SpaceOf(std::string_view folder) {
     const std::optional<struct statvfs> info = FileSystemOf(folder);
-    if (!info) return -1;
-    return static_cast<std::int64_t>(info->f_bavail) * static_cast<std::int64_t>(info->f_frsize);
+    if (!info) return std::nullopt;
+    return DiskSpace{
+        info->f_blocks, info->f_bavail,
+        static_cast<std::int64_t>(info->f_bavail) * static_cast<std::int64_t>(info->f_frsize)};
+}
+
+std::int64_t AvailableBytes(std::string_view folder) {
+    const std::optional<DiskSpace> space = SpaceOf(folder);
+    return space ? space->availableBytes : -1;
 }
 
 std::uint64_t AllocationUnit(std::string_view folder) {

@@ -74,14 +74,17 @@ std::optional<std::uint64_t> ParseDevice(std::string_view field) {
     return makedev(major, minor);
 }
 
-// The source follows the file system type, after the "-" that ends the optional fields.
-std::string_view SourceField(std::string_view line) {
+// The field `offset` after the "-" that ends the optional fields: the file system type at 1,
+// its source at 2.
+std::string_view FieldAfterTheDash(std::string_view line, int offset) {
     for (int i = 6;; ++i) {
         const std::string_view field = Field(line, i);
         if (field.empty()) return {};
-        if (field == "-") return Field(line, i + 2);
+        if (field == "-") return Field(line, i + offset);
     }
 }
+
+}  // namespace
 
 std::string ReadMountInfo() {
     std::ifstream in("/proc/self/mountinfo", std::ios::binary);
@@ -89,8 +92,6 @@ std::string ReadMountInfo() {
     text << in.rdbuf();
     return text.str();
 }
-
-}  // namespace
 
 std::vector<std::string> ParseMountPoints(std::string_view mountinfo) {
     std::vector<std::string> points;
@@ -116,7 +117,8 @@ std::vector<Mount> ParseMounts(std::string_view mountinfo) {
         const std::string_view point = Field(line, 4);
         const std::optional<std::uint64_t> device = ParseDevice(Field(line, 2));
         if (point.empty() || !device) return;
-        mounts.push_back({Unescape(point), *device, Unescape(SourceField(line))});
+        mounts.push_back({Unescape(point), *device, Unescape(FieldAfterTheDash(line, 2)),
+                          Unescape(FieldAfterTheDash(line, 1))});
     });
     return mounts;
 }

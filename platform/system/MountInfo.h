@@ -17,15 +17,20 @@ std::vector<std::string> ParseMountPoints(std::string_view mountinfo);
 std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
                                std::string_view canonicalFolder);
 
+// The text of /proc/self/mountinfo, read afresh.
+std::string ReadMountInfo();
+
 // The devices (st_dev values) of the mounts listed in that text.
 std::vector<std::uint64_t> ParseMountDevices(std::string_view mountinfo);
 
-// One mount of /proc/self/mountinfo, escapes decoded: where it is, its device (st_dev) and
-// its source (a device path such as /dev/sdb1, or what the file system was given instead).
+// One mount of /proc/self/mountinfo, escapes decoded: where it is, its device (st_dev), its
+// source (a device path such as /dev/sdb1, or what the file system was given instead) and its
+// file system type as the table names it ("vfat", "fuse.gvfsd-fuse").
 struct Mount {
     std::string point;
     std::uint64_t device = 0;
     std::string source;
+    std::string type = {};  // defaulted: mounts made by hand may leave it out
 
     bool operator==(const Mount&) const = default;
 };

@@ -37,6 +37,21 @@ void RemoveIfUnlocked(const std::string& path) {
     (void)unlink(path.c_str());
 }
 
+bool Exists(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool Renamed(const std::string& from, const std::string& to) {
+    return !Exists(from) && Exists(to);
+}
+
+CopyError CantRenameHere() {
+    CopyError error;
+    error.cause = CopyCause::CantRename;
+    return error;
+}
+
 }  // namespace
 
 Expected<ReplacingFile> ReplacingFile::Create(std::string target) {
@@ -45,7 +60,7 @@ Expected<ReplacingFile> ReplacingFile::Create(std::string target) {
     const std::string folder = FolderOf(target);
     std::string tempPath = folder + std::string(kTempPrefix) + "XXXXXX";
     UniqueFd fd(mkostemp(tempPath.data(), O_CLOEXEC));
-    if (!fd.valid()) return TargetError(errno, folder);
+    if (!fd.valid()) return TargetError(errno, folder, TargetCall::OpenForWriting);
     // Nobody else knows the name yet, so the lock is ours at once. Where the file system has
     // no locks the file stays unlocked: this program runs one copy at a time anyway.
     (void)flock(fd.get(), LOCK_EX | LOCK_NB);
@@ -81,7 +96,12 @@ CopyResult ReplacingFile::Commit() {
         if (CopyResult flushed = Flush(); !flushed.ok()) return flushed;
     }
     // Renamed before it is closed: the lock holds until the file has its name.
-    if (rename(tempPath_.c_str(), target_.c_str()) != 0) return TargetError(errno, folder);
+    if (rename(tempPath_.c_str(), target_.c_str()) != 0)
+        return TargetError(errno, folder, TargetCall::Rename);
+    // Some mounts answer a rename with success and move the file under its old name (gvfs's
+    // MTP backend): a rename counts once the old name is gone and the new one there. The
+    // stray file goes with this object.
+    if (!Renamed(tempPath_, target_)) return CantRenameHere();
     tempPath_.clear();
     if (!fd_.close()) return TargetError(errno, folder);
     return SyncFolderOf(target_);

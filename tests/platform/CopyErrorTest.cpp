@@ -47,6 +47,39 @@ TEST(CopyErrorTest, ErrnoOfTheTargetSide) {
     }
 }
 
+TEST(CopyErrorTest, TheCallTellsWhatARefusalMeans) {
+    testing::TempDir dir;
+    const std::string folder = dir.path().string();
+    struct Case {
+        int error;
+        const char* name;
+        TargetCall call;
+        CopyCause cause;
+    };
+    const Case cases[] = {
+        {EOPNOTSUPP, "EOPNOTSUPP from a rename", TargetCall::Rename, CopyCause::CantRename},
+        {ENOTSUP, "ENOTSUP from a rename", TargetCall::Rename, CopyCause::CantRename},
+        {EXDEV, "EXDEV from a rename", TargetCall::Rename, CopyCause::CantRename},
+        {ENOSYS, "ENOSYS from a rename", TargetCall::Rename, CopyCause::CantRename},
+        {EPERM, "EPERM from a rename", TargetCall::Rename, CopyCause::CantRename},
+        {EOPNOTSUPP, "EOPNOTSUPP from a time or mode", TargetCall::KeepTimesOrMode,
+         CopyCause::NotKept},
+        {EPERM, "EPERM from a time or mode", TargetCall::KeepTimesOrMode, CopyCause::NotKept},
+        {EOPNOTSUPP, "EOPNOTSUPP from an open for writing", TargetCall::OpenForWriting,
+         CopyCause::WritesRefused},
+        {EPERM, "EPERM from an open for writing", TargetCall::OpenForWriting, CopyCause::NoAccess},
+        {ENOSPC, "ENOSPC from an open for writing", TargetCall::OpenForWriting, CopyCause::NoSpace},
+        {EOPNOTSUPP, "EOPNOTSUPP from a write", TargetCall::Write, CopyCause::Other},
+        {EROFS, "EROFS from a rename", TargetCall::Rename, CopyCause::MediumReadOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CopyError error = TargetError(c.error, folder, c.call);
+        EXPECT_EQ(error.cause, c.cause);
+        EXPECT_EQ(error.error, c.error);
+    }
+}
+
 TEST(CopyErrorTest, ErrnoOfTheSourceSide) {
     struct stat root {};
     ASSERT_EQ(stat("/", &root), 0);

@@ -213,9 +213,10 @@ TEST(MountInfoTest, ReadsWholeMountsAndFindsTheOneHoldingAFolder) {
         "no fields\n";
     const std::vector<Mount> mounts = ParseMounts(text);
     ASSERT_EQ(mounts.size(), 5u);
-    EXPECT_EQ(mounts[1], (Mount{"/media/user/Моя карта", makedev(0, 44), "/dev/sdb1"}));
+    EXPECT_EQ(mounts[1], (Mount{"/media/user/Моя карта", makedev(0, 44), "/dev/sdb1", "fuseblk"}));
     EXPECT_EQ(mounts[2].source, "/dev/disk x");
     EXPECT_EQ(mounts[4].source, "");
+    EXPECT_EQ(mounts[4].type, "tmpfs");
     struct Case {
         const char* folder;
         const char* source;  // of the mount holding it

@@ -13,7 +13,7 @@
 
 namespace trekvoz::testing {
 
-FaultFileSystem::FaultFileSystem(std::string backing, std::string mountPoint)
+FaultFileSystem::FaultFileSystem(std::string backing, std::string mountPoint, std::string subtype)
     : mountPoint_(std::move(mountPoint)),
       control_(mountPoint_ + ".faults"),
       counts_(mountPoint_ + ".counts"),
@@ -33,9 +33,10 @@ FaultFileSystem::FaultFileSystem(std::string backing, std::string mountPoint)
     }
     Set(Faults());
     // Leaks of libfuse at exit are none of the tests' business.
+    std::vector<std::string> command{program, std::move(backing), mountPoint_, control_, counts_};
+    if (!subtype.empty()) command.push_back(subtype);
     process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{program, std::move(backing), mountPoint_, control_, counts_}, log_,
-        std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0"});
+        std::move(command), log_, std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0"});
     mounted_ = WaitForMount(mountPoint_, [this] { return process_->Running(); });
     if (!mounted_) error_ = "the fault file system did not mount: " + TempDir::read(log_);
 }

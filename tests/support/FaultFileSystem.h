@@ -13,8 +13,10 @@ namespace trekvoz::testing {
 // object goes, lazily when its process has died.
 class FaultFileSystem final {
   public:
-    // Mounts `backing` at `mountPoint`, two existing folders; no faults to begin with.
-    FaultFileSystem(std::string backing, std::string mountPoint);
+    // Mounts `backing` at `mountPoint`, two existing folders; no faults to begin with. A
+    // `subtype` makes the mount table list the mount as of type "fuse.<subtype>", as another
+    // FUSE file system would be ("gvfsd-fuse" for the desktop's MTP mount).
+    FaultFileSystem(std::string backing, std::string mountPoint, std::string subtype = {});
     FaultFileSystem(const FaultFileSystem&) = delete;
     FaultFileSystem& operator=(const FaultFileSystem&) = delete;
     ~FaultFileSystem();

@@ -3,7 +3,9 @@
 // whenever that file changes, and writes what reached it to a counts file after every write.
 // Killing its process is a card pulled out: the kernel then fails every call on the mount
 // with ENOTCONN until it is unmounted.
-// Usage: trekvoz_faultfs BACKING_FOLDER MOUNT_POINT CONTROL_FILE COUNTS_FILE
+// Usage: trekvoz_faultfs BACKING_FOLDER MOUNT_POINT CONTROL_FILE COUNTS_FILE [SUBTYPE]
+// SUBTYPE names the mount's type as the mount table shows it ("fuse.SUBTYPE"), so the mount
+// can stand in for another FUSE file system (gvfs).
 #define FUSE_USE_VERSION 31
 #include <dirent.h>
 #include <fcntl.h>
@@ -125,7 +127,29 @@ int Fd(const fuse_file_info* fi) {
     return static_cast<int>(fi->fh);
 }
 
+// Notes `line` in the name log, when one is asked for.
+void LogName(const std::string& line) {
+    if (g_state->faults.nameLog.empty()) return;
+    std::ofstream(g_state->faults.nameLog, std::ios::app) << line << '\n';
+}
+
+// A phone's refusal of what it can't do, as its MTP mount answers.
+int PhoneRefuses() {
+    return g_state->faults.phone ? -EOPNOTSUPP : 0;
+}
+
+std::string ParentOf(const std::string& path) {
+    return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string BaseOf(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
+}
+
 void* Init(fuse_conn_info* connection, fuse_config* config) {
+    // O_TRUNC reaches open() rather than coming as a truncation before it: a phone takes the
+    // one and refuses the other.
+    connection->want |= connection->capable & FUSE_CAP_ATOMIC_O_TRUNC;
     // A file's cached pages go only when a test's faults say so (keep_cache), not because
     // its time changed.
     connection->want &= ~FUSE_CAP_AUTO_INVAL_DATA;
@@ -186,6 +210,14 @@ int Rename(const char* from, const char* to, unsigned int flags) {
     if (const int error = CheckChange()) return error;
     if (flags != 0) return -EINVAL;
     if (g_state->faults.renameErrno != 0) return -g_state->faults.renameErrno;
+    LogName(std::string("rename\t") + from + "\t" + to);
+    if (g_state->faults.phone || g_state->faults.renameKeepsName) {
+        // An MTP move changes the folder only: the file keeps its name, and success is said.
+        const std::string moved = ParentOf(to) + BaseOf(from);
+        if (moved != from && rename(Full(from).c_str(), Full(moved.c_str()).c_str()) != 0)
+            return -errno;
+        return 0;
+    }
     struct stat moved {};
     struct stat replaced {};
     if (lstat(Full(from).c_str(), &moved) == 0 && lstat(Full(to).c_str(), &replaced) == 0 &&
@@ -196,6 +228,7 @@ int Rename(const char* from, const char* to, unsigned int flags) {
 
 int Chmod(const char* path, mode_t mode, fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
+    if (const int refused = PhoneRefuses()) return refused;
     return Result(fi != nullptr ? fchmod(Fd(fi), mode) : chmod(Full(path).c_str(), mode));
 }
 
@@ -206,6 +239,7 @@ int Chown(const char* path, uid_t user, gid_t group, fuse_file_info*) {
 
 int Truncate(const char* path, off_t size, fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
+    if (const int refused = PhoneRefuses()) return refused;
     const int cut =
         Result(fi != nullptr ? ftruncate(Fd(fi), size) : truncate(Full(path).c_str(), size));
     struct stat info {};
@@ -231,13 +265,19 @@ int Opened(const char* path, int fd, fuse_file_info* fi) {
 }
 
 int Open(const char* path, fuse_file_info* fi) {
-    if (const int error = (fi->flags & O_ACCMODE) == O_RDONLY ? Check() : CheckChange())
-        return error;
+    const bool writing = (fi->flags & O_ACCMODE) != O_RDONLY;
+    if (const int error = writing ? CheckChange() : Check()) return error;
+    if (writing && g_state->faults.refuseWrites) return -EOPNOTSUPP;
+    // An existing file is replaced by a new upload, or not written at all.
+    if (writing && (fi->flags & O_TRUNC) == 0)
+        if (const int refused = PhoneRefuses()) return refused;
     return Opened(path, open(Full(path).c_str(), BackingFlags(fi->flags)), fi);
 }
 
 int Create(const char* path, mode_t mode, fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
+    if (g_state->faults.refuseWrites) return -EOPNOTSUPP;
+    LogName(std::string("create\t") + path);
     const int fd = open(Full(path).c_str(), BackingFlags(fi->flags) | O_CREAT, mode);
     if (const int error = Opened(path, fd, fi)) return error;
     if (++g_state->created == g_state->faults.lyingFile) g_state->lyingInode = InodeOf(fd);
@@ -274,6 +314,9 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
         std::this_thread::sleep_for(std::chrono::microseconds(size * 1'000'000 / faults.writeRate));
     struct stat info {};
     if (fstat(Fd(fi), &info) != 0) return -errno;
+    // An upload goes on at its end only.
+    if (offset != info.st_size)
+        if (const int refused = PhoneRefuses()) return refused;
     // The card fills by the bytes of this write past the old end; a hole before them, left
     // by a write past the end, takes no room and must not cut more than the write holds.
     const auto end = static_cast<std::uint64_t>(offset) + size;
@@ -310,6 +353,7 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
 
 int Statfs(const char*, struct statvfs* info) {
     if (const int error = Check()) return error;
+    if (g_state->faults.statfsErrno != 0) return -g_state->faults.statfsErrno;
     if (statvfs(g_state->backing.c_str(), info) != 0) return -errno;
     if (const std::uint64_t advertised = g_state->faults.advertisedBytes; advertised > 0) {
         const std::uint64_t used = g_state->card ? g_state->card->used() : 0;
@@ -318,6 +362,8 @@ int Statfs(const char*, struct statvfs* info) {
         info->f_bfree = info->f_bavail =
             info->f_blocks - std::min<std::uint64_t>(used / WrappingCard::kBlock, info->f_blocks);
     }
+    // A device that gives no size.
+    if (g_state->faults.noSize) info->f_blocks = info->f_bfree = info->f_bavail = 0;
     return 0;
 }
 
@@ -333,6 +379,7 @@ int Release(const char*, fuse_file_info* fi) {
 
 int Fsync(const char*, int dataOnly, fuse_file_info* fi) {
     if (const int error = Check()) return error;
+    if (g_state->faults.phone) return 0;  // it does nothing there
     return Result(dataOnly != 0 ? fdatasync(Fd(fi)) : fsync(Fd(fi)));
 }
 
@@ -345,8 +392,17 @@ timespec Rounded(timespec time) {
     return {time.tv_sec - time.tv_sec % 2, 0};
 }
 
+off_t Lseek(const char*, off_t offset, int whence, fuse_file_info* fi) {
+    if (const int error = Check()) return error;
+    if (const int refused = PhoneRefuses()) return refused;
+    const off_t at = lseek(Fd(fi), offset, whence);
+    return at < 0 ? -errno : at;
+}
+
 int Utimens(const char* path, const timespec times[2], fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
+    if (const int refused = PhoneRefuses()) return refused;
+    if (g_state->faults.timesIgnored) return 0;
     timespec stored[2] = {times[0], times[1]};
     if (g_state->faults.roundTimes) {
         stored[0] = Rounded(times[0]);
@@ -359,8 +415,9 @@ int Utimens(const char* path, const timespec times[2], fuse_file_info* fi) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: %s BACKING_FOLDER MOUNT_POINT CONTROL_FILE COUNTS_FILE\n",
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr,
+                     "usage: %s BACKING_FOLDER MOUNT_POINT CONTROL_FILE COUNTS_FILE [SUBTYPE]\n",
                      argv[0]);
         return 2;
     }
@@ -393,9 +450,11 @@ int main(int argc, char** argv) {
     operations.fsync = Fsync;
     operations.fsyncdir = Fsyncdir;
     operations.utimens = Utimens;
+    operations.lseek = Lseek;
 
     // Foreground and single-threaded: the faults are counted in one place, call after call.
     std::vector<std::string> args = {argv[0], "-f", "-s", "-o", "fsname=trekvoz-faultfs", argv[2]};
+    if (argc == 6) args.insert(args.end() - 1, {"-o", std::string("subtype=") + argv[5]});
     std::vector<char*> pointers;
     pointers.reserve(args.size());
     for (std::string& arg : args) pointers.push_back(arg.data());

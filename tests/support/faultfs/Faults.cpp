@@ -44,6 +44,13 @@ std::string FormatFaults(const Faults& faults) {
     line("round_times", faults.roundTimes ? "1" : "0");
     line("write_rate", std::to_string(faults.writeRate));
     line("read_rate", std::to_string(faults.readRate));
+    line("phone", faults.phone ? "1" : "0");
+    line("rename_keeps_name", faults.renameKeepsName ? "1" : "0");
+    line("refuse_writes", faults.refuseWrites ? "1" : "0");
+    line("no_size", faults.noSize ? "1" : "0");
+    line("statfs_errno", std::to_string(faults.statfsErrno));
+    line("times_ignored", faults.timesIgnored ? "1" : "0");
+    line("name_log", faults.nameLog);
     line("keep_cache", faults.keepCache ? "1" : "0");
     line("wrap_capacity", std::to_string(faults.wrapCapacity));
     line("advertised_bytes", std::to_string(faults.advertisedBytes));
@@ -80,6 +87,20 @@ Faults ParseFaults(std::string_view text) {
             faults.writeRate = Number(value);
         else if (key == "read_rate")
             faults.readRate = Number(value);
+        else if (key == "phone")
+            faults.phone = value == "1";
+        else if (key == "rename_keeps_name")
+            faults.renameKeepsName = value == "1";
+        else if (key == "refuse_writes")
+            faults.refuseWrites = value == "1";
+        else if (key == "no_size")
+            faults.noSize = value == "1";
+        else if (key == "statfs_errno")
+            faults.statfsErrno = static_cast<int>(Number(value));
+        else if (key == "times_ignored")
+            faults.timesIgnored = value == "1";
+        else if (key == "name_log")
+            faults.nameLog = std::string(value);
         else if (key == "keep_cache")
             faults.keepCache = value == "1";
         else if (key == "wrap_capacity")

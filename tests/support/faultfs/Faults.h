@@ -30,6 +30,20 @@ struct Faults {
     bool roundTimes = false;      // times are stored rounded down to 2 s, as FAT stores them
     std::uint64_t writeRate = 0;  // bytes per second that writes take; 0: no delay
     std::uint64_t readRate = 0;   // bytes per second that reads take; 0: no delay
+    // A phone as the desktop's MTP mount shows it (gvfs): times and modes refused, a write
+    // only at a file's end, no truncation, an existing file opened for writing only with
+    // O_TRUNC, no seek for data or holes (all ENOTSUP), fsync doing nothing, and a rename
+    // answered as renameKeepsName does.
+    bool phone = false;
+    // A rename answers success and moves the file to the new name's folder under its old name.
+    bool renameKeepsName = false;
+    bool refuseWrites = false;  // every create or open for writing fails with EOPNOTSUPP
+    bool noSize = false;        // statfs reports 0 total and 0 available blocks
+    int statfsErrno = 0;        // statfs fails with it
+    bool timesIgnored = false;  // times set are answered with success and not stored
+    // A file that gets a line for every name created ("create\t/a") or renamed
+    // ("rename\t/a\t/b"), paths in the mount.
+    std::string nameLog;
     // Files keep the kernel's cache of their pages from one open to the next, so only a read
     // that drops them or reads with O_DIRECT reaches the file system.
     bool keepCache = false;
