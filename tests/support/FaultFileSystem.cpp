@@ -34,7 +34,7 @@ FaultFileSystem::FaultFileSystem(std::string backing, std::string mountPoint, st
     Set(Faults());
     // Leaks of libfuse at exit are none of the tests' business.
     std::vector<std::string> command{program, std::move(backing), mountPoint_, control_, counts_};
-    if (!subtype.empty()) command.push_back(subtype);
+    if (!subtype.empty()) command.push_back(std::move(subtype));
     process_ = std::make_unique<ChildProcess>(
         std::move(command), log_, std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0"});
     mounted_ = WaitForMount(mountPoint_, [this] { return process_->Running(); });
