@@ -51,6 +51,11 @@ class BenchDialogs final : public platform::Dialogs {
         messages.push_back(text);
         return false;
     }
+    bool confirm(const std::string& text, const std::string&, const std::string&,
+                 const std::string&) override {
+        messages.push_back(text);
+        return false;
+    }
 };
 
 // Wall-clock seconds that `work` takes.

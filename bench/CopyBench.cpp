@@ -260,6 +260,23 @@ void MountSlowDevices(Devices& devices, const fs::path& work, const SlowDevices&
               slow.writeRate);
 }
 
+// The card on its own, before any copy: one stream of as many bytes as a run writes, from
+// memory, then synced; the rate the card's goal is set against is only fair if it gets this.
+void PrintCardRate(const Source& source, const fs::path& cardFolder, const SlowDevices& slow) {
+    const std::string bytes(source.fileBytes * source.files.size(), 'z');
+    const fs::path probe = cardFolder / "rate-probe";
+    const double seconds = bench::SecondsOf([&] {
+        bench::WriteFile(probe, bytes);
+        bench::SyncFileSystem(cardFolder);
+    });
+    Drop(probe, cardFolder);
+    std::printf(
+        "the card on its own takes a stream of %zu MB from memory at %.1f MB/s (set to %llu "
+        "MB/s)\n",
+        bytes.size() >> 20, static_cast<double>(bytes.size()) / (1 << 20) / seconds,
+        static_cast<unsigned long long>(slow.writeRate >> 20));
+}
+
 // The four ways of copying side by side, run after run, and what each left.
 struct Results {
     std::vector<double> cp, plain, careful, checked;  // seconds of (a) to (d)
@@ -429,6 +446,8 @@ int main(int argc, char** argv) {
     });
     std::printf("made %d files of %d MB of random bytes and their playlist in %.2f s\n", fileCount,
                 megabytes, made);
+
+    if (slow) PrintCardRate(source, devices.destinationFolder, *slow);
 
     QApplication app(argc, argv);
     const fs::path destination = devices.destinationFolder / "destination";

@@ -16,6 +16,7 @@ struct CopyOptions {
     bool translit = false;       // "Перевести все названия в транслит"
     bool prefixed = false;  // "Озаглавить группу файлов именем плейлиста"
     bool checkOnCard = true;  // "Проверять файлы на карте после записи"
+    bool deleteRemoved = false;  // "Удалить с карты песни, которых нет в плейлисте"
 };
 
 // The sub-folder a run of the playlist makes in DestFolder (not empty), card-safe.

@@ -66,6 +66,8 @@ struct CopyPlan {
     std::vector<PlanItem> items;
     std::vector<CardPlaylist> playlists;      // card-safe names, placed in the folder
     platform::DestinationTraits destination;  // what the folder's mount can do
+    // Songs the playlist no longer lists were deleted from the folder before the first write.
+    bool deletedFromFolder = false;
 };
 
 // The plan for the entries a run copies (found, passing the mp3 filter), in list order.

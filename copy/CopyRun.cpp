@@ -1,12 +1,16 @@
 #include "copy/CopyRun.h"
 
+#include "copy/CardDeletions.h"
+#include "copy/CopyEnableRule.h"
 #include "copy/CopyMessages.h"
 #include "copy/CopyReport.h"
+#include "copy/DeletionTexts.h"
 #include "copy/PlanPlaylists.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
+#include "platform/system/WorkFolder.h"
 
 namespace trekvoz {
 
@@ -31,6 +35,7 @@ void CopyRun::Start() {
         // Nothing was copied and the controls were never held. A sub-folder made by now
         // stays on the card; the next run of this playlist goes on in it.
         if (!subfolder_.empty()) state_.UnfinishedRunFolders.insert(subfolder_);
+        work_.reset();
         running_ = false;
         return;
     }
@@ -79,6 +84,7 @@ bool CopyRun::Prepare() {
     // Unchecked, the copies go by the kernel's copy and are not hashed: the card's record
     // then knows no hash of them.
     writer_.ReadBackEachFile(options.checkOnCard);
+    if (options.deleteRemoved && !KeepInStep(options)) return false;
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
@@ -90,9 +96,56 @@ bool CopyRun::Prepare() {
             return EndBeforeCopying(*message);
         }
     }
-    platform::RemoveLeftoverTempFiles(plan_.folder);
+    // Before anything else is written into the folder; a destination that can't rename has
+    // its files written once under their own names, and no use for one.
+    if (plan_.destination.canRename)
+        work_.emplace(plan_.folder);
+    else
+        platform::RemoveLeftoverTempFiles(plan_.folder);
     if (const std::optional<std::string> message = WritePlanPlaylists(plan_, writer_))
         return EndBeforeCopying(*message);
+    return true;
+}
+
+bool CopyRun::KeepInStep(const CopyOptions& options) {
+    const std::string playlist(platform::NamePart(state_.PlaylistFile));
+    std::vector<RecordedSong> recorded;
+    for (const RecordedFile* file : record_.Files())
+        recorded.push_back(
+            {file->name, file->size, file->playlists, file->source.path, file->hash});
+    const Deletions chosen =
+        ChooseDeletions(recorded, plan_, state_.tracks(), playlist, !state_.PlaylistFile.empty());
+    if (chosen.nothingDeleted) {
+        deletionReport_ = chosen.nothingDeleted == NothingDeleted::NotFromPlaylist
+                              ? kNothingDeletedNotFromPlaylist
+                              : kNothingDeletedMissingEntries;
+        return true;
+    }
+    // A song another playlist still lists stays, for that one alone.
+    for (const RecordedSong& song : chosen.otherPlaylists) {
+        RecordedFile kept = *record_.Find(song.name);
+        std::erase(kept.playlists, playlist);
+        record_.Put(std::move(kept));
+    }
+    if (chosen.files.empty()) return true;
+    std::vector<std::string> names;
+    for (const RecordedSong& song : chosen.files) names.push_back(song.name);
+    if (!dialogs_.confirm(DeletionQuestion(names.size()), DeletionDetail(names),
+                          std::string(kDeleteAnswer), std::string(kKeepAnswer))) {
+        // What the run writes must then fit the free space alone.
+        if (CopyAllowed(BytesToWrite(state_, options), state_.FreeSpaceMB)) return true;
+        window_.ShowReport(std::string(kNoRoomWithoutDeleting));
+        return false;
+    }
+    const DeletionResult deleted = DeleteChosen(plan_.folder, chosen.files);
+    for (const std::string& name : deleted.deleted) record_.Remove(name);
+    if (!deleted.deleted.empty()) {
+        deletionReport_ = DeletedLines(deleted.deleted);
+        plan_.deletedFromFolder = true;
+    }
+    if (deleted.failure)
+        return EndBeforeCopying("Произошла ошибка при удалении песен с карты: " +
+                                CauseText(*deleted.failure));
     return true;
 }
 
@@ -155,10 +208,13 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
                             CauseText(outcome.playlistsNotUpdated->error));
     }
     End(outcome.Completed());
-    window_.ShowReport(RunReport(plan_, outcome, numbers_));
+    std::string report = RunReport(plan_, outcome, numbers_);
+    if (!deletionReport_.empty()) report = deletionReport_ + "\n" + report;
+    window_.ShowReport(report);
 }
 
 void CopyRun::End(bool completed) {
+    work_.reset();
     window_.EndCopyPhase(completed);
     if (!subfolder_.empty()) {
         if (completed)

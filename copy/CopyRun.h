@@ -14,6 +14,7 @@
 #include "copy/RunProgress.h"
 #include "core/ProgramState.h"
 #include "platform/system/Dialogs.h"
+#include "platform/system/WorkFolder.h"
 
 namespace trekvoz {
 
@@ -71,6 +72,9 @@ class CopyRun final : private CopyProgress {
     bool Prepare();
     // The sub-folder could not be made: the message of the first write into it, which would
     // fail; nothing when nothing is written there.
+    // Keeping the card in step with the playlist: the songs it no longer lists deleted once the
+    // user agrees, before anything is written. False when the run ends here.
+    bool KeepInStep(const CopyOptions& options);
     std::optional<std::string> UnmadeFolderMessage(const platform::CopyError& error) const;
     // The card refused what comes before the first file: its message, then the report says so.
     // False, for Prepare() to return.
@@ -88,8 +92,9 @@ class CopyRun final : private CopyProgress {
     CopyRunWindow& window_;
     platform::Dialogs& dialogs_;
     const platform::NumberFormat numbers_;
-    std::string saved_;      // DestFolder when the run began
-    std::string subfolder_;  // the sub-folder this run writes into, if any
+    std::string saved_;           // DestFolder when the run began
+    std::string subfolder_;       // the sub-folder this run writes into, if any
+    std::string deletionReport_;  // what the deletions leave in the report, before the rest
     bool running_ = false;
     // What the worker posts to the window's thread holds this only weakly, so a call that
     // arrives after the run is gone does nothing.
@@ -97,9 +102,10 @@ class CopyRun final : private CopyProgress {
     CopyPlan plan_;
     platform::CardWriter writer_;
     KeptCardRecord* records_;
-    CardRecord record_;                   // the card's record when the run began
-    RunProgress final_;                   // once the worker is gone
-    std::unique_ptr<CopyWorker> worker_;  // last: it reads the plan until it is gone
+    CardRecord record_;                         // the card's record when the run began
+    std::optional<platform::WorkFolder> work_;  // from before the first write to the end
+    RunProgress final_;                         // once the worker is gone
+    std::unique_ptr<CopyWorker> worker_;        // last: it reads the plan until it is gone
 };
 
 }  // namespace trekvoz

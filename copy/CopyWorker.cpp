@@ -6,6 +6,7 @@
 
 #include "convert/StagingFile.h"
 #include "copy/FlusherPool.h"
+#include "copy/FolderOrder.h"
 #include "copy/PlanPlaylists.h"
 #include "copy/RunRecord.h"
 #include "platform/system/MountInfo.h"
@@ -141,6 +142,7 @@ void CopyWorker::Run(const std::stop_token& stop) {
     const bool givenUp = std::ranges::any_of(outcome.failures, [](const auto& failure) {
         return failure.second.cause == CopyCause::GivenUp;
     });
+    if (GoingOn(stop, outcome)) PutFolderInOrder(outcome);
     // Files are left uncopied after an ending failure too; that failure is what ended it.
     outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
     // A card that loses data is written no more: what it would keep is not to be trusted.
@@ -154,6 +156,14 @@ void CopyWorker::Run(const std::stop_token& stop) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     outcome.writtenBytes = takenBytes_;
     progress_.Finished(std::move(outcome));
+}
+
+void CopyWorker::PutFolderInOrder(RunOutcome& outcome) const {
+    // A card that refused a rename can't be put in order by renames.
+    if (!plan_.destination.canRename || writer_.WritesDirectly()) return;
+    const std::optional<OrderFailure> failed =
+        PutInOrder(plan_.folder, FilesToPutInOrder(plan_, outcome.items, before_));
+    if (failed) outcome.endingFailure = EndingFailure{failed->item, failed->error};
 }
 
 void CopyWorker::StartEncoders() {

@@ -72,6 +72,9 @@ class CopyWorker final {
     void CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOutcome& outcome);
     void CopyItem(std::size_t index, const std::stop_token& stop, FlusherPool& pool,
                   RunOutcome& outcome);
+    // After files were added to a folder that held the plan's files already: the plan's files
+    // put in plan order there. A failure ends the run.
+    void PutFolderInOrder(RunOutcome& outcome) const;
     // Takes in what the flushers have done.
     void TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome);
     // An item's copy is over, one way or another: its result recorded, and a failure of its

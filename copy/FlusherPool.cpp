@@ -87,7 +87,7 @@ bool FlusherPool::Hand(std::size_t item, platform::ReplacingFile file,
         std::unique_lock lock(mutex_);
         changed_.wait(lock, stop_, [this] { return inFlightFiles_ < kMaxFiles; });
         if (GivingUp()) return false;  // `file` goes, and its temporary file
-        queue_.push_back(Job{item, std::move(file), std::move(written), unsettled});
+        queue_.push_back(Job{item, std::move(file), std::move(written), unsettled, handed_++});
         ++inFlightFiles_;
         inFlightBytes_ += unsettled;
     }
@@ -112,14 +112,17 @@ void FlusherPool::Flusher() {
         if (queue_.empty()) return;
         Done done;
         std::uint64_t unsettled = 0;
+        std::uint64_t turn = 0;
         {
             Job job = std::move(queue_.front());
             queue_.pop_front();
             lock.unlock();
             done = PutInPlace(job);
             unsettled = job.unsettled;
+            turn = job.turn;
         }  // a copy not put in place is removed here, before anyone hears it is done
         lock.lock();
+        EndTurn(turn);
         --inFlightFiles_;
         inFlightBytes_ -= unsettled;
         done_.push_back(done);
@@ -139,6 +142,7 @@ FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
         check_.ReadBy(how);
         if (!done.result.ok()) return done;
     }
+    AwaitTurn(job.turn);
     // A stop discards what has not taken its name yet, even what is on the medium already.
     if (GivingUp()) return {job.item, platform::GivenUpCopy()};
     done.result = file.Commit();
@@ -149,6 +153,17 @@ FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
     // Nothing more goes onto a card that loses what it takes.
     if (done.cardLostData) cardLostData_.store(true);
     return done;
+}
+
+void FlusherPool::AwaitTurn(std::uint64_t turn) {
+    std::unique_lock lock(mutex_);
+    // The jobs before it were taken from the queue earlier, each by a flusher of its own.
+    changed_.wait(lock, stop_, [&] { return nextTurn_ == turn; });
+}
+
+void FlusherPool::EndTurn(std::uint64_t turn) {
+    doneOutOfTurn_.insert(turn);
+    while (doneOutOfTurn_.erase(nextTurn_) != 0) ++nextTurn_;
 }
 
 }  // namespace trekvoz

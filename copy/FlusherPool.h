@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <thread>
 #include <vector>
@@ -24,6 +25,8 @@ namespace trekvoz {
 // files: each is flushed to the medium, read back when the run checks the card, renamed over
 // its target, closed (so its lock holds until it has its name) and its folder flushed. A
 // stop, or a card that loses data it had taken, discards every copy not yet renamed.
+// The flushes and read-backs overlap, the renames keep the order the copies were handed over
+// in: a card's folder stores new names in the order they come.
 //
 // It also keeps small what is on its way to the medium, so that a stop never waits long for
 // a flush it can't cut short: at most kMaxFiles copies, and, with the unsettled bytes of the
@@ -83,6 +86,7 @@ class FlusherPool final {
         platform::ReplacingFile file;
         platform::ContentDigest written;
         std::uint64_t unsettled;
+        std::uint64_t turn;  // its place in the order of the renames
     };
     class CheckPace;
     using Clock = std::chrono::steady_clock;
@@ -91,6 +95,10 @@ class FlusherPool final {
     Done PutInPlace(Job& job);
     // On the run's stop, or once the card has lost data it had taken.
     bool GivingUp() const;
+    // Waits until every job handed over before this one is done, or for the stop.
+    void AwaitTurn(std::uint64_t turn);
+    // The job is done, renamed or not; the lock is held.
+    void EndTurn(std::uint64_t turn);
     // What may be on its way to the medium; the lock is held.
     std::uint64_t Budget(std::uint64_t unsettled) const;
     double SecondsSinceTheFirstWrite() const;  // the lock is held
@@ -105,6 +113,9 @@ class FlusherPool final {
     std::deque<Job> queue_;
     std::vector<Done> done_;
     std::size_t inFlightFiles_ = 0;  // handed over, not yet done
+    std::uint64_t handed_ = 0;       // jobs handed over, in all
+    std::uint64_t nextTurn_ = 0;     // the first job not yet done
+    std::set<std::uint64_t> doneOutOfTurn_;
     std::uint64_t inFlightBytes_ = 0;
     std::uint64_t written_ = 0;                    // by the worker, in all
     std::optional<Clock::time_point> firstWrite_;  // when the first chunk began

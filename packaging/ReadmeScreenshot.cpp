@@ -33,6 +33,11 @@ class AnsweringDialogs final : public trekvoz::platform::Dialogs {
         Fail(text);
         return false;
     }
+    bool confirm(const std::string& text, const std::string&, const std::string&,
+                 const std::string&) override {
+        Fail(text);
+        return false;
+    }
 
     bool failed() const { return failed_; }
 

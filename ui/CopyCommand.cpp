@@ -10,6 +10,7 @@ CopyOptions TForm1::Options() const {
     CopyOptions options;
     options.writeMpl = CheckBox1.isChecked();
     options.writeM3u8 = WriteM3u8Box.isChecked();
+    options.deleteRemoved = DeleteRemovedBox.isChecked();
     options.makeSubfolder = CheckBox2.isChecked();
     options.translit = CheckBox4.isChecked();
     options.prefixed = CheckBox5.isChecked();

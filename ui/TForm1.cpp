@@ -90,10 +90,10 @@ void TForm1::BuildControls() {
     font.setPixelSize(10);
     setFont(font);
     move(132, 140);
-    // Taller than the designed 503 by the row of the M3U8 option below Label6, and by the
-    // progress area below that with «Извлечь карту» under its report; nothing above them
-    // moves.
-    setFixedSize(673, 712);
+    // Taller than the designed 503 by the row of the M3U8 option below Label6, the row of the
+    // deletion option below that, and the progress area with «Извлечь карту» under its
+    // report; nothing above them moves.
+    setFixedSize(673, 736);
 
     PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
     PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
@@ -128,8 +128,11 @@ void TForm1::BuildControls() {
     PlaceCheckBox(WriteM3u8Box, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
     PlaceCheckBox(CheckOnCardBox, *this, "Проверять файлы на карте после записи",
                   folders_.CheckOnCard(), 322, 500, 300, 17);
+    // Off at every start: deleting is asked for each time anew.
+    PlaceCheckBox(DeleteRemovedBox, *this, "Удалить с карты песни, которых нет в плейлисте", false,
+                  16, 524, 330, 17);
     // The progress area below everything else.
-    Place(ProgressArea, *this, 0, 524, width(), height() - 524);
+    Place(ProgressArea, *this, 0, 548, width(), height() - 548);
 
     const std::pair<QWidget*, const char*> designedNames[] = {
         {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
@@ -145,6 +148,7 @@ void TForm1::BuildControls() {
         {&WriteM3u8Box, "WriteM3u8Box"},
         {&CheckOnCardBox, "CheckOnCardBox"},
         {&ToWriteLabel, "ToWriteLabel"},
+        {&DeleteRemovedBox, "DeleteRemovedBox"},
     };
     NameControls(designedNames);
     NameControls(addedNames);
@@ -166,9 +170,9 @@ void TForm1::BuildControls() {
 }
 
 std::vector<QWidget*> TForm1::DesignedControls() {
-    return {&Button1,   &StringGrid1, &Button2, &Button3,      &Button4,
-            &Button5,   &CheckBox1,   &Button6, &CheckBox2,    &CheckBox3,
-            &CheckBox4, &CheckBox5,   &Button7, &WriteM3u8Box, &CheckOnCardBox};
+    return {&Button1,   &StringGrid1,  &Button2,        &Button3,         &Button4,   &Button5,
+            &CheckBox1, &Button6,      &CheckBox2,      &CheckBox3,       &CheckBox4, &CheckBox5,
+            &Button7,   &WriteM3u8Box, &CheckOnCardBox, &DeleteRemovedBox};
 }
 
 void TForm1::ConnectHandlers() {
@@ -177,7 +181,7 @@ void TForm1::ConnectHandlers() {
          {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
         connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
     for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5,
-                           &WriteM3u8Box, &CheckOnCardBox})
+                           &WriteM3u8Box, &CheckOnCardBox, &DeleteRemovedBox})
         connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
 
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -196,6 +200,8 @@ void TForm1::ConnectHandlers() {
     // Kept from one start to the next, as the user left it.
     connect(&CheckOnCardBox, &QCheckBox::toggled, this,
             [this](bool check) { folders_.RememberCheckOnCard(check); });
+    // The space the deletions free counts only while it is checked.
+    connect(&DeleteRemovedBox, &QCheckBox::toggled, this, [this] { ApplyCopyEnableRule(); });
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
     connect(&ProgressArea.StopButton(), &QPushButton::clicked, this, &TForm1::StopButtonClick);
 }

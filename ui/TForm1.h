@@ -177,6 +177,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     QPushButton Button7;
     QCheckBox WriteM3u8Box;
     QCheckBox CheckOnCardBox;  // "Проверять файлы на карте после записи"
+    QCheckBox DeleteRemovedBox;  // "Удалить с карты песни, которых нет в плейлисте"
     platform::ElidedLabel ToWriteLabel;
     CopyProgressArea ProgressArea;
 

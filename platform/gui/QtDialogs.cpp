@@ -72,4 +72,17 @@ bool QtDialogs::question(const std::string& text, const std::string& yes, const 
     return box.clickedButton() == yesButton;
 }
 
+bool QtDialogs::confirm(const std::string& text, const std::string& detail, const std::string& yes,
+                        const std::string& no) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("trekvoz"), Utf8(text),
+                    QMessageBox::NoButton, owner_);
+    QPushButton* const yesButton = box.addButton(Utf8(yes), QMessageBox::AcceptRole);
+    QPushButton* const noButton = box.addButton(Utf8(no), QMessageBox::RejectRole);
+    box.setDetailedText(Utf8(detail));
+    box.setDefaultButton(yesButton);
+    box.setEscapeButton(noButton);
+    box.exec();
+    return box.clickedButton() == yesButton;
+}
+
 }  // namespace trekvoz::platform

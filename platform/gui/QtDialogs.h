@@ -19,6 +19,8 @@ class QtDialogs final : public Dialogs {
     void showMessage(const std::string& text) override;
     void messageBox(const std::string& text) override;
     bool question(const std::string& text, const std::string& yes, const std::string& no) override;
+    bool confirm(const std::string& text, const std::string& detail, const std::string& yes,
+                 const std::string& no) override;
 
   private:
     QPointer<QWidget> owner_;

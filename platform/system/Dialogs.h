@@ -30,6 +30,12 @@ class Dialogs {
     // a box closed without an answer).
     virtual bool question(const std::string& text, const std::string& yes,
                           const std::string& no) = 0;
+
+    // A question before an action the user asked for, caption "trekvoz": `yes` is the answer
+    // Enter gives, `no` the one Escape and closing the box give. `detail` is shown in the
+    // box's details, one item a line.
+    virtual bool confirm(const std::string& text, const std::string& detail, const std::string& yes,
+                         const std::string& no) = 0;
 };
 
 }  // namespace trekvoz::platform

@@ -13,8 +13,10 @@
 
 #include "platform/system/Ascii.h"
 #include "platform/system/DirHandle.h"
+#include "platform/system/PathParts.h"
 #include "platform/system/RegularFile.h"
 #include "platform/system/TargetFile.h"
+#include "platform/system/WorkFolder.h"
 
 namespace trekvoz::platform {
 
@@ -23,12 +25,6 @@ namespace {
 // A short fixed-length name: one derived from the target could exceed the name limit.
 constexpr std::string_view kTempPrefix = ".trekvoz-";
 constexpr std::size_t kTempRandomLength = 6;  // mkostemp's XXXXXX
-
-bool IsTempName(std::string_view name) {
-    if (!name.starts_with(kTempPrefix) || name.size() != kTempPrefix.size() + kTempRandomLength)
-        return false;
-    return std::ranges::all_of(name.substr(kTempPrefix.size()), IsAsciiAlphanumeric);
-}
 
 // Removes `path` when nobody holds a lock on it; the lock is held until it is gone.
 void RemoveIfUnlocked(const std::string& path) {
@@ -54,11 +50,17 @@ CopyError CantRenameHere() {
 
 }  // namespace
 
+bool IsTempFileName(std::string_view name) {
+    if (!name.starts_with(kTempPrefix) || name.size() != kTempPrefix.size() + kTempRandomLength)
+        return false;
+    return std::ranges::all_of(name.substr(kTempPrefix.size()), IsAsciiAlphanumeric);
+}
+
 Expected<ReplacingFile> ReplacingFile::Create(std::string target) {
     const Expected<TargetState> state = CheckTarget(target);
     if (!state.ok()) return state.error();
     const std::string folder = FolderOf(target);
-    std::string tempPath = folder + std::string(kTempPrefix) + "XXXXXX";
+    std::string tempPath = TempFolderFor(folder) + std::string(kTempPrefix) + "XXXXXX";
     UniqueFd fd(mkostemp(tempPath.data(), O_CLOEXEC));
     if (!fd.valid()) return TargetError(errno, folder, TargetCall::OpenForWriting);
     // Nobody else knows the name yet, so the lock is ours at once. Where the file system has
@@ -101,7 +103,12 @@ CopyResult ReplacingFile::Commit() {
     // Some mounts answer a rename with success and move the file under its old name (gvfs's
     // MTP backend): a rename counts once the old name is gone and the new one there. The
     // stray file goes with this object.
-    if (!Renamed(tempPath_, target_)) return CantRenameHere();
+    if (!Renamed(tempPath_, target_)) {
+        // Written in the work folder, it came out into the target's folder under its old name.
+        const std::string stray = folder + std::string(NamePart(tempPath_));
+        if (stray != tempPath_) (void)unlink(stray.c_str());
+        return CantRenameHere();
+    }
     tempPath_.clear();
     if (!fd_.close()) return TargetError(errno, folder);
     return SyncFolderOf(target_);
@@ -113,7 +120,7 @@ void RemoveLeftoverTempFiles(const std::string& folder) {
     std::string prefix = folder;
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     while (const dirent* item = readdir(dir.get()))
-        if (IsTempName(item->d_name)) RemoveIfUnlocked(prefix + item->d_name);
+        if (IsTempFileName(item->d_name)) RemoveIfUnlocked(prefix + item->d_name);
 }
 
 }  // namespace trekvoz::platform

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/system/CopyError.h"
 #include "platform/system/UniqueFd.h"
 
 namespace trekvoz::platform {
 
-// The new content of a file, written to a temporary file in the target's folder and renamed
-// over the target by Commit(). Left uncommitted, it removes the temporary file, so a failure
+// The new content of a file, written to a temporary file in the work folder of the target's
+// folder (WorkFolder; beside the target when there is none) and renamed over the target by
+// Commit(). Left uncommitted, it removes the temporary file, so a failure
 // leaves no partial file and whatever was at the target untouched.
 //
 // The temporary file is locked (flock) from its creation until it has its name and is
@@ -49,6 +51,9 @@ class ReplacingFile final {
     UniqueFd fd_;
     bool flushed_ = false;
 };
+
+// Whether `name` is one of the temporary files' names.
+bool IsTempFileName(std::string_view name);
 
 // Removes the temporary files of cut-off copies from `folder`: ours by their name, and
 // unlocked, so no copy is writing them. Best effort: what can't be removed stays.

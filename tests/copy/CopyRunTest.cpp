@@ -48,7 +48,7 @@ class RecordingWindow final : public CopyRunWindow {
     explicit RecordingWindow(ProgramState& state) : state_(state) {}
 
     bool writeMpl = false, writeM3u8 = false, makeSubfolder = false, translit = false,
-         prefixed = false, checkOnCard = true;
+         prefixed = false, checkOnCard = true, deleteRemoved = false;
     Lines calls;
     std::string report;
     bool Completed() const { return !calls.empty() && calls.back() == "end"; }
@@ -61,6 +61,7 @@ class RecordingWindow final : public CopyRunWindow {
         options.translit = translit;
         options.prefixed = prefixed;
         options.checkOnCard = checkOnCard;
+        options.deleteRemoved = deleteRemoved;
         return options;
     }
     void UncheckMakeSubfolder() override {
@@ -652,6 +653,104 @@ TEST_F(CopyRunTest, LeftoversOfACutOffCopyGoButNotOneBeingWritten) {
     RunOnce();
     EXPECT_EQ(TempDir::Names(card),
               (Lines{".trekvoz-Xy34Zw", ".trekvoz-notours", ".trekvoz.json", "a.mp3"}));
+}
+
+// The run's work folder: swept like the folder at the start, gone at the end unless a copy
+// that is still being written keeps it.
+TEST_F(CopyRunTest, TheWorkFolderIsSweptAtTheStartAndGoesAtTheEnd) {
+    dir.write("card/.trekvoz-work/.trekvoz-Ab12Cd", "cut off");
+    Found("a.mp3");
+    RunOnce();
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3"}));
+
+    const std::string held = dir.write("card/.trekvoz-work/.trekvoz-Xy34Zw", "being written");
+    const platform::UniqueFd lock(open(held.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(lock.get(), LOCK_EX), 0);
+    Found("b.mp3");
+    RunOnce();
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz-work", ".trekvoz.json", "a.mp3", "b.mp3"}));
+    EXPECT_EQ(TempDir::Names(card + "/.trekvoz-work"), (Lines{".trekvoz-Xy34Zw"}));
+}
+
+// Kept in step: a song the playlist no longer lists goes once the user agrees, and the report
+// says so; «Не удалять» keeps it, and a list with a missing entry deletes nothing.
+TEST_F(CopyRunTest, ASongThePlaylistNoLongerListsIsDeletedOnceAgreed) {
+    for (const char* song : {"a.mp3", "b.mp3", "c.mp3"}) Found(song);
+    RunOnce();
+    ASSERT_TRUE(window.Completed());
+    window.deleteRemoved = true;
+    state.FreeSpaceMB = 1000;  // what is written fits without deleting
+    const auto listOf = [&](const Lines& songs) {
+        state.Tracks.emplace();
+        for (const std::string& song : songs) Found(song);
+    };
+
+    listOf({"a.mp3", "c.mp3"});
+    AddMissingEntry(state.tracks(), "E:\\Music\\b.mp3");
+    RunOnce();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(window.report.rfind("Ничего не удалено: в списке есть ненайденные файлы.\n", 0), 0u)
+        << window.report;
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3", "b.mp3", "c.mp3"}));
+
+    listOf({"a.mp3", "c.mp3"});
+    dialogs.AnswerQuestion(false);
+    RunOnce();
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3", "b.mp3", "c.mp3"}));
+
+    listOf({"a.mp3", "c.mp3"});
+    dialogs.AnswerQuestion(true);
+    RunOnce();
+    const Message asked{Kind::Question,
+                        "Удалить с карты 1 песню, которых больше нет в плейлисте? [Удалить | "
+                        "Не удалять]",
+                        "b.mp3"};
+    EXPECT_EQ(dialogs.TakeMessages(), (std::vector<Message>{asked, asked}));
+    EXPECT_EQ(window.report.rfind("Удалено с карты: 1\nb.mp3\n", 0), 0u) << window.report;
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3", "c.mp3"}));
+    EXPECT_EQ(ReadCardRecord(card + "/").Find("b.mp3"), nullptr);
+}
+
+// A symbolic link under the work folder's name is not the work folder: nothing it leads to is
+// swept or moved, and the run writes beside its targets.
+TEST_F(CopyRunTest, ALinkUnderTheWorkFoldersNameIsLeftAlone) {
+    const std::string elsewhere = dir.mkdir("elsewhere");
+    dir.write("elsewhere/.trekvoz-Ab12Cd", "not on the card");
+    dir.write("elsewhere/song.mp3", "not on the card");
+    ASSERT_EQ(symlink(elsewhere.c_str(), (card + "/.trekvoz-work").c_str()), 0);
+    Found("a.mp3");
+    RunOnce();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz-work", ".trekvoz.json", "a.mp3"}));
+    EXPECT_EQ(TempDir::Names(elsewhere), (Lines{".trekvoz-Ab12Cd", "song.mp3"}));
+}
+
+// A destination reached through a symbolic link: the work folder is made in the folder it
+// leads to, and goes at the end.
+TEST_F(CopyRunTest, ADestinationThroughASymbolicLinkHasItsWorkFolderOnTheCard) {
+    const std::string link = dir.at("link");
+    ASSERT_EQ(symlink(card.c_str(), link.c_str()), 0);
+    state.DestFolder = link;
+    Found("a.mp3");
+    RunOnce();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_TRUE(window.Completed());
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3"}));
+}
+
+// A card pulled while the folder was put in order leaves whole files in the work folder under
+// their own names: the next run puts them back, and keeps what has a name in the folder.
+TEST_F(CopyRunTest, WholeFilesACutOffRunLeftInTheWorkFolderArePutBack) {
+    dir.write("card/.trekvoz-work/a.mp3", "a whole song");
+    dir.write("card/.trekvoz-work/c.mp3", "an older c");
+    dir.write("card/c.mp3", "c");
+    Found("b.mp3");
+    RunOnce();
+    EXPECT_EQ(TempDir::Names(card),
+              (Lines{".trekvoz-work", ".trekvoz.json", "a.mp3", "b.mp3", "c.mp3"}));
+    EXPECT_EQ(TempDir::read(card + "/a.mp3"), "a whole song");
+    EXPECT_EQ(TempDir::read(card + "/c.mp3"), "c");
+    EXPECT_EQ(TempDir::Names(card + "/.trekvoz-work"), (Lines{"c.mp3"}));
 }
 
 TEST_F(CopyRunTest, EmptyListStillCreatesSubfolderAndPlaylist) {

@@ -52,10 +52,28 @@ ExfatCard::ExfatCard(const std::string& folder, std::uint64_t bytes)
     // The exFAT driver over FUSE takes a block device, not an image file.
     if (!step({"losetup", "--find", "--show", image_})) return;
     device_ = output.substr(0, output.find('\n'));
-    if (!step({"mount.exfat-fuse", device_, mountPoint_})) return;
+    (void)Mount();
+}
+
+bool ExfatCard::Mount() {
+    std::string output;
+    if (!Run({"mount.exfat-fuse", device_, mountPoint_}, output)) {
+        error_ = "mount.exfat-fuse failed or is not installed: " + output;
+        return false;
+    }
     // The driver goes to the background once it has mounted, or soon after.
     mounted_ = WaitForMount(mountPoint_, [] { return true; });
     if (!mounted_) error_ = "the exFAT card did not mount on " + mountPoint_;
+    return mounted_;
+}
+
+bool ExfatCard::Unmount() {
+    // The driver writes what it holds before the unmount returns (a FUSE mount of a block
+    // device waits for it); the loop device's cache then goes to the image.
+    mounted_ = false;
+    if (umount2(mountPoint_.c_str(), 0) != 0) return false;
+    const platform::UniqueFd device(open(device_.c_str(), O_RDONLY | O_CLOEXEC));
+    return device.valid() && fsync(device.get()) == 0;
 }
 
 ExfatCard::~ExfatCard() {

@@ -22,6 +22,13 @@ class ExfatCard final {
     const std::string& path() const { return mountPoint_; }
     // The loop device it is on.
     const std::string& device() const { return device_; }
+    // The card's bytes, to be read while it is unmounted.
+    const std::string& image() const { return image_; }
+
+    // Unmounts the card, its driver's last writes in the image; whether it went.
+    bool Unmount();
+    // Mounts it again on the same place; whether it came.
+    bool Mount();
 
   private:
     std::string image_;

@@ -64,15 +64,23 @@ void ScriptedDialogs::messageBox(const std::string& text) {
 
 bool ScriptedDialogs::question(const std::string& text, const std::string& yes,
                                const std::string& no) {
-    const std::string asked = text + " [" + yes + " | " + no + "]";
+    return answer({MessageKind::Question, text + " [" + yes + " | " + no + "]"});
+}
+
+bool ScriptedDialogs::confirm(const std::string& text, const std::string& detail,
+                              const std::string& yes, const std::string& no) {
+    return answer({MessageKind::Question, text + " [" + yes + " | " + no + "]", detail});
+}
+
+bool ScriptedDialogs::answer(Message asked) {
     if (questionAnswers_.empty()) {
-        ADD_FAILURE() << "unexpected question " << asked;
+        ADD_FAILURE() << "unexpected question " << asked.text;
         return false;
     }
-    const bool answer = questionAnswers_.front();
+    const bool first = questionAnswers_.front();
     questionAnswers_.pop_front();
-    record({MessageKind::Question, asked});
-    return answer;
+    record(std::move(asked));
+    return first;
 }
 
 void ScriptedDialogs::record(Message message) {

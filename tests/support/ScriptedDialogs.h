@@ -18,13 +18,17 @@ class ScriptedDialogs final : public platform::Dialogs {
   public:
     enum class MessageKind { Dialog, Box, Question };  // showMessage, messageBox, question
     struct Message {
+        Message(MessageKind shown, std::string said, std::string details = {})
+            : kind(shown), text(std::move(said)), detail(std::move(details)) {}
         MessageKind kind;
         std::string text;
+        std::string detail;  // a question's details (confirm)
         bool operator==(const Message&) const = default;
         // Readable in a test's failure output.
         friend void PrintTo(const Message& message, std::ostream* out) {
             const char* kinds[] = {"dialog: ", "box: ", "question: "};
             *out << kinds[static_cast<int>(message.kind)] << message.text;
+            if (!message.detail.empty()) *out << " {" << message.detail << "}";
         }
     };
 
@@ -36,8 +40,8 @@ class ScriptedDialogs final : public platform::Dialogs {
     // The next file dialog returns `path`; nothing means the user cancels.
     void AnswerOpenFile(std::optional<std::string> path);
     void AnswerSelectDirectory(std::optional<std::string> path);
-    // The next question is answered with its first button (true) or its second; it is
-    // recorded as "<text> [<first> | <second>]".
+    // The next question (question or confirm) is answered with its first button (true) or its
+    // second; it is recorded as "<text> [<first> | <second>]", with a confirm's detail.
     void AnswerQuestion(bool first);
     // Called while each message is up, before the user presses OK.
     void OnMessage(std::function<void(const Message&)> hook) { onMessage_ = std::move(hook); }
@@ -57,9 +61,12 @@ class ScriptedDialogs final : public platform::Dialogs {
     void showMessage(const std::string& text) override;
     void messageBox(const std::string& text) override;
     bool question(const std::string& text, const std::string& yes, const std::string& no) override;
+    bool confirm(const std::string& text, const std::string& detail, const std::string& yes,
+                 const std::string& no) override;
 
   private:
     void record(Message message);
+    bool answer(Message asked);
 
     std::deque<std::optional<std::string>> openFileAnswers_;
     std::deque<std::optional<std::string>> directoryAnswers_;

@@ -297,14 +297,19 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
     ExpectUnfinishedWithTheListKept();
 
     card.reset();  // unmounted: what the card holds now
-    // The cut-off copy's temporary file; the songs before it each under its name, or, written
-    // in full but with its flush cut short by the pull, still in its temporary file.
+    // The cut-off copy's temporary file in the run's work folder; the songs before it each
+    // under its name, or, written in full but with its flush cut short by the pull, still in
+    // its temporary file.
+    const std::string work = cardData + "/.trekvoz-work";
     std::size_t temporary = 0;
+    for (const std::string& name : TempDir::Names(work)) {
+        EXPECT_TRUE(name.starts_with(".trekvoz-")) << name;
+        ++temporary;
+    }
     Lines songs;
     for (const std::string& name : TempDir::Names(cardData)) {
-        if (name.starts_with(".trekvoz-")) {
-            ++temporary;
-        } else if (name != "Doroga.mpl" && name != "Doroga.m3u8") {
+        EXPECT_FALSE(name.starts_with(".trekvoz-") && name != ".trekvoz-work") << name;
+        if (name != "Doroga.mpl" && name != "Doroga.m3u8" && name != ".trekvoz-work") {
             songs.push_back(name);
             const std::size_t song = name == CardName(0) ? 0 : 1;
             EXPECT_EQ(name, CardName(song));
@@ -316,11 +321,57 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf(kSongs));
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.m3u8"), M3u8Of(kSongs));
 
-    // Put back: the next press removes the leftover and copies everything.
+    // Put back: the next press removes the leftover and copies everything; the work folder
+    // goes at the end.
     if (!Mount()) GTEST_SKIP() << card->error();
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     ExpectAllOnCard(cardData);
+}
+
+// Pulled while the songs are put in playlist order after one was added: one message, every
+// song whole in its folder or in the work folder, and the next press puts them all back.
+TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
+    if (!Mount()) GTEST_SKIP() << card->error();
+    temp.write("music-data/Без третьей.m3u", "one.mp3\ntwo.mp3\nfour.mp3\nfive.mp3\n");
+    OpenAndChoose(temp.at("music-data/Без третьей.m3u"));
+    Toggle("CheckBox5");  // no prefix: both playlists' songs keep one name
+    PressCopy();
+    ASSERT_TRUE(dialogs.TakeMessages().empty());
+
+    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    // The .mpl and the new song take their names; the songs, the .mpl and the record move
+    // out, then three songs back.
+    Faults faults;
+    faults.pullAfterRenames = 2 + 7 + 3;
+    card->Set(faults);
+    PressCopy();
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<ScriptedDialogs::Message>{
+                  {Kind::Box, "Произошла ошибка при копировании файла " + sources[3] +
+                                  ": карта извлечена или недоступна"}}));
+    EXPECT_FALSE(card->Alive());
+    ExpectUnfinishedWithTheListKept();
+
+    card.reset();
+    const std::string work = cardData + "/.trekvoz-work";
+    EXPECT_EQ(TempDir::Names(work), (Lines{".trekvoz.json", "Doroga.mpl", "five.mp3", "four.mp3"}));
+    for (std::size_t i = 0; i < kSongs.size(); ++i) {
+        const std::string name = kSongs[i] + ".mp3";
+        const std::string where = fs::exists(cardData + "/" + name) ? cardData : work;
+        EXPECT_TRUE(TempDir::read(where + "/" + name) == TempDir::read(sources[i])) << name;
+    }
+
+    if (!Mount()) GTEST_SKIP() << card->error();
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    Lines expected = {".trekvoz.json", "Bez_tret'ey.mpl", "Doroga.mpl"};
+    for (const std::string& song : kSongs) expected.push_back(song + ".mp3");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(TempDir::Names(cardData), expected);
+    for (std::size_t i = 0; i < kSongs.size(); ++i)
+        EXPECT_TRUE(TempDir::read(cardData + "/" + kSongs[i] + ".mp3") ==
+                    TempDir::read(sources[i]));
 }
 
 TEST_F(CardFaultWindowTest, ABadBlockInASourceFailsThatFileAloneAndTheRunGoesOn) {

@@ -120,9 +120,12 @@ class SlowCardFixture : public WindowFixture {
     // while looked at is not there.
     template <typename Wanted>
     bool TempFileSized(Wanted wanted) const {
-        for (const std::string& name : TempDir::Names(cardData)) {
+        const std::string work = cardData + "/.trekvoz-work";
+        std::error_code none;
+        if (!fs::is_directory(work, none)) return false;
+        for (const std::string& name : TempDir::Names(work)) {
             std::error_code gone;
-            const std::uintmax_t size = fs::file_size(cardData + "/" + name, gone);
+            const std::uintmax_t size = fs::file_size(work + "/" + name, gone);
             if (name.starts_with(".trekvoz-") && !gone && wanted(size)) return true;
         }
         return false;

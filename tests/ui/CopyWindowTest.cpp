@@ -88,6 +88,22 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     EXPECT_EQ(Find<QProgressBar>("ProgressBar").text(), QString());
 }
 
+// Deleting from the card is asked for each time anew: off in every new window, whatever the
+// last one was left with. Like every option, it clears the last run's report.
+TEST_F(CopyWindowTest, TheDeletionOptionClearsTheReportAndIsOffAtEveryStart) {
+    OpenAndChoose();
+    PressCopy();
+    ASSERT_NE(Report(), "");
+    Toggle("DeleteRemovedBox");
+    EXPECT_TRUE(CheckBox("DeleteRemovedBox").isChecked());
+    EXPECT_EQ(Report(), "");
+
+    TForm1 next(dialogs, folders, numbers);
+    const auto* box = next.findChild<QCheckBox*>(QStringLiteral("DeleteRemovedBox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+}
+
 TEST_F(CopyWindowTest, TheM3u8OptionWritesAPlaylistForPlayersBesideTheMpl) {
     OpenAndChoose();
     Toggle("WriteM3u8Box");

@@ -9,6 +9,7 @@
 
 #include "platform/system/Windows1251.h"
 #include "tests/support/ExfatCard.h"
+#include "tests/support/ExfatDirectory.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace trekvoz::testing {
@@ -27,6 +28,14 @@ double Seconds(const timespec& time) {
 }
 
 class ExfatCardWindowTest : public WindowFixture {};
+
+// The songs among a folder's entries, in their order.
+Lines SongsOf(const std::optional<Lines>& entries) {
+    Lines songs;
+    for (const std::string& name : entries.value_or(Lines{}))
+        if (name.ends_with(".mp3")) songs.push_back(name);
+    return songs;
+}
 
 TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
     ExfatCard card(temp.mkdir("exfat"), 16 * 1024 * 1024);
@@ -111,6 +120,105 @@ TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
               "Проверка могла прочитать файлы из памяти компьютера, а не с карты.\n"
               "Проверено: все файлы прочитаны с карты и совпадают.\n"
               "Все файлы записаны на карту — её можно извлечь.");
+}
+
+// A player that walks a folder in its stored order plays the playlist's order: in the card's
+// root, among files of its own and past a hole a deleted one left, and in a sub-folder; the
+// files of all sizes, so that their flushes end in another order than they began in. So it
+// does after a second run that adds two songs, one between the others and one at the end.
+TEST_F(ExfatCardWindowTest, TheCardsFoldersStoreTheSongsInPlaylistOrder) {
+    ExfatCard card(temp.mkdir("exfat"), 32 * 1024 * 1024);
+    if (!card.mounted()) GTEST_SKIP() << card.error();
+    temp.write("exfat/card/Фото.jpg", "photo");
+    temp.write("exfat/card/Старая песня.mp3", "old song");
+    temp.write("exfat/card/readme.txt", "text");
+    ASSERT_EQ(std::remove(temp.at("exfat/card/Старая песня.mp3").c_str()), 0);
+
+    const Lines titles = {"Первая",
+                          "b",
+                          "Третья песня с длинным названием",
+                          "04",
+                          "Пятая",
+                          "шестая",
+                          "Seventh",
+                          "Восьмая",
+                          "Девятая песня",
+                          "10",
+                          "Одиннадцатая",
+                          "Последняя"};
+    Lines songs;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        songs.push_back(titles[i] + ".mp3");
+        // Large ones and small ones by turns: a small file's flush ends before a large one's.
+        const std::size_t size = i % 2 == 0 ? 600000 + i * 1000 : 2000 + i;
+        temp.write("music/" + songs.back(), std::string(size, static_cast<char>('a' + i)));
+    }
+    const auto playlistOf = [&](const Lines& listed) {
+        std::string playlist;
+        for (const std::string& song : listed) playlist += song + "\r\n";
+        return temp.write("music/Плейлист.m3u", playlist);
+    };
+    const auto run = [&](const std::string& destination, bool intoSubfolder) {
+        dialogs.AnswerOpenFile(temp.at("music/Плейлист.m3u"));
+        Click("Button1");
+        dialogs.AnswerSelectDirectory(destination);
+        Click("Button5");
+        if (CheckBox("CheckBox2").isChecked() != intoSubfolder) Toggle("CheckBox2");
+        PressCopy();
+        EXPECT_TRUE(dialogs.TakeMessages().empty());
+    };
+    const auto expectInOrder = [&](const Lines& listed) {
+        ASSERT_TRUE(card.Unmount());
+        const std::optional<Lines> root = ExfatFolderEntries(card.image(), "");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(SongsOf(root), listed);
+        for (const std::string_view name : {"Фото.jpg", "readme.txt", "Плейлист.mpl", "Плейлист"})
+            EXPECT_NE(std::ranges::find(*root, name), root->end()) << name;
+        for (const std::string& name : *root)
+            EXPECT_FALSE(name.starts_with(".trekvoz-")) << "left on the card: " << name;
+        EXPECT_EQ(SongsOf(ExfatFolderEntries(card.image(), "Плейлист")), listed);
+        ASSERT_TRUE(card.Mount());
+    };
+    Toggle("CheckBox4");  // the songs' own names
+    Toggle("CheckBox5");
+
+    Lines first = songs;
+    first.erase(first.begin() + 11);
+    first.erase(first.begin() + 2);
+    playlistOf(first);
+    run(card.path(), false);
+    run(card.path(), true);
+    expectInOrder(first);
+
+    // The whole playlist: the sub-folder kept in step by choosing it as the destination.
+    playlistOf(songs);
+    run(card.path(), false);
+    run(card.path() + "/Плейлист", false);
+    expectInOrder(songs);
+
+    // One song taken out of the playlist and deleted from the card, one new one added.
+    Lines third = songs;
+    const std::string gone = third[5];
+    third.erase(third.begin() + 5);
+    third.push_back("Новая.mp3");
+    temp.write("music/Новая.mp3", std::string(300000, 'n'));
+    playlistOf(third);
+    for (const std::string& destination : {card.path(), card.path() + "/Плейлист"}) {
+        dialogs.AnswerOpenFile(temp.at("music/Плейлист.m3u"));
+        Click("Button1");
+        dialogs.AnswerSelectDirectory(destination);
+        Click("Button5");
+        if (!CheckBox("DeleteRemovedBox").isChecked()) Toggle("DeleteRemovedBox");
+        dialogs.AnswerQuestion(true);
+        PressCopy();
+        EXPECT_EQ(dialogs.TakeMessages(),
+                  (std::vector<ScriptedDialogs::Message>{
+                      {ScriptedDialogs::MessageKind::Question,
+                       "Удалить с карты 1 песню, которых больше нет в плейлисте? [Удалить | Не "
+                       "удалять]",
+                       gone}}));
+    }
+    expectInOrder(third);
 }
 
 }  // namespace

@@ -123,6 +123,11 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
          .geometry = {322, 500, 300, 17},
          .checked = true,
          .hint = ""},
+        {.name = "DeleteRemovedBox",
+         .text = "Удалить с карты песни, которых нет в плейлисте",
+         .geometry = {16, 524, 330, 17},
+         .checked = false,
+         .hint = ""},
     };
     for (const CheckCase& c : boxes) {
         SCOPED_TRACE(c.name);
@@ -140,18 +145,19 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
 
 TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
     EXPECT_EQ(form.windowTitle().toStdString(), "trekvoz");
-    // The designed 503, the row of the M3U8 option below it, the progress area and the row of
-    // «Извлечь карту» below its report.
-    EXPECT_EQ(form.size(), QSize(673, 712));
+    // The designed 503, the rows of the M3U8 and the deletion options below it, the progress
+    // area and the row of «Извлечь карту» below its report.
+    EXPECT_EQ(form.size(), QSize(673, 736));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.font().pixelSize(), 10);
 
-    const char* const order[] = {
-        "Button1",   "StringGrid1",  "Button2",        "Button3",    "Button4",     "Button5",
-        "CheckBox1", "Button6",      "CheckBox2",      "CheckBox3",  "CheckBox4",   "CheckBox5",
-        "Button7",   "WriteM3u8Box", "CheckOnCardBox", "StopButton", "EjectButton", "Report"};
+    const char* const order[] = {"Button1",    "StringGrid1",  "Button2",        "Button3",
+                                 "Button4",    "Button5",      "CheckBox1",      "Button6",
+                                 "CheckBox2",  "CheckBox3",    "CheckBox4",      "CheckBox5",
+                                 "Button7",    "WriteM3u8Box", "CheckOnCardBox", "DeleteRemovedBox",
+                                 "StopButton", "EjectButton",  "Report"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
@@ -196,12 +202,12 @@ TEST_F(StartStateTest, TheProgressAreaWaitsBelowEverythingElse) {
     EXPECT_TRUE(report.textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_TRUE(report.toPlainText().isEmpty());
     EXPECT_EQ(report.accessibleName().toStdString(), "Отчёт о копировании");
-    // Below the row kept for the playlist check box at 500, inside the window.
+    // Below the rows kept for the check boxes at 500 and 524, inside the window.
     for (const QWidget* control :
          {static_cast<const QWidget*>(&bar), static_cast<const QWidget*>(&stop),
           static_cast<const QWidget*>(&report)}) {
         const QRect placed(control->mapTo(&form, QPoint(0, 0)), control->size());
-        EXPECT_GE(placed.top(), 524) << control->objectName().toStdString();
+        EXPECT_GE(placed.top(), 548) << control->objectName().toStdString();
         EXPECT_TRUE(form.rect().contains(placed)) << control->objectName().toStdString();
     }
 }

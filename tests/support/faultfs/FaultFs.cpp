@@ -42,13 +42,15 @@ struct State {
     std::string counts;
     struct stat controlSeen {};
     Faults faults;
-    std::uint64_t grown = 0;              // bytes added to files since the faults were set
-    std::uint64_t written = 0;            // bytes written since the faults were set
-    std::unique_ptr<WrappingCard> card;   // while the faults make one
-    std::uint64_t created = 0;            // files created since the faults were set
-    std::optional<ino_t> lyingInode;      // the file that lies, once it is created
-    std::map<int, std::string> openedAs;  // the name each open file was opened under
-    trekvoz::testing::WriteCounts since;  // since the mount
+    std::uint64_t grown = 0;             // bytes added to files since the faults were set
+    std::uint64_t written = 0;           // bytes written since the faults were set
+    std::uint64_t renamed = 0;           // renames since the faults were set
+    std::unique_ptr<WrappingCard> card;  // while the faults make one
+    std::uint64_t created = 0;           // files created since the faults were set
+    std::optional<ino_t> lyingInode;     // the file that lies, once it is created
+    std::chrono::steady_clock::time_point busyUntil;  // the end of the card's last transfer
+    std::map<int, std::string> openedAs;              // the name each open file was opened under
+    trekvoz::testing::WriteCounts since;              // since the mount
 };
 
 State* g_state = nullptr;
@@ -56,6 +58,19 @@ State* g_state = nullptr;
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_ino == b.st_ino && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Holds a read or write of `bytes` for as long as the card takes them at `rate` (0: no delay).
+// The card does one transfer after another; idle time up to kIdleCredit counts towards the
+// next, as the host's own time between requests (this process, the kernel's round trip)
+// overlaps a real card's work on its queue. Without it a streaming writer lost ~6 % of the rate.
+void TakeTime(std::uint64_t bytes, std::uint64_t rate) {
+    constexpr auto kIdleCredit = std::chrono::milliseconds(2);
+    if (rate == 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto start = std::max(g_state->busyUntil, now - kIdleCredit);
+    g_state->busyUntil = start + std::chrono::nanoseconds(bytes * 1'000'000'000 / rate);
+    std::this_thread::sleep_until(g_state->busyUntil);
 }
 
 // Reads the control file again when it has changed since the last call.
@@ -71,6 +86,7 @@ void Refresh() {
     g_state->faults = trekvoz::testing::ParseFaults(text.str());
     g_state->grown = 0;
     g_state->written = 0;
+    g_state->renamed = 0;
     g_state->created = 0;
     g_state->lyingInode.reset();
     // The card keeps what it holds while only the other faults change.
@@ -210,6 +226,8 @@ int Rename(const char* from, const char* to, unsigned int flags) {
     if (const int error = CheckChange()) return error;
     if (flags != 0) return -EINVAL;
     if (g_state->faults.renameErrno != 0) return -g_state->faults.renameErrno;
+    const std::optional<std::uint64_t> pullAfter = g_state->faults.pullAfterRenames;
+    if (pullAfter && g_state->renamed++ >= *pullAfter) kill(getpid(), SIGKILL);
     LogName(std::string("rename\t") + from + "\t" + to);
     if (g_state->faults.phone || g_state->faults.renameKeepsName) {
         // An MTP move changes the folder only: the file keeps its name, and success is said.
@@ -291,8 +309,7 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
     if (faults.badLength > 0 && faults.badFile == path &&
         from < faults.badOffset + faults.badLength && from + size > faults.badOffset)
         return -EIO;
-    if (faults.readRate > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(size * 1'000'000 / faults.readRate));
+    TakeTime(size, faults.readRate);
     const ssize_t got = pread(Fd(fi), buffer, size, offset);
     if (got < 0) return -errno;
     const auto length = static_cast<std::size_t>(got);
@@ -310,8 +327,7 @@ int Read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_in
 int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_info* fi) {
     if (const int error = CheckChange()) return error;
     const Faults& faults = g_state->faults;
-    if (faults.writeRate > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(size * 1'000'000 / faults.writeRate));
+    TakeTime(size, faults.writeRate);
     struct stat info {};
     if (fstat(Fd(fi), &info) != 0) return -errno;
     // An upload goes on at its end only.
@@ -380,6 +396,10 @@ int Release(const char*, fuse_file_info* fi) {
 int Fsync(const char*, int dataOnly, fuse_file_info* fi) {
     if (const int error = Check()) return error;
     if (g_state->faults.phone) return 0;  // it does nothing there
+    // A slow card's time is all in its writes, which have taken it already; the backing
+    // disk's own flush is no part of that card, and blocking this one thread on it held up
+    // the next file's writes (about 1 % of the rate over files of 2 MB).
+    if (g_state->faults.writeRate > 0) return 0;
     return Result(dataOnly != 0 ? fdatasync(Fd(fi)) : fsync(Fd(fi)));
 }
 

@@ -35,6 +35,8 @@ std::string FormatFaults(const Faults& faults) {
     line("write_errno", std::to_string(faults.writeErrno));
     line("write_after", std::to_string(faults.writeAfter));
     if (faults.pullAfter) line("pull_after", std::to_string(*faults.pullAfter));
+    if (faults.pullAfterRenames)
+        line("pull_after_renames", std::to_string(*faults.pullAfterRenames));
     line("read_only", faults.readOnly ? "1" : "0");
     line("gone", faults.gone ? "1" : "0");
     line("rename_errno", std::to_string(faults.renameErrno));
@@ -69,6 +71,8 @@ Faults ParseFaults(std::string_view text) {
             faults.writeAfter = Number(value);
         else if (key == "pull_after")
             faults.pullAfter = Number(value);
+        else if (key == "pull_after_renames")
+            faults.pullAfterRenames = Number(value);
         else if (key == "read_only")
             faults.readOnly = value == "1";
         else if (key == "gone")

@@ -20,6 +20,8 @@ struct Faults {
     // The file system's process kills itself once this many bytes have been written: a card
     // pulled out in the middle of a file.
     std::optional<std::uint64_t> pullAfter;
+    // Killed as well on the rename after this many: a card pulled while files are renamed.
+    std::optional<std::uint64_t> pullAfterRenames;
     bool readOnly = false;  // every change fails with EROFS: a write-protected card
     bool gone = false;      // every call fails with ENOTCONN
     int renameErrno = 0;    // every rename fails with it

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace trekvoz::platform {
+
+// The hidden folder of a destination folder in which a run writes its files before each is
+// renamed into the folder. A card's folder gives a new name the first free entries big enough
+// for it, so the files renamed in one after another are stored in that order, which is the order
+// many players play a folder in; made before anything else is written into the folder, the
+// work folder takes back its own place on each run.
+inline constexpr std::string_view kWorkFolderName = ".trekvoz-work";
+
+// The work folder of `folder`.
+std::string WorkFolderPath(const std::string& folder);
+
+// Where the temporary files of files in `folder` go: its work folder while it has one, else
+// `folder` itself.
+std::string TempFolderFor(const std::string& folder);
+
+// A run's work folder, from its start to its end.
+class WorkFolder final {
+  public:
+    // Makes the work folder of `folder` (an existing one is kept), removes the temporary files
+    // of cut-off copies from both, and puts back into `folder` the whole files a cut-off run
+    // left in the work folder. Best effort: without a work folder, temporary files go beside
+    // their targets.
+    explicit WorkFolder(const std::string& folder);
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    // Removes the work folder when nothing is left in it.
+    ~WorkFolder();
+
+  private:
+    std::string path_;
+};
+
+}  // namespace trekvoz::platform
