@@ -358,7 +358,7 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
     EXPECT_EQ(TempDir::Names(work), (Lines{".trekvoz.json", "Doroga.mpl", "five.mp3", "four.mp3"}));
     for (std::size_t i = 0; i < kSongs.size(); ++i) {
         const std::string name = kSongs[i] + ".mp3";
-        const std::string where = fs::exists(cardData + "/" + name) ? cardData : work;
+        const std::string where = fs::exists(fs::path(cardData) / name) ? cardData : work;
         EXPECT_TRUE(TempDir::read(where + "/" + name) == TempDir::read(sources[i])) << name;
     }
 

@@ -125,7 +125,7 @@ class SlowCardFixture : public WindowFixture {
         if (!fs::is_directory(work, none)) return false;
         for (const std::string& name : TempDir::Names(work)) {
             std::error_code gone;
-            const std::uintmax_t size = fs::file_size(work + "/" + name, gone);
+            const std::uintmax_t size = fs::file_size(fs::path(work) / name, gone);
             if (name.starts_with(".trekvoz-") && !gone && wanted(size)) return true;
         }
         return false;
