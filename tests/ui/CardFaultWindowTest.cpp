@@ -359,7 +359,8 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
     for (std::size_t i = 0; i < kSongs.size(); ++i) {
         const std::string name = kSongs[i] + ".mp3";
         const std::string where = fs::exists(fs::path(cardData) / name) ? cardData : work;
-        EXPECT_TRUE(TempDir::read(where + "/" + name) == TempDir::read(sources[i])) << name;
+        EXPECT_TRUE(TempDir::read((fs::path(where) / name).string()) == TempDir::read(sources[i]))
+            << name;
     }
 
     if (!Mount()) GTEST_SKIP() << card->error();
