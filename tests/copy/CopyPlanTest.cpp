@@ -47,7 +47,7 @@ struct PlanFixture {
     }
 
     std::string Song(const std::string& name, std::size_t bytes) {
-        const std::string path = dir.write("music/" + name, std::string(bytes, 's'));
+        std::string path = dir.write("music/" + name, std::string(bytes, 's'));
         SetTime(path, kSourceTime);
         AddTrackFile(state.tracks(), path, kPointNumbers);
         return path;
@@ -77,31 +77,50 @@ TEST(CopyPlanTest, AFileOnTheCardIsSkippedWhenItIsTheSourcesCopy) {
         };
     };
     const Case cases[] = {
-        {"same size, same time", file(1000, kSourceTime), PlanAction::AlreadyOnCard},
-        {"FAT's 2 s: stored rounded down", file(1000, kSourceTime - kSecond / 2),
-         PlanAction::AlreadyOnCard},
-        {"FAT's 2 s: stored rounded up", file(1000, kSourceTime + 3 * kSecond / 2),
-         PlanAction::AlreadyOnCard},
-        {"exFAT's 10 ms", file(1000, kSourceTime - kSecond / 100), PlanAction::AlreadyOnCard},
-        {"2 s apart at most", file(1000, kSourceTime + 2 * kSecond), PlanAction::AlreadyOnCard},
-        {"2.5 s apart", file(1000, kSourceTime - 5 * kSecond / 2), PlanAction::Copy},
-        {"same time, other size", file(999, kSourceTime), PlanAction::Copy},
-        {"an older copy", file(1000, kSourceTime - 86400 * kSecond), PlanAction::Copy},
-        {"a card clock far in the future", file(1000, kSourceTime + 10LL * 365 * 86400 * kSecond),
-         PlanAction::Copy},
-        {"a symbolic link to a copy",
-         [&](const std::string& target) {
-             file(1000, kSourceTime)(target + ".real");
-             fs::create_symlink(target + ".real", target);
-         },
-         PlanAction::Copy},
-        {"a folder of that name", [](const std::string& target) { fs::create_directory(target); },
-         PlanAction::Copy},
-        {"the copy in other letter case",
-         [&](const std::string& target) {
-             file(1000, kSourceTime)(fs::path(target).parent_path().string() + "/SONG.MP3");
-         },
-         PlanAction::AlreadyOnCard, "SONG.MP3"},
+        {.name = "same size, same time",
+         .make = file(1000, kSourceTime),
+         .action = PlanAction::AlreadyOnCard},
+        {.name = "FAT's 2 s: stored rounded down",
+         .make = file(1000, kSourceTime - kSecond / 2),
+         .action = PlanAction::AlreadyOnCard},
+        {.name = "FAT's 2 s: stored rounded up",
+         .make = file(1000, kSourceTime + 3 * kSecond / 2),
+         .action = PlanAction::AlreadyOnCard},
+        {.name = "exFAT's 10 ms",
+         .make = file(1000, kSourceTime - kSecond / 100),
+         .action = PlanAction::AlreadyOnCard},
+        {.name = "2 s apart at most",
+         .make = file(1000, kSourceTime + 2 * kSecond),
+         .action = PlanAction::AlreadyOnCard},
+        {.name = "2.5 s apart",
+         .make = file(1000, kSourceTime - 5 * kSecond / 2),
+         .action = PlanAction::Copy},
+        {.name = "same time, other size",
+         .make = file(999, kSourceTime),
+         .action = PlanAction::Copy},
+        {.name = "an older copy",
+         .make = file(1000, kSourceTime - 86400 * kSecond),
+         .action = PlanAction::Copy},
+        {.name = "a card clock far in the future",
+         .make = file(1000, kSourceTime + 10LL * 365 * 86400 * kSecond),
+         .action = PlanAction::Copy},
+        {.name = "a symbolic link to a copy",
+         .make =
+             [&](const std::string& target) {
+                 file(1000, kSourceTime)(target + ".real");
+                 fs::create_symlink(target + ".real", target);
+             },
+         .action = PlanAction::Copy},
+        {.name = "a folder of that name",
+         .make = [](const std::string& target) { fs::create_directory(target); },
+         .action = PlanAction::Copy},
+        {.name = "the copy in other letter case",
+         .make =
+             [&](const std::string& target) {
+                 file(1000, kSourceTime)(fs::path(target).parent_path().string() + "/SONG.MP3");
+             },
+         .action = PlanAction::AlreadyOnCard,
+         .targetName = "SONG.MP3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

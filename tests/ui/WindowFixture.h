@@ -50,7 +50,7 @@ class WindowFixture : public ::testing::Test {
     // The text of the window's label that says `what`, empty when none does.
     std::string LabelSaying(const std::string& what) {
         for (const auto* label : form.findChildren<platform::ElidedLabel*>()) {
-            const std::string caption = label->Caption().toStdString();
+            std::string caption = label->Caption().toStdString();
             if (caption.find(what) != std::string::npos) return caption;
         }
         return {};
