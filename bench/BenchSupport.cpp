@@ -12,8 +12,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
+#include <system_error>
 
 extern char** environ;
 
@@ -47,7 +47,7 @@ std::string FileSystemName(long type) {
 
 void Fail(const std::string& reason) {
     std::fprintf(stderr, "error: %s\n", reason.c_str());
-    std::exit(1);
+    std::exit(1);  // NOLINT(concurrency-mt-unsafe): a benchmark ends at its first failure
 }
 
 WorkDir::WorkDir(const std::filesystem::path& root, std::string_view tag) {
@@ -56,7 +56,8 @@ WorkDir::WorkDir(const std::filesystem::path& root, std::string_view tag) {
     if (error) Fail("cannot create " + root.string() + ": " + error.message());
     std::string pattern = (std::filesystem::absolute(root) / tag).string() + "-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
-        Fail("cannot create a folder under " + root.string() + ": " + std::strerror(errno));
+        Fail("cannot create a folder under " + root.string() + ": " +
+             std::generic_category().message(errno));
     path_ = pattern;
 
     struct statfs info {};
@@ -110,6 +111,7 @@ void SyncFileSystem(const std::filesystem::path& path) {
 
 void RunProgram(const std::vector<std::string>& argv) {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     pid_t child = 0;

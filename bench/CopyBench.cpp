@@ -419,7 +419,7 @@ int PrintSummary(const Results& results, const Source& source, const Devices& de
 
 int main(int argc, char** argv) {
     // The window on the platform asked for (bench/run.sh: offscreen, then xcb), else offscreen.
-    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);
+    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/0);  // NOLINT(concurrency-mt-unsafe)
     const std::optional<SlowDevices> slow = SlowDevicesOption(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr,

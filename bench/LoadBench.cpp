@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/SystemNumberFormat.h"
@@ -47,7 +48,9 @@ Tracks MakeTracks(const fs::path& root, int count) {
         tracks.paths.push_back((tracks.folder / name).string());
         const int fd =
             open(tracks.paths.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) Fail(std::string("cannot create ") + name + ": " + std::strerror(errno));
+        if (fd < 0)
+            Fail(std::string("cannot create ") + name + ": " +
+                 std::generic_category().message(errno));
         close(fd);
     }
     return tracks;
@@ -222,6 +225,7 @@ int PeakMain(int argc, char** argv) {
 // Starts this program again with `args` and returns what it printed.
 std::string RunSelf(const std::vector<std::string>& args) {
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     int pipeFds[2];
@@ -276,6 +280,7 @@ std::vector<Figures> Measure(const std::vector<const Fixture*>& fixtures, int re
         }
     }
     std::vector<Figures> figures;
+    figures.reserve(runs.size());
     for (const Runs& r : runs)
         figures.push_back({bench::Summarize(r.floor), bench::Summarize(r.reader),
                            bench::Summarize(r.window), bench::Summarize(r.readerRatio),
@@ -287,10 +292,34 @@ const char* Verdict(bool met) {
     return met ? "ok" : "MISSED";
 }
 
+// How the time per entry grows from the smallest count to the largest, format by format.
+void PrintGrowth(const std::vector<Fixture>& fixtures, const std::vector<Figures>& all) {
+    const std::size_t formats = std::size(kFormats);
+    const std::size_t last = fixtures.size() - formats;
+    const double scale = static_cast<double>(fixtures[last].count) / fixtures[0].count;
+    for (std::size_t f = 0; f < formats; ++f) {
+        const auto growth = [&](auto member) {
+            return (all[last + f].*member).median / (all[f].*member).median / scale;
+        };
+        const double floorGrowth = growth(&Figures::floor);
+        const double readerGrowth = growth(&Figures::reader);
+        const double windowGrowth = growth(&Figures::window);
+        std::printf(
+            "%-4s time per entry, %d vs %d entries: (a) %.2fx, (b) %.2fx, (c) %.2fx "
+            "(1.00 = linear; goal: roughly constant, here <= 1.5x: %s); per entry at %d: "
+            "(a) %.2f us, (b) %.2f us, (c) %.2f us\n",
+            kFormats[f].name, fixtures[last].count, fixtures[0].count, floorGrowth, readerGrowth,
+            windowGrowth, Verdict(readerGrowth <= 1.5 && windowGrowth <= 1.5), fixtures[last].count,
+            all[last + f].floor.median / fixtures[last].count * 1e6,
+            all[last + f].reader.median / fixtures[last].count * 1e6,
+            all[last + f].window.median / fixtures[last].count * 1e6);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/1);
+    setenv("QT_QPA_PLATFORM", "offscreen", /*overwrite=*/1);  // NOLINT(concurrency-mt-unsafe)
     if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return PeakMain(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s WORK_ROOT [ENTRIES ...]\n", argv[0]);
@@ -378,28 +407,7 @@ int main(int argc, char** argv) {
         }
         std::printf("\n");
     }
-    if (counts.size() >= 2) {
-        const std::size_t formats = std::size(kFormats);
-        const std::size_t last = fixtures.size() - formats;
-        const double scale = static_cast<double>(fixtures[last].count) / fixtures[0].count;
-        for (std::size_t f = 0; f < formats; ++f) {
-            const auto growth = [&](auto member) {
-                return (all[last + f].*member).median / (all[f].*member).median / scale;
-            };
-            const double floorGrowth = growth(&Figures::floor);
-            const double readerGrowth = growth(&Figures::reader);
-            const double windowGrowth = growth(&Figures::window);
-            std::printf(
-                "%-4s time per entry, %d vs %d entries: (a) %.2fx, (b) %.2fx, (c) %.2fx "
-                "(1.00 = linear; goal: roughly constant, here <= 1.5x: %s); per entry at %d: "
-                "(a) %.2f us, (b) %.2f us, (c) %.2f us\n",
-                kFormats[f].name, fixtures[last].count, fixtures[0].count, floorGrowth,
-                readerGrowth, windowGrowth, Verdict(readerGrowth <= 1.5 && windowGrowth <= 1.5),
-                fixtures[last].count, all[last + f].floor.median / fixtures[last].count * 1e6,
-                all[last + f].reader.median / fixtures[last].count * 1e6,
-                all[last + f].window.median / fixtures[last].count * 1e6);
-        }
-    }
+    if (counts.size() >= 2) PrintGrowth(fixtures, all);
     std::printf(
         "peak memory (ru_maxrss) of the %d-entry M3U load with the grid, own process: %.1f MB "
         "(goal <= 150 MB: %s; its one cold load took %.1f ms; parent was %.1f MB at spawn)\n",

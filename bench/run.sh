@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh dbus-x11 dbus-daemon at-spi2-core python3-pyatspi pkg-config \
     libfuse3-dev fuse3
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTREKVOZ_BENCH=ON \
-    -DTREKVOZ_TESTS=ON >/dev/null
+    -DTREKVOZ_TESTS=ON -DTREKVOZ_WERROR=ON >/dev/null
 # Only the benchmark programs and the fault file system: the rest of the tree is not needed.
 cmake --build build/bench --target trekvoz_bench_load trekvoz_bench_copy trekvoz_faultfs
 

@@ -69,7 +69,8 @@ void TakeTimes(const std::string& source, int fd) {
 }  // namespace
 
 ConvertExpected<ConvertedSong> ConvertToMp3(const std::string& source,
-                                            const ConvertOptions& options, std::stop_token stop,
+                                            const ConvertOptions& options,
+                                            const std::stop_token& stop,
                                             const ProgressSink& progress) {
     LogCapture log;
     const auto failure = [&](ConvertError error) {

@@ -44,7 +44,7 @@ struct ConvertedSong {
 // tested between packets; a stop or a failure leaves nothing behind.
 ConvertExpected<ConvertedSong> ConvertToMp3(const std::string& source,
                                             const ConvertOptions& options,
-                                            std::stop_token stop = {},
+                                            const std::stop_token& stop = {},
                                             const ProgressSink& progress = {});
 
 }  // namespace trekvoz::convert

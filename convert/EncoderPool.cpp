@@ -28,7 +28,7 @@ EncoderPool::EncoderPool(std::vector<std::string> sources, ConvertOptions option
     const unsigned count = std::clamp<unsigned>(
         encoders, 1, static_cast<unsigned>(std::max<std::size_t>(1, sources_.size())));
     for (unsigned i = 0; i < count; ++i)
-        threads_.emplace_back([this](std::stop_token) { Encode(stop_.get_token()); });
+        threads_.emplace_back([this](const std::stop_token&) { Encode(stop_.get_token()); });
 }
 
 EncoderPool::~EncoderPool() {

@@ -7,7 +7,7 @@
 namespace trekvoz::convert {
 
 SongLooks::SongLooks(std::function<void()> looked)
-    : looked_(std::move(looked)), thread_([this](std::stop_token stop) { Run(stop); }) {}
+    : looked_(std::move(looked)), thread_([this](const std::stop_token& stop) { Run(stop); }) {}
 
 SongLooks::~SongLooks() {
     Cancel();

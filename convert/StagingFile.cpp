@@ -1,7 +1,6 @@
 #include "convert/StagingFile.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,12 +9,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/system/UserAccount.h"
+
 namespace trekvoz::convert {
 namespace {
 
 std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-    if (const passwd* user = getpwuid(getuid()); user != nullptr) return user->pw_dir;
+    if (const std::optional<platform::UserAccount> user = platform::AccountOf(getuid()))
+        return user->home;
     return "/tmp";
 }
 

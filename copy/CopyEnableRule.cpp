@@ -2,6 +2,7 @@
 
 #include "copy/FreeSpaceMB.h"
 #include "platform/system/FreeSpace.h"
+#include "platform/system/PathParts.h"
 
 namespace trekvoz {
 
@@ -22,10 +23,31 @@ std::optional<PlanTotals> TotalsToWrite(ProgramState& state, const CopyOptions& 
     return ToCopy(*plan, platform::AllocationUnit(state.DestFolder));
 }
 
-bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, std::optional<double> freeSpaceMB) {
+Deletions DeletionsOfRun(ProgramState& state, const CopyPlan& plan, const CardRecord& record) {
+    std::vector<RecordedSong> recorded;
+    for (const RecordedFile* file : record.Files())
+        recorded.push_back(
+            {file->name, file->size, file->playlists, file->source.path, file->hash});
+    return ChooseDeletions(recorded, plan, state.tracks(),
+                           std::string(platform::NamePart(state.PlaylistFile)),
+                           !state.PlaylistFile.empty());
+}
+
+std::uint64_t BytesFreed(ProgramState& state, const CopyOptions& options, KeptCardRecord& record) {
+    if (!options.deleteRemoved || state.DestFolder.empty()) return 0;
+    const CardRecord& known = record.Read(PlanFolder(state, options));
+    const std::optional<CopyPlan> plan = PlanOfNextRun(state, options, &known);
+    if (!plan) return 0;
+    return DeletionsOfRun(state, *plan, known)
+        .FreedBytes(platform::AllocationUnit(state.DestFolder));
+}
+
+bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, std::optional<double> freeSpaceMB,
+                 std::uint64_t freedBytes) {
     if (!bytesToWrite) return false;
     return !freeSpaceMB ||
-           FreeSpaceMBFromBytes(static_cast<std::int64_t>(*bytesToWrite)) < *freeSpaceMB;
+           FreeSpaceMBFromBytes(static_cast<std::int64_t>(*bytesToWrite)) <
+               *freeSpaceMB + FreeSpaceMBFromBytes(static_cast<std::int64_t>(freedBytes));
 }
 
 std::optional<double> KnownFreeSpaceMB(const ProgramState& state) {
@@ -34,8 +56,8 @@ std::optional<double> KnownFreeSpaceMB(const ProgramState& state) {
 }
 
 bool CopyAllowedByTotals(const std::optional<PlanTotals>& toWrite,
-                         std::optional<double> freeSpaceMB) {
-    return toWrite && toWrite->pending == 0 && CopyAllowed(toWrite->bytes, freeSpaceMB);
+                         std::optional<double> freeSpaceMB, std::uint64_t freedBytes) {
+    return toWrite && toWrite->pending == 0 && CopyAllowed(toWrite->bytes, freeSpaceMB, freedBytes);
 }
 
 }  // namespace trekvoz

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "copy/CardDeletions.h"
 #include "copy/CopyOptions.h"
 
 namespace trekvoz {
@@ -17,14 +18,23 @@ std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions
 std::optional<PlanTotals> TotalsToWrite(ProgramState& state, const CopyOptions& options,
                                         KeptCardRecord* record = nullptr);
 
+// The deletions a run of `plan` that keeps the card in step with the open playlist would
+// choose among the files `record` lists.
+Deletions DeletionsOfRun(ProgramState& state, const CopyPlan& plan, const CardRecord& record);
+
+// What the deletions a press of "Копировать" would choose free, each file in whole allocation
+// units of the destination; 0 while the options don't delete or no folder is chosen.
+std::uint64_t BytesFreed(ProgramState& state, const CopyOptions& options, KeptCardRecord& record);
+
 // "Копировать" is offered while a folder is chosen and what the run would write, in
 // megabytes counted as the free space is (÷ 10485, rounded, ÷ 100), is strictly less than
-// the free space. A destination that reports no free space (nothing) can't be decided for:
-// the copy is offered.
-bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, std::optional<double> freeSpaceMB);
+// the free space plus what its deletions free, counted alike. A destination that reports no
+// free space (nothing) can't be decided for: the copy is offered.
+bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, std::optional<double> freeSpaceMB,
+                 std::uint64_t freedBytes = 0);
 // The same for an estimate, which allows no copy before every song's size is known.
 bool CopyAllowedByTotals(const std::optional<PlanTotals>& toWrite,
-                         std::optional<double> freeSpaceMB);
+                         std::optional<double> freeSpaceMB, std::uint64_t freedBytes = 0);
 
 // The free space the rule compares with: FreeSpaceMB, or nothing where it is unknown.
 std::optional<double> KnownFreeSpaceMB(const ProgramState& state);

@@ -7,6 +7,7 @@
 #include "copy/DeletionTexts.h"
 #include "copy/PlanPlaylists.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/FreeSpace.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
@@ -84,7 +85,7 @@ bool CopyRun::Prepare() {
     // Unchecked, the copies go by the kernel's copy and are not hashed: the card's record
     // then knows no hash of them.
     writer_.ReadBackEachFile(options.checkOnCard);
-    if (options.deleteRemoved && !KeepInStep(options)) return false;
+    if (options.deleteRemoved && !KeepInStep()) return false;
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
@@ -107,14 +108,9 @@ bool CopyRun::Prepare() {
     return true;
 }
 
-bool CopyRun::KeepInStep(const CopyOptions& options) {
+bool CopyRun::KeepInStep() {
     const std::string playlist(platform::NamePart(state_.PlaylistFile));
-    std::vector<RecordedSong> recorded;
-    for (const RecordedFile* file : record_.Files())
-        recorded.push_back(
-            {file->name, file->size, file->playlists, file->source.path, file->hash});
-    const Deletions chosen =
-        ChooseDeletions(recorded, plan_, state_.tracks(), playlist, !state_.PlaylistFile.empty());
+    const Deletions chosen = DeletionsOfRun(state_, plan_, record_);
     if (chosen.nothingDeleted) {
         deletionReport_ = chosen.nothingDeleted == NothingDeleted::NotFromPlaylist
                               ? kNothingDeletedNotFromPlaylist
@@ -133,7 +129,9 @@ bool CopyRun::KeepInStep(const CopyOptions& options) {
     if (!dialogs_.confirm(DeletionQuestion(names.size()), DeletionDetail(names),
                           std::string(kDeleteAnswer), std::string(kKeepAnswer))) {
         // What the run writes must then fit the free space alone.
-        if (CopyAllowed(BytesToWrite(state_, options), state_.FreeSpaceMB)) return true;
+        const std::uint64_t toWrite =
+            ToCopy(plan_, platform::AllocationUnit(state_.DestFolder)).bytes;
+        if (CopyAllowed(toWrite, KnownFreeSpaceMB(state_))) return true;
         window_.ShowReport(std::string(kNoRoomWithoutDeleting));
         return false;
     }

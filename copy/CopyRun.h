@@ -74,7 +74,7 @@ class CopyRun final : private CopyProgress {
     // fail; nothing when nothing is written there.
     // Keeping the card in step with the playlist: the songs it no longer lists deleted once the
     // user agrees, before anything is written. False when the run ends here.
-    bool KeepInStep(const CopyOptions& options);
+    bool KeepInStep();
     std::optional<std::string> UnmadeFolderMessage(const platform::CopyError& error) const;
     // The card refused what comes before the first file: its message, then the report says so.
     // False, for Prepare() to return.

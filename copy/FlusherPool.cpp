@@ -125,7 +125,7 @@ void FlusherPool::Flusher() {
         EndTurn(turn);
         --inFlightFiles_;
         inFlightBytes_ -= unsettled;
-        done_.push_back(std::move(done));
+        done_.push_back(done);
         changed_.notify_all();
     }
 }

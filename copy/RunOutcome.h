@@ -97,11 +97,9 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::ReadBackWrong:
         case CopyCause::SoundUnreadable:
         case CopyCause::Other:
-            return false;
         // Learned by the writer, which writes the file in place then: never the run's end.
         case CopyCause::CantRename:
         case CopyCause::NotKept:
-            return false;
         // The user's stop ends the run, not the file it gave up.
         case CopyCause::GivenUp:
             return false;

@@ -18,7 +18,8 @@ if ! command -v clang++ >/dev/null 2>&1; then
     exit 0
 fi
 
-CXX=clang++ cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CXX=clang++ cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTREKVOZ_WERROR=ON >/dev/null
 cmake --build build/fuzz
 
 # The runs add inputs to a temporary copy, so the committed corpus never grows.

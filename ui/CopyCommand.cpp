@@ -79,8 +79,9 @@ void TForm1::ShowReport(const std::string& report) {
 void TForm1::ApplyCopyEnableRule() {
     LookAtListedSongs();
     const std::optional<PlanTotals> toWrite = TotalsToWrite(state_, Options(), &cardRecords_);
+    const std::uint64_t freed = BytesFreed(state_, Options(), cardRecords_);
     Button6.setEnabled(!cardRemoval_.TakingOut() &&
-                       CopyAllowedByTotals(toWrite, KnownFreeSpaceMB(state_)));
+                       CopyAllowedByTotals(toWrite, KnownFreeSpaceMB(state_), freed));
     if (toWrite)
         listView_.ShowBytesToWrite(toWrite->bytes, toWrite->pending > 0);
     else

@@ -57,7 +57,7 @@ class GridCells final : public QAbstractTableModel {
 
     // A new row's texts; the row's hints go with the old ones.
     void SetRow(int modelRow, const QStringList& texts) {
-        const int count = std::min<int>(columnCount_, texts.size());
+        const auto count = static_cast<int>(std::min<qsizetype>(columnCount_, texts.size()));
         for (int column = 0; column < count; ++column)
             cells_[Slot(modelRow, column)] = texts[column];
         if (!hints_.empty())

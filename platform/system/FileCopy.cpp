@@ -59,7 +59,9 @@ class ChunkPacer final {
 
     int out() const { return out_; }
     off_t chunk() const {
-        return pace_ == nullptr ? kChunk : std::clamp<off_t>(pace_->ChunkBytes(), 1, kChunk);
+        if (pace_ == nullptr) return kChunk;
+        const auto most = static_cast<std::uint64_t>(kChunk);
+        return static_cast<off_t>(std::clamp<std::uint64_t>(pace_->ChunkBytes(), 1, most));
     }
 
     // After a chunk of `bytes`; GivenUp when the pace gives the copy up.

@@ -1,6 +1,5 @@
 #include "platform/system/FolderMemory.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -9,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/system/UserAccount.h"
 
 namespace trekvoz::platform {
 
@@ -52,8 +53,8 @@ void Keep(const std::string& settingsFile, const QString& key, const QVariant& v
 std::string UserName() {
     const QString user = qEnvironmentVariable("USER");
     if (!user.isEmpty()) return user.toStdString();
-    const passwd* entry = getpwuid(geteuid());
-    return entry != nullptr ? entry->pw_name : std::string();
+    const std::optional<UserAccount> account = AccountOf(geteuid());
+    return account ? account->name : std::string();
 }
 
 }  // namespace
@@ -81,7 +82,7 @@ FolderMemory FolderMemory::OfThisUser() {
 std::string FolderMemory::StartFolder(StartOf dialog) const {
     if (!settingsFile_.empty()) {
         const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
-        const std::string remembered = settings.value(Key(dialog)).toString().toStdString();
+        std::string remembered = settings.value(Key(dialog)).toString().toStdString();
         if (IsFolder(remembered)) return remembered;
     }
     if (dialog == StartOf::ChooseDestination) {

@@ -10,9 +10,7 @@ OpenedFile OpenRegularFile(const std::string& path, int extraFlags) {
     OpenedFile opened;
     opened.fd =
         UniqueFd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | extraFlags));
-    if (!opened.fd.valid()) {
-        opened.error = errno;
-    } else if (fstat(opened.fd.get(), &opened.info) != 0) {
+    if (!opened.fd.valid() || fstat(opened.fd.get(), &opened.info) != 0) {
         opened.error = errno;
     } else if (!S_ISREG(opened.info.st_mode)) {
         opened.error = S_ISDIR(opened.info.st_mode) ? EISDIR : EINVAL;

@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <cstring>
+#include <system_error>
 
 #include "app/CommandLine.h"
 #include "tests/support/TempDir.h"
@@ -34,12 +34,14 @@ Finished RunProgram(const std::vector<std::string>& arguments) {
     }
     environment.push_back("LANG=C");
     std::vector<char*> envp;
+    envp.reserve(environment.size() + 1);
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
     std::vector<std::string> argvStrings = {TREKVOZ_PROGRAM};
     argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
+    argv.reserve(argvStrings.size() + 1);
     for (std::string& argument : argvStrings) argv.push_back(argument.data());
     argv.push_back(nullptr);
 
@@ -53,7 +55,8 @@ Finished RunProgram(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_destroy(&actions);
     Finished finished;
     if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
+        ADD_FAILURE() << "cannot start " << argv[0] << ": "
+                      << std::generic_category().message(spawned);
         return finished;
     }
     int status = 0;
@@ -61,7 +64,8 @@ Finished RunProgram(const std::vector<std::string>& arguments) {
     do waited = waitpid(child, &status, 0);
     while (waited < 0 && errno == EINTR);
     if (waited < 0) {
-        ADD_FAILURE() << "cannot wait for " << argv[0] << ": " << std::strerror(errno);
+        ADD_FAILURE() << "cannot wait for " << argv[0] << ": "
+                      << std::generic_category().message(errno);
         return finished;
     }
     if (WIFEXITED(status)) finished.status = WEXITSTATUS(status);

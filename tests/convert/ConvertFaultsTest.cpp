@@ -35,7 +35,7 @@ SongSpec Spec(const char* muxer, const char* encoder, double seconds) {
 // Vorbis refuses a packet whose first bit is set: a packet that can't be decoded, made on purpose.
 SongSpec VorbisSpoilt(std::function<bool(int)> spoilt) {
     SongSpec spec = Spec("matroska", "libvorbis", 4);
-    spec.spoil = [spoilt](AVPacket& packet, int index) {
+    spec.spoil = [spoilt = std::move(spoilt)](AVPacket& packet, int index) {
         if (packet.size > 0 && spoilt(index)) packet.data[0] |= 1;
     };
     return spec;

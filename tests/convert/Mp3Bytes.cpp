@@ -31,7 +31,7 @@ Mp3Bytes::Frame MpegFrame(std::string_view bytes, std::size_t at) {
     frame.channels = ((header >> 6) & 3) == 3 ? 1 : 2;
     if (frame.kbps == 0 || frame.rate == 0) return frame;
     frame.offset = at;
-    frame.length = static_cast<std::size_t>(144000 * frame.kbps / frame.rate + ((header >> 9) & 1));
+    frame.length = 144000 * static_cast<std::size_t>(frame.kbps) / frame.rate + ((header >> 9) & 1);
     return frame;
 }
 

@@ -33,7 +33,8 @@ struct DeletionFixture {
     }
 
     // A file on the card, and the record's entry for it.
-    RecordedSong OnCard(const std::string& name, Lines playlists, std::string bytes = "song") {
+    RecordedSong OnCard(const std::string& name, Lines playlists,
+                        const std::string& bytes = "song") {
         dir.write("card/" + name, bytes);
         return {name, 4, std::move(playlists), dir.at("music/" + name), std::nullopt};
     }

@@ -125,10 +125,15 @@ TEST_F(PlanPlaylistsTest, FailuresGiveTheMessageWithTheCauseAndLeaveNothing) {
         const char* cause;
     };
     const Case cases[] = {
-        {"folder gone", At(Mpl(), dir.at("missing") + "/Mix.mpl"),
-         "карта извлечена или недоступна"},
-        {"read-only playlist there", M3u8("Locked.m3u8"), "файл на карте только для чтения"},
-        {"a folder of that name", Mpl("Folder.mpl"), "на карте папка с таким именем"},
+        {.name = "folder gone",
+         .playlist = At(Mpl(), dir.at("missing") + "/Mix.mpl"),
+         .cause = "карта извлечена или недоступна"},
+        {.name = "read-only playlist there",
+         .playlist = M3u8("Locked.m3u8"),
+         .cause = "файл на карте только для чтения"},
+        {.name = "a folder of that name",
+         .playlist = Mpl("Folder.mpl"),
+         .cause = "на карте папка с таким именем"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +161,7 @@ TEST_F(PlanPlaylistsTest, FullMediumIsAFailureNotATruncatedFile) {
     const testing::TmpfsMount mount(folder, "16k");
     if (!mount.mounted()) GTEST_SKIP() << mount.error();
     std::vector<std::string> names;
+    names.reserve(2000);
     for (int i = 0; i < 2000; ++i)
         names.push_back("A rather long name of a track " + std::to_string(i) + ".mp3");
     EXPECT_EQ(WritePlanPlaylists(Plan(names, {Mpl()}), writer),
@@ -167,6 +173,7 @@ TEST_F(PlanPlaylistsTest, AtTheEndOnAFullCardEachPlaylistIsOverwrittenInPlace) {
     const testing::TmpfsMount mount(folder, "64k");
     if (!mount.mounted()) GTEST_SKIP() << mount.error();
     std::vector<std::string> names;
+    names.reserve(300);
     for (int i = 0; i < 300; ++i) names.push_back("Track number " + std::to_string(i) + ".mp3");
     const CopyPlan plan = Plan(names, {Mpl(), M3u8()});
     ASSERT_EQ(WritePlanPlaylists(plan, writer), std::nullopt);
@@ -175,7 +182,7 @@ TEST_F(PlanPlaylistsTest, AtTheEndOnAFullCardEachPlaylistIsOverwrittenInPlace) {
     {
         std::ofstream filler(folder + "filler", std::ios::binary);
         const std::string block(4096, 'f');
-        while (filler.write(block.data(), block.size())) {
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
         }
     }
     ASSERT_FALSE(writer.Write(folder + "probe", std::string(8192, 'p')).ok());

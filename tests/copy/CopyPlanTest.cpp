@@ -47,7 +47,7 @@ struct PlanFixture {
     }
 
     std::string Song(const std::string& name, std::size_t bytes) {
-        const std::string path = dir.write("music/" + name, std::string(bytes, 's'));
+        std::string path = dir.write("music/" + name, std::string(bytes, 's'));
         SetTime(path, kSourceTime);
         AddTrackFile(state.tracks(), path, kPointNumbers);
         return path;
@@ -77,31 +77,50 @@ TEST(CopyPlanTest, AFileOnTheCardIsSkippedWhenItIsTheSourcesCopy) {
         };
     };
     const Case cases[] = {
-        {"same size, same time", file(1000, kSourceTime), PlanAction::AlreadyOnCard},
-        {"FAT's 2 s: stored rounded down", file(1000, kSourceTime - kSecond / 2),
-         PlanAction::AlreadyOnCard},
-        {"FAT's 2 s: stored rounded up", file(1000, kSourceTime + 3 * kSecond / 2),
-         PlanAction::AlreadyOnCard},
-        {"exFAT's 10 ms", file(1000, kSourceTime - kSecond / 100), PlanAction::AlreadyOnCard},
-        {"2 s apart at most", file(1000, kSourceTime + 2 * kSecond), PlanAction::AlreadyOnCard},
-        {"2.5 s apart", file(1000, kSourceTime - 5 * kSecond / 2), PlanAction::Copy},
-        {"same time, other size", file(999, kSourceTime), PlanAction::Copy},
-        {"an older copy", file(1000, kSourceTime - 86400 * kSecond), PlanAction::Copy},
-        {"a card clock far in the future", file(1000, kSourceTime + 10LL * 365 * 86400 * kSecond),
-         PlanAction::Copy},
-        {"a symbolic link to a copy",
-         [&](const std::string& target) {
-             file(1000, kSourceTime)(target + ".real");
-             fs::create_symlink(target + ".real", target);
-         },
-         PlanAction::Copy},
-        {"a folder of that name", [](const std::string& target) { fs::create_directory(target); },
-         PlanAction::Copy},
-        {"the copy in other letter case",
-         [&](const std::string& target) {
-             file(1000, kSourceTime)(fs::path(target).parent_path().string() + "/SONG.MP3");
-         },
-         PlanAction::AlreadyOnCard, "SONG.MP3"},
+        {.name = "same size, same time",
+         .make = file(1000, kSourceTime),
+         .action = PlanAction::AlreadyOnCard},
+        {.name = "FAT's 2 s: stored rounded down",
+         .make = file(1000, kSourceTime - kSecond / 2),
+         .action = PlanAction::AlreadyOnCard},
+        {.name = "FAT's 2 s: stored rounded up",
+         .make = file(1000, kSourceTime + 3 * kSecond / 2),
+         .action = PlanAction::AlreadyOnCard},
+        {.name = "exFAT's 10 ms",
+         .make = file(1000, kSourceTime - kSecond / 100),
+         .action = PlanAction::AlreadyOnCard},
+        {.name = "2 s apart at most",
+         .make = file(1000, kSourceTime + 2 * kSecond),
+         .action = PlanAction::AlreadyOnCard},
+        {.name = "2.5 s apart",
+         .make = file(1000, kSourceTime - 5 * kSecond / 2),
+         .action = PlanAction::Copy},
+        {.name = "same time, other size",
+         .make = file(999, kSourceTime),
+         .action = PlanAction::Copy},
+        {.name = "an older copy",
+         .make = file(1000, kSourceTime - 86400 * kSecond),
+         .action = PlanAction::Copy},
+        {.name = "a card clock far in the future",
+         .make = file(1000, kSourceTime + 10LL * 365 * 86400 * kSecond),
+         .action = PlanAction::Copy},
+        {.name = "a symbolic link to a copy",
+         .make =
+             [&](const std::string& target) {
+                 file(1000, kSourceTime)(target + ".real");
+                 fs::create_symlink(target + ".real", target);
+             },
+         .action = PlanAction::Copy},
+        {.name = "a folder of that name",
+         .make = [](const std::string& target) { fs::create_directory(target); },
+         .action = PlanAction::Copy},
+        {.name = "the copy in other letter case",
+         .make =
+             [&](const std::string& target) {
+                 file(1000, kSourceTime)(fs::path(target).parent_path().string() + "/SONG.MP3");
+             },
+         .action = PlanAction::AlreadyOnCard,
+         .targetName = "SONG.MP3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,6 +217,47 @@ TEST(CopyPlanTest, TheEnableRuleWaitsForEveryLook) {
     EXPECT_TRUE(CopyAllowedByTotals(known, 1e9));
     EXPECT_FALSE(CopyAllowedByTotals(known, AsFreeSpace(known->bytes)));
     EXPECT_FALSE(CopyAllowedByTotals(std::nullopt, 1e9));
+}
+
+// While «Удалить с карты…» is checked the rule adds what the deletions the run would choose
+// free, each file in whole allocation units; what the run writes stays what it writes.
+TEST(CopyPlanTest, TheEnableRuleCountsTheFreedSpaceOnlyWhileDeleting) {
+    struct Case {
+        const char* name;
+        bool deleteRemoved;
+        std::function<void(PlanFixture&)> change;  // to the card after the record was made
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"deleting: the removed song's space counts", true, [](PlanFixture&) {}, true},
+        {"not deleting: the free space alone", false, [](PlanFixture&) {}, false},
+        {"the removed song changed by hand stays, and frees nothing", true,
+         [](PlanFixture& f) { WriteFile(f.card + "/old.mp3", "changed"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlanFixture f;
+        f.Song("new.mp3", 100000);
+        WriteFile(f.card + "/old.mp3", std::string(200000, 'o'));
+        CardRecord record;
+        RecordedFile old;
+        old.name = "old.mp3";
+        old.size = 200000;
+        old.playlists = {"list.m3u"};
+        old.source.path = f.dir.at("music/old.mp3");
+        record.Put(old);
+        WriteFile(f.card + "/" + std::string(CardRecord::kFileName), record.ToJson());
+        c.change(f);
+        KeptCardRecord kept;
+        CopyOptions options;
+        options.deleteRemoved = c.deleteRemoved;
+
+        const std::optional<std::uint64_t> bytes = BytesToWrite(f.state, options, &kept);
+        ASSERT_TRUE(bytes);
+        EXPECT_EQ(bytes, BytesToWrite(f.state, CopyOptions(), &kept));
+        const double freeSpace = AsFreeSpace(*bytes);  // equal: no room without deleting
+        EXPECT_EQ(CopyAllowed(bytes, freeSpace, BytesFreed(f.state, options, kept)), c.allowed);
+    }
 }
 
 // Rebuilt at every change of the list or the options, the plan lists the card's folder once,

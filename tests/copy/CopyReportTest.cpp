@@ -48,119 +48,123 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
     const CopyError unreadable = Error(CopyCause::SourceUnreadable, CopySide::Source, EIO);
     const CopyError full = Error(CopyCause::NoSpace, CopySide::Target, ENOSPC);
     const Case cases[] = {
-        {"everything copied",
-         {{PlanAction::Copy, ItemOutcome::Copied}, {PlanAction::Copy, ItemOutcome::Copied}},
-         {},
-         std::nullopt,
-         false,
-         std::nullopt,
-         3 * kMB,
-         1.5,
-         "Скопировано файлов: 2 (3,0 МБайт за 1,5 с, 2,0 МБайт/с)\n"
-         "Файлы после записи не проверялись.\n"
-         "Все файлы записаны на карту — её можно извлечь."},
-        {"a second run: everything on the card already, a file listed twice counted once",
-         {{PlanAction::AlreadyOnCard, ItemOutcome::AlreadyThere},
-          {PlanAction::AlreadyOnCard, ItemOutcome::AlreadyThere},
-          {PlanAction::CopiedEarlier, ItemOutcome::AlreadyThere}},
-         {},
-         std::nullopt,
-         false,
-         std::nullopt,
-         0,
-         0.01,
-         "Скопировано файлов: 0\n"
-         "Пропущено файлов: 2 — уже на карте\n"
-         "Файлы после записи не проверялись.\n"
-         "Все файлы записаны на карту — её можно извлечь."},
-        {"a file that could not be read",
-         {{PlanAction::Copy, ItemOutcome::Copied},
-          {PlanAction::Copy, ItemOutcome::Failed},
-          {PlanAction::AlreadyOnCard, ItemOutcome::AlreadyThere}},
-         {{1, unreadable}},
-         std::nullopt,
-         false,
-         std::nullopt,
-         1900 * kMB,
-         256,
-         "Скопировано файлов: 1 (1\u00a0900 МБайт за 4 мин 16 с, 8,4 МБайт/с)\n"
-         "Пропущено файлов: 1 — уже на карте\n"
-         "Не удалось скопировать файлов: 1\n"
-         "/m/b.mp3: не удаётся прочитать файл\n"
-         "Файлы после записи не проверялись.\n"
-         "Все файлы записаны на карту — её можно извлечь.",
-         30},  // the message up for half a minute: no part of the speed
-        {"stopped by the user",
-         {{PlanAction::Copy, ItemOutcome::Copied},
-          {PlanAction::Copy, ItemOutcome::NotReached},
-          {PlanAction::Copy, ItemOutcome::NotReached}},
-         {},
-         std::nullopt,
-         true,
-         std::nullopt,
-         5 * kMB,
-         2,
-         "Остановлено\n"
-         "Скопировано файлов: 1 (5,0 МБайт за 2,0 с, 4,0 МБайт/с)\n"
-         "Не скопировано файлов: 2\n"
-         "Файлы после записи не проверялись.\n"
-         "Все файлы записаны на карту — её можно извлечь.",
-         0,
-         8 * kMB},  // the speed counts the 3 MB of the file given up too
-        {"a file given up on a card that can't rename",
-         {{PlanAction::Copy, ItemOutcome::Failed}},
-         {{0, Error(CopyCause::GivenUp, CopySide::Target, 0, true)}},
-         std::nullopt,
-         true,
-         std::nullopt,
-         0,
-         1,
-         "Остановлено\n"
-         "Скопировано файлов: 0\n"
-         "Не удалось скопировать файлов: 1\n"
-         "/m/a.mp3: копирование остановлено, прежний файл на карте удалён\n"
-         "Файлы после записи не проверялись.\n"
-         "Все файлы записаны на карту — её можно извлечь."},
-        {"a full card, the playlists not brought in line",
-         {{PlanAction::Copy, ItemOutcome::Copied},
-          {PlanAction::Copy, ItemOutcome::Failed},
-          {PlanAction::Copy, ItemOutcome::NotReached}},
-         {},
-         EndingFailure{1, full},
-         false,
-         PlaylistsNotUpdated{{"Doroga.mpl", "Doroga.m3u8"}, full},
-         kMB / 2,
-         0.5,
-         "Прервано на файле /m/b.mp3: нет места на карте\n"
-         "Скопировано файлов: 1 (0,5 МБайт за 0,5 с, 1,0 МБайт/с)\n"
-         "Не скопировано файлов: 2\n"
-         "Плейлисты Doroga.mpl и Doroga.m3u8 не обновлены: нет места на карте\n"
-         "Файлы после записи не проверялись."},
-        {"a card pulled out: nothing said of taking it out",
-         {{PlanAction::Copy, ItemOutcome::Copied}, {PlanAction::Copy, ItemOutcome::Failed}},
-         {},
-         EndingFailure{1, Error(CopyCause::MediumGone, CopySide::Target, ENOTCONN)},
-         false,
-         std::nullopt,
-         kMB,
-         1,
-         "Прервано на файле /m/b.mp3: карта извлечена или недоступна\n"
-         "Скопировано файлов: 1 (1,0 МБайт за 1,0 с, 1,0 МБайт/с)\n"
-         "Не скопировано файлов: 1\n"
-         "Файлы после записи не проверялись."},
-        {"the source's disk unplugged: the card is fine",
-         {{PlanAction::Copy, ItemOutcome::Failed}},
-         {},
-         EndingFailure{0, Error(CopyCause::MediumGone, CopySide::Source, ENOTCONN)},
-         false,
-         std::nullopt,
-         0,
-         1,
-         "Прервано на файле /m/a.mp3: диск с файлом отключён или недоступен\n"
-         "Скопировано файлов: 0\n"
-         "Не скопировано файлов: 1\n"
-         "Файлы после записи не проверялись.\n"
-         "Все файлы записаны на карту — её можно извлечь."},
+        {.name = "everything copied",
+         .items = {{PlanAction::Copy, ItemOutcome::Copied},
+                   {PlanAction::Copy, ItemOutcome::Copied}},
+         .failures = {},
+         .endingFailure = std::nullopt,
+         .stoppedByUser = false,
+         .playlistsNotUpdated = std::nullopt,
+         .copiedBytes = 3 * kMB,
+         .seconds = 1.5,
+         .report = "Скопировано файлов: 2 (3,0 МБайт за 1,5 с, 2,0 МБайт/с)\n"
+                   "Файлы после записи не проверялись.\n"
+                   "Все файлы записаны на карту — её можно извлечь."},
+        {.name = "a second run: everything on the card already, a file listed twice counted once",
+         .items = {{PlanAction::AlreadyOnCard, ItemOutcome::AlreadyThere},
+                   {PlanAction::AlreadyOnCard, ItemOutcome::AlreadyThere},
+                   {PlanAction::CopiedEarlier, ItemOutcome::AlreadyThere}},
+         .failures = {},
+         .endingFailure = std::nullopt,
+         .stoppedByUser = false,
+         .playlistsNotUpdated = std::nullopt,
+         .copiedBytes = 0,
+         .seconds = 0.01,
+         .report = "Скопировано файлов: 0\n"
+                   "Пропущено файлов: 2 — уже на карте\n"
+                   "Файлы после записи не проверялись.\n"
+                   "Все файлы записаны на карту — её можно извлечь."},
+        {.name = "a file that could not be read",
+         .items = {{PlanAction::Copy, ItemOutcome::Copied},
+                   {PlanAction::Copy, ItemOutcome::Failed},
+                   {PlanAction::AlreadyOnCard, ItemOutcome::AlreadyThere}},
+         .failures = {{1, unreadable}},
+         .endingFailure = std::nullopt,
+         .stoppedByUser = false,
+         .playlistsNotUpdated = std::nullopt,
+         .copiedBytes = 1900 * kMB,
+         .seconds = 256,
+         .report = "Скопировано файлов: 1 (1\u00a0900 МБайт за 4 мин 16 с, 8,4 МБайт/с)\n"
+                   "Пропущено файлов: 1 — уже на карте\n"
+                   "Не удалось скопировать файлов: 1\n"
+                   "/m/b.mp3: не удаётся прочитать файл\n"
+                   "Файлы после записи не проверялись.\n"
+                   "Все файлы записаны на карту — её можно извлечь.",
+         .waitedSeconds = 30},  // the message up for half a minute: no part of the speed
+        {.name = "stopped by the user",
+         .items = {{PlanAction::Copy, ItemOutcome::Copied},
+                   {PlanAction::Copy, ItemOutcome::NotReached},
+                   {PlanAction::Copy, ItemOutcome::NotReached}},
+         .failures = {},
+         .endingFailure = std::nullopt,
+         .stoppedByUser = true,
+         .playlistsNotUpdated = std::nullopt,
+         .copiedBytes = 5 * kMB,
+         .seconds = 2,
+         .report = "Остановлено\n"
+                   "Скопировано файлов: 1 (5,0 МБайт за 2,0 с, 4,0 МБайт/с)\n"
+                   "Не скопировано файлов: 2\n"
+                   "Файлы после записи не проверялись.\n"
+                   "Все файлы записаны на карту — её можно извлечь.",
+         .waitedSeconds = 0,
+         .writtenBytes = 8 * kMB},  // the speed counts the 3 MB of the file given up too
+        {.name = "a file given up on a card that can't rename",
+         .items = {{PlanAction::Copy, ItemOutcome::Failed}},
+         .failures = {{0, Error(CopyCause::GivenUp, CopySide::Target, 0, true)}},
+         .endingFailure = std::nullopt,
+         .stoppedByUser = true,
+         .playlistsNotUpdated = std::nullopt,
+         .copiedBytes = 0,
+         .seconds = 1,
+         .report = "Остановлено\n"
+                   "Скопировано файлов: 0\n"
+                   "Не удалось скопировать файлов: 1\n"
+                   "/m/a.mp3: копирование остановлено, прежний файл на карте удалён\n"
+                   "Файлы после записи не проверялись.\n"
+                   "Все файлы записаны на карту — её можно извлечь."},
+        {.name = "a full card, the playlists not brought in line",
+         .items = {{PlanAction::Copy, ItemOutcome::Copied},
+                   {PlanAction::Copy, ItemOutcome::Failed},
+                   {PlanAction::Copy, ItemOutcome::NotReached}},
+         .failures = {},
+         .endingFailure = EndingFailure{1, full},
+         .stoppedByUser = false,
+         .playlistsNotUpdated = PlaylistsNotUpdated{{"Doroga.mpl", "Doroga.m3u8"}, full},
+         .copiedBytes = kMB / 2,
+         .seconds = 0.5,
+         .report = "Прервано на файле /m/b.mp3: нет места на карте\n"
+                   "Скопировано файлов: 1 (0,5 МБайт за 0,5 с, 1,0 МБайт/с)\n"
+                   "Не скопировано файлов: 2\n"
+                   "Плейлисты Doroga.mpl и Doroga.m3u8 не обновлены: нет места на карте\n"
+                   "Файлы после записи не проверялись."},
+        {.name = "a card pulled out: nothing said of taking it out",
+         .items = {{PlanAction::Copy, ItemOutcome::Copied},
+                   {PlanAction::Copy, ItemOutcome::Failed}},
+         .failures = {},
+         .endingFailure =
+             EndingFailure{1, Error(CopyCause::MediumGone, CopySide::Target, ENOTCONN)},
+         .stoppedByUser = false,
+         .playlistsNotUpdated = std::nullopt,
+         .copiedBytes = kMB,
+         .seconds = 1,
+         .report = "Прервано на файле /m/b.mp3: карта извлечена или недоступна\n"
+                   "Скопировано файлов: 1 (1,0 МБайт за 1,0 с, 1,0 МБайт/с)\n"
+                   "Не скопировано файлов: 1\n"
+                   "Файлы после записи не проверялись."},
+        {.name = "the source's disk unplugged: the card is fine",
+         .items = {{PlanAction::Copy, ItemOutcome::Failed}},
+         .failures = {},
+         .endingFailure =
+             EndingFailure{0, Error(CopyCause::MediumGone, CopySide::Source, ENOTCONN)},
+         .stoppedByUser = false,
+         .playlistsNotUpdated = std::nullopt,
+         .copiedBytes = 0,
+         .seconds = 1,
+         .report = "Прервано на файле /m/a.mp3: диск с файлом отключён или недоступен\n"
+                   "Скопировано файлов: 0\n"
+                   "Не скопировано файлов: 1\n"
+                   "Файлы после записи не проверялись.\n"
+                   "Все файлы записаны на карту — её можно извлечь."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,43 +202,43 @@ TEST(CopyReportTest, SaysWhatTheCheckOnTheCardFound) {
         const char* report;
     };
     const CheckCase cases[] = {
-        {"every file read back and the same",
-         {true, false, std::nullopt},
-         {},
-         std::nullopt,
-         std::nullopt,
-         "Проверено: все файлы прочитаны с карты и совпадают.\n"
-         "Все файлы записаны на карту — её можно извлечь."},
-        {"read back where the cache may have answered",
-         {true, true, std::nullopt},
-         {},
-         std::nullopt,
-         std::nullopt,
-         "Проверка могла прочитать файлы из памяти компьютера, а не с карты.\n"
-         "Проверено: все файлы прочитаны с карты и совпадают.\n"
-         "Все файлы записаны на карту — её можно извлечь."},
-        {"a file that lies",
-         {true, false, std::nullopt},
-         {{1, wrong}},
-         std::nullopt,
-         std::nullopt,
-         "Не удалось скопировать файлов: 1\n"
-         "/m/b.mp3: при проверке на карте оказалось не то, что записано"},
-        {"a card that stores less than it claims",
-         {true, false, 3 * kMB / 2},
-         {{0, wrong}},
-         EndingFailure{1, lost},
-         std::nullopt,
-         "Не удалось скопировать файлов: 1\n"
-         "/m/a.mp3: при проверке на карте оказалось не то, что записано"},
-        {"the record not written",
-         {false, false, std::nullopt},
-         {},
-         std::nullopt,
-         Error(CopyCause::MediumReadOnly, CopySide::Target, EROFS),
-         "Не удалось записать список файлов на карте: карта защищена от записи.\n"
-         "Файлы после записи не проверялись.\n"
-         "Все файлы записаны на карту — её можно извлечь."},
+        {.name = "every file read back and the same",
+         .check = {true, false, std::nullopt},
+         .failures = {},
+         .endingFailure = std::nullopt,
+         .recordNotWritten = std::nullopt,
+         .report = "Проверено: все файлы прочитаны с карты и совпадают.\n"
+                   "Все файлы записаны на карту — её можно извлечь."},
+        {.name = "read back where the cache may have answered",
+         .check = {true, true, std::nullopt},
+         .failures = {},
+         .endingFailure = std::nullopt,
+         .recordNotWritten = std::nullopt,
+         .report = "Проверка могла прочитать файлы из памяти компьютера, а не с карты.\n"
+                   "Проверено: все файлы прочитаны с карты и совпадают.\n"
+                   "Все файлы записаны на карту — её можно извлечь."},
+        {.name = "a file that lies",
+         .check = {true, false, std::nullopt},
+         .failures = {{1, wrong}},
+         .endingFailure = std::nullopt,
+         .recordNotWritten = std::nullopt,
+         .report = "Не удалось скопировать файлов: 1\n"
+                   "/m/b.mp3: при проверке на карте оказалось не то, что записано"},
+        {.name = "a card that stores less than it claims",
+         .check = {true, false, 3 * kMB / 2},
+         .failures = {{0, wrong}},
+         .endingFailure = EndingFailure{1, lost},
+         .recordNotWritten = std::nullopt,
+         .report = "Не удалось скопировать файлов: 1\n"
+                   "/m/a.mp3: при проверке на карте оказалось не то, что записано"},
+        {.name = "the record not written",
+         .check = {false, false, std::nullopt},
+         .failures = {},
+         .endingFailure = std::nullopt,
+         .recordNotWritten = Error(CopyCause::MediumReadOnly, CopySide::Target, EROFS),
+         .report = "Не удалось записать список файлов на карте: карта защищена от записи.\n"
+                   "Файлы после записи не проверялись.\n"
+                   "Все файлы записаны на карту — её можно извлечь."},
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,7 +35,8 @@ TEST(FreeSpaceMBTest, QueriesTheFolderFileSystem) {
     testing::TempDir dir;
     struct statvfs info {};
     ASSERT_EQ(statvfs(dir.path().c_str(), &info), 0);
-    const double expected = static_cast<double>(info.f_bavail) * info.f_frsize / 1048500.0;
+    const double expected =
+        static_cast<double>(info.f_bavail) * static_cast<double>(info.f_frsize) / 1048500.0;
     // Other programs write to the same disk meanwhile: allow a few megabytes of drift.
     EXPECT_NEAR(GetFreeSpaceMB(dir.path().string()), expected, 16.0);
     EXPECT_GT(GetFreeSpaceMB(dir.path().string()), 0);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <ostream>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "platform/system/FileSystem.h"
 #include "platform/system/Utf8.h"
@@ -56,9 +59,11 @@ class PlaylistReaderTest : public ::testing::Test {
         for (const char* name : {"b.mp3", "c.mp3", "d.mp3", "e.mp3"}) dir_.write(name, "");
     }
 
-    Entries Load(const std::string& bytes) {
+    Entries Load(const std::string& bytes) { return Read(dir_.write("list.m3u", bytes)); }
+
+    static Entries Read(const std::string& playlist) {
         TrackList list;
-        ReadPlaylistEntries(list, dir_.write("list.m3u", bytes), kCommaNumbers);
+        ReadPlaylistEntries(list, playlist, kCommaNumbers);
         return EntriesOf(list);
     }
 
@@ -132,20 +137,35 @@ TEST_F(PlaylistReaderTest, TakesEachKindOfLineFromTheRightPlace) {
         std::string resolved;
     };
     const Case cases[] = {
-        {"relative", "..\\Music\\Song.mp3", lists + "../Music/Song.mp3"},
-        {"through a missing folder", "gone\\..\\..\\a.mp3", lists + "gone/../../a.mp3"},
-        {"other letter case keeps the line's", "..\\MUSIC\\song.MP3", lists + "../MUSIC/song.MP3"},
-        {"absolute", top + "/Music/Song.mp3", top + "/Music/Song.mp3"},
-        {"root-relative", fromRoot + "\\a.mp3", canonical + "/a.mp3"},
-        {"two backslashes", "\\" + fromRoot + "\\a.mp3",
-         rootNoSlash + "/" + fromRootSlashed + "/a.mp3"},
-        {"drive letter", "C:" + fromRoot + "\\Music\\Song.mp3", canonical + "/Music/Song.mp3"},
-        {"Cyrillic drive letter", "Д:" + fromRoot + "\\a.mp3", canonical + "/a.mp3"},
-        {"drive letter of a missing file", "C:" + fromRoot + "\\gone.mp3", "Error"},
-        {"folder is no file", "..\\Music\\Folder.mp3", "Error"},
-        {"missing", "gone.mp3", "Error"},
-        {"NUL cuts no name short", std::string("..\\a.mp3\0.txt", 13), "Error"},
-        {"empty line", "", "Error"},
+        {.name = "relative",
+         .line = "..\\Music\\Song.mp3",
+         .resolved = lists + "../Music/Song.mp3"},
+        {.name = "through a missing folder",
+         .line = "gone\\..\\..\\a.mp3",
+         .resolved = lists + "gone/../../a.mp3"},
+        {.name = "other letter case keeps the line's",
+         .line = "..\\MUSIC\\song.MP3",
+         .resolved = lists + "../MUSIC/song.MP3"},
+        {.name = "absolute", .line = top + "/Music/Song.mp3", .resolved = top + "/Music/Song.mp3"},
+        {.name = "root-relative", .line = fromRoot + "\\a.mp3", .resolved = canonical + "/a.mp3"},
+        {.name = "two backslashes",
+         .line = "\\" + fromRoot + "\\a.mp3",
+         .resolved = rootNoSlash + "/" + fromRootSlashed + "/a.mp3"},
+        {.name = "drive letter",
+         .line = "C:" + fromRoot + "\\Music\\Song.mp3",
+         .resolved = canonical + "/Music/Song.mp3"},
+        {.name = "Cyrillic drive letter",
+         .line = "Д:" + fromRoot + "\\a.mp3",
+         .resolved = canonical + "/a.mp3"},
+        {.name = "drive letter of a missing file",
+         .line = "C:" + fromRoot + "\\gone.mp3",
+         .resolved = "Error"},
+        {.name = "folder is no file", .line = "..\\Music\\Folder.mp3", .resolved = "Error"},
+        {.name = "missing", .line = "gone.mp3", .resolved = "Error"},
+        {.name = "NUL cuts no name short",
+         .line = std::string("..\\a.mp3\0.txt", 13),
+         .resolved = "Error"},
+        {.name = "empty line", .line = "", .resolved = "Error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,7 +265,7 @@ TEST_F(PlaylistReaderTest, WinampPlaylistsListWhatThePositionReaderListed) {
                            const char* lineEnd) {
         std::string text = std::string("#EXTM3U") + lineEnd;
         for (const auto& [title, file] : tracks)
-            text += "#EXTINF:215," + title + lineEnd + file + lineEnd;
+            text.append("#EXTINF:215,").append(title).append(lineEnd).append(file).append(lineEnd);
         return text;
     };
     struct Case {
@@ -495,6 +515,31 @@ TEST_F(PlaylistReaderTest, UnreadablePlaylistGivesNoEntries) {
     });
     if (!result) GTEST_SKIP() << "cannot run a child process as user 65534";
     EXPECT_EQ(*result, 0);  // 2: the locked playlist was read; 3: the open one was not
+}
+
+// Where no thread can be had, the playlist is parsed first and its files looked up after: a
+// child as user 65534, allowed no process but itself, gets the entries of a normal load.
+TEST_F(PlaylistReaderTest, WithoutAThreadForTheParserTheEntriesAreTheSame) {
+    std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+    const std::string playlist =
+        dir_.write("list.m3u", "#EXTM3U\n#EXTINF:1,A\na.mp3\nmissing.mp3\nb.mp3\n" +
+                                   dir_.at("c.mp3") + "\nhttp://radio.example/x\n");
+    const Entries normal = Read(playlist);
+    ASSERT_EQ(normal, (Entries{Found("a.mp3", "1"), Missing("missing.mp3"), Found("b.mp3"),
+                               Found("c.mp3"), Missing("http://radio.example/x")}));
+    const std::optional<int> result = testing::RunUnprivileged([&] {
+        const rlimit onlyItself{1, 1};
+        if (setrlimit(RLIMIT_NPROC, &onlyItself) != 0) return 2;
+        try {
+            std::thread([] {}).join();
+            return 3;
+        } catch (const std::system_error&) {
+        }
+        return Read(playlist) == normal ? 0 : 4;
+    });
+    if (!result) GTEST_SKIP() << "cannot run a child process as user 65534";
+    // 2: the limit could not be set; 3: a thread started all the same; 4: other entries.
+    EXPECT_EQ(*result, 0);
 }
 
 // 100,000 lines in a folder of 50,000 tracks, named in other letter case than on disk: the

@@ -32,6 +32,7 @@ TEST(QueueTest, DeleteOutOfRangeChangesNothing) {
         for (const int index : {0, -1, size + 1}) {
             SCOPED_TRACE("size " + std::to_string(size) + ", index " + std::to_string(index));
             std::vector<std::string> values;
+            values.reserve(size);
             for (int i = 0; i < size; ++i) values.push_back(std::string(1, char('a' + i)));
             TQueue queue;
             Fill(queue, values);
@@ -51,10 +52,14 @@ TEST(QueueTest, DeleteKeepsHeadTailAndCount) {
         std::string tail;
     };
     const Case cases[] = {
-        {"head of one", {"a"}, 1, {}, ""},
-        {"head of three", {"a", "b", "c"}, 1, {"b", "c"}, "c"},
-        {"middle", {"a", "b", "c"}, 2, {"a", "c"}, "c"},
-        {"tail", {"a", "b", "c"}, 3, {"a", "b"}, "b"},
+        {.name = "head of one", .start = {"a"}, .index = 1, .left = {}, .tail = ""},
+        {.name = "head of three",
+         .start = {"a", "b", "c"},
+         .index = 1,
+         .left = {"b", "c"},
+         .tail = "c"},
+        {.name = "middle", .start = {"a", "b", "c"}, .index = 2, .left = {"a", "c"}, .tail = "c"},
+        {.name = "tail", .start = {"a", "b", "c"}, .index = 3, .left = {"a", "b"}, .tail = "b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "tests/support/NumberFormats.h"
+#include "tests/support/PlainNumber.h"
 #include "tests/support/TempDir.h"
 
 namespace trekvoz {
@@ -16,7 +17,7 @@ using testing::TempDir;
 
 // A file of `bytes` bytes; sparse, so gigabytes cost nothing.
 std::string SizedFile(const TempDir& dir, const std::string& name, off_t bytes) {
-    const std::string path = dir.at(name);
+    std::string path = dir.at(name);
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     EXPECT_GE(fd, 0) << path;
     EXPECT_EQ(ftruncate(fd, bytes), 0) << path;
@@ -31,19 +32,21 @@ TEST(AddTrackFileTest, GivesMegabytesInHundredthsTiesToEven) {
         const char* comma;
     };
     const Case cases[] = {
-        {0, "0", "0"},
-        {5242, "0", "0"},
-        {5243, "0.01", "0,01"},
-        {1048576, "1", "1"},
-        {3744563, "3.57", "3,57"},
-        {21474836, "20.48", "20,48"},
-        {21474837, "20.48", "20,48"},
-        {30000000, "28.61", "28,61"},
-        {4294967295, "4096", "4096"},
-        {131072, "0.12", "0,12"},
-        {917504, "0.88", "0,88"},
-        {655360, "0.62", "0,62"},
-        {5368709120 + 5243, "5120.01", "5120,01"},  // over 4 GiB counts in full
+        {.bytes = 0, .point = "0", .comma = "0"},
+        {.bytes = 5242, .point = "0", .comma = "0"},
+        {.bytes = 5243, .point = "0.01", .comma = "0,01"},
+        {.bytes = 1048576, .point = "1", .comma = "1"},
+        {.bytes = 3744563, .point = "3.57", .comma = "3,57"},
+        {.bytes = 21474836, .point = "20.48", .comma = "20,48"},
+        {.bytes = 21474837, .point = "20.48", .comma = "20,48"},
+        {.bytes = 30000000, .point = "28.61", .comma = "28,61"},
+        {.bytes = 4294967295, .point = "4096", .comma = "4096"},
+        {.bytes = 131072, .point = "0.12", .comma = "0,12"},
+        {.bytes = 917504, .point = "0.88", .comma = "0,88"},
+        {.bytes = 655360, .point = "0.62", .comma = "0,62"},
+        {.bytes = 5368709120 + 5243,
+         .point = "5120.01",
+         .comma = "5120,01"},  // over 4 GiB counts in full
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -55,7 +58,7 @@ TEST(AddTrackFileTest, GivesMegabytesInHundredthsTiesToEven) {
             AddTrackFile(list, path, numbers);
             ASSERT_EQ(list.SizeQueue.Count(), 1);
             EXPECT_EQ(list.SizeQueue.Last(), text);
-            EXPECT_EQ(list.LastSizeMB, std::stod(c.point));
+            EXPECT_EQ(list.LastSizeMB, testing::PlainNumber(c.point));
         }
     }
 }
@@ -134,8 +137,18 @@ TEST(TrackListTest, RemovingAnEntryKeepsTheQueuesAndDetailsInStep) {
     list.ForEachEntry([&](const TrackEntry& e) {
         seen.push_back({e.position, e.name, e.sizeText, e.source, e.details->title, e.Found()});
     });
-    EXPECT_EQ(seen, (std::vector<Seen>{{1, "a.mp3", "1", "/music/a.mp3", "A", true},
-                                       {2, "c.mp3", "0", "/music/c.mp3", "C", true}}));
+    EXPECT_EQ(seen, (std::vector<Seen>{{.position = 1,
+                                        .name = "a.mp3",
+                                        .size = "1",
+                                        .source = "/music/a.mp3",
+                                        .title = "A",
+                                        .found = true},
+                                       {.position = 2,
+                                        .name = "c.mp3",
+                                        .size = "0",
+                                        .source = "/music/c.mp3",
+                                        .title = "C",
+                                        .found = true}}));
     EXPECT_EQ(list.Details[1].lengthSeconds, 7);
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(list.SizeQueue.Count(), 2);

@@ -28,14 +28,14 @@ TEST(AsciiTest, ComparesIgnoringTheCaseOfAToZOnly) {
         bool equal;
     };
     const Case cases[] = {
-        {".MP3", ".mp3", true},
-        {"Con", "CON", true},
-        {"[Playlist]", "[playlist]", true},
-        {"", "", true},
-        {".mp3", ".mp", false},
-        {"mp3", ".mp3", false},
-        {"Жара", "жара", false},          // Cyrillic keeps its case
-        {"\xC3\x89", "\xC3\xA9", false},  // É and é
+        {.a = ".MP3", .b = ".mp3", .equal = true},
+        {.a = "Con", .b = "CON", .equal = true},
+        {.a = "[Playlist]", .b = "[playlist]", .equal = true},
+        {.a = "", .b = "", .equal = true},
+        {.a = ".mp3", .b = ".mp", .equal = false},
+        {.a = "mp3", .b = ".mp3", .equal = false},
+        {.a = "Жара", .b = "жара", .equal = false},          // Cyrillic keeps its case
+        {.a = "\xC3\x89", .b = "\xC3\xA9", .equal = false},  // É and é
     };
     for (const Case& c : cases) {
         EXPECT_EQ(EqualsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " " << c.b;

@@ -24,7 +24,8 @@ class ExfatDirectoryTest : public ::testing::Test {
 
     // Writes the files in this order; the names are what the folder lists after.
     Lines Write(const std::string& folder, const Lines& names) {
-        for (const std::string& name : names) temp.write("exfat/card/" + folder + name, name);
+        for (const std::string& name : names)
+            temp.write(std::string("exfat/card/").append(folder).append(name), name);
         return names;
     }
 

@@ -84,14 +84,14 @@ TEST(ProbePathTest, MatchesLetterCaseLikeWindows) {
         const char* onDisk;  // nullptr: not found
     };
     const Case cases[] = {
-        {"Cyrillic", "ПЕСНЯ.MP3", "песня.mp3"},
-        {"Latin", "song.mp3", "Song.MP3"},
-        {"every component", "альбом/ТРЕК.MP3", "Альбом/Трек.mp3"},
-        {"no full folding", "STRASSE.MP3", nullptr},
-        {"exact spelling wins", "both.mp3", "both.mp3"},
-        {"exact spelling wins, capital", "Both.mp3", "Both.mp3"},
-        {"else first in byte order", "AB.OGG", "Ab.ogg"},
-        {"other letters stay different", "song.mp4", nullptr},
+        {.name = "Cyrillic", .asked = "ПЕСНЯ.MP3", .onDisk = "песня.mp3"},
+        {.name = "Latin", .asked = "song.mp3", .onDisk = "Song.MP3"},
+        {.name = "every component", .asked = "альбом/ТРЕК.MP3", .onDisk = "Альбом/Трек.mp3"},
+        {.name = "no full folding", .asked = "STRASSE.MP3", .onDisk = nullptr},
+        {.name = "exact spelling wins", .asked = "both.mp3", .onDisk = "both.mp3"},
+        {.name = "exact spelling wins, capital", .asked = "Both.mp3", .onDisk = "Both.mp3"},
+        {.name = "else first in byte order", .asked = "AB.OGG", .onDisk = "Ab.ogg"},
+        {.name = "other letters stay different", .asked = "song.mp4", .onDisk = nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,12 +144,20 @@ TEST(ResolveTargetPathTest, KeepsTheSpellingOnDiskOrTheNewName) {
         std::optional<std::string> resolved;
     };
     const Case cases[] = {
-        {"existing in other case", "music/SONG.mp3", music + "Song.mp3"},
-        {"new name as written", "MUSIC/New Name.mp3", music + "New Name.mp3"},
-        {"dangling link is there", "music/LINK.mp3", music + "link.mp3"},
-        {"missing folder", "other/a.mp3", std::nullopt},
-        {"folder that is a file", "Music/Song.mp3/a.mp3", std::nullopt},
-        {"no name", "Music/", std::nullopt},
+        {.name = "existing in other case",
+         .asked = "music/SONG.mp3",
+         .resolved = music + "Song.mp3"},
+        {.name = "new name as written",
+         .asked = "MUSIC/New Name.mp3",
+         .resolved = music + "New Name.mp3"},
+        {.name = "dangling link is there",
+         .asked = "music/LINK.mp3",
+         .resolved = music + "link.mp3"},
+        {.name = "missing folder", .asked = "other/a.mp3", .resolved = std::nullopt},
+        {.name = "folder that is a file",
+         .asked = "Music/Song.mp3/a.mp3",
+         .resolved = std::nullopt},
+        {.name = "no name", .asked = "Music/", .resolved = std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -214,10 +222,10 @@ TEST(MountInfoTest, ReadsWholeMountsAndFindsTheOneHoldingAFolder) {
         const char* source;  // of the mount holding it
     };
     const Case cases[] = {
-        {"/media/user/Моя карта/Music", "/dev/sdc1"},  // the mount on top
-        {"/media/user/Моя карта", "/dev/sdc1"},
-        {"/media/user/Моя карта/inner/a", "/dev/disk x"},
-        {"/media/user/Моя", "/dev/sda1"},
+        {.folder = "/media/user/Моя карта/Music", .source = "/dev/sdc1"},  // the mount on top
+        {.folder = "/media/user/Моя карта", .source = "/dev/sdc1"},
+        {.folder = "/media/user/Моя карта/inner/a", .source = "/dev/disk x"},
+        {.folder = "/media/user/Моя", .source = "/dev/sda1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -254,11 +262,11 @@ TEST(MountInfoTest, PicksTheLongestMountAtWholeComponents) {
         const char* root;
     };
     const Case cases[] = {
-        {"/mnt/card/Music", "/mnt/card"},
-        {"/mnt/card", "/mnt/card"},
-        {"/mnt/cardigan", "/mnt"},
-        {"/mnt/card/deeper", "/mnt/card"},
-        {"/home", "/"},
+        {.folder = "/mnt/card/Music", .root = "/mnt/card"},
+        {.folder = "/mnt/card", .root = "/mnt/card"},
+        {.folder = "/mnt/cardigan", .root = "/mnt"},
+        {.folder = "/mnt/card/deeper", .root = "/mnt/card"},
+        {.folder = "/home", .root = "/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);

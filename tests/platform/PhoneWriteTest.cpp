@@ -158,9 +158,18 @@ TEST_F(PhoneWriteTest, AnIoErrorIsToldApartAndLeavesNoPartialFile) {
         CopyCause cause;
     };
     const Case cases[] = {
-        {"a phone that fills and gives no size", true, false, CopyCause::NoSpace},
-        {"a phone with room that fails", false, false, CopyCause::DeviceFails},
-        {"a phone pulled mid-file", false, true, CopyCause::MediumGone},
+        {.name = "a phone that fills and gives no size",
+         .noSize = true,
+         .pull = false,
+         .cause = CopyCause::NoSpace},
+        {.name = "a phone with room that fails",
+         .noSize = false,
+         .pull = false,
+         .cause = CopyCause::DeviceFails},
+        {.name = "a phone pulled mid-file",
+         .noSize = false,
+         .pull = true,
+         .cause = CopyCause::MediumGone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -30,13 +30,13 @@ TEST(RegularFileTest, OpensRegularFilesOnly) {
         int error;
     };
     const Case cases[] = {
-        {"a regular file", file, 0, 0},
-        {"a link to one", link, 0, 0},
-        {"a link, not followed", link, O_NOFOLLOW, ELOOP},
-        {"a folder", dir.mkdir("folder"), 0, EISDIR},
-        {"a FIFO", fifo, 0, EINVAL},
-        {"a device", "/dev/null", 0, EINVAL},
-        {"nothing", dir.at("gone.mp3"), 0, ENOENT},
+        {.name = "a regular file", .path = file, .extraFlags = 0, .error = 0},
+        {.name = "a link to one", .path = link, .extraFlags = 0, .error = 0},
+        {.name = "a link, not followed", .path = link, .extraFlags = O_NOFOLLOW, .error = ELOOP},
+        {.name = "a folder", .path = dir.mkdir("folder"), .extraFlags = 0, .error = EISDIR},
+        {.name = "a FIFO", .path = fifo, .extraFlags = 0, .error = EINVAL},
+        {.name = "a device", .path = "/dev/null", .extraFlags = 0, .error = EINVAL},
+        {.name = "nothing", .path = dir.at("gone.mp3"), .extraFlags = 0, .error = ENOENT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

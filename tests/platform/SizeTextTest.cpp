@@ -85,8 +85,9 @@ TEST(SizeTextTest, RefusesOtherTexts) {
     const std::string sep = testing::kArabicNumbers.decimalPoint;
     const std::string first = sep.substr(0, 1);
     const std::string second = sep.substr(1);
-    for (const std::string& text : {std::string("3.57"), std::string("3,57"), "3" + first + "57",
-                                    "3" + second + "57", "3" + sep + "5" + sep + "7"})
+    const std::string others[] = {"3.57", "3,57", "3" + first + "57", "3" + second + "57",
+                                  "3" + sep + "5" + sep + "7"};
+    for (const std::string& text : others)
         EXPECT_FALSE(ParseSizeText(text, testing::kArabicNumbers).has_value()) << text;
 }
 

@@ -66,7 +66,9 @@ TEST_F(StringGridTest, ClicksAndKeysReportTheirCellTheCurrentOneToo) {
     ClickCell(2, 3);
     ClickCell(2, 3);
     QTest::keyClick(&grid, Qt::Key_Down);
-    EXPECT_EQ(reports, (std::vector<Report>{{2, 3, 5}, {2, 3, 5}, {2, 4, 5}}));
+    EXPECT_EQ(reports, (std::vector<Report>{{.column = 2, .row = 3, .rowCountSeen = 5},
+                                            {.column = 2, .row = 3, .rowCountSeen = 5},
+                                            {.column = 2, .row = 4, .rowCountSeen = 5}}));
 }
 
 TEST_F(StringGridTest, ShrinkingBelowTheCurrentRowReportsTheNewLastRow) {
@@ -75,13 +77,15 @@ TEST_F(StringGridTest, ShrinkingBelowTheCurrentRowReportsTheNewLastRow) {
     reports.clear();
 
     grid.SetRowCount(4);
-    EXPECT_EQ(reports, (std::vector<Report>{{1, 3, 4}}));  // fired once the rows are gone
+    EXPECT_EQ(reports,
+              (std::vector<Report>{
+                  {.column = 1, .row = 3, .rowCountSeen = 4}}));  // fired once the rows are gone
     EXPECT_EQ(grid.CurrentRow(), 3);
     EXPECT_EQ(grid.currentIndex().row(), 2);
 
     reports.clear();
     grid.SetRowCount(2);  // the header is never reported
-    EXPECT_EQ(reports, (std::vector<Report>{{1, 1, 2}}));
+    EXPECT_EQ(reports, (std::vector<Report>{{.column = 1, .row = 1, .rowCountSeen = 2}}));
 
     reports.clear();
     grid.SetRowCount(8);  // growing moves nothing

@@ -16,6 +16,7 @@ namespace trekvoz::testing {
 FaultFileSystem::FaultFileSystem(std::string backing, std::string mountPoint, std::string subtype)
     : mountPoint_(std::move(mountPoint)),
       control_(mountPoint_ + ".faults"),
+      counts_(mountPoint_ + ".counts"),
       log_(mountPoint_ + ".log") {
     const std::string program = TREKVOZ_FAULTFS;
     if (program.empty()) {
@@ -32,8 +33,8 @@ FaultFileSystem::FaultFileSystem(std::string backing, std::string mountPoint, st
     }
     Set(Faults());
     // Leaks of libfuse at exit are none of the tests' business.
-    std::vector<std::string> command{program, backing, mountPoint_, control_};
-    if (!subtype.empty()) command.push_back(subtype);
+    std::vector<std::string> command{program, std::move(backing), mountPoint_, control_, counts_};
+    if (!subtype.empty()) command.push_back(std::move(subtype));
     process_ = std::make_unique<ChildProcess>(
         std::move(command), log_, std::vector<std::string>{"ASAN_OPTIONS=detect_leaks=0"});
     mounted_ = WaitForMount(mountPoint_, [this] { return process_->Running(); });
@@ -48,6 +49,7 @@ FaultFileSystem::~FaultFileSystem() {
     // Gone already, or the process died with the mount still there: detach what is left.
     if (IsMountedOn(mountPoint_) || mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
     std::remove(control_.c_str());
+    std::remove(counts_.c_str());
     std::remove(log_.c_str());
 }
 
@@ -64,6 +66,12 @@ void FaultFileSystem::Pull() {
 
 bool FaultFileSystem::Alive() {
     return process_ && process_->Running();
+}
+
+WriteCounts FaultFileSystem::Counts() const {
+    std::error_code none;
+    if (!std::filesystem::exists(counts_, none)) return {};  // nothing written yet
+    return ParseWriteCounts(TempDir::read(counts_));
 }
 
 }  // namespace trekvoz::testing

@@ -34,10 +34,13 @@ class FaultFileSystem final {
     void Pull();
     // Whether its process still runs (a pullAfter fault ends it).
     bool Alive();
+    // What has reached the card since the mount, as of the file system's last write.
+    WriteCounts Counts() const;
 
   private:
     std::string mountPoint_;
     std::string control_;
+    std::string counts_;
     std::string log_;
     std::unique_ptr<ChildProcess> process_;
     std::string error_;

@@ -8,9 +8,10 @@ namespace {
 
 void Apply(const ScopedEnvironment::Setting& setting) {
     if (setting.second) {
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): a test sets it while no other thread runs
         setenv(setting.first.c_str(), setting.second->c_str(), /*overwrite=*/1);
     } else {
-        unsetenv(setting.first.c_str());
+        unsetenv(setting.first.c_str());  // NOLINT(concurrency-mt-unsafe): as above
     }
 }
 

@@ -3,14 +3,14 @@
 #include <sys/mount.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 namespace trekvoz::testing {
 
-TmpfsMount::TmpfsMount(std::string folder, std::string size) : folder_(std::move(folder)) {
+TmpfsMount::TmpfsMount(std::string folder, const std::string& size) : folder_(std::move(folder)) {
     const std::string options = "size=" + size;
     mounted_ = mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    if (!mounted_) error_ = std::string("mount -t tmpfs failed: ") + std::strerror(errno);
+    if (!mounted_) error_ = "mount -t tmpfs failed: " + std::generic_category().message(errno);
 }
 
 TmpfsMount::~TmpfsMount() {

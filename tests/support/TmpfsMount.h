@@ -8,7 +8,7 @@ namespace trekvoz::testing {
 // that need a file system to run full. Mounting needs privileges: check mounted() and skip.
 class TmpfsMount final {
   public:
-    TmpfsMount(std::string folder, std::string size);  // size as mount takes it: "64k", "1m"
+    TmpfsMount(std::string folder, const std::string& size);  // size as mount takes it: "64k", "1m"
     TmpfsMount(const TmpfsMount&) = delete;
     TmpfsMount& operator=(const TmpfsMount&) = delete;
     ~TmpfsMount();

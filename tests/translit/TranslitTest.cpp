@@ -13,28 +13,28 @@ TEST(TranslitTest, MapsTheTableAndKeepsEverythingElse) {
         const char* expected;
     };
     const Case cases[] = {
-        {"", ""},
-        {"Тилибомова Жара.mp3", "Tilibomova_Zhara.mp3"},
-        {"Щука", "Schuka"},
-        {"щука", "schuka"},
-        {"ЖЖ", "ZhZh"},
-        {"Эхо", "Eho"},
-        {"Объём", "Ob'em"},
-        {"ЁЖИК ЪЬ", "EZhIK_''"},
-        {"Мыло", "Milo"},
-        {"Мило", "Milo"},
-        {"Ґалка", "Ґalka"},
-        {"Єва Їжак", "Єva_Їzhak"},
-        {"My Song.mp3", "My_Song.mp3"},
-        {"a  b", "a__b"},
-        {"no\u00A0break\ttab", "no\u00A0break\ttab"},
-        {"Track-01_(live).MP3", "Track-01_(live).MP3"},
-        {"Ћ Ђ Ў", "Ћ_Ђ_Ў"},
+        {.input = "", .expected = ""},
+        {.input = "Тилибомова Жара.mp3", .expected = "Tilibomova_Zhara.mp3"},
+        {.input = "Щука", .expected = "Schuka"},
+        {.input = "щука", .expected = "schuka"},
+        {.input = "ЖЖ", .expected = "ZhZh"},
+        {.input = "Эхо", .expected = "Eho"},
+        {.input = "Объём", .expected = "Ob'em"},
+        {.input = "ЁЖИК ЪЬ", .expected = "EZhIK_''"},
+        {.input = "Мыло", .expected = "Milo"},
+        {.input = "Мило", .expected = "Milo"},
+        {.input = "Ґалка", .expected = "Ґalka"},
+        {.input = "Єва Їжак", .expected = "Єva_Їzhak"},
+        {.input = "My Song.mp3", .expected = "My_Song.mp3"},
+        {.input = "a  b", .expected = "a__b"},
+        {.input = "no\u00A0break\ttab", .expected = "no\u00A0break\ttab"},
+        {.input = "Track-01_(live).MP3", .expected = "Track-01_(live).MP3"},
+        {.input = "Ћ Ђ Ў", .expected = "Ћ_Ђ_Ў"},
         // Cyrillic beyond the Russian alphabet that shares the D0/D1 lead bytes.
-        {"ѐѝђ", "ѐѝђ"},
+        {.input = "ѐѝђ", .expected = "ѐѝђ"},
         // Bytes that are not UTF-8 come through untouched.
-        {"\xD0 \xD1", "\xD0_\xD1"},
-        {"\xFF\xFE", "\xFF\xFE"},
+        {.input = "\xD0 \xD1", .expected = "\xD0_\xD1"},
+        {.input = "\xFF\xFE", .expected = "\xFF\xFE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);

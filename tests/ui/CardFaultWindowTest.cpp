@@ -46,7 +46,11 @@ class CardFaultFixture : public WindowFixture {
     static std::string M3u8Of(const Lines& songs) {
         std::string lines = "#EXTM3U\n";
         for (const std::string& song : songs)
-            lines += "#EXTINF:1," + song + "\nDoroga_" + song + ".mp3\n";
+            lines.append("#EXTINF:1,")
+                .append(song)
+                .append("\nDoroga_")
+                .append(song)
+                .append(".mp3\n");
         return lines;
     }
 
@@ -164,54 +168,58 @@ TEST_P(CardEndingFaultTest, OneMessageTheRecordKeptAndTheNextPressCopiesAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, CardEndingFaultTest,
-    ::testing::Values(FaultRow{"FullAtTheThirdFile",
-                               [](Faults& f, std::size_t mpl) {
-                                   f.writeErrno = ENOSPC;
-                                   f.writeAfter = mpl + 2 * kSongBytes + 1000;
-                               },
-                               true,
-                               true,
-                               2,
-                               "нет места на карте",
-                               {},
-                               {"one", "two"},
-                               Lines{"one", "two"}},
-                      FaultRow{"FailingAtTheSecondFile",
-                               [](Faults& f, std::size_t mpl) {
-                                   f.writeErrno = EIO;
-                                   f.writeAfter = mpl + kSongBytes + 1000;
-                               },
-                               true,
-                               false,
-                               1,
-                               "карта извлечена или недоступна. Плейлист Doroga.mpl не обновлён",
-                               {},
-                               {"one"},
-                               kSongs},
-                      FaultRow{"WriteProtectedWithoutMplIntoASubfolder",
-                               [](Faults& f, std::size_t) { f.readOnly = true; },
-                               false,
-                               true,
-                               0,
-                               "карта защищена от записи",
-                               {},
-                               {},
-                               std::nullopt},
-                      FaultRow{"NoRenameAndFullAtAFileThatReplacesAnOldOne",
-                               [](Faults& f, std::size_t mpl) {
-                                   f.renameErrno = EPERM;
-                                   // The .mpl goes twice: the try through a temporary
-                                   // file, then directly.
-                                   f.writeErrno = ENOSPC;
-                                   f.writeAfter = 2 * mpl + kSongBytes + 1000;
-                               },
-                               true,
-                               false,
-                               1,
-                               "нет места на карте, прежний файл на карте удалён",
-                               {"two"},
-                               {"one"},
-                               Lines{"one"}}),
+    ::testing::Values(
+        FaultRow{.name = "FullAtTheThirdFile",
+                 .faults =
+                     [](Faults& f, std::size_t mpl) {
+                         f.writeErrno = ENOSPC;
+                         f.writeAfter = mpl + 2 * kSongBytes + 1000;
+                     },
+                 .mpl = true,
+                 .subfolder = true,
+                 .failing = 2,
+                 .cause = "нет места на карте",
+                 .before = {},
+                 .onCard = {"one", "two"},
+                 .mplLines = Lines{"one", "two"}},
+        FaultRow{.name = "FailingAtTheSecondFile",
+                 .faults =
+                     [](Faults& f, std::size_t mpl) {
+                         f.writeErrno = EIO;
+                         f.writeAfter = mpl + kSongBytes + 1000;
+                     },
+                 .mpl = true,
+                 .subfolder = false,
+                 .failing = 1,
+                 .cause = "карта извлечена или недоступна. Плейлист Doroga.mpl не обновлён",
+                 .before = {},
+                 .onCard = {"one"},
+                 .mplLines = kSongs},
+        FaultRow{.name = "WriteProtectedWithoutMplIntoASubfolder",
+                 .faults = [](Faults& f, std::size_t) { f.readOnly = true; },
+                 .mpl = false,
+                 .subfolder = true,
+                 .failing = 0,
+                 .cause = "карта защищена от записи",
+                 .before = {},
+                 .onCard = {},
+                 .mplLines = std::nullopt},
+        FaultRow{.name = "NoRenameAndFullAtAFileThatReplacesAnOldOne",
+                 .faults =
+                     [](Faults& f, std::size_t mpl) {
+                         f.renameErrno = EPERM;
+                         // The .mpl goes twice: the try through a temporary
+                         // file, then directly.
+                         f.writeErrno = ENOSPC;
+                         f.writeAfter = 2 * mpl + kSongBytes + 1000;
+                     },
+                 .mpl = true,
+                 .subfolder = false,
+                 .failing = 1,
+                 .cause = "нет места на карте, прежний файл на карте удалён",
+                 .before = {"two"},
+                 .onCard = {"one"},
+                 .mplLines = Lines{"one"}}),
     [](const ::testing::TestParamInfo<FaultRow>& row) { return std::string(row.param.name); });
 
 // A write-protected card refuses what comes before the first file: the one message, then the
@@ -257,9 +265,16 @@ TEST_P(CardRefusalTest, TheReportAfterTheMessageSaysNothingWasCopied) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, CardRefusalTest,
-    ::testing::Values(RefusalCase{"TheMpl", true, false, "Doroga.mpl"},
-                      RefusalCase{"TheSubfolderBeforeTheMplInIt", true, true, "Doroga/Doroga.mpl"},
-                      RefusalCase{"TheSubfolderWithoutAPlaylist", false, true, ""}),
+    ::testing::Values(
+        RefusalCase{.name = "TheMpl", .mpl = true, .subfolder = false, .refused = "Doroga.mpl"},
+        RefusalCase{.name = "TheSubfolderBeforeTheMplInIt",
+                    .mpl = true,
+                    .subfolder = true,
+                    .refused = "Doroga/Doroga.mpl"},
+        RefusalCase{.name = "TheSubfolderWithoutAPlaylist",
+                    .mpl = false,
+                    .subfolder = true,
+                    .refused = ""}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
 
 class CardFaultWindowTest : public CardFaultFixture {};
@@ -343,8 +358,9 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
     EXPECT_EQ(TempDir::Names(work), (Lines{".trekvoz.json", "Doroga.mpl", "five.mp3", "four.mp3"}));
     for (std::size_t i = 0; i < kSongs.size(); ++i) {
         const std::string name = kSongs[i] + ".mp3";
-        const std::string where = fs::exists(cardData + "/" + name) ? cardData : work;
-        EXPECT_TRUE(TempDir::read(where + "/" + name) == TempDir::read(sources[i])) << name;
+        const std::string where = fs::exists(fs::path(cardData) / name) ? cardData : work;
+        EXPECT_TRUE(TempDir::read((fs::path(where) / name).string()) == TempDir::read(sources[i]))
+            << name;
     }
 
     if (!Mount()) GTEST_SKIP() << card->error();

@@ -36,6 +36,7 @@ class CardRemovalWindowTest : public WindowFixture {
     static void SetUpTestSuite() {
         busFolder_ = std::make_unique<TempDir>();
         bus_ = std::make_unique<PrivateBus>(busFolder_->path().string());
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): before the suite's first window and its threads
         if (bus_->started()) setenv("DBUS_SYSTEM_BUS_ADDRESS", bus_->address().c_str(), 1);
     }
     static void TearDownTestSuite() {
@@ -168,9 +169,10 @@ TEST_F(CardRemovalWindowTest, ARefusalLeavesTheCardMountedAndTheButtonOffered) {
         const char* line;
     };
     const Case cases[] = {
-        {"busy", "Карта занята: закройте программы, которые её открыли, и попробуйте ещё раз."},
-        {"notauthorized", "Нет прав извлечь карту."},
-        {"dismissed", "Нет прав извлечь карту."},
+        {.answer = "busy",
+         .line = "Карта занята: закройте программы, которые её открыли, и попробуйте ещё раз."},
+        {.answer = "notauthorized", .line = "Нет прав извлечь карту."},
+        {.answer = "dismissed", .line = "Нет прав извлечь карту."},
     };
     const auto card = MakeCard("a");
     if (!card->mounted()) GTEST_SKIP() << card->error();

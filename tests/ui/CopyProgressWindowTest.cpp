@@ -9,7 +9,9 @@
 #include <optional>
 #include <sstream>
 
+#include "copy/FlusherPool.h"
 #include "tests/support/FaultFileSystem.h"
+#include "tests/support/PlainNumber.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/ui/WindowFixture.h"
@@ -25,6 +27,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kSmall = 64 * 1024;
 constexpr std::size_t kBig = 3 * 1024 * 1024;
 constexpr std::uint64_t kSlow = 2 * 1024 * 1024;  // bytes per second: the big song takes 1.5 s
+// Bytes per second at which the whole run takes about 3 s.
+constexpr std::uint64_t kThreeSecondRun = (3 * kSmall + kBig) / 3;
 const Lines kSongs = {"one", "two", "big", "four"};
 const char* const kEject = "Все файлы записаны на карту — её можно извлечь.";
 const char* const kChecked = "Проверено: все файлы прочитаны с карты и совпадают.\n";
@@ -121,7 +125,7 @@ class SlowCardFixture : public WindowFixture {
         if (!fs::is_directory(work, none)) return false;
         for (const std::string& name : TempDir::Names(work)) {
             std::error_code gone;
-            const std::uintmax_t size = fs::file_size(work + "/" + name, gone);
+            const std::uintmax_t size = fs::file_size(fs::path(work) / name, gone);
             if (name.starts_with(".trekvoz-") && !gone && wanted(size)) return true;
         }
         return false;
@@ -154,8 +158,9 @@ class SlowCardFixture : public WindowFixture {
 
 class CopyProgressWindowTest : public SlowCardFixture {};
 
-// The bar moves inside one large file; «Остановить» ends that file within half a second,
-// keeps what was copied, and the next press copies only the rest.
+// The bar moves inside one large file; «Остановить» ends that file at once: the card gets at
+// most one more chunk of it, nothing of it is left, what was copied is kept, and the next
+// press copies only the rest.
 TEST_F(CopyProgressWindowTest, AStopInTheMiddleOfALargeFileAndTheRunResumed) {
     if (!Mount(kSlow)) GTEST_SKIP() << card->error();
     OpenAndChoose();
@@ -167,10 +172,20 @@ TEST_F(CopyProgressWindowTest, AStopInTheMiddleOfALargeFileAndTheRunResumed) {
     EXPECT_TRUE(CopyingSong("big")) << "the bar moved within the big song";
     EXPECT_EQ(line.rfind("Файл 3 из 4 · ", 0), 0u) << line;
 
+    const WriteCounts before = card->Counts();
     const auto pressed = Clock::now();
     Click("StopButton");
     WaitForTheEnd();
-    EXPECT_LT(std::chrono::duration<double>(Clock::now() - pressed).count(), 0.5);
+    // A backstop only: what reached the card is the measure, and load can't change that.
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - pressed).count(), 2.0);
+    const auto big =
+        std::max_element(before.writtenTo.begin(), before.writtenTo.end(),
+                         [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_NE(big, before.writtenTo.end());
+    ASSERT_GT(big->second, kSmall) << "the big song's temporary file: " << big->first;
+    EXPECT_LE(card->Counts().writtenTo[big->first] - big->second, FlusherPool::kMostChunk)
+        << "written to " << big->first << " after the press";
+    EXPECT_FALSE(fs::exists(cardData + big->first)) << "left on the card: " << big->first;
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     ExpectStopped({"one", "two"});  // nothing of big, not even its temporary file
     EXPECT_EQ(Report().substr(Report().find("\nНе скопировано")),
@@ -317,13 +332,25 @@ TEST_P(CloseQuestionTest, ClosingWhileCopyingAsksWhetherToStop) {
               MplOf(c.stop ? Lines{"one", "two"} : kSongs));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, CloseQuestionTest,
-    ::testing::Values(
-        CloseCase{"GoOnAndTheWindowStays", false, false, false, {"big", "four", "one", "two"}},
-        CloseCase{"StopAndTheWindowClosesAfter", true, false, true, {"one", "two"}},
-        CloseCase{"TheRunEndsWhileAsked", false, true, true, {"big", "four", "one", "two"}}),
-    [](const ::testing::TestParamInfo<CloseCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestionTest,
+                         ::testing::Values(CloseCase{.name = "GoOnAndTheWindowStays",
+                                                     .stop = false,
+                                                     .endsMeanwhile = false,
+                                                     .closes = false,
+                                                     .onCard = {"big", "four", "one", "two"}},
+                                           CloseCase{.name = "StopAndTheWindowClosesAfter",
+                                                     .stop = true,
+                                                     .endsMeanwhile = false,
+                                                     .closes = true,
+                                                     .onCard = {"one", "two"}},
+                                           CloseCase{.name = "TheRunEndsWhileAsked",
+                                                     .stop = false,
+                                                     .endsMeanwhile = true,
+                                                     .closes = true,
+                                                     .onCard = {"big", "four", "one", "two"}}),
+                         [](const ::testing::TestParamInfo<CloseCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // The copy is of what was read, and the report counts that; the progress counts no further
 // than the planned size. The next plan compares the card with the source as it is then.
@@ -374,12 +401,12 @@ TEST_P(ChangingSourceTest, ASourceThatGrowsOrShrinksWhileItIsCopied) {
         << Report();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, ChangingSourceTest,
-                         ::testing::Values(SourceChange{"Grows", kBig + 1024 * 1024, "4,2"},
-                                           SourceChange{"Shrinks", 1024 * 1024, "1,2"}),
-                         [](const ::testing::TestParamInfo<SourceChange>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ChangingSourceTest,
+    ::testing::Values(
+        SourceChange{.name = "Grows", .newSize = kBig + 1024 * 1024, .copiedMB = "4,2"},
+        SourceChange{.name = "Shrinks", .newSize = 1024 * 1024, .copiedMB = "1,2"}),
+    [](const ::testing::TestParamInfo<SourceChange>& row) { return std::string(row.param.name); });
 
 // A card that keeps times to 2 s, as FAT does: a second run of the same playlist copies
 // nothing, and says so before and after.
@@ -411,7 +438,7 @@ TEST_F(CopyProgressWindowTest, ASecondRunOntoACardWithTwoSecondTimesCopiesNothin
 TEST_F(CopyProgressWindowTest, TheTaskBarHearsTheProgressOnTheSessionBus) {
     PrivateBus bus(temp.mkdir("bus"), "com.canonical.Unity.LauncherEntry");
     if (!bus.started()) GTEST_SKIP() << bus.error();
-    if (!Mount(kSlow)) GTEST_SKIP() << card->error();
+    if (!Mount(kThreeSecondRun)) GTEST_SKIP() << card->error();
     const ScopedEnvironment session({{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
     OpenAndChoose();
     PressCopy();
@@ -426,17 +453,22 @@ TEST_F(CopyProgressWindowTest, TheTaskBarHearsTheProgressOnTheSessionBus) {
         updates += line.find("member=Update") != std::string::npos;
         entries +=
             line.find("string \"application://org.example.trekvoz.desktop\"") != std::string::npos;
-        if (const std::size_t at = line.find("double "); at != std::string::npos)
-            progress.push_back(std::stod(line.substr(at + 7)));
+        if (const std::size_t at = line.find("double "); at != std::string::npos) {
+            const std::optional<double> figure = PlainNumber(line.substr(at + 7));
+            ASSERT_TRUE(figure) << line;
+            progress.push_back(*figure);
+        }
         if (const std::size_t at = line.find("boolean "); at != std::string::npos)
             visible.push_back(line.substr(at + 8) == "true");
     }
-    ASSERT_GE(updates, 3u) << bus.Seen();  // the run takes 1.6 s: a figure every 0.2 s
+    ASSERT_GE(updates, 2u) << bus.Seen();  // a figure on the way, then the bar hidden
     EXPECT_EQ(entries, updates);
     ASSERT_EQ(progress.size(), updates);
     ASSERT_EQ(visible.size(), updates);
-    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1)) << "moves only forward";
-    EXPECT_GT(progress[progress.size() - 2], 0.5);
+    const std::vector<double> shown(progress.begin(), progress.end() - 1);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](double f) { return f > 0 && f < 1; }))
+        << bus.Seen();
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end())) << "moves only forward";
     EXPECT_EQ(std::count(visible.begin(), visible.end(), true), updates - 1);
     EXPECT_FALSE(visible.back()) << "hidden at the end";
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/system/Windows1251.h"
+#include "tests/support/TmpfsMount.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace trekvoz::testing {
@@ -102,6 +103,55 @@ TEST_F(CopyWindowTest, TheDeletionOptionClearsTheReportAndIsOffAtEveryStart) {
     const auto* box = next.findChild<QCheckBox*>(QStringLiteral("DeleteRemovedBox"));
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());
+}
+
+// A new song that fits the card only once a song taken out of the playlist is deleted: the
+// deletion option offers the copy; declining the deletion then writes nothing.
+TEST_F(CopyWindowTest, ARunThatFitsOnlyByDeletingWritesNothingWhenTheDeletionIsDeclined) {
+    const TmpfsMount mount(card, "1m");
+    if (!mount.mounted()) GTEST_SKIP() << mount.error();
+    temp.write("music/old.mp3", std::string(600000, 'o'));
+    temp.write("music/keep.mp3", std::string(100000, 'k'));
+    temp.write("music/new.mp3", std::string(500000, 'n'));
+    const std::string list = temp.write("music/sync.m3u", "old.mp3\r\nkeep.mp3\r\n");
+    const auto openAndChoose = [&] {
+        dialogs.AnswerOpenFile(list);
+        Click("Button1");
+        dialogs.AnswerSelectDirectory(card);
+        Click("Button5");
+    };
+    openAndChoose();
+    PressCopy();
+    ASSERT_TRUE(std::filesystem::exists(card + "/sync_old.mp3")) << Report();
+
+    temp.write("music/sync.m3u", "keep.mp3\r\nnew.mp3\r\n");
+    openAndChoose();
+    const std::string toWrite = LabelSaying("Будет записано: ");
+    EXPECT_FALSE(Button("Button6").isEnabled()) << "without deleting, the new song doesn't fit";
+    Toggle("DeleteRemovedBox");
+    EXPECT_TRUE(Button("Button6").isEnabled()) << "the removed song's space counts";
+    EXPECT_EQ(LabelSaying("Будет записано: "), toWrite);
+
+    dialogs.AnswerQuestion(false);
+    PressCopy();
+    EXPECT_EQ(Report(), "Места на карте не хватит без удаления: ничего не записано.");
+    EXPECT_TRUE(std::filesystem::exists(card + "/sync_old.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(card + "/sync_new.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(card + "/.trekvoz-work"));
+    dialogs.TakeMessages();
+
+    ASSERT_TRUE(Button("Button6").isEnabled());
+    dialogs.AnswerQuestion(true);
+    PressCopy();
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<ScriptedDialogs::Message>{
+                  {ScriptedDialogs::MessageKind::Question,
+                   "Удалить с карты 1 песню, которых больше нет в плейлисте? [Удалить | Не "
+                   "удалять]",
+                   "sync_old.mp3"}}));
+    EXPECT_FALSE(std::filesystem::exists(card + "/sync_old.mp3"));
+    EXPECT_EQ(std::filesystem::file_size(card + "/sync_new.mp3"), 500000u) << Report();
+    EXPECT_NE(Report().find("Удалено с карты: 1"), std::string::npos) << Report();
 }
 
 TEST_F(CopyWindowTest, TheM3u8OptionWritesAPlaylistForPlayersBesideTheMpl) {

@@ -49,12 +49,13 @@ TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
     const std::string longer = Repeat("Очень длинное название ", 5);  // 215 bytes
     const std::string prefix = "Хиты_ лучшее__";
     const std::vector<Song> songs = {
-        {"Что? Где? Когда?.mp3", prefix + "Что_ Где_ Когда_.mp3"},
-        {"a/Song.mp3", prefix + "Song.mp3"},
-        {"b/SONG.mp3", prefix + "SONG (2).mp3"},  // exFAT takes the two names for one
-        {longer + "Дополнение.mp3", prefix + longer + "Дополн.mp3"},
-        {"Таб\tназвание.mp3", prefix + "Таб_название.mp3"},
-        {"Точка.", prefix + "Точка"},
+        {.source = "Что? Где? Когда?.mp3", .onCard = prefix + "Что_ Где_ Когда_.mp3"},
+        {.source = "a/Song.mp3", .onCard = prefix + "Song.mp3"},
+        {.source = "b/SONG.mp3",
+         .onCard = prefix + "SONG (2).mp3"},  // exFAT takes the two names for one
+        {.source = longer + "Дополнение.mp3", .onCard = prefix + longer + "Дополн.mp3"},
+        {.source = "Таб\tназвание.mp3", .onCard = prefix + "Таб_название.mp3"},
+        {.source = "Точка.", .onCard = prefix + "Точка"},
     };
     std::string playlist = "#EXTM3U\r\n";
     std::vector<std::string> sources;

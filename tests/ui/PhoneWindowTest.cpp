@@ -103,9 +103,21 @@ TEST_F(PhoneWindowTest, TheFreeSpaceOfAPhoneThatGivesNoSizeIsUnknownAndTheCopyOf
         bool offered;
     };
     const Case cases[] = {
-        {"a phone that gives its size", false, 0, std::nullopt, true},
-        {"a phone that gives none", true, 0, "Свободно на диске: неизвестно", true},
-        {"a phone whose statfs fails", false, EIO, "Свободно на диске: 0 МБайт.", false},
+        {.name = "a phone that gives its size",
+         .noSize = false,
+         .statfsErrno = 0,
+         .label = std::nullopt,
+         .offered = true},
+        {.name = "a phone that gives none",
+         .noSize = true,
+         .statfsErrno = 0,
+         .label = "Свободно на диске: неизвестно",
+         .offered = true},
+        {.name = "a phone whose statfs fails",
+         .noSize = false,
+         .statfsErrno = EIO,
+         .label = "Свободно на диске: 0 МБайт.",
+         .offered = false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,56 +51,73 @@ TEST_P(SizeLineTest, TheTotalKeepsItsOwnTextAndWhatARunWritesStandsBesideIt) {
         const char* toWrite;
     };
     const Case cases[] = {
-        {"nothing opened", [] {}, "", ""},
-        {"a list, no folder", [this] { Open(list); }, "Общий размер файлов: 1.88 МБайт", ""},
-        {"a list and a folder",
-         [this] {
-             Open(list);
-             Choose(card);
-         },
-         "Общий размер файлов: 1.88 МБайт", "Будет записано: 1.88 МБайт"},
+        {.name = "nothing opened", .steps = [] {}, .total = "", .toWrite = ""},
+        {.name = "a list, no folder",
+         .steps = [this] { Open(list); },
+         .total = "Общий размер файлов: 1.88 МБайт",
+         .toWrite = ""},
+        {.name = "a list and a folder",
+         .steps =
+             [this] {
+                 Open(list);
+                 Choose(card);
+             },
+         .total = "Общий размер файлов: 1.88 МБайт",
+         .toWrite = "Будет записано: 1.88 МБайт"},
         // The total adds the rounded sizes; what a run writes is rounded once.
-        {"a file added",
-         [this] {
-             Open(list);
-             Choose(card);
-             Add("five.mp3");
-         },
-         "Общий размер файлов: 2.13 МБайт", "Будет записано: 2.12 МБайт"},
-        {"the filter hides every entry",
-         [this] {
-             Open(Playlist("wav.m3u", "two.wav\r\n"));
-             Choose(card);
-         },
-         "Общий размер файлов: 0 МБайт", "Будет записано: 0 МБайт"},
-        {"a folder that is gone",
-         [this] {
-             Open(list);
-             Choose(card);
-             Choose(temp.at("gone"));
-         },
-         "Общий размер файлов: 1.88 МБайт", ""},
-        {"an empty playlist",
-         [this] {
-             Choose(card);
-             Open(Playlist("empty.m3u", ""));
-         },
-         kEmptyList, ""},
-        {"the last entry removed",
-         [this] {
-             Open(Playlist("single.m3u", "one.mp3\r\n"));
-             Choose(card);
-             ClickCell(1, 1);
-             Click("Button3");
-         },
-         kEmptyList, ""},
-        {"cleared",
-         [this] {
-             Open(list);
-             Choose(card);
-             Click("Button2");
-         },
-         "", ""},
+        {.name = "a file added",
+         .steps =
+             [this] {
+                 Open(list);
+                 Choose(card);
+                 Add("five.mp3");
+             },
+         .total = "Общий размер файлов: 2.13 МБайт",
+         .toWrite = "Будет записано: 2.12 МБайт"},
+        {.name = "the filter hides every entry",
+         .steps =
+             [this] {
+                 Open(Playlist("wav.m3u", "two.wav\r\n"));
+                 Choose(card);
+             },
+         .total = "Общий размер файлов: 0 МБайт",
+         .toWrite = "Будет записано: 0 МБайт"},
+        {.name = "a folder that is gone",
+         .steps =
+             [this] {
+                 Open(list);
+                 Choose(card);
+                 Choose(temp.at("gone"));
+             },
+         .total = "Общий размер файлов: 1.88 МБайт",
+         .toWrite = ""},
+        {.name = "an empty playlist",
+         .steps =
+             [this] {
+                 Choose(card);
+                 Open(Playlist("empty.m3u", ""));
+             },
+         .total = kEmptyList,
+         .toWrite = ""},
+        {.name = "the last entry removed",
+         .steps =
+             [this] {
+                 Open(Playlist("single.m3u", "one.mp3\r\n"));
+                 Choose(card);
+                 ClickCell(1, 1);
+                 Click("Button3");
+             },
+         .total = kEmptyList,
+         .toWrite = ""},
+        {.name = "cleared",
+         .steps =
+             [this] {
+                 Open(list);
+                 Choose(card);
+                 Click("Button2");
+             },
+         .total = "",
+         .toWrite = ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

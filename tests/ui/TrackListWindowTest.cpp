@@ -80,11 +80,11 @@ TEST_F(TrackListWindowTest, TheTotalLineIsInWholeHundredths) {
         const char* shown;
     };
     const Sum sums[] = {
-        {"40 x 0.19", {{19, 40}}, "7.6"},
-        {"0.1 + 0.2", {{10, 1}, {20, 1}}, "0.3"},
-        {"47 x 0.02", {{2, 47}}, "0.94"},
-        {"59 x 0.12", {{12, 59}}, "7.08"},
-        {"0.51 + 0.58", {{51, 1}, {58, 1}}, "1.09"},
+        {.name = "40 x 0.19", .files = {{19, 40}}, .shown = "7.6"},
+        {.name = "0.1 + 0.2", .files = {{10, 1}, {20, 1}}, .shown = "0.3"},
+        {.name = "47 x 0.02", .files = {{2, 47}}, .shown = "0.94"},
+        {.name = "59 x 0.12", .files = {{12, 59}}, .shown = "7.08"},
+        {.name = "0.51 + 0.58", .files = {{51, 1}, {58, 1}}, .shown = "1.09"},
     };
     for (const Sum& sum : sums) {
         SCOPED_TRACE(sum.name);
@@ -278,15 +278,6 @@ class UsersNumbersTest : public TrackListWindowTest,
                          public ::testing::WithParamInterface<platform::NumberFormat> {
   protected:
     UsersNumbersTest() : TrackListWindowTest(GetParam()) {}
-
-    // The text of the window's label that says `what`, empty when none does.
-    std::string LabelSaying(const std::string& what) {
-        for (const auto* label : form.findChildren<platform::ElidedLabel*>()) {
-            const std::string caption = label->Caption().toStdString();
-            if (caption.find(what) != std::string::npos) return caption;
-        }
-        return {};
-    }
 };
 
 TEST_P(UsersNumbersTest, SizesAndTotalUseTheUsersSeparator) {

@@ -47,6 +47,14 @@ class WindowFixture : public ::testing::Test {
     std::string Label(const char* name) {
         return Find<platform::ElidedLabel>(name).Caption().toStdString();
     }
+    // The text of the window's label that says `what`, empty when none does.
+    std::string LabelSaying(const std::string& what) {
+        for (const auto* label : form.findChildren<platform::ElidedLabel*>()) {
+            std::string caption = label->Caption().toStdString();
+            if (caption.find(what) != std::string::npos) return caption;
+        }
+        return {};
+    }
     std::string Cell(int column, int row) { return Grid().Cell(column, row).toStdString(); }
     // Figures written with "." as this window writes them: with the user's decimal separator.
     std::string Figure(std::string text) const {

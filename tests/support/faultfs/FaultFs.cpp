@@ -1,8 +1,9 @@
 // A FUSE file system for the tests: passes every call through to a folder, and shows the
 // faults of a memory card on command (Faults.h), read from a control file outside the mount
-// whenever that file changes. Killing its process is a card pulled out: the kernel then
-// fails every call on the mount with ENOTCONN until it is unmounted.
-// Usage: trekvoz_faultfs BACKING_FOLDER MOUNT_POINT CONTROL_FILE [SUBTYPE]
+// whenever that file changes, and writes what reached it to a counts file after every write.
+// Killing its process is a card pulled out: the kernel then fails every call on the mount
+// with ENOTCONN until it is unmounted.
+// Usage: trekvoz_faultfs BACKING_FOLDER MOUNT_POINT CONTROL_FILE COUNTS_FILE [SUBTYPE]
 // SUBTYPE names the mount's type as the mount table shows it ("fuse.SUBTYPE"), so the mount
 // can stand in for another FUSE file system (gvfs).
 #define FUSE_USE_VERSION 31
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -37,6 +39,7 @@ using trekvoz::testing::WrappingCard;
 struct State {
     std::string backing;
     std::string control;
+    std::string counts;
     struct stat controlSeen {};
     Faults faults;
     std::uint64_t grown = 0;             // bytes added to files since the faults were set
@@ -46,6 +49,8 @@ struct State {
     std::uint64_t created = 0;           // files created since the faults were set
     std::optional<ino_t> lyingInode;     // the file that lies, once it is created
     std::chrono::steady_clock::time_point busyUntil;  // the end of the card's last transfer
+    std::map<int, std::string> openedAs;              // the name each open file was opened under
+    trekvoz::testing::WriteCounts since;              // since the mount
 };
 
 State* g_state = nullptr;
@@ -261,6 +266,22 @@ int Truncate(const char* path, off_t size, fuse_file_info* fi) {
     return cut;
 }
 
+// Replaced whole, so a reader never sees half of it.
+void SaveCounts() {
+    const std::string fresh = g_state->counts + ".new";
+    std::ofstream(fresh, std::ios::binary | std::ios::trunc)
+        << trekvoz::testing::FormatWriteCounts(g_state->since);
+    std::rename(fresh.c_str(), g_state->counts.c_str());
+}
+
+int Opened(const char* path, int fd, fuse_file_info* fi) {
+    if (fd < 0) return -errno;
+    fi->fh = static_cast<std::uint64_t>(fd);
+    fi->keep_cache = g_state->faults.keepCache ? 1 : 0;
+    g_state->openedAs[fd] = path;
+    return 0;
+}
+
 int Open(const char* path, fuse_file_info* fi) {
     const bool writing = (fi->flags & O_ACCMODE) != O_RDONLY;
     if (const int error = writing ? CheckChange() : Check()) return error;
@@ -268,11 +289,7 @@ int Open(const char* path, fuse_file_info* fi) {
     // An existing file is replaced by a new upload, or not written at all.
     if (writing && (fi->flags & O_TRUNC) == 0)
         if (const int refused = PhoneRefuses()) return refused;
-    const int fd = open(Full(path).c_str(), BackingFlags(fi->flags));
-    if (fd < 0) return -errno;
-    fi->fh = static_cast<std::uint64_t>(fd);
-    fi->keep_cache = g_state->faults.keepCache ? 1 : 0;
-    return 0;
+    return Opened(path, open(Full(path).c_str(), BackingFlags(fi->flags)), fi);
 }
 
 int Create(const char* path, mode_t mode, fuse_file_info* fi) {
@@ -280,9 +297,7 @@ int Create(const char* path, mode_t mode, fuse_file_info* fi) {
     if (g_state->faults.refuseWrites) return -EOPNOTSUPP;
     LogName(std::string("create\t") + path);
     const int fd = open(Full(path).c_str(), BackingFlags(fi->flags) | O_CREAT, mode);
-    if (fd < 0) return -errno;
-    fi->fh = static_cast<std::uint64_t>(fd);
-    fi->keep_cache = g_state->faults.keepCache ? 1 : 0;
+    if (const int error = Opened(path, fd, fi)) return error;
     if (++g_state->created == g_state->faults.lyingFile) g_state->lyingInode = InodeOf(fd);
     return 0;
 }
@@ -346,6 +361,9 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
                              static_cast<std::size_t>(put));
     g_state->grown += growth;
     g_state->written += static_cast<std::uint64_t>(put);
+    g_state->since.written += static_cast<std::uint64_t>(put);
+    g_state->since.writtenTo[g_state->openedAs[Fd(fi)]] += static_cast<std::uint64_t>(put);
+    SaveCounts();
     return static_cast<int>(put);
 }
 
@@ -370,6 +388,7 @@ int Flush(const char*, fuse_file_info*) {
 }
 
 int Release(const char*, fuse_file_info* fi) {
+    g_state->openedAs.erase(Fd(fi));
     close(Fd(fi));
     return 0;
 }
@@ -416,14 +435,16 @@ int Utimens(const char* path, const timespec times[2], fuse_file_info* fi) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s BACKING_FOLDER MOUNT_POINT CONTROL_FILE [SUBTYPE]\n",
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr,
+                     "usage: %s BACKING_FOLDER MOUNT_POINT CONTROL_FILE COUNTS_FILE [SUBTYPE]\n",
                      argv[0]);
         return 2;
     }
     State state;
     state.backing = argv[1];
     state.control = argv[3];
+    state.counts = argv[4];
     g_state = &state;
 
     fuse_operations operations{};
@@ -453,8 +474,9 @@ int main(int argc, char** argv) {
 
     // Foreground and single-threaded: the faults are counted in one place, call after call.
     std::vector<std::string> args = {argv[0], "-f", "-s", "-o", "fsname=trekvoz-faultfs", argv[2]};
-    if (argc == 5) args.insert(args.end() - 1, {"-o", std::string("subtype=") + argv[4]});
+    if (argc == 6) args.insert(args.end() - 1, {"-o", std::string("subtype=") + argv[5]});
     std::vector<char*> pointers;
+    pointers.reserve(args.size());
     for (std::string& arg : args) pointers.push_back(arg.data());
     return fuse_main(static_cast<int>(pointers.size()), pointers.data(), &operations, &state);
 }

@@ -1,6 +1,7 @@
 #include "tests/support/faultfs/Faults.h"
 
 #include <charconv>
+#include <functional>
 
 namespace trekvoz::testing {
 
@@ -10,6 +11,18 @@ std::uint64_t Number(std::string_view text) {
     std::uint64_t value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
+}
+
+// Calls `take(key, value)` for each "key=value" line of `text`.
+void ForEachLine(std::string_view text,
+                 const std::function<void(std::string_view, std::string_view)>& take) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos) take(line.substr(0, equals), line.substr(equals + 1));
+    }
 }
 
 }  // namespace
@@ -51,14 +64,7 @@ std::string FormatFaults(const Faults& faults) {
 
 Faults ParseFaults(std::string_view text) {
     Faults faults;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        const std::size_t equals = line.find('=');
-        if (equals == std::string_view::npos) continue;
-        const std::string_view key = line.substr(0, equals);
-        const std::string_view value = line.substr(equals + 1);
+    ForEachLine(text, [&faults](std::string_view key, std::string_view value) {
         if (key == "write_errno")
             faults.writeErrno = static_cast<int>(Number(value));
         else if (key == "write_after")
@@ -111,8 +117,31 @@ Faults ParseFaults(std::string_view text) {
             faults.lieOffset = Number(value);
         else if (key == "lie_length")
             faults.lieLength = Number(value);
-    }
+    });
     return faults;
+}
+
+std::string FormatWriteCounts(const WriteCounts& counts) {
+    std::string text = "written=" + std::to_string(counts.written) + "\n";
+    for (const auto& [name, bytes] : counts.writtenTo)
+        text += "written_to=" + name + "=" + std::to_string(bytes) + "\n";
+    return text;
+}
+
+WriteCounts ParseWriteCounts(std::string_view text) {
+    WriteCounts counts;
+    ForEachLine(text, [&counts](std::string_view key, std::string_view value) {
+        if (key == "written") {
+            counts.written = Number(value);
+        } else if (key == "written_to") {
+            // The name may hold '=' itself; the count after the last one cannot.
+            const std::size_t equals = value.rfind('=');
+            if (equals == std::string_view::npos) return;
+            counts.writtenTo[std::string(value.substr(0, equals))] =
+                Number(value.substr(equals + 1));
+        }
+    });
+    return counts;
 }
 
 }  // namespace trekvoz::testing

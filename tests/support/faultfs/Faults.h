@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,5 +62,16 @@ struct Faults {
 
 std::string FormatFaults(const Faults& faults);
 Faults ParseFaults(std::string_view text);
+
+// What reached the card since the file system was mounted, as it writes it beside its
+// control file after every write: a test asks the card what a run did, not the clock.
+struct WriteCounts {
+    std::uint64_t written = 0;  // bytes, every file's
+    // Bytes by file, each under the name ("/name" in the mount) it had when it was opened.
+    std::map<std::string, std::uint64_t> writtenTo;
+};
+
+std::string FormatWriteCounts(const WriteCounts& counts);
+WriteCounts ParseWriteCounts(std::string_view text);
 
 }  // namespace trekvoz::testing
