@@ -8,12 +8,19 @@ namespace trekvoz {
 
 std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options,
                                           KeptCardRecord* record) {
+    const std::optional<PlanTotals> totals = TotalsToWrite(state, options, record);
+    if (!totals) return std::nullopt;
+    return totals->bytes;
+}
+
+std::optional<PlanTotals> TotalsToWrite(ProgramState& state, const CopyOptions& options,
+                                        KeptCardRecord* record) {
     const CardRecord* known = nullptr;
     if (record != nullptr && !state.DestFolder.empty() && !state.Destination.keepsTimes)
         known = &record->Read(PlanFolder(state, options));
     const std::optional<CopyPlan> plan = PlanOfNextRun(state, options, known);
     if (!plan) return std::nullopt;
-    return ToCopy(*plan, platform::AllocationUnit(state.DestFolder)).bytes;
+    return ToCopy(*plan, platform::AllocationUnit(state.DestFolder));
 }
 
 Deletions DeletionsOfRun(ProgramState& state, const CopyPlan& plan, const CardRecord& record) {
@@ -46,6 +53,11 @@ bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, std::optional<double
 std::optional<double> KnownFreeSpaceMB(const ProgramState& state) {
     if (state.FreeSpaceUnknown) return std::nullopt;
     return state.FreeSpaceMB;
+}
+
+bool CopyAllowedByTotals(const std::optional<PlanTotals>& toWrite,
+                         std::optional<double> freeSpaceMB, std::uint64_t freedBytes) {
+    return toWrite && toWrite->pending == 0 && CopyAllowed(toWrite->bytes, freeSpaceMB, freedBytes);
 }
 
 }  // namespace trekvoz

@@ -14,6 +14,9 @@ namespace trekvoz {
 // are there.
 std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options,
                                           KeptCardRecord* record = nullptr);
+// The same with the files, and the songs whose size on the card waits for a look at them.
+std::optional<PlanTotals> TotalsToWrite(ProgramState& state, const CopyOptions& options,
+                                        KeptCardRecord* record = nullptr);
 
 // The deletions a run of `plan` that keeps the card in step with the open playlist would
 // choose among the files `record` lists.
@@ -29,6 +32,9 @@ std::uint64_t BytesFreed(ProgramState& state, const CopyOptions& options, KeptCa
 // free space (nothing) can't be decided for: the copy is offered.
 bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, std::optional<double> freeSpaceMB,
                  std::uint64_t freedBytes = 0);
+// The same for an estimate, which allows no copy before every song's size is known.
+bool CopyAllowedByTotals(const std::optional<PlanTotals>& toWrite,
+                         std::optional<double> freeSpaceMB, std::uint64_t freedBytes = 0);
 
 // The free space the rule compares with: FreeSpaceMB, or nothing where it is unknown.
 std::optional<double> KnownFreeSpaceMB(const ProgramState& state);

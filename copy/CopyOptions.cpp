@@ -31,6 +31,7 @@ PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options
     plan.naming = {options.translit, options.prefixed};
     plan.onlyMp3 = state.OnlyMp3;
     plan.destination = state.Destination;
+    plan.conversion = options.conversion;
     if (options.writeMpl) plan.playlists.push_back(SiemensPlaylist(baseName));
     if (options.writeM3u8) plan.playlists.push_back(M3u8Playlist(baseName));
     return plan;

@@ -17,6 +17,8 @@ struct CopyOptions {
     bool prefixed = false;  // "Озаглавить группу файлов именем плейлиста"
     bool checkOnCard = true;  // "Проверять файлы на карте после записи"
     bool deleteRemoved = false;  // "Удалить с карты песни, которых нет в плейлисте"
+    // "Преобразовать в MP3 то, что плеер не играет", at "Качество MP3", with the looks so far.
+    std::optional<Conversion> conversion;
 };
 
 // The sub-folder a run of the playlist makes in DestFolder (not empty), card-safe.

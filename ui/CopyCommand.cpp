@@ -15,11 +15,17 @@ CopyOptions TForm1::Options() const {
     options.translit = CheckBox4.isChecked();
     options.prefixed = CheckBox5.isChecked();
     options.checkOnCard = CheckOnCardBox.isChecked();
+    options.conversion = ChosenConversion();
     return options;
 }
 
 void TForm1::Button6Click() {
     if (CopyRunning()) return;  // one run at a time; the button is disabled meanwhile anyway
+    // A song changed since it was looked at would go as it is: it is looked at again first.
+    if (LooksPending()) {
+        ApplyCopyEnableRule();
+        return;
+    }
     CopyRunWindow& window = *this;
     run_ = std::make_unique<CopyRun>(state_, window, dialogs_, numbers_, &cardRecords_);
     run_->Start();
@@ -71,11 +77,15 @@ void TForm1::ShowReport(const std::string& report) {
 }
 
 void TForm1::ApplyCopyEnableRule() {
-    const std::optional<std::uint64_t> toWrite = BytesToWrite(state_, Options(), &cardRecords_);
+    LookAtListedSongs();
+    const std::optional<PlanTotals> toWrite = TotalsToWrite(state_, Options(), &cardRecords_);
     const std::uint64_t freed = BytesFreed(state_, Options(), cardRecords_);
     Button6.setEnabled(!cardRemoval_.TakingOut() &&
-                       CopyAllowed(toWrite, KnownFreeSpaceMB(state_), freed));
-    listView_.ShowBytesToWrite(toWrite);
+                       CopyAllowedByTotals(toWrite, KnownFreeSpaceMB(state_), freed));
+    if (toWrite)
+        listView_.ShowBytesToWrite(toWrite->bytes, toWrite->pending > 0);
+    else
+        listView_.ShowBytesToWrite(std::nullopt);
 }
 
 void TForm1::NamingOptionClick() {

@@ -108,7 +108,11 @@ void TForm1::CheckBox3Click() {
 }
 
 void TForm1::RefreshTrackView() {
-    if (listView_.Rebuild()) ApplyCopyEnableRule();
+    if (listView_.Rebuild()) {
+        ApplyCopyEnableRule();
+    } else {
+        LookAtListedSongs();  // none listed: nothing to look at
+    }
     Button4.setEnabled(true);
     Button3.setEnabled(true);
 }
@@ -116,6 +120,7 @@ void TForm1::RefreshTrackView() {
 void TForm1::ClearTrackList() {
     ClearTrackQueues(state_.tracks());
     listView_.Clear();
+    LookAtListedSongs();  // the list is empty: the looks stop
 }
 
 void TForm1::StringGrid1SelectCell(int /*column*/, int row, bool& /*canSelect*/) {

@@ -68,7 +68,14 @@ TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
       copyPhase_(dialogs),
       cardRemoval_(
           ProgressArea, [this](bool held) { HoldForRemoval(held); },
-          [this] { ForgetDestination(); }) {
+          [this] { ForgetDestination(); }),
+      songLooks_([this] {
+          if (!looksPosted_.exchange(true))
+              Post([this] {
+                  looksPosted_ = false;
+                  SongsLooked();
+              });
+      }) {
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
     BuildControls();
@@ -80,6 +87,7 @@ TForm1::~TForm1() {
     // A run still copying stops at once, giving up the file in progress, and its worker is
     // joined before the state it works on goes.
     run_.reset();
+    songLooks_.Cancel();
     FormDestroy();
 }
 
@@ -91,9 +99,9 @@ void TForm1::BuildControls() {
     setFont(font);
     move(132, 140);
     // Taller than the designed 503 by the row of the M3U8 option below Label6, the row of the
-    // deletion option below that, and the progress area with «Извлечь карту» under its
-    // report; nothing above them moves.
-    setFixedSize(673, 736);
+    // deletion option below that, the row of the conversion below it, and the progress area
+    // with «Извлечь карту» under its report; nothing above them moves.
+    setFixedSize(673, 760);
 
     PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
     PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
@@ -131,8 +139,21 @@ void TForm1::BuildControls() {
     // Off at every start: deleting is asked for each time anew.
     PlaceCheckBox(DeleteRemovedBox, *this, "Удалить с карты песни, которых нет в плейлисте", false,
                   16, 524, 330, 17);
+    PlaceCheckBox(ConvertToMp3Box, *this, "Преобразовать в MP3 то, что плеер не играет",
+                  folders_.ConvertToMp3(), 16, 548, 300, 17);
+    Place(Mp3QualityBox, *this, 420, 546, 100, 21);
+    for (const int kbps : convert::kQualities)
+        Mp3QualityBox.addItem(QString::number(kbps) + Text(" кбит/с"), kbps);
+    Mp3QualityBox.setCurrentIndex(
+        Mp3QualityBox.findData(folders_.Mp3Quality(convert::kQualities, convert::kDefaultQuality)));
+    Mp3QualityBox.setAccessibleName(Text("Качество MP3"));
+    PlaceLabel(Mp3QualityLabel, *this, 322, 550, Mp3QualityBox.x());
+    Mp3QualityLabel.SetCaption(Text("Качество MP3"));
+    Mp3QualityLabel.setBuddy(&Mp3QualityBox);
+    Mp3QualityLabel.setEnabled(ConvertToMp3Box.isChecked());
+    Mp3QualityBox.setEnabled(ConvertToMp3Box.isChecked());
     // The progress area below everything else.
-    Place(ProgressArea, *this, 0, 548, width(), height() - 548);
+    Place(ProgressArea, *this, 0, 572, width(), height() - 572);
 
     const std::pair<QWidget*, const char*> designedNames[] = {
         {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
@@ -145,10 +166,10 @@ void TForm1::BuildControls() {
     };
     // The controls added since.
     const std::pair<QWidget*, const char*> addedNames[] = {
-        {&WriteM3u8Box, "WriteM3u8Box"},
-        {&CheckOnCardBox, "CheckOnCardBox"},
-        {&ToWriteLabel, "ToWriteLabel"},
-        {&DeleteRemovedBox, "DeleteRemovedBox"},
+        {&WriteM3u8Box, "WriteM3u8Box"},       {&CheckOnCardBox, "CheckOnCardBox"},
+        {&ToWriteLabel, "ToWriteLabel"},       {&DeleteRemovedBox, "DeleteRemovedBox"},
+        {&ConvertToMp3Box, "ConvertToMp3Box"}, {&Mp3QualityLabel, "Mp3QualityLabel"},
+        {&Mp3QualityBox, "Mp3QualityBox"},
     };
     NameControls(designedNames);
     NameControls(addedNames);
@@ -170,9 +191,10 @@ void TForm1::BuildControls() {
 }
 
 std::vector<QWidget*> TForm1::DesignedControls() {
-    return {&Button1,   &StringGrid1,  &Button2,        &Button3,         &Button4,   &Button5,
-            &CheckBox1, &Button6,      &CheckBox2,      &CheckBox3,       &CheckBox4, &CheckBox5,
-            &Button7,   &WriteM3u8Box, &CheckOnCardBox, &DeleteRemovedBox};
+    return {&Button1,          &StringGrid1,     &Button2,      &Button3,      &Button4,
+            &Button5,          &CheckBox1,       &Button6,      &CheckBox2,    &CheckBox3,
+            &CheckBox4,        &CheckBox5,       &Button7,      &WriteM3u8Box, &CheckOnCardBox,
+            &DeleteRemovedBox, &ConvertToMp3Box, &Mp3QualityBox};
 }
 
 void TForm1::ConnectHandlers() {
@@ -181,8 +203,10 @@ void TForm1::ConnectHandlers() {
          {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
         connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
     for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5,
-                           &WriteM3u8Box, &CheckOnCardBox, &DeleteRemovedBox})
+                           &WriteM3u8Box, &CheckOnCardBox, &DeleteRemovedBox, &ConvertToMp3Box})
         connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
+    connect(&Mp3QualityBox, &QComboBox::currentIndexChanged, &ProgressArea,
+            &CopyProgressArea::Clear);
 
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(&Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -202,6 +226,8 @@ void TForm1::ConnectHandlers() {
             [this](bool check) { folders_.RememberCheckOnCard(check); });
     // The space the deletions free counts only while it is checked.
     connect(&DeleteRemovedBox, &QCheckBox::toggled, this, [this] { ApplyCopyEnableRule(); });
+    connect(&ConvertToMp3Box, &QCheckBox::toggled, this, &TForm1::ConvertToMp3BoxClick);
+    connect(&Mp3QualityBox, &QComboBox::currentIndexChanged, this, &TForm1::Mp3QualityBoxChange);
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
     connect(&ProgressArea.StopButton(), &QPushButton::clicked, this, &TForm1::StopButtonClick);
 }

@@ -12,6 +12,9 @@
 //   CopyCommand.cpp       Button6Click ("Копировать"), Options, what the copy run shows,
 //                         StopButtonClick («Остановить»), ApplyCopyEnableRule and
 //                         NamingOptionClick
+//   ConvertCommand.cpp    ConvertToMp3BoxClick («Преобразовать в MP3 то, что плеер не
+//                         играет»), Mp3QualityBoxChange («Качество MP3»), the looks at the
+//                         listed songs and the conversion a run is given
 //   EjectCommand.cpp      HoldForRemoval and ForgetDestination: what the window holds while
 //                         the card is taken out, and forgets after
 //   OpenFromOutside.cpp   OpenFiles (the command line's files) and the drag-and-drop events
@@ -26,8 +29,10 @@
 // (TAboutBox.cpp).
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QWidget>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/SongLooks.h"
 #include "copy/CardRecord.h"
 #include "copy/CopyRun.h"
 #include "copy/ProgressText.h"
@@ -110,6 +116,20 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void StopButtonClick();  // «Остановить», and Escape
     // A check box whose state changes the target names or where they go.
     void NamingOptionClick();
+    void ConvertToMp3BoxClick();
+    void Mp3QualityBoxChange();
+
+    // With conversion on, the listed songs not looked at yet are looked at off the window's
+    // thread; with it off, or no song listed, nothing is.
+    void LookAtListedSongs();
+    // The found entries that pass the mp3 filter: what a run would copy or convert.
+    std::vector<std::string> ListedSources();
+    // On the window's thread after looks: once every listed song is seen, the estimate counts.
+    void SongsLooked();
+    // With conversion on, a listed song not looked at yet: no copy may begin.
+    bool LooksPending();
+    // The conversion a run is given, nothing while the box is off.
+    std::optional<Conversion> ChosenConversion() const;
 
     // What the list commands do with a chosen file, whoever chose it. AddMusicFile leaves
     // the copy-enable rule and the remembered folder to its caller, so that many files cost
@@ -130,7 +150,8 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void ShowNoPlaylist();
     // "Папка назначения: " and the folder, empty when none is shown.
     void ShowDestinationLine(const QString& folder);
-    // Also says, beside the total, how much a run would write.
+    // Also says, beside the total, how much a run would write, and with conversion on looks
+    // at the listed songs not seen yet.
     void ApplyCopyEnableRule();
     // While the card is taken out, neither a copy nor another folder can begin.
     void HoldForRemoval(bool held);
@@ -179,12 +200,19 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     QCheckBox CheckOnCardBox;  // "Проверять файлы на карте после записи"
     QCheckBox DeleteRemovedBox;  // "Удалить с карты песни, которых нет в плейлисте"
     platform::ElidedLabel ToWriteLabel;
+    QCheckBox ConvertToMp3Box;  // «Преобразовать в MP3 то, что плеер не играет»
+    platform::ElidedLabel Mp3QualityLabel;
+    QComboBox Mp3QualityBox;  // kbit/s, each item's data
     CopyProgressArea ProgressArea;
 
     // After the controls they write into.
     TrackListView listView_;
     CopyPhase copyPhase_;
     CardRemoval cardRemoval_;  // «Извлечь карту» below the report
+    // A look's news waits on the window's thread: the ones after it add nothing.
+    std::atomic<bool> looksPosted_ = false;
+    // Last: its thread ends before anything it reports to goes.
+    convert::SongLooks songLooks_;
 };
 
 }  // namespace trekvoz

@@ -96,8 +96,9 @@ std::optional<std::int32_t> TrackListView::EntryAt(std::int32_t row) const {
     return rowEntries_[row - 1];
 }
 
-void TrackListView::ShowBytesToWrite(std::optional<std::uint64_t> bytes) {
+void TrackListView::ShowBytesToWrite(std::optional<std::uint64_t> bytes, bool estimating) {
     toWriteBytes_ = bytes;
+    estimating_ = estimating;
     if (totalLineShown_) ShowTotalLine();
 }
 
@@ -107,7 +108,9 @@ void TrackListView::ShowTotalLine() {
     // Files on the card already, and the card's allocation units, make what a run writes
     // differ from the total: said in the total's own megabytes.
     QString toWrite;
-    if (toWriteBytes_)
+    if (toWriteBytes_ && estimating_)
+        toWrite = QString::fromUtf8("Будет записано: оценка…");
+    else if (toWriteBytes_)
         toWrite = QString::fromStdString(
             "Будет записано: " +
             platform::FormatSizeText(SizeInMegabytes(*toWriteBytes_), numbers_) + " МБайт");

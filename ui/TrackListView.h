@@ -31,8 +31,9 @@ class TrackListView final {
     // The track-list position (1-based) of the entry that grid row `row` shows.
     std::optional<std::int32_t> EntryAt(std::int32_t row) const;
     // What "Копировать" would write, shown beside the total line while that is shown;
-    // nothing without a destination.
-    void ShowBytesToWrite(std::optional<std::uint64_t> bytes);
+    // nothing without a destination. `estimating`: a song's size on the card is not known
+    // yet, so there is no figure to show.
+    void ShowBytesToWrite(std::optional<std::uint64_t> bytes, bool estimating = false);
 
   private:
     void ShowTotalLine();
@@ -47,6 +48,7 @@ class TrackListView final {
     // Which track-list entry (1-based position) each grid row shows; row 1 is element 0.
     std::vector<std::int32_t> rowEntries_;
     std::optional<std::uint64_t> toWriteBytes_;
+    bool estimating_ = false;
     bool totalLineShown_ = false;  // the size line shows the total
 };
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -37,6 +38,8 @@ std::string ParentFolder(const std::string& file) {
 }
 
 const QString kCheckOnCardKey = QStringLiteral("Options/CheckOnCard");
+const QString kConvertToMp3Key = QStringLiteral("Options/ConvertToMp3");
+const QString kMp3QualityKey = QStringLiteral("Options/Mp3Quality");
 
 // Keeps one value; a file that can't be written keeps what it had, and the default comes back
 // next time.
@@ -107,14 +110,36 @@ void FolderMemory::Remember(StartOf dialog, const std::string& folder) {
     Keep(settingsFile_, Key(dialog), QString::fromStdString(folder));
 }
 
-bool FolderMemory::CheckOnCard() const {
-    if (settingsFile_.empty()) return true;
+QVariant FolderMemory::Kept(const QString& key, const QVariant& fallback) const {
+    if (settingsFile_.empty()) return fallback;
     const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
-    return settings.value(kCheckOnCardKey, true).toBool();
+    return settings.value(key, fallback);
+}
+
+bool FolderMemory::CheckOnCard() const {
+    return Kept(kCheckOnCardKey, true).toBool();
 }
 
 void FolderMemory::RememberCheckOnCard(bool check) {
     Keep(settingsFile_, kCheckOnCardKey, check);
+}
+
+bool FolderMemory::ConvertToMp3() const {
+    return Kept(kConvertToMp3Key, false).toBool();
+}
+
+void FolderMemory::RememberConvertToMp3(bool convert) {
+    Keep(settingsFile_, kConvertToMp3Key, convert);
+}
+
+int FolderMemory::Mp3Quality(std::span<const int> offered, int fallback) const {
+    bool isNumber = false;
+    const int kept = Kept(kMp3QualityKey, fallback).toInt(&isNumber);
+    return isNumber && std::ranges::find(offered, kept) != offered.end() ? kept : fallback;
+}
+
+void FolderMemory::RememberMp3Quality(int kbps) {
+    Keep(settingsFile_, kMp3QualityKey, kbps);
 }
 
 }  // namespace trekvoz::platform

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
+
+class QString;
+class QVariant;
 
 namespace trekvoz::platform {
 
@@ -20,8 +24,8 @@ enum class StartOf { OpenPlaylist, AddMusicFile, ChooseDestination };
 // The folders the dialogs start in: where the user last was, kept in a small settings file.
 // A remembered folder that is gone, or a settings file that can't be read, gives the
 // fallback: the card folder (else home) for the destination, the music folder (else home)
-// for the file dialogs. Nothing but these folders and whether the files are checked on the
-// card is kept, and failing to keep one is silent.
+// for the file dialogs. Nothing but these folders, whether the files are checked on the card
+// and the conversion's choice is kept, and failing to keep one is silent.
 class FolderMemory final {
   public:
     // An empty file name keeps nothing: every dialog starts at its fallback.
@@ -39,11 +43,20 @@ class FolderMemory final {
     // "Проверять файлы на карте после записи" as the user left it; on until then.
     bool CheckOnCard() const;
     void RememberCheckOnCard(bool check);
+    // "Преобразовать в MP3 то, что плеер не играет" as the user left it; off until then.
+    bool ConvertToMp3() const;
+    void RememberConvertToMp3(bool convert);
+    // The MP3 quality in kbit/s as the user left it; `fallback` until then, or when what is
+    // kept is not one of `offered`.
+    int Mp3Quality(std::span<const int> offered, int fallback) const;
+    void RememberMp3Quality(int kbps);
 
     const std::string& settingsFile() const { return settingsFile_; }
 
   private:
     void Remember(StartOf dialog, const std::string& folder);
+    // What the settings file keeps under `key`; `fallback` when nothing is kept.
+    QVariant Kept(const QString& key, const QVariant& fallback) const;
 
     std::string settingsFile_;
     FolderFallbacks fallbacks_;

@@ -191,6 +191,34 @@ TEST(CopyPlanTest, TheEnableRuleWantsAFolderAndPlansIntoTheSubfolder) {
     EXPECT_FALSE(CopyAllowed(std::nullopt, 1e9));
 }
 
+// With conversion on, a song not looked at yet has no size on the card: no copy may begin,
+// however much room there is; once looked at, its estimate counts as a copy's size does.
+TEST(CopyPlanTest, TheEnableRuleWaitsForEveryLook) {
+    PlanFixture f;
+    f.Song("a.mp3", 100000);
+    convert::AudioFacts anMp3;
+    anMp3.isMp3 = true;
+    bool looked = false;
+    CopyOptions options;
+    options.conversion =
+        Conversion{192, [&](const std::string&) -> std::optional<convert::SongLooks::Look> {
+                       if (!looked) return std::nullopt;
+                       return convert::SongLooks::Look(anMp3);
+                   }};
+    const std::optional<PlanTotals> waiting = TotalsToWrite(f.state, options);
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->pending, 1u);
+    EXPECT_FALSE(CopyAllowedByTotals(waiting, 1e9));
+    looked = true;
+    const std::optional<PlanTotals> known = TotalsToWrite(f.state, options);
+    ASSERT_TRUE(known);
+    EXPECT_EQ(known->pending, 0u);
+    EXPECT_EQ(known->bytes, BytesToWrite(f.state, CopyOptions()));
+    EXPECT_TRUE(CopyAllowedByTotals(known, 1e9));
+    EXPECT_FALSE(CopyAllowedByTotals(known, AsFreeSpace(known->bytes)));
+    EXPECT_FALSE(CopyAllowedByTotals(std::nullopt, 1e9));
+}
+
 // While «Удалить с карты…» is checked the rule adds what the deletions the run would choose
 // free, each file in whole allocation units; what the run writes stays what it writes.
 TEST(CopyPlanTest, TheEnableRuleCountsTheFreedSpaceOnlyWhileDeleting) {

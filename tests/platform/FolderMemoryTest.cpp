@@ -76,6 +76,25 @@ TEST_F(FolderMemoryTest, TheCheckOnTheCardIsOnUntilTheUserTurnsItOff) {
     EXPECT_TRUE(FolderMemory({}, fallbacks).CheckOnCard());  // keeping nothing: on
 }
 
+TEST_F(FolderMemoryTest, TheConversionIsOffAndAt192UntilTheUserChanges) {
+    constexpr int offered[] = {128, 160, 192, 256, 320};
+    EXPECT_FALSE(Memory().ConvertToMp3());
+    EXPECT_EQ(Memory().Mp3Quality(offered, 192), 192);
+    Memory().RememberConvertToMp3(true);
+    Memory().RememberMp3Quality(320);
+    EXPECT_TRUE(Memory().ConvertToMp3());
+    EXPECT_EQ(Memory().Mp3Quality(offered, 192), 320);
+    EXPECT_TRUE(Memory().CheckOnCard()) << "kept apart from the other options";
+    // A quality the program doesn't offer, or no number at all, falls back.
+    for (const char* kept : {"64", "много", ""}) {
+        SCOPED_TRACE(kept);
+        temp.write("config/trekvoz/trekvoz.conf",
+                   std::string("[Options]\nMp3Quality=") + kept + "\n");
+        EXPECT_EQ(Memory().Mp3Quality(offered, 192), 192);
+    }
+    EXPECT_FALSE(FolderMemory({}, fallbacks).ConvertToMp3());  // keeping nothing: off
+}
+
 TEST_F(FolderMemoryTest, ARememberedFolderThatIsGoneFallsBack) {
     const std::string card = temp.mkdir("media/anna/CARD");
     const std::string road = temp.mkdir("home/Дорога");

@@ -2,6 +2,7 @@
 // control of the window, those added later too, fits its place.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QLabel>
 #include <QtGlobal>
 #include <filesystem>
@@ -38,7 +39,8 @@ class ControlFitTest : public WindowFixture {
             QWidget& control = *controls[i];
             SCOPED_TRACE(Name(control));
             EXPECT_TRUE(parent.rect().contains(control.geometry()));
-            if (qobject_cast<QAbstractButton*>(&control) != nullptr) {
+            if (qobject_cast<QAbstractButton*>(&control) != nullptr ||
+                qobject_cast<QComboBox*>(&control) != nullptr) {
                 EXPECT_LE(control.sizeHint().width(), control.width());
             }
             for (std::size_t j = i + 1; j < controls.size(); ++j) {
@@ -84,6 +86,16 @@ TEST_F(ControlFitTest, EveryControlFitsAtTheScaleOfItsEnvironment) {
         SCOPED_TRACE(name);
         const auto& label = Find<platform::ElidedLabel>(name);
         EXPECT_EQ(label.text(), label.Caption());
+    }
+
+    // The conversion on, its widest quality chosen, and the estimate it waits for.
+    Toggle("ConvertToMp3Box");
+    auto& quality = Find<QComboBox>("Mp3QualityBox");
+    quality.setCurrentIndex(quality.count() - 1);
+    {
+        SCOPED_TRACE("converting");
+        ExpectFit(form);
+        ExpectNoLabelElided();
     }
 
     // «Извлечь карту» where it appears after a run onto a card that the desktop's disk

@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -128,6 +129,11 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
          .geometry = {16, 524, 330, 17},
          .checked = false,
          .hint = ""},
+        {.name = "ConvertToMp3Box",
+         .text = "Преобразовать в MP3 то, что плеер не играет",
+         .geometry = {16, 548, 300, 17},
+         .checked = false,
+         .hint = ""},
     };
     for (const CheckCase& c : boxes) {
         SCOPED_TRACE(c.name);
@@ -145,19 +151,21 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
 
 TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
     EXPECT_EQ(form.windowTitle().toStdString(), "trekvoz");
-    // The designed 503, the rows of the M3U8 and the deletion options below it, the progress
-    // area and the row of «Извлечь карту» below its report.
-    EXPECT_EQ(form.size(), QSize(673, 736));
+    // The designed 503, the rows of the M3U8 and the deletion options below it, the row of
+    // the conversion, the progress area and the row of «Извлечь карту» below its report.
+    EXPECT_EQ(form.size(), QSize(673, 760));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.font().pixelSize(), 10);
 
-    const char* const order[] = {"Button1",    "StringGrid1",  "Button2",        "Button3",
-                                 "Button4",    "Button5",      "CheckBox1",      "Button6",
-                                 "CheckBox2",  "CheckBox3",    "CheckBox4",      "CheckBox5",
-                                 "Button7",    "WriteM3u8Box", "CheckOnCardBox", "DeleteRemovedBox",
-                                 "StopButton", "EjectButton",  "Report"};
+    const char* const order[] = {"Button1",          "StringGrid1",     "Button2",
+                                 "Button3",          "Button4",         "Button5",
+                                 "CheckBox1",        "Button6",         "CheckBox2",
+                                 "CheckBox3",        "CheckBox4",       "CheckBox5",
+                                 "Button7",          "WriteM3u8Box",    "CheckOnCardBox",
+                                 "DeleteRemovedBox", "ConvertToMp3Box", "Mp3QualityBox",
+                                 "StopButton",       "EjectButton",     "Report"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
@@ -170,6 +178,29 @@ TEST_F(StartStateTest, WindowIsFixedMinimisableAndInTabOrder) {
         ASSERT_NE(control, nullptr) << order[i];
         EXPECT_EQ(nextTabStop(control)->objectName().toStdString(), order[i + 1]) << order[i];
     }
+}
+
+// Beside the conversion's box, its quality: 192 kbit/s, offered only while the box is ticked.
+TEST_F(StartStateTest, TheMp3QualityWaitsForTheConversion) {
+    const auto& quality = Find<QComboBox>("Mp3QualityBox");
+    platform::ElidedLabel& label = Find<platform::ElidedLabel>("Mp3QualityLabel");
+    EXPECT_EQ(label.Caption().toStdString(), "Качество MP3");
+    EXPECT_EQ(label.pos(), QPoint(322, 550));
+    EXPECT_EQ(label.buddy(), &quality);
+    EXPECT_EQ(quality.geometry(), QRect(420, 546, 100, 21));
+    EXPECT_EQ(quality.accessibleName().toStdString(), "Качество MP3");
+    std::vector<std::string> items;
+    for (int i = 0; i < quality.count(); ++i) items.push_back(quality.itemText(i).toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"128 кбит/с", "160 кбит/с", "192 кбит/с",
+                                               "256 кбит/с", "320 кбит/с"}));
+    EXPECT_EQ(quality.currentText().toStdString(), "192 кбит/с");
+    EXPECT_FALSE(quality.isEnabled());
+    EXPECT_FALSE(label.isEnabled());
+    Toggle("ConvertToMp3Box");
+    EXPECT_TRUE(quality.isEnabled());
+    EXPECT_TRUE(label.isEnabled());
+    Toggle("ConvertToMp3Box");
+    EXPECT_FALSE(quality.isEnabled());
 }
 
 TEST_F(StartStateTest, LabelsSitWhereDesignedAndFitTheirText) {
@@ -202,12 +233,13 @@ TEST_F(StartStateTest, TheProgressAreaWaitsBelowEverythingElse) {
     EXPECT_TRUE(report.textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_TRUE(report.toPlainText().isEmpty());
     EXPECT_EQ(report.accessibleName().toStdString(), "Отчёт о копировании");
-    // Below the rows kept for the check boxes at 500 and 524, inside the window.
+    // Below the rows kept for the check boxes at 500 and 524 and the conversion's at 548,
+    // inside the window.
     for (const QWidget* control :
          {static_cast<const QWidget*>(&bar), static_cast<const QWidget*>(&stop),
           static_cast<const QWidget*>(&report)}) {
         const QRect placed(control->mapTo(&form, QPoint(0, 0)), control->size());
-        EXPECT_GE(placed.top(), 548) << control->objectName().toStdString();
+        EXPECT_GE(placed.top(), 572) << control->objectName().toStdString();
         EXPECT_TRUE(form.rect().contains(placed)) << control->objectName().toStdString();
     }
 }

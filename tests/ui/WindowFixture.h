@@ -121,9 +121,10 @@ class WindowFixture : public ::testing::Test {
 
     // The controls of the window that take input, but those of the progress area.
     static constexpr const char* kHeldControls[] = {
-        "Button1",   "StringGrid1",  "Button2",        "Button3",         "Button4",   "Button5",
-        "CheckBox1", "Button6",      "CheckBox2",      "CheckBox3",       "CheckBox4", "CheckBox5",
-        "Button7",   "WriteM3u8Box", "CheckOnCardBox", "DeleteRemovedBox"};
+        "Button1",          "StringGrid1",     "Button2",      "Button3",      "Button4",
+        "Button5",          "CheckBox1",       "Button6",      "CheckBox2",    "CheckBox3",
+        "CheckBox4",        "CheckBox5",       "Button7",      "WriteM3u8Box", "CheckOnCardBox",
+        "DeleteRemovedBox", "ConvertToMp3Box", "Mp3QualityBox"};
     // Every one of them disabled: how the copy phase holds them.
     bool ControlsHeld() {
         for (const char* name : kHeldControls)

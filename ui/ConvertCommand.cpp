@@ -1,0 +1,60 @@
+// «Преобразовать в MP3 то, что плеер не играет» and «Качество MP3»: the looks at the listed
+// songs that the estimate waits for, and the conversion a run is given.
+#include "core/FileKinds.h"
+#include "ui/TForm1.h"
+
+namespace trekvoz {
+
+void TForm1::ConvertToMp3BoxClick() {
+    const bool convert = ConvertToMp3Box.isChecked();
+    folders_.RememberConvertToMp3(convert);
+    Mp3QualityLabel.setEnabled(convert);
+    Mp3QualityBox.setEnabled(convert);
+    ApplyCopyEnableRule();  // which starts or stops the looks
+}
+
+void TForm1::Mp3QualityBoxChange() {
+    folders_.RememberMp3Quality(Mp3QualityBox.currentData().toInt());
+    ApplyCopyEnableRule();
+}
+
+void TForm1::LookAtListedSongs() {
+    if (!ConvertToMp3Box.isChecked()) {
+        songLooks_.Cancel();
+        return;
+    }
+    std::vector<std::string> sources = ListedSources();
+    if (sources.empty()) {
+        songLooks_.Cancel();
+        return;
+    }
+    songLooks_.Want(std::move(sources));
+}
+
+std::vector<std::string> TForm1::ListedSources() {
+    std::vector<std::string> sources;
+    state_.tracks().ForEachEntry([&](const TrackEntry& entry) {
+        if (entry.Found() && PassesMp3Filter(entry.name, state_.OnlyMp3))
+            sources.push_back(entry.source);
+    });
+    return sources;
+}
+
+void TForm1::SongsLooked() {
+    // News from before the copy phase, or of songs no longer wanted, changes nothing.
+    if (CopyRunning() || !ConvertToMp3Box.isChecked()) return;
+    if (!LooksPending()) ApplyCopyEnableRule();
+}
+
+bool TForm1::LooksPending() {
+    return ConvertToMp3Box.isChecked() && !songLooks_.AllSeen(ListedSources());
+}
+
+std::optional<Conversion> TForm1::ChosenConversion() const {
+    if (!ConvertToMp3Box.isChecked()) return std::nullopt;
+    return Conversion{
+        Mp3QualityBox.currentData().toInt(),
+        [&looks = songLooks_](const std::string& source) { return looks.Find(source); }};
+}
+
+}  // namespace trekvoz
