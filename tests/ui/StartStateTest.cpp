@@ -190,6 +190,7 @@ TEST_F(StartStateTest, TheMp3QualityWaitsForTheConversion) {
     EXPECT_EQ(quality.geometry(), QRect(420, 546, 100, 21));
     EXPECT_EQ(quality.accessibleName().toStdString(), "Качество MP3");
     std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(quality.count()));
     for (int i = 0; i < quality.count(); ++i) items.push_back(quality.itemText(i).toStdString());
     EXPECT_EQ(items, (std::vector<std::string>{"128 кбит/с", "160 кбит/с", "192 кбит/с",
                                                "256 кбит/с", "320 кбит/с"}));
