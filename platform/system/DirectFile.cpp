@@ -10,17 +10,9 @@
 namespace trekvoz::platform {
 
 Expected<DirectFile> DirectFile::Create(std::string target) {
-    const Expected<TargetState> state = CheckTarget(target);
-    if (!state.ok()) return state.error();
-    const std::string folder = FolderOf(target);
-    if (state->exists && unlink(target.c_str()) != 0) return TargetError(errno, folder);
-    UniqueFd fd(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, state->mode));
-    if (!fd.valid()) {
-        CopyError error = TargetError(errno, folder);
-        error.oldTargetGone = state->exists;
-        return error;
-    }
-    return DirectFile(std::move(target), std::move(fd), state->exists);
+    Expected<FreshTarget> made = CreateFreshTarget(target, TargetCall::Write);
+    if (!made.ok()) return made.error();
+    return DirectFile(std::move(target), std::move(made->fd), made->oldTargetGone);
 }
 
 DirectFile::DirectFile(std::string target, UniqueFd fd, bool oldTargetGone)

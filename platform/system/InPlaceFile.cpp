@@ -11,18 +11,9 @@
 namespace trekvoz::platform {
 
 Expected<InPlaceFile> InPlaceFile::Create(std::string target) {
-    const Expected<TargetState> state = CheckTarget(target);
-    if (!state.ok()) return state.error();
-    const std::string folder = FolderOf(target);
-    // Deleted rather than opened with O_TRUNC: a symbolic link there is replaced, not followed.
-    if (state->exists && unlink(target.c_str()) != 0) return TargetError(errno, folder);
-    UniqueFd fd(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, state->mode));
-    if (!fd.valid()) {
-        CopyError error = TargetError(errno, folder, TargetCall::OpenForWriting);
-        error.oldTargetGone = state->exists;
-        return error;
-    }
-    return InPlaceFile(std::move(target), std::move(fd), state->exists);
+    Expected<FreshTarget> made = CreateFreshTarget(target, TargetCall::OpenForWriting);
+    if (!made.ok()) return made.error();
+    return InPlaceFile(std::move(target), std::move(made->fd), made->oldTargetGone);
 }
 
 InPlaceFile::InPlaceFile(std::string target, UniqueFd fd, bool oldTargetGone)
