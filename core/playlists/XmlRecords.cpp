@@ -227,7 +227,7 @@ constexpr qint64 kNowhere = -1;
 // A file this large is read in two parts at once.
 constexpr std::size_t kSplitBytes = std::size_t(1) << 20;
 
-// The end tag "</name>" of a record at or after `from`, in the letter case the spec matches.
+// The end tag "</name>" of a record at or after `from`, in the letter case its format uses.
 std::optional<std::size_t> EndTagAfter(std::string_view bytes, std::size_t from,
                                        const XmlRecordSpec& spec) {
     const std::string tag = "</" + std::string(spec.path.back()) + ">";

@@ -19,7 +19,7 @@ TEST(ProgressTextTest, TheLineAtKnownByteCounts) {
         const char* line;
     };
     const Case cases[] = {
-        {.name = "the issue's example",
+        {.name = "README's example",
          .progress = {3, 40, 120 * kMB, 1900 * kMB, 8.4 * kMB},
          .format = {",", " "},
          .line = "Файл 3 из 40 · 120 из 1 900 МБайт · 8,4 МБайт/с · осталось 4 мин"},
