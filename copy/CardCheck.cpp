@@ -58,7 +58,7 @@ std::vector<std::size_t> CardCheck::RemoveDamaged(platform::ReadPace* pace) {
         std::error_code ignored;
         std::filesystem::remove(file.path, ignored);
         damaged.push_back(file.item);
-        if (!outcome_.lostDataAfter) LostDataAt(placed);
+        LostDataAt(placed);
     }
     return damaged;
 }

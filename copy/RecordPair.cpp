@@ -75,12 +75,12 @@ std::optional<SequencedRecord> ParseRecordPairFile(std::string_view bytes) {
 CardRecord ReadRecordPair(const std::string& folder) {
     const std::array<std::string, 2> paths = PairPaths(folder);
     std::optional<SequencedRecord> newest;
-    // A plain record of a destination that renamed until now.
-    if (const std::optional<std::string> plain = ReadRecordFile(paths[0]);
-        plain && !ParseRecordPairFile(*plain))
-        newest = SequencedRecord{CardRecord::Parse(*plain), 0};
     for (const std::string& path : paths) {
-        std::optional<SequencedRecord> read = ReadPairFile(path);
+        const std::optional<std::string> bytes = ReadRecordFile(path);
+        if (!bytes) continue;
+        std::optional<SequencedRecord> read = ParseRecordPairFile(*bytes);
+        // A plain record of a destination that renamed until now.
+        if (!read && &path == &paths[0]) read = SequencedRecord{CardRecord::Parse(*bytes), 0};
         if (read && (!newest || read->sequence > newest->sequence)) newest = std::move(read);
     }
     return newest ? std::move(newest->record) : CardRecord();
