@@ -42,6 +42,23 @@ std::uint64_t BytesFreed(ProgramState& state, const CopyOptions& options, KeptCa
         .FreedBytes(platform::AllocationUnit(state.DestFolder));
 }
 
+NextRunTotals TotalsOfNextRun(ProgramState& state, const CopyOptions& options,
+                              KeptCardRecord& record) {
+    NextRunTotals totals;
+    if (state.DestFolder.empty()) return totals;
+    // Where the destination keeps times the plan doesn't consult the record, so one plan
+    // serves both the writing and the deletions.
+    const CardRecord* known = nullptr;
+    if (options.deleteRemoved || !state.Destination.keepsTimes)
+        known = &record.Read(PlanFolder(state, options));
+    const std::optional<CopyPlan> plan = PlanOfNextRun(state, options, known);
+    if (!plan) return totals;
+    const std::uint64_t unit = platform::AllocationUnit(state.DestFolder);
+    totals.toWrite = ToCopy(*plan, unit);
+    if (options.deleteRemoved) totals.freed = DeletionsOfRun(state, *plan, *known).FreedBytes(unit);
+    return totals;
+}
+
 bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, std::optional<double> freeSpaceMB,
                  std::uint64_t freedBytes) {
     if (!bytesToWrite) return false;

@@ -26,6 +26,14 @@ Deletions DeletionsOfRun(ProgramState& state, const CopyPlan& plan, const CardRe
 // units of the destination; 0 while the options don't delete or no folder is chosen.
 std::uint64_t BytesFreed(ProgramState& state, const CopyOptions& options, KeptCardRecord& record);
 
+// TotalsToWrite and BytesFreed together, from one plan of the next run.
+struct NextRunTotals {
+    std::optional<PlanTotals> toWrite;
+    std::uint64_t freed = 0;
+};
+NextRunTotals TotalsOfNextRun(ProgramState& state, const CopyOptions& options,
+                              KeptCardRecord& record);
+
 // "Копировать" is offered while a folder is chosen and what the run would write, in
 // megabytes counted as the free space is (÷ 10485, rounded, ÷ 100), is strictly less than
 // the free space plus what its deletions free, counted alike. A destination that reports no

@@ -19,16 +19,12 @@ void TForm1::Mp3QualityBoxChange() {
 }
 
 void TForm1::LookAtListedSongs() {
-    if (!ConvertToMp3Box.isChecked()) {
+    std::vector<std::string> sources;
+    if (ConvertToMp3Box.isChecked()) sources = ListedSources();
+    if (sources.empty())
         songLooks_.Cancel();
-        return;
-    }
-    std::vector<std::string> sources = ListedSources();
-    if (sources.empty()) {
-        songLooks_.Cancel();
-        return;
-    }
-    songLooks_.Want(std::move(sources));
+    else
+        songLooks_.Want(std::move(sources));
 }
 
 std::vector<std::string> TForm1::ListedSources() {

@@ -78,12 +78,11 @@ void TForm1::ShowReport(const std::string& report) {
 
 void TForm1::ApplyCopyEnableRule() {
     LookAtListedSongs();
-    const std::optional<PlanTotals> toWrite = TotalsToWrite(state_, Options(), &cardRecords_);
-    const std::uint64_t freed = BytesFreed(state_, Options(), cardRecords_);
+    const NextRunTotals next = TotalsOfNextRun(state_, Options(), cardRecords_);
     Button6.setEnabled(!cardRemoval_.TakingOut() &&
-                       CopyAllowedByTotals(toWrite, KnownFreeSpaceMB(state_), freed));
-    if (toWrite)
-        listView_.ShowBytesToWrite(toWrite->bytes, toWrite->pending > 0);
+                       CopyAllowedByTotals(next.toWrite, KnownFreeSpaceMB(state_), next.freed));
+    if (next.toWrite)
+        listView_.ShowBytesToWrite(next.toWrite->bytes, next.toWrite->pending > 0);
     else
         listView_.ShowBytesToWrite(std::nullopt);
 }
