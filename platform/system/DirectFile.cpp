@@ -36,9 +36,8 @@ CopyResult DirectFile::Flush() {
 }
 
 CopyResult DirectFile::Commit() {
-    const std::string folder = FolderOf(target_);
-    CopyResult result;
-    if (fdatasync(fd_.get()) != 0 || !fd_.close()) result = TargetError(errno, folder);
+    CopyResult result = Flush();
+    if (result.ok() && !fd_.close()) result = TargetError(errno, FolderOf(target_));
     if (!result.ok()) {
         result.error().oldTargetGone = oldTargetGone_;
         return result;

@@ -150,26 +150,13 @@ std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
 }
 
 std::string ParseFileSystemType(std::string_view mountinfo, std::string_view canonicalFolder) {
-    std::string best;
-    std::string type;
-    ForEachLine(mountinfo, [&](std::string_view line) {
-        const std::string point = Unescape(Field(line, 4));
-        // The optional fields end with " - ", after which comes the type.
-        const std::size_t dash = line.find(" - ");
-        if (dash == std::string_view::npos || !HoldsPath(point, canonicalFolder) ||
-            (!best.empty() && point.size() < best.size()))
-            return;
-        best = point;
-        type = std::string(Field(line.substr(dash + 3), 0));
-    });
-    return type;
+    const std::optional<Mount> mount = MountHolding(ParseMounts(mountinfo), canonicalFolder);
+    return mount ? mount->type : std::string();
 }
 
 bool ReadsMayHitADriverCache(std::string_view folder) {
-    std::error_code error;
-    const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
-    if (error) return false;
-    return ParseFileSystemType(ReadMountInfo(), canonical.string()) == "fuseblk";
+    const std::optional<Mount> mount = ReadMountHolding(std::string(folder));
+    return mount && mount->type == "fuseblk";
 }
 
 std::vector<std::string> ReadMountPoints() {

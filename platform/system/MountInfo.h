@@ -45,8 +45,8 @@ std::optional<Mount> MountHolding(const std::vector<Mount>& mounts,
 // The mount that holds `folder` now, symbolic links followed; nothing when the folder is gone.
 std::optional<Mount> ReadMountHolding(const std::string& folder);
 
-// The file system type of the mount that holds `canonicalFolder` (the longest one, as
-// LongestMountPrefix picks it) in that text: "vfat", "fuseblk", ...; empty when none does.
+// The file system type of the mount that holds `canonicalFolder` (the one MountHolding picks)
+// in that text: "vfat", "fuseblk", ...; empty when none does.
 std::string ParseFileSystemType(std::string_view mountinfo, std::string_view canonicalFolder);
 
 // Whether reads of files in `folder` may be answered from a cache that dropping a file's pages
