@@ -11,6 +11,7 @@
 #include "convert/Mp3Size.h"
 #include "convert/SourceReader.h"
 #include "convert/StagingFile.h"
+#include "platform/system/TargetFile.h"
 
 namespace trekvoz::convert {
 namespace {
@@ -23,16 +24,9 @@ struct FileOutput {
 
     static int Write(void* opaque, std::uint8_t* bytes, int size) {
         auto& self = *static_cast<FileOutput*>(opaque);
-        for (int done = 0; done < size;) {
-            const ssize_t wrote =
-                ::write(self.fd, bytes + done, static_cast<std::size_t>(size - done));
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) {
-                self.error = wrote < 0 ? errno : ENOSPC;
-                return AVERROR(self.error);
-            }
-            done += static_cast<int>(wrote);
-        }
+        self.error = platform::WriteAll(
+            self.fd, {reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size)});
+        if (self.error != 0) return AVERROR(self.error);
         self.written += size;
         return size;
     }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/system/Ascii.h"
+#include "platform/system/Utf8.h"
 
 namespace trekvoz::convert {
 namespace {
@@ -22,8 +23,7 @@ std::optional<std::string> YearOf(std::string_view date) {
 std::string_view CutToCodePoints(std::string_view text, std::size_t count) {
     std::size_t seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-        if (!continuation && seen++ == count) return text.substr(0, i);
+        if (!platform::IsUtf8Continuation(text[i]) && seen++ == count) return text.substr(0, i);
     }
     return text;
 }
