@@ -1,5 +1,6 @@
 #include "convert/EncoderPool.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,6 +18,14 @@ void LowerThisThreadsPriority() {
 }
 
 }  // namespace
+
+unsigned UsableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 EncoderPool::EncoderPool(std::vector<std::string> sources, ConvertOptions options,
                          unsigned encoders, std::size_t waitingPerEncoder,

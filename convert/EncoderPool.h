@@ -15,6 +15,10 @@
 
 namespace trekvoz::convert {
 
+// The cores this process may run on (its CPU affinity: a container's or taskset's share of
+// the machine), at least one.
+unsigned UsableCores();
+
 // Converts songs on every core: one encoder per thread, at a lower priority than the window's,
 // starting the songs in their order. Finished songs wait in their staging files, at most
 // `waitingPerEncoder` per encoder, until the writer takes them, in whatever order they end.
@@ -27,8 +31,7 @@ class EncoderPool final {
 
     // Starts at once. `progress` is told on the encoders' threads, with the song's index.
     EncoderPool(std::vector<std::string> sources, ConvertOptions options,
-                unsigned encoders = std::thread::hardware_concurrency(),
-                std::size_t waitingPerEncoder = 2,
+                unsigned encoders = UsableCores(), std::size_t waitingPerEncoder = 2,
                 std::function<void(std::size_t, const ConvertProgress&)> progress = {});
     EncoderPool(const EncoderPool&) = delete;
     EncoderPool& operator=(const EncoderPool&) = delete;
