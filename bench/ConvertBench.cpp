@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -211,6 +212,16 @@ Figures RunInTurns(const Songs& songs, const std::vector<fs::path>& mp3s, const 
     return figures;
 }
 
+// The machine's load averages (1, 5 and 15 minutes): the figures mean most on an idle machine.
+std::string LoadAverages() {
+    std::ifstream loadavg("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    loadavg >> one >> five >> fifteen;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f %.1f %.1f", one, five, fifteen);
+    return text;
+}
+
 double Median(const std::vector<double>& values) {
     return bench::Summarize(values).median;
 }
@@ -310,7 +321,10 @@ int main(int argc, char** argv) {
     const unsigned cores = convert::UsableCores();
     const int count = perCore * static_cast<int>(cores);
     const bench::WorkDir work(argv[1], "convert");
-    std::printf("== Conversion ==\ncores: %u (nproc; one encoder each in the run's pool)\n", cores);
+    std::printf(
+        "== Conversion ==\ncores: %u (nproc; one encoder each in the run's pool); load average "
+        "%s\n",
+        cores, LoadAverages().c_str());
     std::printf("work folder %s on %s; the staging files in %s/cache, on the same disk\n",
                 work.path().c_str(), work.fileSystem().c_str(), work.path().c_str());
     // The staging files go where the user's cache would be: on the disk.
@@ -367,6 +381,7 @@ int main(int argc, char** argv) {
     bench::SyncFileSystem(mp3Folder);
 
     const Figures figures = RunInTurns(songs, mp3s, tmpfs, cardFolder, cores, runs);
+    std::printf("load average after the runs: %s\n", LoadAverages().c_str());
     PrintTimeGoals(figures);
     PrintMemoryGoal(argv[0], songs, tmpfs, cores);
     return 0;  // a goal missed is said in the table; only a run that went wrong fails
