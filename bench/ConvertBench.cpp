@@ -277,6 +277,48 @@ void PrintMemoryGoal(const char* self, const Songs& songs, const fs::path& tmpfs
         all, cores, one, perEncoder, kMemoryGoalMB, perEncoder < kMemoryGoalMB ? "ok" : "MISSED");
 }
 
+void PrintWhatIsTimed(unsigned cores) {
+    std::printf(
+        "\nevery song to MP3 at %d kbit/s, CBR, joint stereo, LAME's default quality:\n"
+        "(a) ffmpeg -i SONG -b:a %dk OUT.mp3, every song, %u at once (xargs -P %u), onto tmpfs\n"
+        "(b) main window (%s): «Работать только с mp3» off, «Преобразовать в MP3 то, что плеер\n"
+        "    не играет» on at %d кбит/с, its check of the files on the card off; \"Открыть\n"
+        "    плейлист\", \"Выберите папку назначения\", the estimate, then the timed click on\n"
+        "    \"Копировать\", onto tmpfs\n"
+        "(c) as (b), every file read back (the check on, as the window starts), onto tmpfs\n"
+        "(d) cp of the run's MP3 files onto the card, then sync -f\n"
+        "(e) as (d), then each copy's and original's cached pages dropped and cmp of every file\n"
+        "(f) as (b), onto the card; (g) as (c), onto the card\n"
+        "the card: the tests' fault file system, written at %llu MB/s and read at %llu MB/s\n"
+        "a fresh destination each run, dropped and flushed after it; the songs in the page cache\n"
+        "(one warm-up of each way onto tmpfs first); the order rotates from run to run\n\n",
+        kKbps, kKbps, cores, cores, QGuiApplication::platformName().toStdString().c_str(), kKbps,
+        static_cast<unsigned long long>(kCardWriteRate >> 20),
+        static_cast<unsigned long long>(kCardReadRate >> 20));
+}
+
+// One warm-up of each way onto tmpfs, the songs coming into the page cache; leaves a copy of
+// the run's own MP3 files in `mp3Folder` for cp to copy, and returns their paths.
+std::vector<fs::path> WarmUp(const Songs& songs, const fs::path& tmpfs, const fs::path& mp3Folder,
+                             unsigned cores) {
+    const fs::path warm = tmpfs / "destination";
+    ConvertWithFfmpeg(songs, warm, cores);
+    Drop(warm, tmpfs);
+    ConvertWithWindow(songs, warm, true);
+    Drop(warm, tmpfs);
+    std::vector<fs::path> written;
+    ConvertWithWindow(songs, warm, false, &written);
+    fs::create_directory(mp3Folder);
+    std::vector<fs::path> mp3s;
+    for (const fs::path& file : written) {
+        mp3s.push_back(mp3Folder / file.filename());
+        fs::copy_file(file, mp3s.back());
+    }
+    Drop(warm, tmpfs);
+    bench::SyncFileSystem(mp3Folder);
+    return mp3s;
+}
+
 // --memory-run=CORES PLAYLIST DESTINATION: one run on the first CORES cores this process may
 // use; prints its peak memory in MB.
 int MemoryRun(int argc, char** argv) {
@@ -344,42 +386,8 @@ int main(int argc, char** argv) {
     bench::MountSlow(card, work.path() / "card-data", cardFolder, kCardReadRate, kCardWriteRate);
 
     QApplication app(argc, argv);
-    std::printf(
-        "\nevery song to MP3 at %d kbit/s, CBR, joint stereo, LAME's default quality:\n"
-        "(a) ffmpeg -i SONG -b:a %dk OUT.mp3, every song, %u at once (xargs -P %u), onto tmpfs\n"
-        "(b) main window (%s): «Работать только с mp3» off, «Преобразовать в MP3 то, что плеер\n"
-        "    не играет» on at %d кбит/с, its check of the files on the card off; \"Открыть\n"
-        "    плейлист\", \"Выберите папку назначения\", the estimate, then the timed click on\n"
-        "    \"Копировать\", onto tmpfs\n"
-        "(c) as (b), every file read back (the check on, as the window starts), onto tmpfs\n"
-        "(d) cp of the run's MP3 files onto the card, then sync -f\n"
-        "(e) as (d), then each copy's and original's cached pages dropped and cmp of every file\n"
-        "(f) as (b), onto the card; (g) as (c), onto the card\n"
-        "the card: the tests' fault file system, written at %llu MB/s and read at %llu MB/s\n"
-        "a fresh destination each run, dropped and flushed after it; the songs in the page cache\n"
-        "(one warm-up of each way onto tmpfs first); the order rotates from run to run\n\n",
-        kKbps, kKbps, cores, cores, QGuiApplication::platformName().toStdString().c_str(), kKbps,
-        static_cast<unsigned long long>(kCardWriteRate >> 20),
-        static_cast<unsigned long long>(kCardReadRate >> 20));
-
-    // Warm-up, which also leaves the run's own MP3 files for cp to copy.
-    const fs::path warm = tmpfs / "destination";
-    ConvertWithFfmpeg(songs, warm, cores);
-    Drop(warm, tmpfs);
-    ConvertWithWindow(songs, warm, true);
-    Drop(warm, tmpfs);
-    std::vector<fs::path> written;
-    ConvertWithWindow(songs, warm, false, &written);
-    const fs::path mp3Folder = work.path() / "mp3";
-    fs::create_directory(mp3Folder);
-    std::vector<fs::path> mp3s;
-    for (const fs::path& file : written) {
-        mp3s.push_back(mp3Folder / file.filename());
-        fs::copy_file(file, mp3s.back());
-    }
-    Drop(warm, tmpfs);
-    bench::SyncFileSystem(mp3Folder);
-
+    PrintWhatIsTimed(cores);
+    const std::vector<fs::path> mp3s = WarmUp(songs, tmpfs, work.path() / "mp3", cores);
     const Figures figures = RunInTurns(songs, mp3s, tmpfs, cardFolder, cores, runs);
     std::printf("load average after the runs: %s\n", LoadAverages().c_str());
     PrintTimeGoals(figures);
