@@ -82,9 +82,10 @@ bool CopyRun::Prepare() {
     record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
     plan_ = *PlanOfNextRun(state_, options, &record_);
     writer_ = platform::CardWriter(plan_.destination);
-    // Unchecked, the copies go by the kernel's copy and are not hashed: the card's record
-    // then knows no hash of them.
+    // Checked or not, every copy is hashed on its way through the program's buffer: the card's
+    // record keeps the hash, which a later deletion checks the file against.
     writer_.ReadBackEachFile(options.checkOnCard);
+    writer_.HashEachFile(true);
     if (options.deleteRemoved && !KeepInStep()) return false;
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
