@@ -6,6 +6,7 @@
 #include "copy/CopyReport.h"
 #include "copy/DeletionTexts.h"
 #include "copy/PlanPlaylists.h"
+#include "copy/WorkFolderSweep.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/FreeSpace.h"
 #include "platform/system/PathParts.h"
@@ -79,6 +80,9 @@ bool CopyRun::Prepare() {
     // The plan the copy-enable rule counted, with the record as it is now: where the
     // destination keeps no times, the record tells which files are there already.
     const std::string folder = PlanFolder(state_, options);
+    // What a card pulled while the folder was put in order left in the work folder goes back
+    // first, so that the record and the plan see it where it belongs.
+    if (state_.Destination.canRename) PutBackWhatACutOffRunLeft(folder);
     record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
     plan_ = *PlanOfNextRun(state_, options, &record_);
     writer_ = platform::CardWriter(plan_.destination);

@@ -340,10 +340,10 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
     ASSERT_TRUE(dialogs.TakeMessages().empty());
 
     OpenAndChoose(temp.at("music-data/Дорога.m3u"));
-    // The .mpl and the new song take their names; the songs, the .mpl and the record move
-    // out, then three songs back.
+    // The .mpl, the new song and the record take their names; the songs, the .mpl and the
+    // record move out, then three songs back.
     Faults faults;
-    faults.pullAfterRenames = 2 + 7 + 3;
+    faults.pullAfterRenames = 3 + 7 + 3;
     card->Set(faults);
     PressCopy();
     EXPECT_EQ(dialogs.TakeMessages(),
@@ -363,9 +363,11 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
             << name;
     }
 
+    // Put back by the record, which lists every song: none is copied again.
     if (!Mount()) GTEST_SKIP() << card->error();
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_LT(card->Counts().written, kSongBytes);
     Lines expected = {".trekvoz.json", "Bez_tret'ey.mpl", "Doroga.mpl"};
     for (const std::string& song : kSongs) expected.push_back(song + ".mp3");
     std::sort(expected.begin(), expected.end());
