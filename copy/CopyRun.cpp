@@ -164,8 +164,13 @@ std::optional<std::string> CopyRun::UnmadeFolderMessage(const platform::CopyErro
 
 bool CopyRun::EndBeforeCopying(const std::string& message) {
     dialogs_.messageBox(message);
-    window_.ShowReport(ReportBeforeCopying(plan_, message, numbers_));
+    // What was deleted before the end is gone all the same.
+    window_.ShowReport(AfterDeletions(ReportBeforeCopying(plan_, message, numbers_)));
     return false;
+}
+
+std::string CopyRun::AfterDeletions(const std::string& report) const {
+    return deletionReport_.empty() ? report : deletionReport_ + "\n" + report;
 }
 
 void CopyRun::ItemStarted(std::size_t item) {
@@ -211,9 +216,7 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
                             CauseText(outcome.playlistsNotUpdated->error));
     }
     End(outcome.Completed());
-    std::string report = RunReport(plan_, outcome, numbers_);
-    if (!deletionReport_.empty()) report = deletionReport_ + "\n" + report;
-    window_.ShowReport(report);
+    window_.ShowReport(AfterDeletions(RunReport(plan_, outcome, numbers_)));
 }
 
 void CopyRun::End(bool completed) {
