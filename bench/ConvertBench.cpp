@@ -116,6 +116,20 @@ double ConvertWithFfmpeg(const Songs& songs, const fs::path& destination, unsign
     return seconds;
 }
 
+// ffmpeg of the first song alone: how long the card must wait at least before any song is
+// whole, when nothing else runs.
+double ConvertOneSongAlone(const Songs& songs, const fs::path& destination) {
+    fs::create_directory(destination);
+    const fs::path mp3 = destination / "alone.mp3";
+    const double seconds = bench::SecondsOf([&] {
+        bench::RunProgram({"ffmpeg", "-nostdin", "-loglevel", "error", "-i",
+                           songs.files.front().string(), "-b:a", std::to_string(kKbps) + "k",
+                           mp3.string()});
+    });
+    ExpectWholeMp3s({mp3}, "ffmpeg");
+    return seconds;
+}
+
 // The window's run, converting; it must leave every song whole and show no message.
 double ConvertWithWindow(const Songs& songs, const fs::path& destination, bool checkOnCard,
                          std::vector<fs::path>* written = nullptr) {
@@ -152,6 +166,7 @@ void Drop(const fs::path& destination, const fs::path& root) {
 
 struct Figures {
     std::vector<double> ffmpeg, tmpfsOff, tmpfsOn;   // onto tmpfs
+    std::vector<double> oneSong;                     // ffmpeg of one song alone, onto tmpfs
     std::vector<double> cp, cpCmp, cardOff, cardOn;  // onto the slow card
 };
 
@@ -159,12 +174,14 @@ struct Figures {
 // group rotates from run to run.
 Figures RunInTurns(const Songs& songs, const std::vector<fs::path>& mp3s, const fs::path& tmpfs,
                    const fs::path& card, unsigned cores, int runs) {
-    std::printf("%4s %10s %10s %10s | %10s %10s %10s %10s\n", "run", "(a) ffmpeg", "(b) off",
-                "(c) on", "(d) cp", "(e) cp+cmp", "(f) off", "(g) on");
+    std::printf("%4s %10s %10s %10s %10s | %10s %10s %10s %10s\n", "run", "(h) 1 song",
+                "(a) ffmpeg", "(b) off", "(c) on", "(d) cp", "(e) cp+cmp", "(f) off", "(g) on");
     Figures figures;
     const fs::path onTmpfs = tmpfs / "destination";
     const fs::path onCard = card / "destination";
     for (int i = 0; i < runs; ++i) {
+        const double h = ConvertOneSongAlone(songs, onTmpfs);
+        Drop(onTmpfs, tmpfs);
         double a = 0, b = 0, c = 0;
         for (int step = 0; step < 3; ++step) {
             switch ((i + step) % 3) {
@@ -198,9 +215,10 @@ Figures RunInTurns(const Songs& songs, const std::vector<fs::path>& mp3s, const 
             }
             Drop(onCard, card);
         }
-        std::printf("%4d %10.3f %10.3f %10.3f | %10.3f %10.3f %10.3f %10.3f\n", i + 1, a, b, c, d,
-                    e, f, g);
+        std::printf("%4d %10.3f %10.3f %10.3f %10.3f | %10.3f %10.3f %10.3f %10.3f\n", i + 1, h, a,
+                    b, c, d, e, f, g);
         std::fflush(stdout);
+        figures.oneSong.push_back(h);
         figures.ffmpeg.push_back(a);
         figures.tmpfsOff.push_back(b);
         figures.tmpfsOn.push_back(c);
@@ -253,6 +271,15 @@ void PrintTimeGoals(const Figures& figures) {
                      std::max(ffmpeg, cpCmp));
     std::printf("(d) cp+sync %.3f s, (e) cp+sync+cmp %.3f s; goals %s\n", cp, cpCmp,
                 met ? "met" : "MISSED");
+    // The card gets nothing until one song is whole: the mp3 muxer completes its first frame
+    // at the song's end.
+    const double alone = Median(figures.oneSong);
+    std::printf(
+        "a song goes to the card only once it is whole: (h) one song alone takes %.3f s, so a run\n"
+        "that writes each song as it is ready ends at best after (h)+(d) = %.3f s (%.2fx of the\n"
+        "card's baseline), (h)+(e) = %.3f s with the check (%.2fx)\n",
+        alone, alone + cp, (alone + cp) / std::max(ffmpeg, cp), alone + cpCmp,
+        (alone + cpCmp) / std::max(ffmpeg, cpCmp));
 }
 
 // The peak memory of one converting run (check on) onto tmpfs in a process of its own, held to
@@ -289,6 +316,7 @@ void PrintWhatIsTimed(unsigned cores) {
         "(d) cp of the run's MP3 files onto the card, then sync -f\n"
         "(e) as (d), then each copy's and original's cached pages dropped and cmp of every file\n"
         "(f) as (b), onto the card; (g) as (c), onto the card\n"
+        "(h) ffmpeg of the first song alone, onto tmpfs\n"
         "the card: the tests' fault file system, written at %llu MB/s and read at %llu MB/s\n"
         "a fresh destination each run, dropped and flushed after it; the songs in the page cache\n"
         "(one warm-up of each way onto tmpfs first); the order rotates from run to run\n\n",
