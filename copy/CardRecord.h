@@ -15,9 +15,6 @@
 
 namespace trekvoz {
 
-// How a file on the card was made from its source.
-enum class MadeHow { Copied };
-
 // Where a file on the card came from, as it was when it was copied.
 struct RecordedSource {
     std::string path;
@@ -34,7 +31,8 @@ struct RecordedFile {
     std::optional<std::uint64_t> hash;
     std::vector<std::string> playlists;  // the playlist files it was copied or found for
     RecordedSource source;
-    MadeHow made = MadeHow::Copied;
+    // kbit/s: the source was converted to an MP3 at this quality. Nothing: copied as it is.
+    std::optional<int> convertedAt = std::nullopt;
 };
 
 // The card's record of one folder, `.trekvoz.json` in it: the files the program put there.

@@ -76,8 +76,8 @@ bool CopyRun::Prepare() {
         subfolder_ = subfolder;
     }
 
-    // The plan the copy-enable rule counted, with the record as it is now: where the
-    // destination keeps no times, the record tells which files are there already.
+    // The plan the copy-enable rule counted, with the record as it is now: it tells which
+    // conversions, and where the destination keeps no times which copies, are there already.
     const std::string folder = PlanFolder(state_, options);
     record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
     plan_ = *PlanOfNextRun(state_, options, &record_);
