@@ -218,13 +218,13 @@ platform::CopyResult WriteCardRecord(platform::CardWriter& writer, const std::st
 bool KeptCardRecord::Seen::operator==(const Seen& other) const {
     return there == other.there &&
            (!there || (size == other.size && modified.tv_sec == other.modified.tv_sec &&
-                       modified.tv_nsec == other.modified.tv_nsec));
+                       modified.tv_nsec == other.modified.tv_nsec && inode == other.inode));
 }
 
 KeptCardRecord::Seen KeptCardRecord::Look(const std::string& path) {
     const platform::PathStatus status = platform::ProbePath(path);
     if (status.kind != platform::EntryKind::File) return {};
-    return {true, status.size, status.stamp.modified};
+    return {true, status.size, status.stamp.modified, status.stamp.inode};
 }
 
 const CardRecord& KeptCardRecord::Read(const std::string& folder) {

@@ -76,7 +76,9 @@ platform::CopyResult WriteCardRecord(platform::CardWriter& writer, const std::st
                                      const CardRecord& record);
 
 // The record of one folder, kept from one read to the next: read again only when the file's
-// size or time has changed, or another folder is asked for.
+// size, time or inode has changed (a record rewritten within a FAT time step of 2 s keeps its
+// time, and often its size: its replacement by a rename still tells), or another folder is
+// asked for.
 class KeptCardRecord final {
   public:
     const CardRecord& Read(const std::string& folder);
@@ -87,6 +89,7 @@ class KeptCardRecord final {
         bool there = false;
         std::uint64_t size = 0;
         timespec modified{};
+        std::uint64_t inode = 0;
 
         bool operator==(const Seen& other) const;
     };

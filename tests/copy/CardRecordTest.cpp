@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/support/TempDir.h"
@@ -228,6 +229,13 @@ TEST_F(CardRecordFileTest, IsKeptUntilItsSizeOrTimeChanges) {
     const timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 10, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
     EXPECT_NE(kept.Read(folder).Find("b.mp3"), nullptr);
+
+    // Replaced by a rename, as a run writes it, with the same size and time: read again.
+    renamed.replace(renamed.find("b.mp3"), 5, "c.mp3");
+    const std::string replacement = dir.write("card/new.json", renamed);
+    ASSERT_EQ(utimensat(AT_FDCWD, replacement.c_str(), later, 0), 0);
+    ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+    EXPECT_NE(kept.Read(folder).Find("c.mp3"), nullptr);
 
     std::filesystem::remove(path);
     EXPECT_TRUE(kept.Read(folder).empty());
