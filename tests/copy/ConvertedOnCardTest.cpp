@@ -20,8 +20,10 @@
 #include "copy/CopyOptions.h"
 #include "copy/CopyReport.h"
 #include "copy/CopyWorker.h"
+#include "platform/system/DestinationTraits.h"
 #include "tests/convert/Mp3Bytes.h"
 #include "tests/convert/SongFixtures.h"
+#include "tests/support/ExfatCard.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
@@ -222,6 +224,8 @@ class ConvertedOnCardRunTest : public ::testing::Test {
         options.conversion = Conversion{kbps, [](const std::string& source) {
                                             return std::optional(convert::ProbeSong(source));
                                         }};
+        // Looked at again at each run, as «Копировать» does.
+        state.Destination = platform::DestinationTraitsOf(card);
         const CardRecord record = ReadCardRecord(card + "/");
         Run run{*PlanOfNextRun(state, options, &record), {}, {}};
         Watcher watcher(stopAt);
@@ -301,7 +305,7 @@ class ConvertedOnCardRunTest : public ::testing::Test {
 
     TempDir dir;
     const testing::ScopedEnvironment cache;
-    const std::string card = dir.mkdir("card");
+    std::string card = dir.mkdir("card");
     ProgramState state;
 };
 
@@ -331,6 +335,29 @@ TEST_F(ConvertedOnCardRunTest, TheNextRunConvertsAndCopiesNothingAgain) {
         << second.report;
     EXPECT_EQ(Songs(), before);
     EXPECT_EQ(ReadCardRecord(card + "/").size(), 4u);
+}
+
+// On a real exFAT card taken out and put back between the runs, the times it stored are
+// read back as the record has them: nothing is converted again.
+TEST_F(ConvertedOnCardRunTest, AnExfatCardPutBackHoldsTheConversions) {
+    testing::ExfatCard exfat(dir.mkdir("exfat"), 16 * 1024 * 1024);
+    if (!exfat.mounted()) GTEST_SKIP() << exfat.error();
+    card = exfat.path();
+    state.DestFolder = card;
+    EXPECT_EQ(RunAt(192).written().size(), 4u);
+    const std::map<std::string, Seen> before = Songs();
+    ASSERT_TRUE(exfat.Unmount());
+    ASSERT_TRUE(exfat.Mount());
+
+    const Run next = RunAt(192);
+    EXPECT_EQ(next.written(), std::vector<std::string>{}) << next.report;
+    const std::map<std::string, Seen> after = Songs();
+    ASSERT_EQ(after.size(), 4u);
+    for (const auto& [name, seen] : after) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(seen.mtimeNs, before.at(name).mtimeNs);
+        EXPECT_EQ(seen.bytes, before.at(name).bytes);
+    }
 }
 
 // What changed since the earlier run is converted again, and nothing else.
