@@ -212,7 +212,7 @@ class ConvertedOnCardRunTest : public ::testing::Test {
         Song("d.flac");
     }
 
-    void Song(const std::string& name, testing::SongSpec spec = {}) {
+    void Song(const std::string& name, const testing::SongSpec& spec = {}) {
         const std::string path = dir.at("music/" + name);
         ASSERT_TRUE(testing::WriteSong(path, spec));
         AddTrackFile(state.tracks(), path, testing::kPointNumbers);
