@@ -1,9 +1,11 @@
 // «Преобразовать в MP3 то, что плеер не играет» in the window: the estimate «Копировать» waits
-// for, a run that puts MP3s on the card, and the choice kept from one start to the next.
+// for, a run that puts MP3s on the card, the next run that finds them there, and the choice
+// kept from one start to the next.
 #include <sys/stat.h>
 
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <algorithm>
 
 #include "tests/convert/Mp3Bytes.h"
 #include "tests/convert/SongFixtures.h"
@@ -185,6 +187,52 @@ TEST_F(ConvertWindowTest, AnotherQualityConvertsAgain) {
     EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: 0 МБайт");
     ChooseQuality("192 кбит/с");
     EXPECT_NE(Label("ToWriteLabel"), "Будет записано: 0 МБайт");
+}
+
+// Stopped as its second song goes to the card while a long one is still being converted, a run
+// leaves the songs converted so far on the card and in its record; the next press converts
+// only the rest.
+TEST_F(ConvertWindowTest, AStoppedRunResumesWithTheSongsNotConvertedYet) {
+    temp.mkdir("music");
+    for (const char* name : {"a.flac", "b.flac"})
+        ASSERT_TRUE(WriteSong(temp.at(std::string("music/") + name), SongSpec()));
+    SongSpec longer;
+    longer.seconds = 60;
+    ASSERT_TRUE(WriteSong(temp.at("music/c.flac"), longer));
+    Toggle("CheckBox3");
+    dialogs.AnswerOpenFile(temp.write("music/Дорога.m3u", "a.flac\r\nb.flac\r\nc.flac\r\n"));
+    Click("Button1");
+    dialogs.AnswerSelectDirectory(card);
+    Click("Button5");
+    Toggle("ConvertToMp3Box");
+    ASSERT_TRUE(Estimated());
+    form.SetCopyHook([this](const std::string& source) {
+        if (source == temp.at("music/b.flac")) Click("StopButton");
+    });
+    PressCopy();
+    form.SetCopyHook(nullptr);
+    EXPECT_EQ(Report().rfind("Остановлено\n", 0), 0u) << Report();
+    // The first song took its place before the second began; the second may have taken its
+    // own before the stop came. Nothing of the long one is there.
+    std::vector<std::string> kept = TempDir::Names(card);
+    std::erase_if(kept, [](const std::string& name) { return !name.starts_with("Doroga_"); });
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.front(), "Doroga_a.mp3");
+    EXPECT_EQ(std::ranges::count(kept, std::string("Doroga_c.mp3")), 0);
+    const OnCard first = Song("Doroga_a.mp3");
+
+    PressCopy();  // the list stays after a stop
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(Report().rfind("Скопировано файлов: " + std::to_string(3 - kept.size()) + " (", 0),
+              0u)
+        << Report();
+    EXPECT_NE(Report().find("Пропущено файлов: " + std::to_string(kept.size()) + " — уже на карте"),
+              std::string::npos)
+        << Report();
+    EXPECT_EQ(Song("Doroga_a.mp3"), first);
+    EXPECT_EQ(TempDir::Names(card),
+              (std::vector<std::string>{".trekvoz.json", "Doroga.mpl", "Doroga_a.mp3",
+                                        "Doroga_b.mp3", "Doroga_c.mp3"}));
 }
 
 TEST_F(ConvertWindowTest, WithTheBoxOffNothingIsConverted) {
