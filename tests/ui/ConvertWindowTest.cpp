@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <filesystem>
 
 #include "tests/convert/Mp3Bytes.h"
 #include "tests/convert/SongFixtures.h"
@@ -206,14 +207,18 @@ TEST_F(ConvertWindowTest, AStoppedRunResumesWithTheSongsNotConvertedYet) {
     Click("Button5");
     Toggle("ConvertToMp3Box");
     ASSERT_TRUE(Estimated());
+    // A stop gives up what has not taken its name yet: it comes once the first song has.
     form.SetCopyHook([this](const std::string& source) {
-        if (source == temp.at("music/b.flac")) Click("StopButton");
+        if (source != temp.at("music/b.flac")) return;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return std::filesystem::exists(card + "/Doroga_a.mp3"); }, 10000));
+        Click("StopButton");
     });
     PressCopy();
     form.SetCopyHook(nullptr);
     EXPECT_EQ(Report().rfind("Остановлено\n", 0), 0u) << Report();
-    // The first song took its place before the second began; the second may have taken its
-    // own before the stop came. Nothing of the long one is there.
+    // The second song may have taken its place too before the stop came. Nothing of the long
+    // one is there.
     std::vector<std::string> kept = TempDir::Names(card);
     std::erase_if(kept, [](const std::string& name) { return !name.starts_with("Doroga_"); });
     ASSERT_FALSE(kept.empty());
