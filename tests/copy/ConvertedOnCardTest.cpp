@@ -26,6 +26,7 @@
 #include "tests/support/ExfatCard.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/StandInPhone.h"
 #include "tests/support/TempDir.h"
 
 namespace trekvoz {
@@ -358,6 +359,26 @@ TEST_F(ConvertedOnCardRunTest, AnExfatCardPutBackHoldsTheConversions) {
         EXPECT_EQ(seen.mtimeNs, before.at(name).mtimeNs);
         EXPECT_EQ(seen.bytes, before.at(name).bytes);
     }
+}
+
+// A phone, which takes each file as one upload and keeps its record in two files, plugged in
+// again: no song is sent a second time.
+TEST_F(ConvertedOnCardRunTest, APhoneIsSentEachConversionOnce) {
+    testing::StandInPhone phone(dir, "Music");
+    if (!phone.mounted()) GTEST_SKIP() << phone.error();
+    card = phone.folder();
+    state.DestFolder = card;
+    EXPECT_EQ(RunAt(192).written().size(), 4u);
+    phone.Remount();
+
+    const Run next = RunAt(192);
+    EXPECT_FALSE(next.plan.destination.keepsTimes);
+    EXPECT_EQ(next.written(), std::vector<std::string>{}) << next.report;
+    const std::vector<std::string> log = phone.Log();
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"})
+        EXPECT_EQ(std::ranges::count(log, "create\t/mtp:host=Stand-in/Music/" + std::string(name)),
+                  1)
+            << name;
 }
 
 // What changed since the earlier run is converted again, and nothing else.
