@@ -277,7 +277,8 @@ void PrintTimeGoals(const Figures& figures) {
     std::printf(
         "a song goes to the card only once it is whole: (h) one song alone takes %.3f s, so a run\n"
         "that writes each song as it is ready ends at best after (h)+(d) = %.3f s (%.2fx of the\n"
-        "card's baseline), (h)+(e) = %.3f s with the check (%.2fx)\n",
+        "longer of (a) and (d)), after (h)+(e) = %.3f s with the check (%.2fx of the longer of\n"
+        "(a) and (e))\n",
         alone, alone + cp, (alone + cp) / std::max(ffmpeg, cp), alone + cpCmp,
         (alone + cpCmp) / std::max(ffmpeg, cpCmp));
 }
