@@ -149,7 +149,7 @@ void FlusherPool::Flusher() {
                 if (result.ok())
                     settled.emplace(std::move(job));
                 else
-                    done = Done{job.item, std::move(result)};
+                    done = Done{job.item, result};
             }  // a copy that failed is removed here, before anyone hears it is done
             lock.lock();
             --inFlightFiles_;
@@ -166,7 +166,7 @@ void FlusherPool::Flusher() {
         }
         EndTurn(done.item);
         --unplaced_;
-        done_.push_back(std::move(done));
+        done_.push_back(done);
         changed_.notify_all();
     }
 }

@@ -300,7 +300,7 @@ TEST_F(ConvertingWriterTest, TheTotalIsCorrectedToTheRealSizesAndTheBarEndsFull)
     EXPECT_TRUE(atStart.converting);
     std::uint64_t written = 0;
     for (const std::string& song : Songs(TempDir::Names(folder)))
-        written += fs::file_size(folder + "/" + song);
+        written += fs::file_size(fs::path(folder) / song);
     EXPECT_NE(written, atStart.totalBytes) << "the estimates are not the sizes";
     EXPECT_EQ(atEnd.totalBytes, written);
     EXPECT_EQ(atEnd.bytes, written);
