@@ -46,8 +46,9 @@ class CopyProgress {
 // whichever file is ready first (a copy at once, a conversion once its encoder is done), the
 // earliest in plan order of those; the renames keep plan order. Until a rename has proven
 // that the card takes them, and on a card that does not, each file is put in place before
-// the next is begun, in plan order; so too while kMostWaitingForTurn copies wait for an
-// earlier item, which the worker then writes first.
+// the next is begun, in plan order. While kMostWaitingForTurn copies wait for an earlier item
+// to take its name, the worker writes the earliest item next, waiting for its encoder if it
+// must: that one always goes on, having been started before every later song.
 //
 // An ending failure (EndsTheRun) ends the run at its file; the user's stop ends it between two
 // chunks of a file, which is given up. Either way the run ends with the playlists rewritten
