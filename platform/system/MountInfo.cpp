@@ -154,11 +154,6 @@ std::string ParseFileSystemType(std::string_view mountinfo, std::string_view can
     return mount ? mount->type : std::string();
 }
 
-bool ReadsMayHitADriverCache(std::string_view folder) {
-    const std::optional<Mount> mount = ReadMountHolding(std::string(folder));
-    return mount && mount->type == "fuseblk";
-}
-
 std::vector<std::string> ReadMountPoints() {
     return ParseMountPoints(ReadMountInfo());
 }

@@ -49,11 +49,6 @@ std::optional<Mount> ReadMountHolding(const std::string& folder);
 // in that text: "vfat", "fuseblk", ...; empty when none does.
 std::string ParseFileSystemType(std::string_view mountinfo, std::string_view canonicalFolder);
 
-// Whether reads of files in `folder` may be answered from a cache that dropping a file's pages
-// does not reach: a FUSE driver over a block device ("fuseblk") reads the device through the
-// device's own cache.
-bool ReadsMayHitADriverCache(std::string_view folder);
-
 // The mount points of this process, read afresh.
 std::vector<std::string> ReadMountPoints();
 

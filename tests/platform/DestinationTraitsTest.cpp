@@ -13,6 +13,12 @@ DestinationTraits Card() {
     return {};
 }
 
+DestinationTraits FuseCard() {
+    DestinationTraits traits;
+    traits.readsMayHitDriverCache = true;
+    return traits;
+}
+
 DestinationTraits Gvfs(DestinationKind kind) {
     DestinationTraits traits;
     traits.kind = kind;
@@ -78,7 +84,7 @@ TEST(DestinationTraitsTest, ByMountTypeAndTheFirstFolderBelowIt) {
         {.name = "an exFAT card", .folder = "/media/user/EXF", .expected = Card()},
         {.name = "a card through fuseblk",
          .folder = "/media/user/FUSECARD/a/b",
-         .expected = Card()},
+         .expected = FuseCard()},
         {.name = "a card named with a blank and Cyrillic",
          .folder = "/media/user/Моя карта/Музыка",
          .expected = Card()},
@@ -101,6 +107,7 @@ TEST(DestinationTraitsTest, MountTypesAlone) {
     EXPECT_EQ(TraitsOfMount("fuse.kio-fuse", "mtp"), KioFusePhone());
     EXPECT_EQ(TraitsOfMount("fuse.kio-fuse", "mtp:host=a"), Card());
     EXPECT_EQ(TraitsOfMount("vfat", "mtp:host=a"), Card());
+    EXPECT_EQ(TraitsOfMount("fuseblk", ""), FuseCard());
     EXPECT_EQ(TraitsOfMount("", ""), Card());
 }
 
@@ -111,6 +118,7 @@ TEST(DestinationTraitsTest, AFolderOfThisMachineIsACard) {
     EXPECT_EQ(DestinationTraitsOf(folder), Card());
     EXPECT_EQ(DestinationTraitsOf(dir.at("link")), Card());
     EXPECT_EQ(DestinationTraitsOf(dir.at("no/such/folder")), Card());
+    EXPECT_FALSE(DestinationTraitsOf("/").readsMayHitDriverCache);
 }
 
 }  // namespace
