@@ -60,6 +60,12 @@ class CardFaultFixture : public WindowFixture {
         return card->mounted();
     }
 
+    // The file system kills itself at the fault; its exit may come a moment after the caller
+    // has seen the card go.
+    bool Pulled() {
+        return QTest::qWaitFor([this] { return !card->Alive(); }, 5000);
+    }
+
     void OpenAndChoose(const std::string& playlist) {
         dialogs.AnswerOpenFile(playlist);
         Click("Button1");
@@ -294,7 +300,7 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
                   {Kind::Box, "Произошла ошибка при копировании файла " + sources[2] +
                                   ": карта извлечена или недоступна. Плейлисты Doroga.mpl и "
                                   "Doroga.m3u8 не обновлены"}}));
-    EXPECT_FALSE(card->Alive());
+    EXPECT_TRUE(Pulled());
     ExpectUnfinishedWithTheListKept();
 
     card.reset();  // unmounted: what the card holds now
@@ -351,7 +357,7 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
               (std::vector<ScriptedDialogs::Message>{
                   {Kind::Box, "Произошла ошибка при копировании файла " + sources[3] +
                                   ": карта извлечена или недоступна"}}));
-    EXPECT_FALSE(card->Alive());
+    EXPECT_TRUE(Pulled());
     ExpectUnfinishedWithTheListKept();
 
     card.reset();
@@ -402,7 +408,7 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileSongsAreDeletedLosesNothingElse) {
         "Произошла ошибка при удалении песен с карты: карта извлечена или недоступна";
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<ScriptedDialogs::Message>{asked, {Kind::Box, failed}}));
-    EXPECT_FALSE(card->Alive());
+    EXPECT_TRUE(Pulled());
     const std::string report = Find<QPlainTextEdit>("Report").toPlainText().toStdString();
     EXPECT_EQ(report.rfind("Удалено с карты: 1\nDoroga_five.mp3\n" + failed, 0), 0u) << report;
     EXPECT_EQ(form.State().tracks().Count(), 2);
