@@ -119,6 +119,7 @@ ConvertExpected<ConvertedSong> ConvertToMp3(const std::string& source,
     song.headerSeconds = facts.seconds;
     song.lostSeconds = tally->lostSeconds;
     song.refusedPackets = tally->refused;
+    song.cutShort = tally->cutShort;
     song.log = log.text();
     return song;
 }

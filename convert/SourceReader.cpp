@@ -168,11 +168,10 @@ ConvertExpected<DecodeTally> SourceReader::Decode(const FrameSink& sink) {
     ff::Packet packet(av_packet_alloc());
     if (!packet) return ConvertError{ConvertCause::Damaged};
     const AVRational timeBase = stream().time_base;
+    const std::int64_t start = stream().start_time != AV_NOPTS_VALUE ? stream().start_time : 0;
     DecodeTally tally;
-    int attempted = 0;
-    int decodedPackets = 0;
+    PacketWalk walk;
     bool sinkDone = false;
-    double lastPacketSeconds = 0;
     while (!sinkDone) {
         if (stop_.stop_requested()) return ConvertError{ConvertCause::Stopped};
         const int read = av_read_frame(format_.get(), packet.get());
@@ -182,22 +181,31 @@ ConvertExpected<DecodeTally> SourceReader::Decode(const FrameSink& sink) {
             av_packet_unref(packet.get());
             continue;
         }
-        ++attempted;
+        ++walk.attempted;
         const std::int64_t before = tally.samples;
         if (packet->duration > 0)
-            lastPacketSeconds = static_cast<double>(packet->duration) * av_q2d(timeBase);
+            walk.lastSeconds = static_cast<double>(packet->duration) * av_q2d(timeBase);
+        if (packet->pts != AV_NOPTS_VALUE) {
+            // In doubles: a damaged file's times may be anything, their sum past int64_t.
+            const double end =
+                (static_cast<double>(packet->pts) + static_cast<double>(packet->duration) -
+                 static_cast<double>(start)) *
+                av_q2d(timeBase);
+            walk.reached = std::max(walk.reached.value_or(end), end);
+        }
         const int sent = avcodec_send_packet(decoder_.get(), packet.get());
         av_packet_unref(packet.get());
-        if (sent >= 0 && Drain(sink, tally, sinkDone)) {
-            ++decodedPackets;
-            if (decoder_->sample_rate > 0 && tally.samples > before && lastPacketSeconds == 0)
-                lastPacketSeconds =
+        walk.lastRefused = sent < 0 || !Drain(sink, tally, sinkDone);
+        if (!walk.lastRefused) {
+            ++walk.decoded;
+            if (decoder_->sample_rate > 0 && tally.samples > before && walk.lastSeconds == 0)
+                walk.lastSeconds =
                     static_cast<double>(tally.samples - before) / decoder_->sample_rate;
             continue;
         }
         ++tally.refused;
-        tally.lostSeconds += lastPacketSeconds;
-        if (decodedPackets == 0 && attempted >= kFirstPackets)
+        walk.refusedSeconds += walk.lastSeconds;
+        if (walk.decoded == 0 && walk.attempted >= kFirstPackets)
             return ConvertError{ConvertCause::Protected};
     }
     if (sinkDone) {
@@ -206,10 +214,29 @@ ConvertExpected<DecodeTally> SourceReader::Decode(const FrameSink& sink) {
     }
     avcodec_send_packet(decoder_.get(), nullptr);
     Drain(sink, tally, sinkDone);
-    if (decodedPackets == 0 && tally.refused > 0) return ConvertError{ConvertCause::Protected};
+    return Judge(tally, walk);
+}
+
+ConvertExpected<DecodeTally> SourceReader::Judge(DecodeTally tally, PacketWalk walk) const {
     const double decoded =
         decoder_->sample_rate > 0 ? static_cast<double>(tally.samples) / decoder_->sample_rate : 0;
-    const double length = std::max(HeaderSeconds(), decoded + tally.lostSeconds);
+    // A length FFmpeg guessed from the bit rate tells nothing of what is missing.
+    const double header = LengthEstimated() ? 0 : HeaderSeconds();
+    tally.cutShort = header > 0 && walk.reached && *walk.reached < header - kLengthSlackSeconds;
+    // A cut file ends where it is cut; the packet cut in two there is that end, not damage.
+    double expected = header;
+    if (tally.cutShort) {
+        expected = *walk.reached;
+        if (walk.lastRefused) {
+            --tally.refused;
+            walk.refusedSeconds -= walk.lastSeconds;
+            expected -= walk.lastSeconds;
+        }
+    }
+    if (walk.decoded == 0 && tally.refused > 0) return ConvertError{ConvertCause::Protected};
+    const double gap = expected - decoded;
+    tally.lostSeconds = std::max(walk.refusedSeconds, gap > kLengthSlackSeconds ? gap : 0.0);
+    const double length = std::max(expected, decoded + tally.lostSeconds);
     if (tally.lostSeconds > kMaxLost * length) return ConvertError{ConvertCause::Damaged};
     return tally;
 }

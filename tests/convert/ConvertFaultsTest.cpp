@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stop_token>
 
@@ -104,15 +105,71 @@ TEST(ConvertFaultsTest, NothingOnStandardError) {
     EXPECT_EQ(TempDir::read(errors), "");
 }
 
+// Bytes the reader can't make sense of yield no packet to refuse: the headers' length tells
+// what they held.
+TEST(ConvertFaultsTest, AudioTheReaderSkipsIsLostToo) {
+    struct Case {
+        const char* name;
+        int zeroedPercent;
+        bool fails;
+    };
+    const Case cases[] = {{"2 % zeroed", 2, false}, {"8 % zeroed", 8, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), Spec("flac", "flac", 10)));
+        std::string bytes = TempDir::read(dir.at("a.flac"));
+        const auto zeroed = static_cast<std::ptrdiff_t>(bytes.size() * c.zeroedPercent / 100);
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 4 / 10), zeroed,
+                    '\0');
+        dir.write("a.flac", bytes);
+        const auto song = ConvertToMp3(dir.at("a.flac"), {192, dir.at("cache")});
+        if (c.fails) {
+            ASSERT_FALSE(song.ok());
+            EXPECT_EQ(song.error().cause, ConvertCause::Damaged);
+            continue;
+        }
+        ASSERT_TRUE(song.ok()) << CauseText(song.error());
+        EXPECT_FALSE(song->cutShort);
+        EXPECT_GE(song->refusedPackets, 1);
+        EXPECT_NEAR(song->lostSeconds, 0.2, 0.1) << "more than the one packet refused";
+        EXPECT_NEAR(song->seconds() + song->lostSeconds, 10, 0.01);
+    }
+}
+
+// A cut file is converted up to where it ends; the frame cut in two there is no damage.
 TEST(ConvertFaultsTest, ATruncatedSongIsConvertedUpToWhereItEnds) {
+    struct Case {
+        const char* name;
+        SongSpec spec;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"FLAC of 4 s", Spec("flac", "flac", 4), "a.flac"},
+        {"FLAC of 1 s", Spec("flac", "flac", 1), "a.flac"},
+        {"Vorbis in Matroska", Spec("matroska", "libvorbis", 4), "a.mka"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(testing::WriteSong(dir.at(c.file), c.spec));
+        const std::string whole = TempDir::read(dir.at(c.file));
+        dir.write(c.file, whole.substr(0, whole.size() / 2));
+        const auto song = ConvertToMp3(dir.at(c.file), {192, dir.at("cache")});
+        ASSERT_TRUE(song.ok()) << CauseText(song.error());
+        EXPECT_TRUE(song->cutShort);
+        EXPECT_NEAR(song->headerSeconds, c.spec.seconds, 0.01);
+        EXPECT_NEAR(song->seconds(), c.spec.seconds / 2, 0.2 * c.spec.seconds / 2)
+            << "how long it came out";
+        EXPECT_EQ(song->refusedPackets, 0);
+        EXPECT_EQ(song->lostSeconds, 0);
+    }
+    // Whole, it is no cut one.
     TempDir dir;
-    ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), Spec("flac", "flac", 4)));
-    const std::string whole = TempDir::read(dir.at("a.flac"));
-    dir.write("a.flac", whole.substr(0, whole.size() / 2));
-    const auto song = ConvertToMp3(dir.at("a.flac"), {192, dir.at("cache")});
-    ASSERT_TRUE(song.ok()) << CauseText(song.error());
-    EXPECT_NEAR(song->headerSeconds, 4, 0.001);
-    EXPECT_NEAR(song->seconds(), 2, 0.2) << "how long it came out";
+    ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), Spec("flac", "flac", 1)));
+    const auto whole = ConvertToMp3(dir.at("a.flac"), {192, dir.at("cache")});
+    ASSERT_TRUE(whole.ok());
+    EXPECT_FALSE(whole->cutShort);
 }
 
 TEST(ConvertFaultsTest, ACoverOfTenMegabytesAndTagsOfAMegabyteAreLeftBehind) {
