@@ -1,6 +1,7 @@
 #include "copy/CopyWorker.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 
@@ -82,9 +83,7 @@ CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const 
       check_(writer_.readsBack(), platform::ReadsMayHitADriverCache(plan.folder)),
       totals_(ToCopy(plan)),
       itemBytes_(plan.items.size(), 0),
-      conversionsLeft_(static_cast<std::size_t>(std::ranges::count_if(
-          plan.items,
-          [](const PlanItem& item) { return item.action == PlanAction::Copy && item.convertAt; }))),
+      conversionsLeft_(static_cast<std::size_t>(std::ranges::count_if(plan.items, Converts))),
       thread_([this](const std::stop_token& stop) { Run(stop); }) {}
 
 // The thread's own end asks it to stop and joins it; a wait for GoOn() ends on that too.
@@ -172,7 +171,7 @@ void CopyWorker::StartEncoders() {
     encoderIndex_.assign(plan_.items.size(), 0);
     for (std::size_t index = 0; index < plan_.items.size(); ++index) {
         const PlanItem& item = plan_.items[index];
-        if (item.action != PlanAction::Copy || !item.convertAt) continue;
+        if (!Converts(item)) continue;
         encoderIndex_[index] = sources.size();
         sources.push_back(item.source);
         kbps = *item.convertAt;
@@ -205,6 +204,11 @@ void CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, Flushe
     const std::uint64_t planned = item.convertAt ? item.estimate : item.size;
     file_.fetch_add(1);
     progress_.ItemStarted(index);
+    if (item.tooLarge) {
+        ItemDone(index, CopyError{CopyCause::TooLarge, platform::CopySide::Target, EFBIG, false},
+                 stop, outcome);
+        return;
+    }
     ItemPace pace(*this, pool, stop, planned, itemBytes_[index]);
     std::optional<std::uint64_t> device;
     if (item.stamp) device = item.stamp->device;
@@ -223,6 +227,8 @@ void CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, Flushe
             bytes_.store(bytesBefore_);
             return;
         }
+        if (const auto damage = DamageOf(*converted->song))
+            outcome.damaged.emplace_back(index, *damage);
         source = "/proc/self/fd/" + std::to_string(converted->song->file.get());
         device.reset();
     }
