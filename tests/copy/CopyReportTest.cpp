@@ -204,7 +204,12 @@ TEST(CopyReportTest, NamesWhatEachDamagedSongLost) {
     outcome.items[3] = ItemOutcome::Failed;
     outcome.failures = {{3, Error(CopyCause::TargetReadOnly, CopySide::Target)}};
     outcome.damaged = {
-        {0, {.lostSeconds = 0.0232, .refusedPackets = 1, .cutShort = false}},
+        {0,
+         {.lostSeconds = 0.0232,
+          .refusedPackets = 1,
+          .cutShort = false,
+          .seconds = 3,
+          .headerSeconds = 3}},
         {1,
          {.lostSeconds = 0,
           .refusedPackets = 0,
@@ -217,7 +222,12 @@ TEST(CopyReportTest, NamesWhatEachDamagedSongLost) {
           .cutShort = true,
           .seconds = 100,
           .headerSeconds = 250}},
-        {3, {.lostSeconds = 0.5, .refusedPackets = 3, .cutShort = false}},
+        {3,
+         {.lostSeconds = 0.5,
+          .refusedPackets = 3,
+          .cutShort = false,
+          .seconds = 3,
+          .headerSeconds = 3.5}},
     };
     outcome.copiedBytes = outcome.writtenBytes = 4 * kMB;
     outcome.seconds = 2;

@@ -129,12 +129,12 @@ TEST_F(ConvertFaultWindowTest, WhatCantBeConvertedWholeIsSaidSo) {
     const auto at = std::find(lines.begin(), lines.end(), "Преобразовано повреждённых файлов: 2");
     ASSERT_NE(at, lines.end()) << Report();
     ASSERT_GE(lines.end() - at, 3);
-    const std::string cut = at[1];
+    const std::string& cut = at[1];
     const std::string cutHead = Song("cut.flac") + ": файл обрывается на ";
     const std::size_t of = cut.find(" с из 4.0 с");
     ASSERT_TRUE(cut.starts_with(cutHead) && of != std::string::npos) << cut;
     EXPECT_NEAR(std::stod(cut.substr(cutHead.size(), of - cutHead.size())), 2, 0.3) << cut;
-    const std::string spoilt = at[2];
+    const std::string& spoilt = at[2];
     const std::string spoiltHead = Song("spoilt.mka") + ": потеряно ";
     EXPECT_TRUE(spoilt.starts_with(spoiltHead) &&
                 spoilt.ends_with(" мс звука, испорченных пакетов: 1"))
