@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -133,7 +134,10 @@ TEST_F(ConvertFaultWindowTest, WhatCantBeConvertedWholeIsSaidSo) {
     const std::string cutHead = Song("cut.flac") + ": файл обрывается на ";
     const std::size_t of = cut.find(" с из 4.0 с");
     ASSERT_TRUE(cut.starts_with(cutHead) && of != std::string::npos) << cut;
-    EXPECT_NEAR(std::stod(cut.substr(cutHead.size(), of - cutHead.size())), 2, 0.3) << cut;
+    // Read as the window wrote it, whatever the C locale (the tests run in ru_RU too).
+    double cameOut = 0;
+    std::from_chars(cut.data() + cutHead.size(), cut.data() + of, cameOut);
+    EXPECT_NEAR(cameOut, 2, 0.3) << cut;
     const std::string& spoilt = at[2];
     const std::string spoiltHead = Song("spoilt.mka") + ": потеряно ";
     EXPECT_TRUE(spoilt.starts_with(spoiltHead) &&
