@@ -9,6 +9,8 @@ namespace {
 
 ConvertError OpenError(int code) {
     if (code == AVERROR_EXIT) return {ConvertCause::Stopped};
+    // Recognised, but the file ends before its headers do: it was cut.
+    if (code == AVERROR_EOF) return {ConvertCause::Damaged};
     // AVERROR(errno) is the negated errno; FFmpeg's own codes lie far below any errno.
     if (code < 0 && code > -4096 && code != AVERROR(EINVAL))
         return {ConvertCause::SourceUnreadable, -code};

@@ -172,6 +172,21 @@ TEST(ConvertFaultsTest, ATruncatedSongIsConvertedUpToWhereItEnds) {
     EXPECT_FALSE(whole->cutShort);
 }
 
+// An Ogg file cut inside its first page of sound ends before FFmpeg has read its headers: a
+// damaged file, not one of a format unknown.
+TEST(ConvertFaultsTest, ASongCutBeforeItsFirstSoundIsDamaged) {
+    TempDir dir;
+    ASSERT_TRUE(testing::WriteSong(dir.at("a.ogg"), Spec("ogg", "libvorbis", 1)));
+    const std::string whole = TempDir::read(dir.at("a.ogg"));
+    // The identification header's page, the comment and setup headers' page, then sound.
+    const std::size_t sound = whole.find("OggS", whole.find("OggS", 4) + 4);
+    ASSERT_NE(sound, std::string::npos);
+    dir.write("a.ogg", whole.substr(0, sound + 100));
+    const auto song = ConvertToMp3(dir.at("a.ogg"), {192, dir.at("cache")});
+    ASSERT_FALSE(song.ok());
+    EXPECT_EQ(CauseText(song.error()), "не удаётся прочитать звук: файл повреждён");
+}
+
 TEST(ConvertFaultsTest, ACoverOfTenMegabytesAndTagsOfAMegabyteAreLeftBehind) {
     TempDir dir;
     SongSpec spec = Spec("ipod", "aac", 1);
