@@ -224,17 +224,16 @@ ConvertExpected<DecodeTally> SourceReader::Judge(DecodeTally tally, PacketWalk w
         decoder_->sample_rate > 0 ? static_cast<double>(tally.samples) / decoder_->sample_rate : 0;
     // A length FFmpeg guessed from the bit rate tells nothing of what is missing.
     const double header = LengthEstimated() ? 0 : HeaderSeconds();
-    tally.cutShort = header > 0 && walk.reached && *walk.reached < header - kLengthSlackSeconds;
-    // A cut file ends where it is cut; the packet cut in two there is that end, not damage.
-    double expected = header;
-    if (tally.cutShort) {
-        expected = *walk.reached;
-        if (walk.lastRefused) {
-            --tally.refused;
-            walk.refusedSeconds -= walk.lastSeconds;
-            expected -= walk.lastSeconds;
-        }
+    double end = walk.reached.value_or(header);
+    // A packet refused just before the file ends is where it was cut, in two: not damage.
+    if (walk.lastRefused) {
+        --tally.refused;
+        walk.refusedSeconds -= walk.lastSeconds;
+        end -= walk.lastSeconds;
     }
+    // A cut file ends where it is cut.
+    tally.cutShort = header > 0 && end < header - kLengthSlackSeconds;
+    const double expected = tally.cutShort ? end : header;
     if (walk.decoded == 0 && tally.refused > 0) return ConvertError{ConvertCause::Protected};
     const double gap = expected - decoded;
     tally.lostSeconds = std::max(walk.refusedSeconds, gap > kLengthSlackSeconds ? gap : 0.0);

@@ -143,24 +143,29 @@ TEST(ConvertFaultsTest, ATruncatedSongIsConvertedUpToWhereItEnds) {
         const char* name;
         SongSpec spec;
         const char* file;
+        double kept;    // of the file's bytes
+        bool cutShort;  // said to end early: more than a frame is gone
     };
     const Case cases[] = {
-        {"FLAC of 4 s", Spec("flac", "flac", 4), "a.flac"},
-        {"FLAC of 1 s", Spec("flac", "flac", 1), "a.flac"},
-        {"Vorbis in Matroska", Spec("matroska", "libvorbis", 4), "a.mka"},
+        {"FLAC of 4 s, half", Spec("flac", "flac", 4), "a.flac", 0.5, true},
+        {"FLAC of 1 s, half", Spec("flac", "flac", 1), "a.flac", 0.5, true},
+        {"FLAC of 1 s, cut in its last frame", Spec("flac", "flac", 1), "a.flac", 0.99, false},
+        {"Vorbis in Matroska, half", Spec("matroska", "libvorbis", 4), "a.mka", 0.5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         ASSERT_TRUE(testing::WriteSong(dir.at(c.file), c.spec));
         const std::string whole = TempDir::read(dir.at(c.file));
-        dir.write(c.file, whole.substr(0, whole.size() / 2));
+        dir.write(
+            c.file,
+            whole.substr(0, static_cast<std::size_t>(static_cast<double>(whole.size()) * c.kept)));
         const auto song = ConvertToMp3(dir.at(c.file), {192, dir.at("cache")});
         ASSERT_TRUE(song.ok()) << CauseText(song.error());
-        EXPECT_TRUE(song->cutShort);
+        EXPECT_EQ(song->cutShort, c.cutShort);
         EXPECT_NEAR(song->headerSeconds, c.spec.seconds, 0.01);
-        EXPECT_NEAR(song->seconds(), c.spec.seconds / 2, 0.2 * c.spec.seconds / 2)
-            << "how long it came out";
+        const double kept = c.spec.seconds * c.kept;
+        EXPECT_NEAR(song->seconds(), kept, 0.2 * kept) << "how long it came out";
         EXPECT_EQ(song->refusedPackets, 0);
         EXPECT_EQ(song->lostSeconds, 0);
     }
