@@ -140,7 +140,7 @@ TEST(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
     state.Tracks.emplace();
     state.PlaylistFile = dir.at("music/list.m3u");
     dir.mkdir("music");
-    for (const char* name : {"long.flac", "short.flac"}) {
+    for (const char* name : {"short.flac", "long.flac"}) {
         ASSERT_TRUE(testing::WriteSong(dir.at(std::string("music/") + name), Spec("flac", "flac")));
         AddTrackFile(state.tracks(), dir.at(std::string("music/") + name), testing::kPointNumbers);
     }
@@ -161,10 +161,10 @@ TEST(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
         options.destination = platform::TraitsOfMount(c.mountType, "");
         const CopyPlan plan = MakeCopyPlan(state.tracks(), options);
         ASSERT_EQ(plan.items.size(), 2u);
-        EXPECT_GT(plan.items[0].estimate, platform::kFat32LargestFile);
-        EXPECT_EQ(plan.items[0].tooLarge, c.tooLarge);
+        EXPECT_GT(plan.items[1].estimate, platform::kFat32LargestFile);
+        EXPECT_EQ(plan.items[1].tooLarge, c.tooLarge);
         EXPECT_EQ(ToCopy(plan).bytes,
-                  (c.tooLarge ? 0 : plan.items[0].estimate) + plan.items[1].estimate)
+                  plan.items[0].estimate + (c.tooLarge ? 0 : plan.items[1].estimate))
             << "what will not be written counts no bytes";
 
         Waiter waiter;
@@ -174,7 +174,7 @@ TEST(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
         EXPECT_TRUE(waiter.outcome->Completed());
         if (c.tooLarge) {
             ASSERT_EQ(waiter.failures.size(), 1u);
-            EXPECT_EQ(waiter.failures[0].first, 0u);
+            EXPECT_EQ(waiter.failures[0].first, 1u);
             EXPECT_EQ(CauseText(waiter.failures[0].second), "файл слишком велик для карты");
             EXPECT_EQ(TempDir::Names(state.DestFolder),
                       (std::vector<std::string>{".trekvoz.json", "short.mp3"}));
@@ -182,7 +182,7 @@ TEST(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
             EXPECT_TRUE(waiter.failures.empty());
             // Its header claims 40 h: converted up to where it ends, and said so.
             ASSERT_EQ(waiter.outcome->damaged.size(), 1u);
-            EXPECT_EQ(waiter.outcome->damaged[0].first, 0u);
+            EXPECT_EQ(waiter.outcome->damaged[0].first, 1u);
             EXPECT_TRUE(waiter.outcome->damaged[0].second.cutShort);
             EXPECT_EQ(TempDir::Names(state.DestFolder),
                       (std::vector<std::string>{".trekvoz.json", "long.mp3", "short.mp3"}));
