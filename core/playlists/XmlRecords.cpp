@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <deque>
 #include <system_error>
@@ -56,7 +57,11 @@ std::string Kept(QStringView value) {
 class RecordReader final {
   public:
     RecordReader(std::string_view bytes, const XmlRecordSpec& spec)
-        : bytes_(bytes),
+        : RecordReader(bytes, {}, spec) {}
+
+    // The text `first` followed by `then`, read as one.
+    RecordReader(std::string_view first, std::string_view then, const XmlRecordSpec& spec)
+        : pieces_{first, then},
           fields_(ParseFields(spec.fields)),
           hasAttributeFields_(std::any_of(fields_.begin(), fields_.end(),
                                           [](const Field& f) { return !f.attribute.isEmpty(); })),
@@ -85,8 +90,7 @@ class RecordReader final {
             switch (xml_.readNext()) {
                 case QXmlStreamReader::Invalid:
                     // Only the end of what was fed so far: the rest comes in.
-                    if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError ||
-                        fed_ == bytes_.size())
+                    if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError || AllFed())
                         return Finish(take);
                     Feed();
                     break;
@@ -120,10 +124,16 @@ class RecordReader final {
     // The reader takes the file in pieces: as one it decodes the whole file into a buffer that
     // grows as it goes, which costs a tenth of the parse.
     void Feed() {
-        const std::size_t piece = std::min(kPieceBytes, bytes_.size() - fed_);
-        xml_.addData(QByteArray::fromRawData(bytes_.data() + fed_, qsizetype(piece)));
+        if (fed_ == pieces_[0].size() && !pieces_[1].empty()) {
+            pieces_[0] = std::exchange(pieces_[1], {});
+            fed_ = 0;
+        }
+        const std::size_t piece = std::min(kPieceBytes, pieces_[0].size() - fed_);
+        xml_.addData(QByteArray::fromRawData(pieces_[0].data() + fed_, qsizetype(piece)));
         fed_ += piece;
     }
+
+    bool AllFed() const { return fed_ == pieces_[0].size() && pieces_[1].empty(); }
 
     bool Finish(const std::function<void(XmlRecord&)>& take) {
         // A broken file: the fields read whole of the record it broke off in still count;
@@ -199,8 +209,8 @@ class RecordReader final {
         collecting_.reset();
     }
 
-    std::string_view bytes_;
-    std::size_t fed_ = 0;
+    std::array<std::string_view, 2> pieces_;  // left to feed: the current piece, then the next
+    std::size_t fed_ = 0;                     // of the current piece
     QXmlStreamReader xml_;
     std::vector<QString> path_;
     std::vector<Field> fields_;
@@ -383,10 +393,7 @@ void ReadXmlRecordsInParts(std::string_view bytes, const XmlRecordSpec& spec,
             if (settled) part.stopAt.wait(kNotYet, std::memory_order_acquire);
             // Known not to split: nothing of this part would count.
             if (firstStop.load(std::memory_order_acquire) == kNowhere) return;
-            std::string text;
-            text.reserve(head + (bytes.size() - part.cut));
-            text.append(bytes.substr(0, head)).append(bytes.substr(part.cut));
-            RecordReader reader(text, spec);
+            RecordReader reader(bytes.substr(0, head), bytes.substr(part.cut), spec);
             reader.SkipRecordsBefore(parentStart + 1);
             reader.SplitWith([](qint64) {}, part.stopAt);
             part.stopped =
