@@ -10,8 +10,7 @@ CardCheck::CardCheck(bool on, bool driverMayCache) : on_(on) {
 }
 
 void CardCheck::Placed(std::size_t item, std::string path, platform::ContentDigest written) {
-    // Unchecked, nothing was hashed on its way.
-    if (!on_) return;
+    // Kept unchecked too: the card's record holds each file's hash.
     const std::lock_guard lock(mutex_);
     files_.push_back({item, std::move(path), std::move(written)});
 }

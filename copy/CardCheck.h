@@ -27,7 +27,7 @@ class CardCheck final {
     bool on() const { return on_; }
 
     // The item's file took its name at `path`, with what was written to it; files come in the
-    // order they took their names. Unchecked, nothing is kept.
+    // order they took their names. Unchecked, they are kept for their hashes alone.
     void Placed(std::size_t item, std::string path, platform::ContentDigest written);
     // How a read-back of the run got to the card.
     void ReadBy(platform::ReadPath path);
@@ -39,8 +39,7 @@ class CardCheck final {
     // longer hold what was written are removed from the card, and their items returned.
     std::vector<std::size_t> RemoveDamaged(platform::ReadPace* pace);
 
-    // Per item of a plan of `items`: the hash of what was written, once its file took its name
-    // (checked runs only).
+    // Per item of a plan of `items`: the hash of what was written, once its file took its name.
     std::vector<std::optional<std::uint64_t>> Hashes(std::size_t items) const;
     CardCheckOutcome Outcome() const;
 

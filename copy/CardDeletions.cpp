@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 
 #include "platform/system/ContentHash.h"
@@ -29,15 +28,10 @@ bool StillThere(const std::string& folder, const RecordedSong& song) {
            static_cast<std::uint64_t>(info.st_size) == song.size;
 }
 
-// The file's bytes still hash as recorded; true where the record has no hash.
+// The file's bytes still hash as recorded. Without a recorded hash nothing tells that they
+// are the bytes the program wrote.
 bool SameBytes(const std::string& path, const std::optional<std::uint64_t>& hash) {
-    if (!hash) return true;
-    std::ifstream in(path, std::ios::binary);
-    platform::ContentHasher hasher;
-    std::vector<char> buffer(1024 * 1024);
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
-        hasher.Add({buffer.data(), static_cast<std::size_t>(in.gcount())});
-    return !in.bad() && hasher.Finish().hash == *hash;
+    return hash && platform::HashOfFile(path) == hash;
 }
 
 }  // namespace
@@ -92,6 +86,8 @@ Deletions ChooseDeletions(const std::vector<RecordedSong>& recorded, const CopyP
         if (std::ranges::find(song.playlists, playlist) == song.playlists.end()) continue;
         if (planned.contains(Folded(song.name)) || listed.contains(song.source)) continue;
         if (!StillThere(plan.folder, song)) continue;
+        // A file with no hash on record (an older record) can't be told unchanged: it stays.
+        if (song.playlists.size() == 1 && !song.hash) continue;
         (song.playlists.size() == 1 ? deletions.files : deletions.otherPlaylists).push_back(song);
     }
     return deletions;

@@ -37,8 +37,9 @@ struct Deletions {
 
 // A recorded file is deleted only when all of these hold: it lists `playlist` among its
 // playlists; the plan puts no file under its name (as the card compares names, ignoring
-// case); its source is no entry of the list, whatever the mp3 filter shows; and it is still
-// on the card with the record's size. A file that serves another playlist too only loses this
+// case); its source is no entry of the list, whatever the mp3 filter shows; it is still on the
+// card with the record's size; and the record has the hash of its bytes, to be checked before
+// the delete (an older record may not). A file that serves another playlist too only loses this
 // one. Nothing at all while the list was not read from the playlist or while any entry is
 // missing.
 Deletions ChooseDeletions(const std::vector<RecordedSong>& recorded, const CopyPlan& plan,
@@ -51,8 +52,8 @@ struct DeletionResult {
 };
 
 // Deletes `files` from `folder`, each only while it is still on the card with the record's
-// size and, where the record has it, the hash of its bytes read just before (a file changed
-// since stays), then flushes the folder. Stops at the first failure.
+// size and hash, its bytes read just before (a file changed since stays, and so does one with no
+// hash on record), then flushes the folder. Stops at the first failure.
 DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedSong>& files);
 
 inline constexpr std::string_view kNothingDeletedNotFromPlaylist =

@@ -30,7 +30,7 @@ struct RecordedFile {
     std::string name;  // in its folder
     std::uint64_t size = 0;
     timespec stored{};  // the modification time the card stored, read back
-    // XXH3-64 of its bytes, when the run that wrote it hashed them (it checked the card).
+    // XXH3-64 of the bytes written; a record of an older version of the program may lack it.
     std::optional<std::uint64_t> hash;
     std::vector<std::string> playlists;  // the playlist files it was copied or found for
     RecordedSource source;

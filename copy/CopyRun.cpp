@@ -6,6 +6,7 @@
 #include "copy/CopyReport.h"
 #include "copy/DeletionTexts.h"
 #include "copy/PlanPlaylists.h"
+#include "copy/WorkFolderSweep.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/FreeSpace.h"
 #include "platform/system/PathParts.h"
@@ -79,12 +80,16 @@ bool CopyRun::Prepare() {
     // The plan the copy-enable rule counted, with the record as it is now: where the
     // destination keeps no times, the record tells which files are there already.
     const std::string folder = PlanFolder(state_, options);
+    // What a card pulled while the folder was put in order left in the work folder goes back
+    // first, so that the record and the plan see it where it belongs.
+    if (state_.Destination.canRename) PutBackWhatACutOffRunLeft(folder);
     record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
     plan_ = *PlanOfNextRun(state_, options, &record_);
     writer_ = platform::CardWriter(plan_.destination);
-    // Unchecked, the copies go by the kernel's copy and are not hashed: the card's record
-    // then knows no hash of them.
+    // Checked or not, every copy is hashed on its way through the program's buffer: the card's
+    // record keeps the hash, which a later deletion checks the file against.
     writer_.ReadBackEachFile(options.checkOnCard);
+    writer_.HashEachFile(true);
     if (options.deleteRemoved && !KeepInStep()) return false;
 
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
@@ -159,8 +164,13 @@ std::optional<std::string> CopyRun::UnmadeFolderMessage(const platform::CopyErro
 
 bool CopyRun::EndBeforeCopying(const std::string& message) {
     dialogs_.messageBox(message);
-    window_.ShowReport(ReportBeforeCopying(plan_, message, numbers_));
+    // What was deleted before the end is gone all the same.
+    window_.ShowReport(AfterDeletions(ReportBeforeCopying(plan_, message, numbers_)));
     return false;
+}
+
+std::string CopyRun::AfterDeletions(const std::string& report) const {
+    return deletionReport_.empty() ? report : deletionReport_ + "\n" + report;
 }
 
 void CopyRun::ItemStarted(std::size_t item) {
@@ -206,9 +216,7 @@ void CopyRun::Conclude(const RunOutcome& outcome) {
                             CauseText(outcome.playlistsNotUpdated->error));
     }
     End(outcome.Completed());
-    std::string report = RunReport(plan_, outcome, numbers_);
-    if (!deletionReport_.empty()) report = deletionReport_ + "\n" + report;
-    window_.ShowReport(report);
+    window_.ShowReport(AfterDeletions(RunReport(plan_, outcome, numbers_)));
 }
 
 void CopyRun::End(bool completed) {

@@ -70,15 +70,17 @@ class CopyRun final : private CopyProgress {
   private:
     // Up to the copy phase; false when the run ends before it.
     bool Prepare();
-    // The sub-folder could not be made: the message of the first write into it, which would
-    // fail; nothing when nothing is written there.
     // Keeping the card in step with the playlist: the songs it no longer lists deleted once the
     // user agrees, before anything is written. False when the run ends here.
     bool KeepInStep();
+    // The sub-folder could not be made: the message of the first write into it, which would
+    // fail; nothing when nothing is written there.
     std::optional<std::string> UnmadeFolderMessage(const platform::CopyError& error) const;
     // The card refused what comes before the first file: its message, then the report says so.
     // False, for Prepare() to return.
     bool EndBeforeCopying(const std::string& message);
+    // The report, after the lines of what the deletions did, if anything.
+    std::string AfterDeletions(const std::string& report) const;
     void End(bool completed);
 
     // CopyProgress: called on the worker's thread, handed on to the window's.

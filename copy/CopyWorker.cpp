@@ -142,14 +142,16 @@ void CopyWorker::Run(const std::stop_token& stop) {
     const bool givenUp = std::ranges::any_of(outcome.failures, [](const auto& failure) {
         return failure.second.cause == CopyCause::GivenUp;
     });
-    if (GoingOn(stop, outcome)) PutFolderInOrder(outcome);
-    // Files are left uncopied after an ending failure too; that failure is what ended it.
-    outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
+    const bool putInOrder = GoingOn(stop, outcome);
     // A card that loses data is written no more: what it would keep is not to be trusted.
     if (!check_.Outcome().lostDataAfter) {
         outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
         WriteRecord(outcome);
     }
+    // After the record, so that a card pulled meanwhile leaves every song it moved listed.
+    if (putInOrder) PutFolderInOrder(outcome);
+    // Files are left uncopied after an ending failure too; that failure is what ended it.
+    outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
     if (writer_.mayHaveReadTheCache()) check_.ReadBy(platform::ReadPath::MaybeCached);
     outcome.check = check_.Outcome();
     outcome.seconds =

@@ -38,7 +38,7 @@ struct OrderFailure {
 // so that the folder stores them in that order: a new name takes the first free entries big
 // enough for it. Renames only, nothing copied; without a work folder it does nothing. Stops at
 // the first failure (a pulled card): a file left in the work folder under its own name is put
-// back by the next run's start.
+// back by the next run's start, as the card's record says (WorkFolderSweep.h).
 std::optional<OrderFailure> PutInOrder(const std::string& folder,
                                        const std::vector<OrderedFile>& files);
 

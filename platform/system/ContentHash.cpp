@@ -1,9 +1,15 @@
 #include "platform/system/ContentHash.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xxhash.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
+#include <vector>
+
+#include "platform/system/UniqueFd.h"
 
 namespace trekvoz::platform {
 
@@ -15,6 +21,10 @@ XXH3_state_s* NewState() {
     XXH3_64bits_reset(state);
     return state;
 }
+
+struct FreeState {
+    void operator()(XXH3_state_s* state) const { XXH3_freeState(state); }
+};
 
 }  // namespace
 
@@ -59,6 +69,20 @@ ContentDigest ContentHasher::Finish() {
 
 std::uint64_t HashOf(std::string_view bytes) {
     return XXH3_64bits(bytes.data(), bytes.size());
+}
+
+std::optional<std::uint64_t> HashOfFile(const std::string& path) {
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd.valid()) return std::nullopt;
+    const std::unique_ptr<XXH3_state_s, FreeState> state(NewState());
+    std::vector<char> buffer(1024 * 1024);
+    for (;;) {
+        const ssize_t got = read(fd.get(), buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) return XXH3_64bits_digest(state.get());
+        XXH3_64bits_update(state.get(), buffer.data(), static_cast<std::size_t>(got));
+    }
 }
 
 }  // namespace trekvoz::platform

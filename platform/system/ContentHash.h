@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,5 +48,9 @@ class ContentHasher final {
 
 // The XXH3-64 hash of `bytes`.
 std::uint64_t HashOf(std::string_view bytes);
+
+// The XXH3-64 hash of the bytes of the regular file at `path` (a symbolic link is not followed),
+// as they read now; none when it can't be read to its end.
+std::optional<std::uint64_t> HashOfFile(const std::string& path);
 
 }  // namespace trekvoz::platform

@@ -1,13 +1,8 @@
 #include "platform/system/WorkFolder.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-
-#include "platform/system/DirHandle.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
 
@@ -24,24 +19,6 @@ std::string WithSlash(std::string folder) {
 bool IsRealFolder(const std::string& path) {
     struct stat info {};
     return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Puts back into `folder` the whole files that a run cut off while putting the folder in order
-// left in the work folder, under their own names; a name taken in the folder meanwhile keeps
-// what has it.
-void PutBackWholeFiles(const std::string& work, const std::string& folder) {
-    const DirHandle dir(opendir(work.c_str()));
-    if (!dir) return;
-    while (const dirent* item = readdir(dir.get())) {
-        const std::string_view name = item->d_name;
-        if (name == "." || name == ".." || IsTempFileName(name)) continue;
-        const std::string from = work + "/" + item->d_name;
-        const std::string to = WithSlash(folder) + item->d_name;
-        struct stat info {};
-        if (lstat(from.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
-        if (lstat(to.c_str(), &info) != 0 && errno == ENOENT)
-            (void)rename(from.c_str(), to.c_str());
-    }
 }
 
 }  // namespace
@@ -66,7 +43,6 @@ WorkFolder::WorkFolder(const std::string& folder) : path_(WorkFolderPath(folder)
         return;
     }
     RemoveLeftoverTempFiles(path_);
-    PutBackWholeFiles(path_, folder);
 }
 
 WorkFolder::~WorkFolder() {

@@ -22,10 +22,10 @@ std::string TempFolderFor(const std::string& folder);
 // A run's work folder, from its start to its end.
 class WorkFolder final {
   public:
-    // Makes the work folder of `folder` (an existing one is kept), removes the temporary files
-    // of cut-off copies from both, and puts back into `folder` the whole files a cut-off run
-    // left in the work folder. Best effort: without a work folder, temporary files go beside
-    // their targets.
+    // Makes the work folder of `folder` (an existing one is kept) and removes the temporary
+    // files of cut-off copies from both; the whole files a cut-off run left in it are the
+    // card's record's to put back, before. Best effort: without a work folder, temporary files
+    // go beside their targets.
     explicit WorkFolder(const std::string& folder);
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;

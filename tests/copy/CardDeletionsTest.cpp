@@ -32,11 +32,11 @@ struct DeletionFixture {
                          kPointNumbers);
     }
 
-    // A file on the card, and the record's entry for it.
+    // A file on the card, and the record's entry for it: the program wrote "song" there.
     RecordedSong OnCard(const std::string& name, Lines playlists,
                         const std::string& bytes = "song") {
         dir.write("card/" + name, bytes);
-        return {name, 4, std::move(playlists), dir.at("music/" + name), std::nullopt};
+        return {name, 4, std::move(playlists), dir.at("music/" + name), platform::HashOf("song")};
     }
 
     Deletions Choose(const std::vector<RecordedSong>& recorded, bool fromPlaylist = true) {
@@ -59,7 +59,10 @@ TEST(CardDeletionsTest, OnlyTheOwnFilesThePlaylistNoLongerListsGo) {
         f.OnCard("KEPT.mp3", {"Дорога.m3u"}),  // the plan writes kept.mp3 over it
         {"rain.wav", 4, {"Дорога.m3u"}, f.dir.at("music/rain.wav"), std::nullopt},    // listed
         {"never.mp3", 4, {"Дорога.m3u"}, f.dir.at("music/never.mp3"), std::nullopt},  // gone
+        // An older record's entry, with no hash to tell the bytes unchanged.
+        {"unhashed.mp3", 4, {"Дорога.m3u"}, f.dir.at("music/unhashed.mp3"), std::nullopt},
     };
+    f.dir.write("card/unhashed.mp3", "song");
     f.dir.write("card/by hand.mp3", "song");  // not in the record: never looked at
     const Deletions chosen = f.Choose(recorded);
     EXPECT_EQ(NamesOf(chosen.files), Lines{"gone.mp3"});
@@ -69,19 +72,21 @@ TEST(CardDeletionsTest, OnlyTheOwnFilesThePlaylistNoLongerListsGo) {
     EXPECT_EQ(chosen.FreedBytes(4096), 4096u);
 }
 
-// What was chosen goes, unless it changed since: another size now, or other bytes.
+// What was chosen goes, unless it changed since (another size now, or other bytes) or the
+// record has no hash of it.
 TEST(CardDeletionsTest, ADeletionLeavesAFileChangedSinceItWasChosen) {
     DeletionFixture f;
     std::vector<RecordedSong> chosen = {
         f.OnCard("a.mp3", {"Дорога.m3u"}), f.OnCard("b.mp3", {"Дорога.m3u"}),
-        f.OnCard("c.mp3", {"Дорога.m3u"}), f.OnCard("d.mp3", {"Дорога.m3u"})};
-    for (RecordedSong& song : chosen) song.hash = platform::HashOf("song");
+        f.OnCard("c.mp3", {"Дорога.m3u"}), f.OnCard("d.mp3", {"Дорога.m3u"}),
+        f.OnCard("e.mp3", {"Дорога.m3u"})};
     f.dir.write("card/b.mp3", "written again meanwhile");
     f.dir.write("card/d.mp3", "SONG");  // its size, other bytes
+    chosen[4].hash.reset();             // nothing to tell its bytes by
     const DeletionResult result = DeleteChosen(f.card + "/", chosen);
     EXPECT_EQ(result.deleted, (Lines{"a.mp3", "c.mp3"}));
     EXPECT_FALSE(result.failure);
-    EXPECT_EQ(TempDir::Names(f.card), (Lines{"b.mp3", "d.mp3"}));
+    EXPECT_EQ(TempDir::Names(f.card), (Lines{"b.mp3", "d.mp3", "e.mp3"}));
 }
 
 // A music disk that isn't plugged in must not empty the card.

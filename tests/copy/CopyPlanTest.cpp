@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "copy/CopyEnableRule.h"
+#include "platform/system/ContentHash.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/TempDir.h"
 
@@ -243,6 +244,7 @@ TEST(CopyPlanTest, TheEnableRuleCountsTheFreedSpaceOnlyWhileDeleting) {
         RecordedFile old;
         old.name = "old.mp3";
         old.size = 200000;
+        old.hash = platform::HashOf(std::string(200000, 'o'));
         old.playlists = {"list.m3u"};
         old.source.path = f.dir.at("music/old.mp3");
         record.Put(old);

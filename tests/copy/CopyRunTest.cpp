@@ -826,10 +826,10 @@ TEST(CopyRunCheckTest, ACopyThatReadsBackWrongFailsAloneAndTheCardIsNotCalledSaf
         ASSERT_TRUE(f.window.Completed());
         if (!check) {
             EXPECT_TRUE(f.dialogs.TakeMessages().empty());
-            // Copied by the kernel, not hashed: the record knows no hash of it.
+            // Not read back, but hashed on its way: the record knows the hash of what was written.
             const CardRecord record = ReadCardRecord(card.mountPoint + "/");
             ASSERT_NE(record.Find("a.mp3"), nullptr);
-            EXPECT_FALSE(record.Find("a.mp3")->hash);
+            EXPECT_EQ(record.Find("a.mp3")->hash, platform::HashOf(TempDir::read(a)));
             EXPECT_TRUE(f.window.report.ends_with(
                 std::string("\nФайлы после записи не проверялись.\n") + kCardMayGo))
                 << f.window.report;

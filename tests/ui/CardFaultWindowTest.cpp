@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "copy/CardRecord.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/ui/WindowFixture.h"
 
@@ -57,6 +58,12 @@ class CardFaultFixture : public WindowFixture {
     bool Mount() {
         card.emplace(cardData, cardMount);
         return card->mounted();
+    }
+
+    // The file system kills itself at the fault; its exit may come a moment after the caller
+    // has seen the card go.
+    bool Pulled() {
+        return QTest::qWaitFor([this] { return !card->Alive(); }, 5000);
     }
 
     void OpenAndChoose(const std::string& playlist) {
@@ -293,7 +300,7 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
                   {Kind::Box, "Произошла ошибка при копировании файла " + sources[2] +
                                   ": карта извлечена или недоступна. Плейлисты Doroga.mpl и "
                                   "Doroga.m3u8 не обновлены"}}));
-    EXPECT_FALSE(card->Alive());
+    EXPECT_TRUE(Pulled());
     ExpectUnfinishedWithTheListKept();
 
     card.reset();  // unmounted: what the card holds now
@@ -340,17 +347,17 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
     ASSERT_TRUE(dialogs.TakeMessages().empty());
 
     OpenAndChoose(temp.at("music-data/Дорога.m3u"));
-    // The .mpl and the new song take their names; the songs, the .mpl and the record move
-    // out, then three songs back.
+    // The .mpl, the new song and the record take their names; the songs, the .mpl and the
+    // record move out, then three songs back.
     Faults faults;
-    faults.pullAfterRenames = 2 + 7 + 3;
+    faults.pullAfterRenames = 3 + 7 + 3;
     card->Set(faults);
     PressCopy();
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<ScriptedDialogs::Message>{
                   {Kind::Box, "Произошла ошибка при копировании файла " + sources[3] +
                                   ": карта извлечена или недоступна"}}));
-    EXPECT_FALSE(card->Alive());
+    EXPECT_TRUE(Pulled());
     ExpectUnfinishedWithTheListKept();
 
     card.reset();
@@ -363,9 +370,11 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
             << name;
     }
 
+    // Put back by the record, which lists every song: none is copied again.
     if (!Mount()) GTEST_SKIP() << card->error();
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_LT(card->Counts().written, kSongBytes);
     Lines expected = {".trekvoz.json", "Bez_tret'ey.mpl", "Doroga.mpl"};
     for (const std::string& song : kSongs) expected.push_back(song + ".mp3");
     std::sort(expected.begin(), expected.end());
@@ -373,6 +382,60 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
     for (std::size_t i = 0; i < kSongs.size(); ++i)
         EXPECT_TRUE(TempDir::read(cardData + "/" + kSongs[i] + ".mp3") ==
                     TempDir::read(sources[i]));
+}
+
+// Pulled while the songs the playlist no longer lists are deleted: one message, the report
+// says what went, every other song is whole in its folder, and the next press deletes the rest.
+TEST_F(CardFaultWindowTest, ACardPulledWhileSongsAreDeletedLosesNothingElse) {
+    if (!Mount()) GTEST_SKIP() << card->error();
+    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    PressCopy();
+    ASSERT_TRUE(dialogs.TakeMessages().empty());
+
+    temp.write("music-data/Дорога.m3u", "one.mp3\r\nfour.mp3\r\n");
+    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    Toggle("DeleteRemovedBox");
+    Faults faults;
+    faults.pullAfterDeletes = 1;
+    card->Set(faults);
+    dialogs.AnswerQuestion(true);
+    PressCopy();
+    const ScriptedDialogs::Message asked{
+        Kind::Question,
+        "Удалить с карты 3 песни, которых больше нет в плейлисте? [Удалить | Не удалять]",
+        "Doroga_five.mp3\nDoroga_three.mp3\nDoroga_two.mp3"};
+    const std::string failed =
+        "Произошла ошибка при удалении песен с карты: карта извлечена или недоступна";
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<ScriptedDialogs::Message>{asked, {Kind::Box, failed}}));
+    EXPECT_TRUE(Pulled());
+    const std::string report = Find<QPlainTextEdit>("Report").toPlainText().toStdString();
+    EXPECT_EQ(report.rfind("Удалено с карты: 1\nDoroga_five.mp3\n" + failed, 0), 0u) << report;
+    EXPECT_EQ(form.State().tracks().Count(), 2);
+    EXPECT_TRUE(form.isEnabled());
+
+    card.reset();
+    // In byte order, as listed.
+    EXPECT_EQ(TempDir::Names(cardData), (Lines{".trekvoz.json", "Doroga.mpl", CardName(3),
+                                               CardName(0), CardName(2), CardName(1)}));
+    for (const std::size_t song : {0, 1, 2, 3})
+        EXPECT_TRUE(TempDir::read(cardData + "/" + CardName(song)) == TempDir::read(sources[song]))
+            << CardName(song);
+
+    if (!Mount()) GTEST_SKIP() << card->error();
+    dialogs.AnswerQuestion(true);
+    PressCopy();
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<ScriptedDialogs::Message>{
+                  {Kind::Question,
+                   "Удалить с карты 2 песни, которых больше нет в плейлисте? [Удалить | Не "
+                   "удалять]",
+                   "Doroga_three.mp3\nDoroga_two.mp3"}}));
+    EXPECT_EQ(TempDir::Names(cardData),
+              (Lines{".trekvoz.json", "Doroga.mpl", CardName(3), CardName(0)}));
+    EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf({"one", "four"}));
+    const CardRecord record = ReadCardRecord(cardData + "/");
+    EXPECT_EQ(record.size(), 2u);
 }
 
 TEST_F(CardFaultWindowTest, ABadBlockInASourceFailsThatFileAloneAndTheRunGoesOn) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QPlainTextEdit>
@@ -152,6 +153,48 @@ TEST_F(CopyWindowTest, ARunThatFitsOnlyByDeletingWritesNothingWhenTheDeletionIsD
     EXPECT_FALSE(std::filesystem::exists(card + "/sync_old.mp3"));
     EXPECT_EQ(std::filesystem::file_size(card + "/sync_new.mp3"), 500000u) << Report();
     EXPECT_NE(Report().find("Удалено с карты: 1"), std::string::npos) << Report();
+}
+
+// Copied without «Проверять файлы на карте после записи», a song still goes only while its
+// bytes are those the program wrote: one changed by hand, with its size and time kept, stays.
+TEST_F(CopyWindowTest, WithTheCheckOffASongGoesOnlyWhileItsBytesAreUnchanged) {
+    for (const char* song : {"a", "b", "c"})
+        temp.write(std::string("music/") + song + ".mp3", std::string(1000, song[0]));
+    const std::string list = temp.write("music/sync.m3u", "a.mp3\r\nb.mp3\r\nc.mp3\r\n");
+    const auto openAndChoose = [&] {
+        dialogs.AnswerOpenFile(list);
+        Click("Button1");
+        dialogs.AnswerSelectDirectory(card);
+        Click("Button5");
+    };
+    openAndChoose();
+    Toggle("CheckOnCardBox");
+    ASSERT_FALSE(CheckBox("CheckOnCardBox").isChecked());
+    PressCopy();
+    ASSERT_TRUE(std::filesystem::exists(card + "/sync_c.mp3")) << Report();
+
+    const std::string changed = card + "/sync_b.mp3";
+    struct stat before {};
+    ASSERT_EQ(stat(changed.c_str(), &before), 0);
+    temp.write("card/sync_b.mp3", std::string(1000, 'B'));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, changed.c_str(), times, 0), 0);
+
+    temp.write("music/sync.m3u", "a.mp3\r\n");
+    openAndChoose();
+    Toggle("DeleteRemovedBox");
+    dialogs.AnswerQuestion(true);
+    PressCopy();
+    EXPECT_EQ(dialogs.TakeMessages(),
+              (std::vector<ScriptedDialogs::Message>{
+                  {ScriptedDialogs::MessageKind::Question,
+                   "Удалить с карты 2 песни, которых больше нет в плейлисте? [Удалить | Не "
+                   "удалять]",
+                   "sync_b.mp3\nsync_c.mp3"}}));
+    EXPECT_EQ(Report().rfind("Удалено с карты: 1\nsync_c.mp3\n", 0), 0u) << Report();
+    EXPECT_EQ(TempDir::Names(card),
+              (std::vector<std::string>{".trekvoz.json", "sync.mpl", "sync_a.mp3", "sync_b.mp3"}));
+    EXPECT_EQ(TempDir::read(changed), std::string(1000, 'B'));
 }
 
 TEST_F(CopyWindowTest, TheM3u8OptionWritesAPlaylistForPlayersBesideTheMpl) {

@@ -45,6 +45,7 @@ struct State {
     std::uint64_t grown = 0;             // bytes added to files since the faults were set
     std::uint64_t written = 0;           // bytes written since the faults were set
     std::uint64_t renamed = 0;           // renames since the faults were set
+    std::uint64_t deleted = 0;           // deletions since the faults were set
     std::unique_ptr<WrappingCard> card;  // while the faults make one
     std::uint64_t created = 0;           // files created since the faults were set
     std::optional<ino_t> lyingInode;     // the file that lies, once it is created
@@ -87,6 +88,7 @@ void Refresh() {
     g_state->grown = 0;
     g_state->written = 0;
     g_state->renamed = 0;
+    g_state->deleted = 0;
     g_state->created = 0;
     g_state->lyingInode.reset();
     // The card keeps what it holds while only the other faults change.
@@ -208,6 +210,8 @@ int Mkdir(const char* path, mode_t mode) {
 
 int Unlink(const char* path) {
     if (const int error = CheckChange()) return error;
+    const std::optional<std::uint64_t> pullAfter = g_state->faults.pullAfterDeletes;
+    if (pullAfter && g_state->deleted++ >= *pullAfter) kill(getpid(), SIGKILL);
     Forget(Full(path));
     return Result(unlink(Full(path).c_str()));
 }

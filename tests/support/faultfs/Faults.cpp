@@ -37,6 +37,8 @@ std::string FormatFaults(const Faults& faults) {
     if (faults.pullAfter) line("pull_after", std::to_string(*faults.pullAfter));
     if (faults.pullAfterRenames)
         line("pull_after_renames", std::to_string(*faults.pullAfterRenames));
+    if (faults.pullAfterDeletes)
+        line("pull_after_deletes", std::to_string(*faults.pullAfterDeletes));
     line("read_only", faults.readOnly ? "1" : "0");
     line("gone", faults.gone ? "1" : "0");
     line("rename_errno", std::to_string(faults.renameErrno));
@@ -73,6 +75,8 @@ Faults ParseFaults(std::string_view text) {
             faults.pullAfter = Number(value);
         else if (key == "pull_after_renames")
             faults.pullAfterRenames = Number(value);
+        else if (key == "pull_after_deletes")
+            faults.pullAfterDeletes = Number(value);
         else if (key == "read_only")
             faults.readOnly = value == "1";
         else if (key == "gone")

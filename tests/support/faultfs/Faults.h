@@ -22,6 +22,8 @@ struct Faults {
     std::optional<std::uint64_t> pullAfter;
     // Killed as well on the rename after this many: a card pulled while files are renamed.
     std::optional<std::uint64_t> pullAfterRenames;
+    // And on the deletion after this many: a card pulled while files are deleted.
+    std::optional<std::uint64_t> pullAfterDeletes;
     bool readOnly = false;  // every change fails with EROFS: a write-protected card
     bool gone = false;      // every call fails with ENOTCONN
     int renameErrno = 0;    // every rename fails with it

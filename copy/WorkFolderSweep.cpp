@@ -1,0 +1,94 @@
+#include "copy/WorkFolderSweep.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "copy/CardRecord.h"
+#include "platform/system/ContentHash.h"
+#include "platform/system/DirHandle.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/ReplacingFile.h"
+#include "platform/system/TargetFile.h"
+#include "platform/system/WorkFolder.h"
+
+namespace trekvoz {
+
+namespace {
+
+// What the record says of a file found in the work folder.
+enum class Recorded {
+    Same,     // listed, with its size and the hash of its bytes
+    Differs,  // listed, with another size or other bytes
+    Unknown,  // not listed, or listed with no hash to tell
+};
+
+std::optional<std::uint64_t> SizeOfFile(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+Recorded AsRecorded(const CardRecord& record, const std::string& name, const std::string& path) {
+    const RecordedFile* listed = record.Find(name);
+    if (listed == nullptr) return Recorded::Unknown;
+    if (SizeOfFile(path) != listed->size) return Recorded::Differs;
+    if (!listed->hash) return Recorded::Unknown;
+    return platform::HashOfFile(path) == listed->hash ? Recorded::Same : Recorded::Differs;
+}
+
+// Whether `name` is free in `folder`, as the card compares names (ignoring case).
+bool NameFree(const std::string& folder, const std::string& name) {
+    return platform::PathResolver().FindInFolder(folder, name).kind == platform::EntryKind::Missing;
+}
+
+// The whole files in the work folder: regular files under names of their own.
+std::vector<std::string> WholeFilesIn(const std::string& work) {
+    std::vector<std::string> names;
+    const platform::DirHandle dir(opendir(work.c_str()));
+    if (!dir) return names;
+    while (const dirent* item = readdir(dir.get())) {
+        const std::string name = item->d_name;
+        if (name == "." || name == ".." || platform::IsTempFileName(name)) continue;
+        if (SizeOfFile(work + name)) names.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+void PutBackWhatACutOffRunLeft(const std::string& folder) {
+    const std::string work = platform::TempFolderFor(folder);
+    if (work == folder) return;  // no work folder
+    bool moved = false;
+    const auto moveBack = [&](const std::string& name) {
+        moved = std::rename((work + name).c_str(), (folder + name).c_str()) == 0 || moved;
+    };
+    const std::string recordName(CardRecord::kFileName);
+    if (SizeOfFile(work + recordName) && NameFree(folder, recordName)) moveBack(recordName);
+    const CardRecord record = ReadCardRecord(folder);
+    for (const std::string& name : WholeFilesIn(work)) {
+        if (name == recordName) continue;  // the folder has a record of its own
+        switch (AsRecorded(record, name, work + name)) {
+            case Recorded::Same:
+                if (NameFree(folder, name))
+                    moveBack(name);
+                else if (AsRecorded(record, name, folder + name) == Recorded::Same)
+                    (void)unlink((work + name).c_str());  // the same bytes are under the name
+                break;
+            case Recorded::Unknown:
+                if (NameFree(folder, name)) moveBack(name);
+                break;
+            case Recorded::Differs:
+                break;  // not what the program wrote: it doesn't take the name
+        }
+    }
+    if (moved) (void)platform::SyncFolderOf(folder + ".");
+}
+
+}  // namespace trekvoz
