@@ -325,11 +325,33 @@ void Publish(std::atomic<qint64>& stop, qint64 at) {
     stop.notify_all();
 }
 
+// A part's records, one after the other in one vector: one allocation for all of them, and
+// one release, rather than one of each per record on two threads.
+class RecordRun final {
+  public:
+    void Add(XmlRecord& record) {
+        width_ = record.size();
+        for (std::optional<std::string>& field : record) fields_.push_back(std::move(field));
+    }
+    void HandOn(const std::function<void(XmlRecord&)>& take) {
+        XmlRecord record(width_);
+        for (std::size_t at = 0; at < fields_.size(); at += width_) {
+            std::move(fields_.begin() + static_cast<std::ptrdiff_t>(at),
+                      fields_.begin() + static_cast<std::ptrdiff_t>(at + width_), record.begin());
+            take(record);
+        }
+    }
+
+  private:
+    std::size_t width_ = 0;
+    std::vector<std::optional<std::string>> fields_;
+};
+
 // One part after the first: read on a thread of its own, from `cut` on behind the file's head.
 struct LaterPart {
     std::size_t cut = 0;                   // byte offset just after a record's end tag
     std::atomic<qint64> stopAt = kNotYet;  // in the offsets of this part's reader
-    std::vector<XmlRecord> records;
+    RecordRun records;
     bool stopped = false;  // it stopped where the next part starts, rather than at the end
     std::optional<std::jthread> thread;
 };
@@ -396,8 +418,7 @@ void ReadXmlRecordsInParts(std::string_view bytes, const XmlRecordSpec& spec,
             RecordReader reader(bytes.substr(0, head), bytes.substr(part.cut), spec);
             reader.SkipRecordsBefore(parentStart + 1);
             reader.SplitWith([](qint64) {}, part.stopAt);
-            part.stopped =
-                reader.Run([&](XmlRecord& record) { part.records.push_back(std::move(record)); });
+            part.stopped = reader.Run([&](XmlRecord& record) { part.records.Add(record); });
         };
         std::size_t started = 0;
         try {
@@ -417,7 +438,7 @@ void ReadXmlRecordsInParts(std::string_view bytes, const XmlRecordSpec& spec,
     for (LaterPart& part : parts) {
         if (part.thread) part.thread->join();
         if (!follows) continue;
-        for (XmlRecord& record : part.records) take(record);
+        part.records.HandOn(take);
         follows = part.stopped;
     }
 }
