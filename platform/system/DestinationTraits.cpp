@@ -49,6 +49,10 @@ DestinationTraits TraitsOfMount(std::string_view type, std::string_view firstFol
         DestinationTraits card;
         card.readsMayHitDriverCache = true;
         return card;
+    } else if (type == "vfat" || type == "msdos") {
+        DestinationTraits fat;
+        fat.largestFile = kFat32LargestFile;
+        return fat;
     }
     return {};
 }
