@@ -12,7 +12,6 @@
 #include "copy/FolderOrder.h"
 #include "copy/PlanPlaylists.h"
 #include "copy/RunRecord.h"
-#include "platform/system/MountInfo.h"
 
 namespace trekvoz {
 
@@ -82,7 +81,7 @@ CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const 
       before_(before),
       playlist_(std::move(playlist)),
       progress_(progress),
-      check_(writer_.readsBack(), platform::ReadsMayHitADriverCache(plan.folder)),
+      check_(writer_.readsBack(), plan.destination.readsMayHitDriverCache),
       totals_(ToCopy(plan)),
       totalBytes_(totals_.bytes),
       itemBytes_(plan.items.size(), 0),

@@ -13,6 +13,12 @@ DestinationTraits Card() {
     return {};
 }
 
+DestinationTraits FuseCard() {
+    DestinationTraits traits;
+    traits.readsMayHitDriverCache = true;
+    return traits;
+}
+
 // A card of FAT32, whose files hold at most 4 GiB less a byte; exFAT has no such limit.
 DestinationTraits FatCard() {
     DestinationTraits traits;
@@ -85,7 +91,7 @@ TEST(DestinationTraitsTest, ByMountTypeAndTheFirstFolderBelowIt) {
         {.name = "an exFAT card", .folder = "/media/user/EXF", .expected = Card()},
         {.name = "a card through fuseblk",
          .folder = "/media/user/FUSECARD/a/b",
-         .expected = Card()},
+         .expected = FuseCard()},
         {.name = "a card named with a blank and Cyrillic",
          .folder = "/media/user/Моя карта/Музыка",
          .expected = FatCard()},
@@ -110,6 +116,7 @@ TEST(DestinationTraitsTest, MountTypesAlone) {
     EXPECT_EQ(TraitsOfMount("vfat", "mtp:host=a"), FatCard());
     EXPECT_EQ(TraitsOfMount("msdos", ""), FatCard());
     EXPECT_EQ(TraitsOfMount("exfat", ""), Card());
+    EXPECT_EQ(TraitsOfMount("fuseblk", ""), FuseCard());
     EXPECT_EQ(TraitsOfMount("", ""), Card());
 }
 
@@ -120,6 +127,7 @@ TEST(DestinationTraitsTest, AFolderOfThisMachineIsACard) {
     EXPECT_EQ(DestinationTraitsOf(folder), Card());
     EXPECT_EQ(DestinationTraitsOf(dir.at("link")), Card());
     EXPECT_EQ(DestinationTraitsOf(dir.at("no/such/folder")), Card());
+    EXPECT_FALSE(DestinationTraitsOf("/").readsMayHitDriverCache);
 }
 
 }  // namespace
