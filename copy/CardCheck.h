@@ -19,7 +19,7 @@ namespace trekvoz {
 class CardCheck final {
   public:
     // `on`: the files are read back. `driverMayCache`: the card's driver may answer a read
-    // from a cache of its own (ReadsMayHitADriverCache).
+    // from a cache of its own (DestinationTraits::readsMayHitDriverCache).
     CardCheck(bool on, bool driverMayCache);
     CardCheck(const CardCheck&) = delete;
     CardCheck& operator=(const CardCheck&) = delete;

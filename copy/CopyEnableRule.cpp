@@ -23,16 +23,6 @@ std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions
     return totals->bytes;
 }
 
-std::optional<PlanTotals> TotalsToWrite(ProgramState& state, const CopyOptions& options,
-                                        KeptCardRecord* record) {
-    const CardRecord* known = nullptr;
-    if (record != nullptr && !state.DestFolder.empty() && PlanAsksTheRecord(state, options))
-        known = &record->Read(PlanFolder(state, options));
-    const std::optional<CopyPlan> plan = PlanOfNextRun(state, options, known);
-    if (!plan) return std::nullopt;
-    return ToCopy(*plan, platform::AllocationUnit(state.DestFolder));
-}
-
 Deletions DeletionsOfRun(ProgramState& state, const CopyPlan& plan, const CardRecord& record) {
     std::vector<RecordedSong> recorded;
     for (const RecordedFile* file : record.Files())
@@ -43,29 +33,44 @@ Deletions DeletionsOfRun(ProgramState& state, const CopyPlan& plan, const CardRe
                            !state.PlaylistFile.empty());
 }
 
-std::uint64_t BytesFreed(ProgramState& state, const CopyOptions& options, KeptCardRecord& record) {
-    if (!options.deleteRemoved || state.DestFolder.empty()) return 0;
-    const CardRecord& known = record.Read(PlanFolder(state, options));
-    const std::optional<CopyPlan> plan = PlanOfNextRun(state, options, &known);
-    if (!plan) return 0;
-    return DeletionsOfRun(state, *plan, known)
-        .FreedBytes(platform::AllocationUnit(state.DestFolder));
-}
+namespace {
 
-NextRunTotals TotalsOfNextRun(ProgramState& state, const CopyOptions& options,
-                              KeptCardRecord& record) {
+// The one plan of the next run, and what it writes and its deletions free. Without a `record`
+// the plan knows nothing of the files on the card, and nothing is deleted.
+NextRunTotals TotalsOfPlan(ProgramState& state, const CopyOptions& options,
+                           KeptCardRecord* record) {
     NextRunTotals totals;
     if (state.DestFolder.empty()) return totals;
     // One plan serves both the writing and the deletions.
     const CardRecord* known = nullptr;
-    if (options.deleteRemoved || PlanAsksTheRecord(state, options))
-        known = &record.Read(PlanFolder(state, options));
+    if (record != nullptr && (options.deleteRemoved || PlanAsksTheRecord(state, options)))
+        known = &record->Read(PlanFolder(state, options));
     const std::optional<CopyPlan> plan = PlanOfNextRun(state, options, known);
     if (!plan) return totals;
     const std::uint64_t unit = platform::AllocationUnit(state.DestFolder);
     totals.toWrite = ToCopy(*plan, unit);
-    if (options.deleteRemoved) totals.freed = DeletionsOfRun(state, *plan, *known).FreedBytes(unit);
+    if (options.deleteRemoved && known != nullptr)
+        totals.freed = DeletionsOfRun(state, *plan, *known).FreedBytes(unit);
     return totals;
+}
+
+}  // namespace
+
+std::optional<PlanTotals> TotalsToWrite(ProgramState& state, const CopyOptions& options,
+                                        KeptCardRecord* record) {
+    // What is written doesn't hang on the deletions: they are not looked for.
+    CopyOptions writing = options;
+    writing.deleteRemoved = false;
+    return TotalsOfPlan(state, writing, record).toWrite;
+}
+
+std::uint64_t BytesFreed(ProgramState& state, const CopyOptions& options, KeptCardRecord& record) {
+    return TotalsOfNextRun(state, options, record).freed;
+}
+
+NextRunTotals TotalsOfNextRun(ProgramState& state, const CopyOptions& options,
+                              KeptCardRecord& record) {
+    return TotalsOfPlan(state, options, &record);
 }
 
 bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, std::optional<double> freeSpaceMB,

@@ -10,6 +10,15 @@ namespace {
 
 const QString kConnection = QStringLiteral("trekvoz-taskbar");
 
+// The session bus the environment names now. Asked for by address where it names one: libdbus
+// reads a bus type's address once, at the first connection by type, and keeps it.
+QDBusConnection ConnectToSessionBus() {
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address.isEmpty())
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection);
+    return QDBusConnection::connectToBus(QString::fromLocal8Bit(address), kConnection);
+}
+
 }  // namespace
 
 TaskbarProgress::~TaskbarProgress() {
@@ -30,7 +39,7 @@ void TaskbarProgress::Hide() {
 }
 
 void TaskbarProgress::Send(double fraction, bool visible) {
-    if (!bus_) bus_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection);
+    if (!bus_) bus_ = ConnectToSessionBus();
     if (!bus_->isConnected()) return;
     QDBusMessage update = QDBusMessage::createSignal(
         QStringLiteral("/org/example/trekvoz"), QStringLiteral("com.canonical.Unity.LauncherEntry"),

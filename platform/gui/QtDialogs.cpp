@@ -17,6 +17,24 @@ void ShowOkBox(QWidget* owner, const QString& caption, const std::string& text) 
     box.exec();
 }
 
+// The answer Enter gives; Escape and closing the box give "no".
+enum class OnEnter { Yes, No };
+
+// A box captioned "trekvoz" with two answers and, unless `detail` is empty, details: true for
+// `yes`.
+bool Ask(QWidget* owner, const std::string& text, const std::string& detail, const std::string& yes,
+         const std::string& no, OnEnter onEnter) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("trekvoz"), Utf8(text),
+                    QMessageBox::NoButton, owner);
+    QPushButton* const yesButton = box.addButton(Utf8(yes), QMessageBox::AcceptRole);
+    QPushButton* const noButton = box.addButton(Utf8(no), QMessageBox::RejectRole);
+    if (!detail.empty()) box.setDetailedText(Utf8(detail));
+    box.setDefaultButton(onEnter == OnEnter::Yes ? yesButton : noButton);
+    box.setEscapeButton(noButton);
+    box.exec();
+    return box.clickedButton() == yesButton;
+}
+
 }  // namespace
 
 QString ToQtNameFilter(const std::string& filter) {
@@ -61,28 +79,13 @@ void QtDialogs::messageBox(const std::string& text) {
 }
 
 bool QtDialogs::question(const std::string& text, const std::string& yes, const std::string& no) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("trekvoz"), Utf8(text),
-                    QMessageBox::NoButton, owner_);
-    const QPushButton* const yesButton = box.addButton(Utf8(yes), QMessageBox::AcceptRole);
     // The answer that changes nothing is the one Enter and Escape give.
-    QPushButton* const noButton = box.addButton(Utf8(no), QMessageBox::RejectRole);
-    box.setDefaultButton(noButton);
-    box.setEscapeButton(noButton);
-    box.exec();
-    return box.clickedButton() == yesButton;
+    return Ask(owner_, text, {}, yes, no, OnEnter::No);
 }
 
 bool QtDialogs::confirm(const std::string& text, const std::string& detail, const std::string& yes,
                         const std::string& no) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("trekvoz"), Utf8(text),
-                    QMessageBox::NoButton, owner_);
-    QPushButton* const yesButton = box.addButton(Utf8(yes), QMessageBox::AcceptRole);
-    QPushButton* const noButton = box.addButton(Utf8(no), QMessageBox::RejectRole);
-    box.setDetailedText(Utf8(detail));
-    box.setDefaultButton(yesButton);
-    box.setEscapeButton(noButton);
-    box.exec();
-    return box.clickedButton() == yesButton;
+    return Ask(owner_, text, detail, yes, no, OnEnter::Yes);
 }
 
 }  // namespace trekvoz::platform

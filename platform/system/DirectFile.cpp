@@ -1,6 +1,5 @@
 #include "platform/system/DirectFile.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,40 +9,21 @@
 namespace trekvoz::platform {
 
 Expected<DirectFile> DirectFile::Create(std::string target) {
-    Expected<FreshTarget> made = CreateFreshTarget(target, TargetCall::Write);
+    Expected<FreshTargetFile> made = FreshTargetFile::Create(std::move(target), TargetCall::Write);
     if (!made.ok()) return made.error();
-    return DirectFile(std::move(target), std::move(made->fd), made->oldTargetGone);
-}
-
-DirectFile::DirectFile(std::string target, UniqueFd fd, bool oldTargetGone)
-    : target_(std::move(target)), fd_(std::move(fd)), oldTargetGone_(oldTargetGone) {}
-
-DirectFile::DirectFile(DirectFile&& other) noexcept
-    : target_(std::move(other.target_)),
-      fd_(std::move(other.fd_)),
-      oldTargetGone_(other.oldTargetGone_),
-      committed_(std::exchange(other.committed_, true)) {}
-
-DirectFile::~DirectFile() {
-    if (!committed_) unlink(target_.c_str());
+    return DirectFile(std::move(*made));
 }
 
 CopyResult DirectFile::Flush() {
-    if (fdatasync(fd_.get()) == 0) return {};
-    CopyError error = TargetError(errno, FolderOf(target_));
-    error.oldTargetGone = oldTargetGone_;
-    return error;
+    if (fdatasync(fd()) == 0) return {};
+    return file_.Failed(errno);
 }
 
 CopyResult DirectFile::Commit() {
-    CopyResult result = Flush();
-    if (result.ok() && !fd_.close()) result = TargetError(errno, FolderOf(target_));
-    if (!result.ok()) {
-        result.error().oldTargetGone = oldTargetGone_;
-        return result;
-    }
-    committed_ = true;
-    return SyncFolderOf(target_);
+    if (CopyResult flushed = Flush(); !flushed.ok()) return flushed;
+    if (!file_.fd().close()) return file_.Failed(errno);
+    file_.Keep();
+    return SyncFolderOf(path());
 }
 
 }  // namespace trekvoz::platform

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/system/CopyError.h"
-#include "platform/system/UniqueFd.h"
+#include "platform/system/FreshTargetFile.h"
 
 namespace trekvoz::platform {
 
@@ -16,16 +17,10 @@ class DirectFile final {
     // `target` as spelt on disk. Refuses what CheckTarget refuses.
     static Expected<DirectFile> Create(std::string target);
 
-    DirectFile(DirectFile&& other) noexcept;
-    DirectFile& operator=(DirectFile&&) = delete;
-    DirectFile(const DirectFile&) = delete;
-    DirectFile& operator=(const DirectFile&) = delete;
-    ~DirectFile();
-
-    int fd() const { return fd_.get(); }
+    int fd() const { return file_.fd().get(); }
     // Where the data is: the target itself.
-    const std::string& path() const { return target_; }
-    bool oldTargetGone() const { return oldTargetGone_; }
+    const std::string& path() const { return file_.path(); }
+    bool oldTargetGone() const { return file_.oldTargetGone(); }
 
     // Flushes the data to the medium.
     CopyResult Flush();
@@ -33,12 +28,9 @@ class DirectFile final {
     CopyResult Commit();
 
   private:
-    DirectFile(std::string target, UniqueFd fd, bool oldTargetGone);
+    explicit DirectFile(FreshTargetFile file) : file_(std::move(file)) {}
 
-    std::string target_;
-    UniqueFd fd_;
-    bool oldTargetGone_ = false;
-    bool committed_ = false;
+    FreshTargetFile file_;
 };
 
 }  // namespace trekvoz::platform

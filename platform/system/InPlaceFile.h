@@ -1,9 +1,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/system/CopyError.h"
-#include "platform/system/UniqueFd.h"
+#include "platform/system/FreshTargetFile.h"
 
 namespace trekvoz::platform {
 
@@ -18,15 +19,9 @@ class InPlaceFile final {
     // `target` as spelt on disk. Refuses what CheckTarget refuses.
     static Expected<InPlaceFile> Create(std::string target);
 
-    InPlaceFile(InPlaceFile&& other) noexcept;
-    InPlaceFile& operator=(InPlaceFile&&) = delete;
-    InPlaceFile(const InPlaceFile&) = delete;
-    InPlaceFile& operator=(const InPlaceFile&) = delete;
-    ~InPlaceFile();
-
-    int fd() const { return fd_.get(); }
-    const std::string& path() const { return target_; }
-    bool oldTargetGone() const { return oldTargetGone_; }
+    int fd() const { return file_.fd().get(); }
+    const std::string& path() const { return file_.path(); }
+    bool oldTargetGone() const { return file_.oldTargetGone(); }
 
     // Closes the file, which hands it to the device (a flush does nothing there): what is read
     // from it after comes from the device.
@@ -36,12 +31,9 @@ class InPlaceFile final {
     CopyResult Commit();
 
   private:
-    InPlaceFile(std::string target, UniqueFd fd, bool oldTargetGone);
+    explicit InPlaceFile(FreshTargetFile file) : file_(std::move(file)) {}
 
-    std::string target_;
-    UniqueFd fd_;
-    bool oldTargetGone_ = false;
-    bool committed_ = false;
+    FreshTargetFile file_;
 };
 
 }  // namespace trekvoz::platform

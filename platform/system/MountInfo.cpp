@@ -93,24 +93,6 @@ std::string ReadMountInfo() {
     return text.str();
 }
 
-std::vector<std::string> ParseMountPoints(std::string_view mountinfo) {
-    std::vector<std::string> points;
-    ForEachLine(mountinfo, [&](std::string_view line) {
-        const std::string_view point = Field(line, 4);
-        if (!point.empty()) points.push_back(Unescape(point));
-    });
-    return points;
-}
-
-std::vector<std::uint64_t> ParseMountDevices(std::string_view mountinfo) {
-    std::vector<std::uint64_t> devices;
-    ForEachLine(mountinfo, [&](std::string_view line) {
-        if (const std::optional<std::uint64_t> device = ParseDevice(Field(line, 2)))
-            devices.push_back(*device);
-    });
-    return devices;
-}
-
 std::vector<Mount> ParseMounts(std::string_view mountinfo) {
     std::vector<Mount> mounts;
     ForEachLine(mountinfo, [&](std::string_view line) {
@@ -121,6 +103,18 @@ std::vector<Mount> ParseMounts(std::string_view mountinfo) {
                           Unescape(FieldAfterTheDash(line, 1))});
     });
     return mounts;
+}
+
+std::vector<std::string> ParseMountPoints(std::string_view mountinfo) {
+    std::vector<std::string> points;
+    for (Mount& mount : ParseMounts(mountinfo)) points.push_back(std::move(mount.point));
+    return points;
+}
+
+std::vector<std::uint64_t> ParseMountDevices(std::string_view mountinfo) {
+    std::vector<std::uint64_t> devices;
+    for (const Mount& mount : ParseMounts(mountinfo)) devices.push_back(mount.device);
+    return devices;
 }
 
 std::optional<Mount> MountHolding(const std::vector<Mount>& mounts,
@@ -152,11 +146,6 @@ std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
 std::string ParseFileSystemType(std::string_view mountinfo, std::string_view canonicalFolder) {
     const std::optional<Mount> mount = MountHolding(ParseMounts(mountinfo), canonicalFolder);
     return mount ? mount->type : std::string();
-}
-
-bool ReadsMayHitADriverCache(std::string_view folder) {
-    const std::optional<Mount> mount = ReadMountHolding(std::string(folder));
-    return mount && mount->type == "fuseblk";
 }
 
 std::vector<std::string> ReadMountPoints() {

@@ -8,10 +8,6 @@
 
 namespace trekvoz::platform {
 
-// The mount points listed in the text of /proc/self/mountinfo, octal escapes (\040 for a
-// blank) decoded.
-std::vector<std::string> ParseMountPoints(std::string_view mountinfo);
-
 // The longest mount point that holds `canonicalFolder` (an absolute path without "." or ".."
 // steps), matched at whole components; "/" when none does.
 std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
@@ -20,12 +16,9 @@ std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
 // The text of /proc/self/mountinfo, read afresh.
 std::string ReadMountInfo();
 
-// The devices (st_dev values) of the mounts listed in that text.
-std::vector<std::uint64_t> ParseMountDevices(std::string_view mountinfo);
-
-// One mount of /proc/self/mountinfo, escapes decoded: where it is, its device (st_dev), its
-// source (a device path such as /dev/sdb1, or what the file system was given instead) and its
-// file system type as the table names it ("vfat", "fuse.gvfsd-fuse").
+// One mount of /proc/self/mountinfo, escapes (\040 for a blank) decoded: where it is, its
+// device (st_dev), its source (a device path such as /dev/sdb1, or what the file system was
+// given instead) and its file system type as the table names it ("vfat", "fuse.gvfsd-fuse").
 struct Mount {
     std::string point;
     std::uint64_t device = 0;
@@ -36,6 +29,10 @@ struct Mount {
 };
 
 std::vector<Mount> ParseMounts(std::string_view mountinfo);
+
+// The points and the devices of those mounts, in the table's order.
+std::vector<std::string> ParseMountPoints(std::string_view mountinfo);
+std::vector<std::uint64_t> ParseMountDevices(std::string_view mountinfo);
 
 // The mount that holds `canonicalFolder`: the longest mount point matched at whole components,
 // the last listed (the one on top) of several at one place.
@@ -48,11 +45,6 @@ std::optional<Mount> ReadMountHolding(const std::string& folder);
 // The file system type of the mount that holds `canonicalFolder` (the one MountHolding picks)
 // in that text: "vfat", "fuseblk", ...; empty when none does.
 std::string ParseFileSystemType(std::string_view mountinfo, std::string_view canonicalFolder);
-
-// Whether reads of files in `folder` may be answered from a cache that dropping a file's pages
-// does not reach: a FUSE driver over a block device ("fuseblk") reads the device through the
-// device's own cache.
-bool ReadsMayHitADriverCache(std::string_view folder);
 
 // The mount points of this process, read afresh.
 std::vector<std::string> ReadMountPoints();

@@ -70,7 +70,9 @@ TEST(SongLooksTest, CancelStopsTheLookUps) {
     const std::string song = Song(dir, "a.flac", "flac", "flac");
     std::vector<std::string> many;
     for (int i = 0; i < 300; ++i) {
-        many.push_back(dir.at("s" + std::to_string(i) + ".flac"));
+        std::string name = "s";
+        name.append(std::to_string(i)).append(".flac");
+        many.push_back(dir.at(name));
         ASSERT_EQ(::link(song.c_str(), many.back().c_str()), 0);
     }
     std::atomic<int> looked{0};

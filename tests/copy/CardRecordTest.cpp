@@ -53,7 +53,9 @@ std::string Entry(std::string_view name) {
     const std::size_t end = json.rfind(']');
     std::string entry = json.substr(files + 1, end - files - 1);
     const std::string quoted = "\"x\"";
-    entry.replace(entry.find(quoted), quoted.size(), "\"" + std::string(name) + "\"");
+    std::string renamed = "\"";
+    renamed.append(name).append("\"");
+    entry.replace(entry.find(quoted), quoted.size(), renamed);
     return entry;
 }
 

@@ -13,6 +13,19 @@ DestinationTraits Card() {
     return {};
 }
 
+DestinationTraits FuseCard() {
+    DestinationTraits traits;
+    traits.readsMayHitDriverCache = true;
+    return traits;
+}
+
+// A card of FAT32, whose files hold at most 4 GiB less a byte; exFAT has no such limit.
+DestinationTraits FatCard() {
+    DestinationTraits traits;
+    traits.largestFile = 0xFFFF'FFFFull;
+    return traits;
+}
+
 DestinationTraits Gvfs(DestinationKind kind) {
     DestinationTraits traits;
     traits.kind = kind;
@@ -74,14 +87,14 @@ TEST(DestinationTraitsTest, ByMountTypeAndTheFirstFolderBelowIt) {
         {.name = "a share in kio-fuse",
          .folder = "/run/user/1000/kio-fuse-AbC123/smb/nas/music",
          .expected = Card()},
-        {.name = "a vfat card", .folder = "/media/user/CARD/Music", .expected = Card()},
+        {.name = "a vfat card", .folder = "/media/user/CARD/Music", .expected = FatCard()},
         {.name = "an exFAT card", .folder = "/media/user/EXF", .expected = Card()},
         {.name = "a card through fuseblk",
          .folder = "/media/user/FUSECARD/a/b",
-         .expected = Card()},
+         .expected = FuseCard()},
         {.name = "a card named with a blank and Cyrillic",
          .folder = "/media/user/Моя карта/Музыка",
-         .expected = Card()},
+         .expected = FatCard()},
         {.name = "a tmpfs mounted inside a card",
          .folder = "/media/user/CARD/inner/x",
          .expected = Card()},
@@ -100,7 +113,10 @@ TEST(DestinationTraitsTest, MountTypesAlone) {
     EXPECT_EQ(TraitsOfMount("fuse.gvfsd-fuse", "mtp:host=a"), Gvfs(DestinationKind::Phone));
     EXPECT_EQ(TraitsOfMount("fuse.kio-fuse", "mtp"), KioFusePhone());
     EXPECT_EQ(TraitsOfMount("fuse.kio-fuse", "mtp:host=a"), Card());
-    EXPECT_EQ(TraitsOfMount("vfat", "mtp:host=a"), Card());
+    EXPECT_EQ(TraitsOfMount("vfat", "mtp:host=a"), FatCard());
+    EXPECT_EQ(TraitsOfMount("msdos", ""), FatCard());
+    EXPECT_EQ(TraitsOfMount("exfat", ""), Card());
+    EXPECT_EQ(TraitsOfMount("fuseblk", ""), FuseCard());
     EXPECT_EQ(TraitsOfMount("", ""), Card());
 }
 
@@ -111,6 +127,7 @@ TEST(DestinationTraitsTest, AFolderOfThisMachineIsACard) {
     EXPECT_EQ(DestinationTraitsOf(folder), Card());
     EXPECT_EQ(DestinationTraitsOf(dir.at("link")), Card());
     EXPECT_EQ(DestinationTraitsOf(dir.at("no/such/folder")), Card());
+    EXPECT_FALSE(DestinationTraitsOf("/").readsMayHitDriverCache);
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ TEST_F(ExfatDirectoryTest, ListsAFolderInTheOrderItsEntriesAreStored) {
     root.emplace_back("Папка");
     Lines inFolder;
     for (int i = 0; i < 150; ++i) {
-        const std::string name = "z" + std::to_string(150 - i) + ".mp3";
+        std::string name = "z";
+        name.append(std::to_string(150 - i)).append(".mp3");
         root.push_back(Write("", {name}).front());
         inFolder.push_back(Write("Папка/", {"в папке " + name}).front());
     }

@@ -199,7 +199,6 @@ TEST(MountInfoTest, TellsTheTypeOfTheMountThatHoldsAFolder) {
     EXPECT_EQ(ParseFileSystemType(text, "/media/my card/inner"), "vfat");
     EXPECT_EQ(ParseFileSystemType(text, "/media/my"), "tmpfs");
     EXPECT_EQ(ParseFileSystemType("", "/"), "");
-    EXPECT_FALSE(ReadsMayHitADriverCache("/"));
 }
 
 TEST(MountInfoTest, ReadsWholeMountsAndFindsTheOneHoldingAFolder) {

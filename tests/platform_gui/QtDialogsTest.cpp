@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
 namespace trekvoz::platform {
 namespace {
 
@@ -19,6 +25,51 @@ TEST(QtDialogsTest, SeveralChoicesBecomeSeveralFiltersInTheirOrder) {
               "Все плейлисты (m3u, pls) (*.m3u *.M3U *.pls *.PLS);;"
               "WINAMP playlist *.m3u (*.m3u *.M3U);;"
               "Плейлист M3U8 (UTF-8) *.m3u8 (*.m3u8 *.M3U8)");
+}
+
+// What the box that `ask` opens showed, and its answer once `key` was pressed in it.
+struct Asked {
+    bool answer = false;
+    std::string detail;
+};
+
+Asked AnswerWithKey(Qt::Key key, const std::function<bool()>& ask) {
+    Asked asked;
+    QTimer waitForTheBox;
+    QObject::connect(&waitForTheBox, &QTimer::timeout, [&] {
+        auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        waitForTheBox.stop();
+        asked.detail = box->detailedText().toStdString();
+        QTest::keyClick(box, key);
+    });
+    waitForTheBox.start(10);
+    asked.answer = ask();
+    return asked;
+}
+
+TEST(QtDialogsTest, EnterGivesTheAnswerThatChangesNothingToAQuestionAndYesToAConfirmation) {
+    QtDialogs dialogs;
+    const auto question = [&] { return dialogs.question("Сохранить?", "Да", "Нет"); };
+    const auto confirm = [&] { return dialogs.confirm("Удалить?", "a.mp3\nb.mp3", "Да", "Нет"); };
+    struct Case {
+        const char* name;
+        std::function<bool()> ask;
+        Qt::Key key;
+        bool answer;
+    };
+    const Case cases[] = {
+        {.name = "question, Enter", .ask = question, .key = Qt::Key_Return, .answer = false},
+        {.name = "question, Escape", .ask = question, .key = Qt::Key_Escape, .answer = false},
+        {.name = "confirm, Enter", .ask = confirm, .key = Qt::Key_Return, .answer = true},
+        {.name = "confirm, Escape", .ask = confirm, .key = Qt::Key_Escape, .answer = false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnswerWithKey(c.key, c.ask).answer, c.answer);
+    }
+    EXPECT_EQ(AnswerWithKey(Qt::Key_Escape, question).detail, "");
+    EXPECT_EQ(AnswerWithKey(Qt::Key_Escape, confirm).detail, "a.mp3\nb.mp3");
 }
 
 }  // namespace

@@ -28,11 +28,16 @@ class CopyWindowTest : public WindowFixture {
     }
 
     void OpenAndChoose() {
-        dialogs.AnswerOpenFile(playlist);
+        OpenAndChoose(playlist);
+        ASSERT_TRUE(Button("Button6").isEnabled());
+    }
+
+    // Opens `list` through «Открыть» and chooses the card.
+    void OpenAndChoose(const std::string& list) {
+        dialogs.AnswerOpenFile(list);
         Click("Button1");
         dialogs.AnswerSelectDirectory(card);
         Click("Button5");
-        ASSERT_TRUE(Button("Button6").isEnabled());
     }
 
     std::string Report() { return Find<QPlainTextEdit>("Report").toPlainText().toStdString(); }
@@ -115,18 +120,12 @@ TEST_F(CopyWindowTest, ARunThatFitsOnlyByDeletingWritesNothingWhenTheDeletionIsD
     temp.write("music/keep.mp3", std::string(100000, 'k'));
     temp.write("music/new.mp3", std::string(500000, 'n'));
     const std::string list = temp.write("music/sync.m3u", "old.mp3\r\nkeep.mp3\r\n");
-    const auto openAndChoose = [&] {
-        dialogs.AnswerOpenFile(list);
-        Click("Button1");
-        dialogs.AnswerSelectDirectory(card);
-        Click("Button5");
-    };
-    openAndChoose();
+    OpenAndChoose(list);
     PressCopy();
     ASSERT_TRUE(std::filesystem::exists(card + "/sync_old.mp3")) << Report();
 
     temp.write("music/sync.m3u", "keep.mp3\r\nnew.mp3\r\n");
-    openAndChoose();
+    OpenAndChoose(list);
     const std::string toWrite = LabelSaying("Будет записано: ");
     EXPECT_FALSE(Button("Button6").isEnabled()) << "without deleting, the new song doesn't fit";
     Toggle("DeleteRemovedBox");
@@ -161,13 +160,7 @@ TEST_F(CopyWindowTest, WithTheCheckOffASongGoesOnlyWhileItsBytesAreUnchanged) {
     for (const char* song : {"a", "b", "c"})
         temp.write(std::string("music/") + song + ".mp3", std::string(1000, song[0]));
     const std::string list = temp.write("music/sync.m3u", "a.mp3\r\nb.mp3\r\nc.mp3\r\n");
-    const auto openAndChoose = [&] {
-        dialogs.AnswerOpenFile(list);
-        Click("Button1");
-        dialogs.AnswerSelectDirectory(card);
-        Click("Button5");
-    };
-    openAndChoose();
+    OpenAndChoose(list);
     Toggle("CheckOnCardBox");
     ASSERT_FALSE(CheckBox("CheckOnCardBox").isChecked());
     PressCopy();
@@ -181,7 +174,7 @@ TEST_F(CopyWindowTest, WithTheCheckOffASongGoesOnlyWhileItsBytesAreUnchanged) {
     ASSERT_EQ(utimensat(AT_FDCWD, changed.c_str(), times, 0), 0);
 
     temp.write("music/sync.m3u", "a.mp3\r\n");
-    openAndChoose();
+    OpenAndChoose(list);
     Toggle("DeleteRemovedBox");
     dialogs.AnswerQuestion(true);
     PressCopy();
@@ -293,10 +286,7 @@ TEST_F(CopyWindowTest, AFailedCopyIsReportedWhileTheControlsAreHeldAndTheRunGoes
 }
 
 TEST_F(CopyWindowTest, AnEmptyListStillMakesTheFolderAndAnEmptyMpl) {
-    dialogs.AnswerOpenFile(temp.write("music/Пусто.m3u", "#EXTM3U\r\n"));
-    Click("Button1");
-    dialogs.AnswerSelectDirectory(card);
-    Click("Button5");
+    OpenAndChoose(temp.write("music/Пусто.m3u", "#EXTM3U\r\n"));
     ASSERT_TRUE(Button("Button6").isEnabled());  // a total of 0 fits any card
     Toggle("CheckBox2");
     PressCopy();
