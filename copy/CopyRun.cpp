@@ -158,6 +158,7 @@ void CopyRun::Deleted(const DeletionResult& deleted) {
                          CauseText(*deleted.failure));
         return;
     }
+    deletionsStopped_ = deleted.stopped;
     if (!WriteBeforeCopying()) return;
     StartWorker();
     // A stop meanwhile copies nothing, and the run ends as a stopped one does: the playlists
@@ -239,7 +240,9 @@ void CopyRun::Finished(RunOutcome outcome) {
     });
 }
 
-void CopyRun::Conclude(const RunOutcome& outcome) {
+void CopyRun::Conclude(RunOutcome outcome) {
+    // Songs left undeleted for the stop leave the run unfinished, even with nothing to copy.
+    if (deletionsStopped_ && !outcome.endingFailure) outcome.stoppedByUser = true;
     final_ = worker_->Progress();
     // An unfinished run got as far as what it copied: not the file it gave up, nor the
     // written ones that had not taken their names.

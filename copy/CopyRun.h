@@ -104,7 +104,7 @@ class CopyRun final : private CopyProgress {
     void ItemFailed(std::size_t item, const platform::CopyError& error) override;
     void Finished(RunOutcome outcome) override;
 
-    void Conclude(const RunOutcome& outcome);
+    void Conclude(RunOutcome outcome);
 
     ProgramState& state_;
     CopyRunWindow& window_;
@@ -116,6 +116,7 @@ class CopyRun final : private CopyProgress {
     bool running_ = false;
     bool copyPhase_ = false;  // begun
     bool stopAsked_ = false;  // by the user, during the copy phase
+    bool deletionsStopped_ = false;  // some chosen songs left for the user's stop
     // What the worker posts to the window's thread holds this only weakly, so a call that
     // arrives after the run is gone does nothing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
