@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kVersion = 1;
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+// Above any MP3 bit rate: a quality beyond it is damage.
+constexpr std::uint64_t kMaxKbps = 640;
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -73,12 +75,26 @@ std::optional<std::uint64_t> HashOf(const QJsonValue& value) {
     return hash;
 }
 
-QString MadeName(MadeHow made) {
-    switch (made) {
-        case MadeHow::Copied:
-            break;
+// How a file was made: "copied", or "converted" with its "kbps". A record written before
+// files were converted has no "made": they were all copied.
+void PutMade(QJsonObject& object, const std::optional<int>& convertedAt) {
+    if (!convertedAt) {
+        object.insert(QStringLiteral("made"), QStringLiteral("copied"));
+        return;
     }
-    return QStringLiteral("copied");
+    object.insert(QStringLiteral("made"), QStringLiteral("converted"));
+    object.insert(QStringLiteral("kbps"), *convertedAt);
+}
+
+// The quality a file was converted at, nothing for a copy; false when the entry says neither.
+bool MadeOf(const QJsonObject& object, std::optional<int>& convertedAt) {
+    const QJsonValue made = object.value(QStringLiteral("made"));
+    if (made.isUndefined() || made.toString() == QStringLiteral("copied")) return true;
+    const std::optional<std::uint64_t> kbps = Count(object.value(QStringLiteral("kbps")));
+    if (made.toString() != QStringLiteral("converted") || !kbps || *kbps == 0 || *kbps > kMaxKbps)
+        return false;
+    convertedAt = static_cast<int>(*kbps);
+    return true;
 }
 
 QJsonObject FileJson(const RecordedFile& file) {
@@ -91,8 +107,8 @@ QJsonObject FileJson(const RecordedFile& file) {
                        {QStringLiteral("size"), static_cast<qint64>(file.size)},
                        {QStringLiteral("time"), TimeJson(file.stored)},
                        {QStringLiteral("playlists"), playlists},
-                       {QStringLiteral("source"), source},
-                       {QStringLiteral("made"), MadeName(file.made)}};
+                       {QStringLiteral("source"), source}};
+    PutMade(object, file.convertedAt);
     if (file.hash) object.insert(QStringLiteral("xxh3"), Text(HexOf(*file.hash)));
     return object;
 }
@@ -110,17 +126,19 @@ std::optional<RecordedFile> FileOf(const QJsonValue& value) {
         hashed ? HashOf(object.value(QStringLiteral("xxh3"))) : std::nullopt;
     const std::optional<std::uint64_t> sourceSize = Count(source.value(QStringLiteral("size")));
     const std::optional<timespec> sourceTime = TimeOf(source.value(QStringLiteral("time")));
-    if (!object.value(QStringLiteral("name")).isString() || !size || !stored || (hashed && !hash) ||
-        !sourceSize || !sourceTime || !source.value(QStringLiteral("path")).isString() ||
-        !object.value(QStringLiteral("playlists")).isArray() ||
-        object.value(QStringLiteral("made")).toString() != QStringLiteral("copied"))
+    std::optional<int> convertedAt;
+    if (!MadeOf(object, convertedAt) || !object.value(QStringLiteral("name")).isString() || !size ||
+        !stored || (hashed && !hash) || !sourceSize || !sourceTime ||
+        !source.value(QStringLiteral("path")).isString() ||
+        !object.value(QStringLiteral("playlists")).isArray())
         return std::nullopt;
     RecordedFile file{Utf8(object.value(QStringLiteral("name"))),
                       *size,
                       *stored,
                       hash,
                       {},
-                      {Utf8(source.value(QStringLiteral("path"))), *sourceSize, *sourceTime}};
+                      {Utf8(source.value(QStringLiteral("path"))), *sourceSize, *sourceTime},
+                      convertedAt};
     const QJsonArray playlists = object.value(QStringLiteral("playlists")).toArray();
     for (const auto& playlist : playlists) {
         if (!playlist.isString()) return std::nullopt;
@@ -200,13 +218,13 @@ platform::CopyResult WriteCardRecord(platform::CardWriter& writer, const std::st
 bool KeptCardRecord::Seen::operator==(const Seen& other) const {
     return there == other.there &&
            (!there || (size == other.size && modified.tv_sec == other.modified.tv_sec &&
-                       modified.tv_nsec == other.modified.tv_nsec));
+                       modified.tv_nsec == other.modified.tv_nsec && inode == other.inode));
 }
 
 KeptCardRecord::Seen KeptCardRecord::Look(const std::string& path) {
     const platform::PathStatus status = platform::ProbePath(path);
     if (status.kind != platform::EntryKind::File) return {};
-    return {true, status.size, status.stamp.modified};
+    return {true, status.size, status.stamp.modified, status.stamp.inode};
 }
 
 const CardRecord& KeptCardRecord::Read(const std::string& folder) {

@@ -15,9 +15,6 @@
 
 namespace trekvoz {
 
-// How a file on the card was made from its source.
-enum class MadeHow { Copied };
-
 // Where a file on the card came from, as it was when it was copied.
 struct RecordedSource {
     std::string path;
@@ -34,7 +31,8 @@ struct RecordedFile {
     std::optional<std::uint64_t> hash;
     std::vector<std::string> playlists;  // the playlist files it was copied or found for
     RecordedSource source;
-    MadeHow made = MadeHow::Copied;
+    // kbit/s: the source was converted to an MP3 at this quality. Nothing: copied as it is.
+    std::optional<int> convertedAt = std::nullopt;
 };
 
 // The card's record of one folder, `.trekvoz.json` in it: the files the program put there.
@@ -78,7 +76,9 @@ platform::CopyResult WriteCardRecord(platform::CardWriter& writer, const std::st
                                      const CardRecord& record);
 
 // The record of one folder, kept from one read to the next: read again only when the file's
-// size or time has changed, or another folder is asked for.
+// size, time or inode has changed (a record rewritten within a FAT time step of 2 s keeps its
+// time, and often its size: its replacement by a rename still tells), or another folder is
+// asked for.
 class KeptCardRecord final {
   public:
     const CardRecord& Read(const std::string& folder);
@@ -89,6 +89,7 @@ class KeptCardRecord final {
         bool there = false;
         std::uint64_t size = 0;
         timespec modified{};
+        std::uint64_t inode = 0;
 
         bool operator==(const Seen& other) const;
     };

@@ -6,6 +6,16 @@
 
 namespace trekvoz {
 
+namespace {
+
+// Whether the plan of the next run asks the folder's record which files are there already:
+// for the conversions always, for the copies where the destination keeps no times.
+bool PlanAsksTheRecord(const ProgramState& state, const CopyOptions& options) {
+    return options.conversion || !state.Destination.keepsTimes;
+}
+
+}  // namespace
+
 std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options,
                                           KeptCardRecord* record) {
     const std::optional<PlanTotals> totals = TotalsToWrite(state, options, record);
@@ -16,7 +26,7 @@ std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions
 std::optional<PlanTotals> TotalsToWrite(ProgramState& state, const CopyOptions& options,
                                         KeptCardRecord* record) {
     const CardRecord* known = nullptr;
-    if (record != nullptr && !state.DestFolder.empty() && !state.Destination.keepsTimes)
+    if (record != nullptr && !state.DestFolder.empty() && PlanAsksTheRecord(state, options))
         known = &record->Read(PlanFolder(state, options));
     const std::optional<CopyPlan> plan = PlanOfNextRun(state, options, known);
     if (!plan) return std::nullopt;
@@ -46,10 +56,9 @@ NextRunTotals TotalsOfNextRun(ProgramState& state, const CopyOptions& options,
                               KeptCardRecord& record) {
     NextRunTotals totals;
     if (state.DestFolder.empty()) return totals;
-    // Where the destination keeps times the plan doesn't consult the record, so one plan
-    // serves both the writing and the deletions.
+    // One plan serves both the writing and the deletions.
     const CardRecord* known = nullptr;
-    if (options.deleteRemoved || !state.Destination.keepsTimes)
+    if (options.deleteRemoved || PlanAsksTheRecord(state, options))
         known = &record.Read(PlanFolder(state, options));
     const std::optional<CopyPlan> plan = PlanOfNextRun(state, options, known);
     if (!plan) return totals;

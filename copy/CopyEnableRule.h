@@ -10,8 +10,8 @@ namespace trekvoz {
 
 // What a press of "Копировать" would write now: the files not on the card yet, each in whole
 // allocation units of the destination; nothing without a destination. `record` keeps the
-// folder's record between calls; where the destination keeps no times, it tells which files
-// are there.
+// folder's record between calls; it tells which conversions are there, and, where the
+// destination keeps no times, which copies.
 std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options,
                                           KeptCardRecord* record = nullptr);
 // The same with the files, and the songs whose size on the card waits for a look at them.

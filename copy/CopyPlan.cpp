@@ -73,6 +73,33 @@ bool IsRecordedCopyOf(const CardRecord& record, const platform::TargetStatus& ta
            SameTime(recorded->source.modified, item.stamp->modified);
 }
 
+// Whether the card's record says the file at the target was converted from this source as it
+// is now, at the item's quality, and the file is still the one that conversion left there.
+bool IsRecordedConversionOf(const CardRecord& record, const platform::TargetStatus& target,
+                            const PlanItem& item, bool cardKeepsTimes) {
+    if (!item.stamp || target.kind != platform::EntryKind::File) return false;
+    const std::string_view name = platform::NamePart(item.targetPath);
+    const RecordedFile* recorded = record.Find(name);
+    // The source's time is compared exactly: it was read from the same file system.
+    return recorded != nullptr && recorded->convertedAt == item.convertAt &&
+           recorded->source.size == item.size &&
+           recorded->source.modified.tv_sec == item.stamp->modified.tv_sec &&
+           recorded->source.modified.tv_nsec == item.stamp->modified.tv_nsec &&
+           IsOwnFile(record, name, target.size, target.modified, cardKeepsTimes);
+}
+
+// Whether the file at the target is what this item would put there, as an earlier run left
+// it. A conversion is never the source's copy: only the card's record knows it.
+bool IsOnCardAlready(const PlanOptions& options, const platform::TargetStatus& target,
+                     const PlanItem& item) {
+    const bool keepsTimes = options.destination.keepsTimes;
+    if (item.convertAt)
+        return options.record != nullptr &&
+               IsRecordedConversionOf(*options.record, target, item, keepsTimes);
+    if (keepsTimes) return IsCopyOf(target, item);
+    return options.record != nullptr && IsRecordedCopyOf(*options.record, target, item);
+}
+
 // An item as the playlists list it.
 ListedFile Listed(const PlanItem& item) {
     return {item.targetName, item.title, item.lengthSeconds};
@@ -143,12 +170,7 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
             const platform::TargetStatus there =
                 targets.FindInFolder(folder.diskPath, item.targetName);
             if (!there.diskPath.empty()) item.targetPath = there.diskPath;
-            // A conversion is never the source's copy; the card's record knows it.
-            const bool alreadyThere =
-                options.destination.keepsTimes
-                    ? IsCopyOf(there, item)
-                    : options.record != nullptr && IsRecordedCopyOf(*options.record, there, item);
-            if (!item.convertAt && alreadyThere) item.action = PlanAction::AlreadyOnCard;
+            if (IsOnCardAlready(options, there, item)) item.action = PlanAction::AlreadyOnCard;
         }
         plan.items.push_back(std::move(item));
     });

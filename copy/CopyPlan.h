@@ -53,8 +53,9 @@ struct PlanOptions {
     std::vector<CardPlaylist> playlists;   // named, not yet placed
     std::optional<Conversion> conversion;  // what the player can't play becomes an MP3
     platform::DestinationTraits destination;
-    // The folder's record, where the destination keeps no times: it then tells which files on
-    // the card are copies of which sources. Nothing: none is known.
+    // The folder's record: it tells which files on the card were converted from which
+    // sources, and, where the destination keeps no times, which are copies of which. Nothing:
+    // none is known.
     const CardRecord* record = nullptr;
 };
 
@@ -75,7 +76,9 @@ struct CopyPlan {
 // ignoring letter case) are numbered. A file on the card already is replaced, not numbered
 // around, unless it is the source's copy: of the same size, its modification time within
 // kTimeToleranceNs of the source's; where the destination keeps no times, the record's copy of
-// the source as it is now, of the recorded size.
+// the source as it is now, of the recorded size. A conversion is on the card when the record
+// says it was made from the source as it is now at the same quality, and the file is the
+// program's own (IsOwnFile). No target's bytes are read: one look-up each.
 CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options);
 
 // What a run of the plan writes: the items it copies, and their bytes, each item's size

@@ -83,8 +83,8 @@ bool CopyRun::Prepare() {
         subfolder_ = subfolder;
     }
 
-    // The plan the copy-enable rule counted, with the record as it is now: where the
-    // destination keeps no times, the record tells which files are there already.
+    // The plan the copy-enable rule counted, with the record as it is now: it tells which
+    // conversions, and where the destination keeps no times which copies, are there already.
     const std::string folder = PlanFolder(state_, options);
     // What a card pulled while the folder was put in order left in the work folder goes back
     // first, so that the record and the plan see it where it belongs.

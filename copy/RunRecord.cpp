@@ -38,7 +38,8 @@ CardRecord RecordAfterRun(const CardRecord& before, const CopyPlan& plan,
             if (there.kind != platform::EntryKind::File) continue;
             RecordedFile file{
                 name,          there.size, there.stamp.modified,
-                hashes[index], {},         {item.source, item.size, item.stamp->modified}};
+                hashes[index], {},         {item.source, item.size, item.stamp->modified},
+                item.convertAt};
             // The same bytes as before still serve the playlists they served.
             if (const RecordedFile* old = before.Find(name);
                 old && file.hash && old->hash == file.hash)

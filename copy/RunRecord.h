@@ -13,8 +13,8 @@ namespace trekvoz {
 
 // The record of the plan's folder after a run, listing only what is on the card: of `before`
 // (the record read when the run began) the files still there as it names them; each file the
-// run copied, with its hash where the run hashed it (`hashes`, one per item, of what was
-// written); and `playlist`
+// run copied or converted, with how it was made and its hash where the run hashed it
+// (`hashes`, one per item, of what was written); and `playlist`
 // (the playlist file's name) added to the files found there already. A file the program did
 // not write is never added.
 CardRecord RecordAfterRun(const CardRecord& before, const CopyPlan& plan,

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "tests/support/TempDir.h"
@@ -24,7 +25,7 @@ RecordedFile Song(std::string name, std::uint64_t size = 5'000'000) {
                         0x0123456789abcdefULL,
                         {"Дорога.m3u"},
                         {"/home/user/Music/Летний дождь.mp3", size, {1'700'000'000, 0}},
-                        MadeHow::Copied};
+                        std::nullopt};
 }
 
 bool operator==(const timespec& a, const timespec& b) {
@@ -40,7 +41,7 @@ void ExpectSame(const RecordedFile& a, const RecordedFile& b) {
     EXPECT_EQ(a.source.path, b.source.path);
     EXPECT_EQ(a.source.size, b.source.size);
     EXPECT_TRUE(a.source.modified == b.source.modified);
-    EXPECT_EQ(a.made, b.made);
+    EXPECT_EQ(a.convertedAt, b.convertedAt);
 }
 
 // One entry of the record as the program writes it, with `name` put in.
@@ -73,9 +74,14 @@ TEST(CardRecordTest, KeepsEveryFieldOfEveryFile) {
     RecordedFile unhashed = Song("unchecked.mp3");
     unhashed.hash.reset();  // copied without the check on the card
     record.Put(unhashed);
+    RecordedFile converted = Song("Гроза.mp3");
+    converted.source.path = "/home/user/Music/Гроза.flac";
+    converted.convertedAt = 320;
+    record.Put(converted);
     const CardRecord read = CardRecord::Parse(record.ToJson());
-    ASSERT_EQ(read.size(), 3u);
+    ASSERT_EQ(read.size(), 4u);
     ExpectSame(*read.Find("unchecked.mp3"), unhashed);
+    ExpectSame(*read.Find("Гроза.mp3"), converted);
     ExpectSame(*read.Find("Летний дождь.mp3"), Song("Летний дождь.mp3"));
     ExpectSame(*read.Find("big.flac"), large);
 
@@ -99,6 +105,12 @@ TEST(CardRecordTest, BadInputReadsAsEmpty) {
     badHash.replace(badHash.find("0123456789abcdef"), 16, "0123456789abcdeg");
     std::string noSize = Entry("a.mp3");
     noSize.replace(noSize.find("\"size\""), 6, "\"bulk\"");
+    const auto made = [](std::string_view how) {
+        std::string entry = Entry("a.mp3");
+        const std::string copied = "\"made\": \"copied\"";
+        entry.replace(entry.find(copied), copied.size(), how);
+        return entry;
+    };
     const std::vector<Case> cases = {
         {"not JSON", "{\"trekvoz\": 1, \"files\": ["},
         {"empty", ""},
@@ -109,6 +121,11 @@ TEST(CardRecordTest, BadInputReadsAsEmpty) {
         {"an entry that is not one", Record({Entry("a.mp3"), "\"b.mp3\""})},
         {"an entry without its size", Record({Entry("a.mp3"), noSize})},
         {"a hash that is not one", Record({Entry("a.mp3"), badHash})},
+        {"made some other way", Record({made(R"("made": "moved")")})},
+        {"converted at no quality", Record({made(R"("made": "converted")")})},
+        {"converted at 0 kbit/s", Record({made(R"("made": "converted", "kbps": 0)")})},
+        {"converted at 10000 kbit/s", Record({made(R"("made": "converted", "kbps": 10000)")})},
+        {"converted at a fraction", Record({made(R"("made": "converted", "kbps": 19.2)")})},
         {"more files than the bound", tooMany},
         {"larger than the bound", tooLarge},
     };
@@ -119,6 +136,19 @@ TEST(CardRecordTest, BadInputReadsAsEmpty) {
     // The bound itself is no fault.
     tooLarge.resize(CardRecord::kMaxBytes);
     EXPECT_EQ(CardRecord::Parse(tooLarge).size(), 1u);
+}
+
+// A record written before songs were converted says nothing of how a file was made: copied.
+TEST(CardRecordTest, AnEntryThatSaysNotHowItWasMadeWasCopied) {
+    std::string entry = Entry("a.mp3");
+    const std::string copied = "\"made\": \"copied\",";
+    const std::size_t at = entry.find(copied);
+    ASSERT_NE(at, std::string::npos) << entry;
+    entry.erase(at, copied.size());
+    const CardRecord read = CardRecord::Parse(Record({entry}));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read.Find("a.mp3")->convertedAt, std::nullopt);
+    EXPECT_EQ(read.Find("a.mp3")->size, 5'000'000u);
 }
 
 TEST(CardRecordTest, NamesOutsideTheFolderAreLeftOut) {
@@ -199,6 +229,13 @@ TEST_F(CardRecordFileTest, IsKeptUntilItsSizeOrTimeChanges) {
     const timespec later[2] = {before.st_atim, {before.st_mtim.tv_sec + 10, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
     EXPECT_NE(kept.Read(folder).Find("b.mp3"), nullptr);
+
+    // Replaced by a rename, as a run writes it, with the same size and time: read again.
+    renamed.replace(renamed.find("b.mp3"), 5, "c.mp3");
+    const std::string replacement = dir.write("card/new.json", renamed);
+    ASSERT_EQ(utimensat(AT_FDCWD, replacement.c_str(), later, 0), 0);
+    ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+    EXPECT_NE(kept.Read(folder).Find("c.mp3"), nullptr);
 
     std::filesystem::remove(path);
     EXPECT_TRUE(kept.Read(folder).empty());

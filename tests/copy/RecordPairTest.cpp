@@ -23,7 +23,7 @@ CardRecord RecordOf(std::uint64_t size) {
                             0x0123456789abcdefULL,
                             {"Дорога.m3u"},
                             {"/home/user/Music/song.mp3", size, {1'700'000'000, 0}},
-                            MadeHow::Copied});
+                            std::nullopt});
     return record;
 }
 

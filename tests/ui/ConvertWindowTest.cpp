@@ -1,7 +1,12 @@
 // «Преобразовать в MP3 то, что плеер не играет» in the window: the estimate «Копировать» waits
-// for, a run that puts MP3s on the card, and the choice kept from one start to the next.
+// for, a run that puts MP3s on the card, the next run that finds them there, and the choice
+// kept from one start to the next.
+#include <sys/stat.h>
+
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <algorithm>
+#include <filesystem>
 
 #include "tests/convert/Mp3Bytes.h"
 #include "tests/convert/SongFixtures.h"
@@ -50,6 +55,32 @@ class ConvertWindowTest : public WindowFixture {
         Quality().setCurrentIndex(Quality().findText(QString::fromUtf8(text)));
     }
     std::string Report() { return Find<QPlainTextEdit>("Report").toPlainText().toStdString(); }
+    // A first run that converts, then the list loaded again (the run cleared it) and looked
+    // at, as the next run begins.
+    void ConvertOnceAndListAgain() {
+        ListSongsAndChooseCard();
+        Toggle("ConvertToMp3Box");
+        ASSERT_TRUE(Estimated());
+        PressCopy();
+        ASSERT_NE(Report().find("Скопировано файлов: 2 "), std::string::npos) << Report();
+        dialogs.AnswerOpenFile(temp.at("music/Дорога.m3u"));
+        Click("Button1");
+        ASSERT_TRUE(Estimated());
+    }
+    // What tells each song on the card apart: its file, its time and its bytes.
+    struct OnCard {
+        ino_t inode;
+        std::int64_t mtimeNs;
+        std::string bytes;
+        bool operator==(const OnCard&) const = default;
+    };
+    OnCard Song(const char* name) const {
+        const std::string path = card + "/" + name;
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+        return {info.st_ino, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
+                TempDir::read(path)};
+    }
     bool Estimated() {
         return QTest::qWaitFor(
             [this] { return Label("ToWriteLabel") != "Будет записано: оценка…"; }, 10000);
@@ -110,6 +141,103 @@ TEST_F(ConvertWindowTest, TheEstimateComesFirstThenTheRunConvertsTheFlac) {
     EXPECT_TRUE(Quality().isEnabled());
     ChooseQuality("320 кбит/с");
     EXPECT_EQ(Report(), "");
+}
+
+// The run after one that converted writes no song again: «Будет записано» counts nothing, the
+// report says both are on the card, and each file there is the same one, untouched. The
+// playlist is written again, as every run writes it.
+TEST_F(ConvertWindowTest, TheNextRunConvertsNothingAgain) {
+    ConvertOnceAndListAgain();
+    const OnCard mp3 = Song("Doroga_one.mp3");
+    const OnCard converted = Song("Doroga_rain.mp3");
+    EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: 0 МБайт");
+    EXPECT_TRUE(Button("Button6").isEnabled());
+    std::vector<std::string> written;
+    form.SetCopyHook([&](const std::string& source) { written.push_back(source); });
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(written, std::vector<std::string>{});
+    EXPECT_EQ(Report().rfind("Скопировано файлов: 0\nПропущено файлов: 2 — уже на карте\n", 0), 0u)
+        << Report();
+    EXPECT_EQ(Song("Doroga_one.mp3"), mp3);
+    EXPECT_EQ(Song("Doroga_rain.mp3"), converted);
+    EXPECT_EQ(TempDir::read(card + "/Doroga.mpl"), "Doroga_one.mp3\r\nDoroga_rain.mp3\r\n");
+}
+
+// Another quality converts the song again, at that quality; the MP3 copied as it is stays.
+TEST_F(ConvertWindowTest, AnotherQualityConvertsAgain) {
+    ConvertOnceAndListAgain();
+    const OnCard mp3 = Song("Doroga_one.mp3");
+    const OnCard at192 = Song("Doroga_rain.mp3");
+    ChooseQuality("320 кбит/с");
+    EXPECT_NE(Label("ToWriteLabel"), "Будет записано: 0 МБайт");
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_NE(Report().find("Скопировано файлов: 1 "), std::string::npos) << Report();
+    EXPECT_NE(Report().find("Пропущено файлов: 1 — уже на карте"), std::string::npos);
+    EXPECT_EQ(Song("Doroga_one.mp3"), mp3);
+    const OnCard at320 = Song("Doroga_rain.mp3");
+    EXPECT_NE(at320.inode, at192.inode);
+    const Mp3Bytes converted = ReadMp3Bytes(at320.bytes);
+    ASSERT_FALSE(converted.mpeg.empty());
+    EXPECT_EQ(converted.mpeg.front().kbps, 320);
+    // Then at 320 it is there; back at 192 it is converted again.
+    dialogs.AnswerOpenFile(temp.at("music/Дорога.m3u"));
+    Click("Button1");
+    ASSERT_TRUE(Estimated());
+    EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: 0 МБайт");
+    ChooseQuality("192 кбит/с");
+    EXPECT_NE(Label("ToWriteLabel"), "Будет записано: 0 МБайт");
+}
+
+// Stopped as its second song goes to the card while a long one is still being converted, a run
+// leaves the songs converted so far on the card and in its record; the next press converts
+// only the rest.
+TEST_F(ConvertWindowTest, AStoppedRunResumesWithTheSongsNotConvertedYet) {
+    temp.mkdir("music");
+    for (const char* name : {"a.flac", "b.flac"})
+        ASSERT_TRUE(WriteSong(temp.at(std::string("music/") + name), SongSpec()));
+    SongSpec longer;
+    longer.seconds = 60;
+    ASSERT_TRUE(WriteSong(temp.at("music/c.flac"), longer));
+    Toggle("CheckBox3");
+    dialogs.AnswerOpenFile(temp.write("music/Дорога.m3u", "a.flac\r\nb.flac\r\nc.flac\r\n"));
+    Click("Button1");
+    dialogs.AnswerSelectDirectory(card);
+    Click("Button5");
+    Toggle("ConvertToMp3Box");
+    ASSERT_TRUE(Estimated());
+    // A stop gives up what has not taken its name yet: it comes once the first song has.
+    form.SetCopyHook([this](const std::string& source) {
+        if (source != temp.at("music/b.flac")) return;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return std::filesystem::exists(card + "/Doroga_a.mp3"); }, 10000));
+        Click("StopButton");
+    });
+    PressCopy();
+    form.SetCopyHook(nullptr);
+    EXPECT_EQ(Report().rfind("Остановлено\n", 0), 0u) << Report();
+    // The second song may have taken its place too before the stop came. Nothing of the long
+    // one is there.
+    std::vector<std::string> kept = TempDir::Names(card);
+    std::erase_if(kept, [](const std::string& name) { return !name.starts_with("Doroga_"); });
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(kept.front(), "Doroga_a.mp3");
+    EXPECT_EQ(std::ranges::count(kept, std::string("Doroga_c.mp3")), 0);
+    const OnCard first = Song("Doroga_a.mp3");
+
+    PressCopy();  // the list stays after a stop
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(Report().rfind("Скопировано файлов: " + std::to_string(3 - kept.size()) + " (", 0),
+              0u)
+        << Report();
+    EXPECT_NE(Report().find("Пропущено файлов: " + std::to_string(kept.size()) + " — уже на карте"),
+              std::string::npos)
+        << Report();
+    EXPECT_EQ(Song("Doroga_a.mp3"), first);
+    EXPECT_EQ(TempDir::Names(card),
+              (std::vector<std::string>{".trekvoz.json", "Doroga.mpl", "Doroga_a.mp3",
+                                        "Doroga_b.mp3", "Doroga_c.mp3"}));
 }
 
 TEST_F(ConvertWindowTest, WithTheBoxOffNothingIsConverted) {
