@@ -114,8 +114,8 @@ class CopyRun final : private CopyProgress {
     std::string subfolder_;       // the sub-folder this run writes into, if any
     std::string deletionReport_;  // what the deletions leave in the report, before the rest
     bool running_ = false;
-    bool copyPhase_ = false;  // begun
-    bool stopAsked_ = false;  // by the user, during the copy phase
+    bool copyPhase_ = false;         // begun
+    bool stopAsked_ = false;         // by the user, during the copy phase
     bool deletionsStopped_ = false;  // some chosen songs left for the user's stop
     // What the worker posts to the window's thread holds this only weakly, so a call that
     // arrives after the run is gone does nothing.

@@ -517,9 +517,8 @@ TEST_F(CardFaultWindowTest, AStopDuringTheDeletionsLeavesTheSongsAfterItWhole) {
         EXPECT_TRUE(TempDir::read(cardData + "/" + CardName(song)) == TempDir::read(sources[song]));
     }
     const std::string report = Find<QPlainTextEdit>("Report").toPlainText().toStdString();
-    EXPECT_EQ(report.rfind("Удалено с карты: " + std::to_string(3 - left.size()) +
-                               "\nDoroga_five.mp3\n",
-                           0),
+    EXPECT_EQ(report.rfind(
+                  "Удалено с карты: " + std::to_string(3 - left.size()) + "\nDoroga_five.mp3\n", 0),
               0u)
         << report;
     EXPECT_NE(report.find("\nОстановлено\n"), std::string::npos) << report;

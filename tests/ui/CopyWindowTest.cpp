@@ -193,10 +193,9 @@ TEST_F(CopyWindowTest, ASongKeptForItsChangedBytesLeavesARunThatStopsAtTheFullCa
     const std::vector<ScriptedDialogs::Message> messages = dialogs.TakeMessages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].detail, "sync_chg.mp3\nsync_old.mp3");
-    EXPECT_EQ(messages[1], (ScriptedDialogs::Message{
-                               ScriptedDialogs::MessageKind::Box,
-                               "Произошла ошибка при копировании файла " + fresh +
-                                   ": нет места на карте"}));
+    EXPECT_EQ(messages[1], (ScriptedDialogs::Message{ScriptedDialogs::MessageKind::Box,
+                                                     "Произошла ошибка при копировании файла " +
+                                                         fresh + ": нет места на карте"}));
     EXPECT_EQ(Report().rfind("Удалено с карты: 1\nsync_old.mp3\n", 0), 0u) << Report();
     EXPECT_EQ(TempDir::Names(card), (std::vector<std::string>{".trekvoz.json", "sync.mpl",
                                                               "sync_chg.mp3", "sync_keep.mp3"}));
