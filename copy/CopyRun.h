@@ -50,8 +50,8 @@ class CopyRunWindow {
 // One press of "Копировать". The steps before the copy phase run in Start(); the songs the
 // user agreed to delete are deleted, and then the files copied, by threads of their own while
 // the window's thread goes on with its event loop, and the run ends when the worker has
-// reported its end there. Whether it completes or not,
-// DestFolder ends as it was when the run began.
+// reported its end there. Whether it completes or not, DestFolder ends as it was when the run
+// began.
 class CopyRun final : private CopyProgress {
   public:
     // `numbers`: how the report writes its figures.
