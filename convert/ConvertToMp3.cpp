@@ -52,18 +52,16 @@ ff::Io OutputIo(FileOutput& output) {
     return io;
 }
 
-// The staging file keeps the source's times, which the copy to the card keeps in turn.
-void TakeTimes(const std::string& source, int fd) {
-    struct stat info {};
-    if (::stat(source.c_str(), &info) != 0) return;
-    const timespec times[2] = {info.st_atim, info.st_mtim};
+// The staging file keeps the source's time, which the copy to the card keeps in turn.
+void TakeTime(const SongSource& source, int fd) {
+    if (!source.modified) return;
+    const timespec times[2] = {*source.modified, *source.modified};
     ::futimens(fd, times);
 }
 
 }  // namespace
 
-ConvertExpected<ConvertedSong> ConvertToMp3(const std::string& source,
-                                            const ConvertOptions& options,
+ConvertExpected<ConvertedSong> ConvertToMp3(const SongSource& source, const ConvertOptions& options,
                                             const std::stop_token& stop,
                                             const ProgressSink& progress) {
     LogCapture log;
@@ -71,7 +69,7 @@ ConvertExpected<ConvertedSong> ConvertToMp3(const std::string& source,
         error.log = log.text();
         return error;
     };
-    auto reader = SourceReader::OpenFile(source, stop);
+    auto reader = SourceReader::OpenFile(source.path, stop);
     if (!reader.ok()) return failure(reader.error());
     const AudioFacts facts = FactsOf(**reader);
 
@@ -93,21 +91,28 @@ ConvertExpected<ConvertedSong> ConvertToMp3(const std::string& source,
         return writeFailure();
 
     std::int64_t sourceSamples = 0;
+    ConvertProgress told;
     bool fed = true;
     auto tally = (*reader)->Decode([&](const AVFrame& frame) {
         fed = encoder.Feed(frame);
         sourceSamples += frame.nb_samples;
-        if (progress && frame.sample_rate > 0)
-            progress({static_cast<double>(sourceSamples) / frame.sample_rate, output.written});
+        if (progress && frame.sample_rate > 0) {
+            told = {static_cast<double>(sourceSamples) / frame.sample_rate, output.written, false};
+            progress(told);
+        }
         return fed;
     });
     if (!tally.ok()) return failure(tally.error());
+    if (progress && fed) {
+        told.flushing = true;
+        progress(told);
+    }
     if (!fed || !encoder.Finish()) return writeFailure();
     if (stop.stop_requested()) return failure({ConvertCause::Stopped});
     avio_flush(io.get());
     if (output.error != 0 || io->error < 0) return writeFailure();
 
-    TakeTimes(source, staging->get());
+    TakeTime(source, staging->get());
     struct stat info {};
     if (::fstat(staging->get(), &info) != 0 || ::lseek(staging->get(), 0, SEEK_SET) != 0)
         return writeFailure();

@@ -1,9 +1,11 @@
 #include "convert/EncoderPool.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace trekvoz::convert {
 namespace {
@@ -18,17 +20,17 @@ void LowerThisThreadsPriority() {
 
 }  // namespace
 
-EncoderPool::EncoderPool(std::vector<std::string> sources, ConvertOptions options,
-                         unsigned encoders, std::size_t waitingPerEncoder,
-                         std::function<void(std::size_t, const ConvertProgress&)> progress)
+EncoderPool::EncoderPool(std::vector<SongSource> sources, ConvertOptions options, unsigned encoders,
+                         std::size_t waitingPerEncoder, Progress progress, Ended ended)
     : sources_(std::move(sources)),
       options_(std::move(options)),
       maxWaiting_(std::max<std::size_t>(1, waitingPerEncoder) * std::max(1u, encoders)),
-      progress_(std::move(progress)) {
+      progress_(std::move(progress)),
+      ended_(std::move(ended)) {
     const unsigned count = std::clamp<unsigned>(
         encoders, 1, static_cast<unsigned>(std::max<std::size_t>(1, sources_.size())));
-    for (unsigned i = 0; i < count; ++i)
-        threads_.emplace_back([this](const std::stop_token&) { Encode(stop_.get_token()); });
+    // The pool's own stop serves the encoders and the writer alike; the threads' own is unused.
+    for (unsigned i = 0; i < count; ++i) threads_.emplace_back([this] { Encode(); });
 }
 
 EncoderPool::~EncoderPool() {
@@ -42,14 +44,17 @@ void EncoderPool::Stop() {
     changed_.notify_all();
 }
 
-void EncoderPool::Encode(const std::stop_token& stop) {
+void EncoderPool::Encode() {
     LowerThisThreadsPriority();
+    // Named for whoever looks at the program's threads.
+    pthread_setname_np(pthread_self(), "trekvoz-encoder");
+    const std::stop_token stop = stop_.get_token();
     while (true) {
         std::size_t index = 0;
         {
             std::unique_lock lock(mutex_);
-            // Waiting songs count with those being converted, so no encoder runs ahead of the
-            // writer by more than its share.
+            // The songs being converted count with those waiting, so no encoder runs ahead of
+            // the writer by more than its share.
             const auto room = [&] { return next_ - taken_ < maxWaiting_; };
             if (!changed_.wait(lock, stop, room) || next_ >= sources_.size()) return;
             index = next_++;
@@ -58,6 +63,7 @@ void EncoderPool::Encode(const std::stop_token& stop) {
             if (progress_) progress_(index, progress);
         };
         auto song = ConvertToMp3(sources_[index], options_, stop, told);
+        if (ended_) ended_(index, song);
         std::lock_guard lock(mutex_);
         waiting_.emplace(index, Done{index, std::move(song)});
         changed_.notify_all();
@@ -79,6 +85,12 @@ std::optional<EncoderPool::Done> EncoderPool::Take(std::size_t index) {
     const auto stop = stop_.get_token();
     if (!changed_.wait(lock, stop, [&] { return waiting_.contains(index); })) return std::nullopt;
     return Hand(waiting_.find(index));
+}
+
+std::optional<std::size_t> EncoderPool::FirstEnded() {
+    const std::lock_guard lock(mutex_);
+    if (waiting_.empty() || stop_.stop_requested()) return std::nullopt;
+    return waiting_.begin()->first;
 }
 
 EncoderPool::Done EncoderPool::Hand(std::map<std::size_t, Done>::iterator waiting) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <optional>
+#include <thread>
 
 #include "convert/StagingFile.h"
 #include "copy/FlusherPool.h"
@@ -81,7 +83,9 @@ CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const 
       progress_(progress),
       check_(writer_.readsBack(), platform::ReadsMayHitADriverCache(plan.folder)),
       totals_(ToCopy(plan)),
+      totalBytes_(totals_.bytes),
       itemBytes_(plan.items.size(), 0),
+      handled_(plan.items.size(), false),
       conversionsLeft_(static_cast<std::size_t>(std::ranges::count_if(
           plan.items,
           [](const PlanItem& item) { return item.action == PlanAction::Copy && item.convertAt; }))),
@@ -107,7 +111,7 @@ RunProgress CopyWorker::Progress() const {
     progress.file = file_.load();
     progress.files = totals_.files;
     progress.bytes = bytes_.load();
-    progress.totalBytes = totals_.bytes;
+    progress.totalBytes = totalBytes_.load();
     progress.checking = check_.on();
     progress.readBackBytes = readBack_.load();
     progress.converting = conversionsLeft_.load() > 0;
@@ -120,13 +124,16 @@ void CopyWorker::Run(const std::stop_token& stop) {
     outcome.items.assign(plan_.items.size(), ItemOutcome::NotReached);
     {
         StartEncoders();
-        const std::stop_callback stopEncoders(stop, [this] {
-            if (encoders_) encoders_->Stop();
-        });
         FlusherPool pool(stop, check_, readBack_);
-        CopyItems(stop, pool, outcome);
-        pool.Drain();
-        TakeDone(pool, stop, outcome);
+        {
+            // Gone before the encoders are: a stop that comes later finds them gone.
+            const std::stop_callback stopEncoders(stop, [this] {
+                if (encoders_) encoders_->Stop();
+            });
+            CopyItems(stop, pool, outcome);
+            pool.Drain();
+            TakeDone(pool, stop, outcome);
+        }
         encoders_.reset();
         conversionsLeft_ = 0;
     }
@@ -154,6 +161,9 @@ void CopyWorker::Run(const std::stop_token& stop) {
     outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
     if (writer_.mayHaveReadTheCache()) check_.ReadBy(platform::ReadPath::MaybeCached);
     outcome.check = check_.Outcome();
+    // Files are written as they are ready: their failures are told in plan order all the same.
+    std::ranges::stable_sort(outcome.failures, {},
+                             [](const auto& failure) { return failure.first; });
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     outcome.writtenBytes = takenBytes_;
@@ -169,62 +179,121 @@ void CopyWorker::PutFolderInOrder(RunOutcome& outcome) const {
 }
 
 void CopyWorker::StartEncoders() {
-    std::vector<std::string> sources;
+    std::vector<convert::SongSource> sources;
     int kbps = convert::kDefaultQuality;
     encoderIndex_.assign(plan_.items.size(), 0);
     for (std::size_t index = 0; index < plan_.items.size(); ++index) {
         const PlanItem& item = plan_.items[index];
         if (item.action != PlanAction::Copy || !item.convertAt) continue;
         encoderIndex_[index] = sources.size();
-        sources.push_back(item.source);
+        conversionItems_.push_back(index);
+        // The MP3 gets the source's time as the plan saw it.
+        std::optional<timespec> modified;
+        if (item.stamp) modified = item.stamp->modified;
+        sources.emplace_back(item.source, modified);
         kbps = *item.convertAt;
     }
-    if (!sources.empty())
-        encoders_.emplace(std::move(sources),
-                          convert::ConvertOptions{kbps, convert::StagingFolder()});
+    if (sources.empty()) return;
+    encoders_.emplace(
+        std::move(sources), convert::ConvertOptions{kbps, convert::StagingFolder()},
+        std::thread::hardware_concurrency(), 2,
+        [this](std::size_t song, const convert::ConvertProgress& progress) {
+            progress_.Converting(conversionItems_[song], progress);
+        },
+        [this](std::size_t song, const convert::ConvertExpected<convert::ConvertedSong>& result) {
+            ConversionEnded(song, result);
+        });
+}
+
+void CopyWorker::ConversionEnded(std::size_t song,
+                                 const convert::ConvertExpected<convert::ConvertedSong>& result) {
+    conversionsLeft_.fetch_sub(1);
+    // A stopped song's size is never known: the total stays as planned.
+    if (!result.ok() && result.error().cause == convert::ConvertCause::Stopped) return;
+    // A song that can't be converted writes nothing.
+    const auto real = static_cast<std::uint64_t>(result.ok() ? result->bytes : 0);
+    const std::uint64_t estimate = plan_.items[conversionItems_[song]].estimate;
+    // Unsigned: adding the difference modulo 2^64 takes off what the estimate had too much.
+    totalBytes_.fetch_add(real - estimate);
 }
 
 void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOutcome& outcome) {
     for (std::size_t index = 0; index < plan_.items.size(); ++index) {
-        TakeDone(pool, stop, outcome);
-        if (!GoingOn(stop, outcome)) return;
-        switch (plan_.items[index].action) {
-            case PlanAction::AlreadyOnCard:
-                outcome.items[index] = ItemOutcome::AlreadyThere;
-                break;
-            case PlanAction::CopiedEarlier:
-                break;  // as its first item ends, seen at the end
-            case PlanAction::Copy:
-                CopyItem(index, stop, pool, outcome);
-                break;
-        }
+        const PlanAction action = plan_.items[index].action;
+        if (action == PlanAction::Copy) continue;
+        // A CopiedEarlier item ends as its first item does, seen at the end.
+        if (action == PlanAction::AlreadyOnCard) outcome.items[index] = ItemOutcome::AlreadyThere;
+        Handled(index, pool);
     }
+    while (true) {
+        TakeDone(pool, stop, outcome);
+        if (!GoingOn(stop, outcome)) break;
+        std::optional<NextFile> next = NextToWrite(pool);
+        if (!next) break;
+        CopyItem(std::move(*next), stop, pool, outcome);
+    }
+    // The copies waiting for an item not written go into place all the same, unless stopped.
+    for (std::size_t index = 0; index < plan_.items.size(); ++index)
+        if (!handled_[index]) Handled(index, pool);
 }
 
-void CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, FlusherPool& pool,
+std::optional<CopyWorker::NextFile> CopyWorker::NextToWrite(FlusherPool& pool) {
+    const std::size_t items = plan_.items.size();
+    while (earliest_ < items && handled_[earliest_]) ++earliest_;
+    if (earliest_ == items) return std::nullopt;
+    // Until a rename has proven that the card takes them, and where none does, each file takes
+    // its name as it is written: in plan order. So too when many wait for an earlier item.
+    if (!writer_.RenamesProven() || pool.Unplaced() >= kMostWaitingForTurn)
+        return NextFile{earliest_, std::nullopt};
+    while (nextCopy_ < items && (handled_[nextCopy_] || plan_.items[nextCopy_].convertAt))
+        ++nextCopy_;
+    // A copy is ready at once, a conversion once its encoder is done: the earliest of them.
+    std::optional<std::size_t> ended;
+    if (encoders_) {
+        if (const std::optional<std::size_t> song = encoders_->FirstEnded())
+            ended = conversionItems_[*song];
+    }
+    if (nextCopy_ < items && (!ended || nextCopy_ < *ended))
+        return NextFile{nextCopy_, std::nullopt};
+    if (ended) return NextFile{*ended, std::nullopt};
+    // Conversions alone are left, none ended yet: the first to end.
+    std::optional<convert::EncoderPool::Done> done = encoders_->Next();
+    if (!done) return std::nullopt;  // the stop
+    const std::size_t index = conversionItems_[done->index];
+    return NextFile{index, std::move(done)};
+}
+
+void CopyWorker::Handled(std::size_t index, FlusherPool& pool, bool handedOver) {
+    handled_[index] = true;
+    if (!handedOver) pool.Pass(index);
+}
+
+void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPool& pool,
                           RunOutcome& outcome) {
+    const std::size_t index = next.index;
     const PlanItem& item = plan_.items[index];
-    const std::uint64_t planned = item.convertAt ? item.estimate : item.size;
+    // A conversion goes to the card from its staging file, as a copy of it, once its encoder
+    // is done; the card is written the song's real size.
+    std::optional<convert::EncoderPool::Done>& converted = next.converted;
+    if (item.convertAt && !converted) converted = encoders_->Take(encoderIndex_[index]);
+    const bool convertedWell = converted && converted->song.ok();
+    const std::uint64_t planned = !item.convertAt ? item.size
+                                  : convertedWell
+                                      ? static_cast<std::uint64_t>(converted->song->bytes)
+                                      : 0;
     file_.fetch_add(1);
     progress_.ItemStarted(index);
+    if (item.convertAt && !convertedWell) {
+        Handled(index, pool);
+        ItemDone(index, converted ? CopyErrorOf(converted->song.error()) : platform::GivenUpCopy(),
+                 stop, outcome);
+        return;
+    }
     ItemPace pace(*this, pool, stop, planned, itemBytes_[index]);
     std::optional<std::uint64_t> device;
     if (item.stamp) device = item.stamp->device;
     std::string source = item.source;
-    // A conversion goes to the card from its staging file, as a copy of it; its times are the
-    // source's.
-    std::optional<convert::EncoderPool::Done> converted;
-    if (item.convertAt) {
-        converted = encoders_->Take(encoderIndex_[index]);
-        conversionsLeft_.fetch_sub(1);
-        if (!converted || !converted->song.ok()) {
-            ItemDone(index,
-                     converted ? CopyErrorOf(converted->song.error()) : platform::GivenUpCopy(),
-                     stop, outcome);
-            bytesBefore_ += planned;
-            bytes_.store(bytesBefore_);
-            return;
-        }
+    if (converted) {
         source = "/proc/self/fd/" + std::to_string(converted->song->file.get());
         device.reset();
     }
@@ -232,15 +301,19 @@ void CopyWorker::CopyItem(std::size_t index, const std::stop_token& stop, Flushe
         platform::Expected<platform::ReplacingFile> written =
             writer_.CopyUncommitted(source, item.targetPath, device, pace);
         // Once handed over, the flushers say how it ended.
+        const bool handed = written.ok() && pool.Hand(index, std::move(*written),
+                                                      writer_.lastWritten(), pace.unsettled());
+        Handled(index, pool, handed);
         if (!written.ok())
             ItemDone(index, written.error(), stop, outcome);
-        else if (!pool.Hand(index, std::move(*written), writer_.lastWritten(), pace.unsettled()))
+        else if (!handed)
             ItemDone(index, platform::GivenUpCopy(), stop, outcome);
     } else {
         const platform::CopyResult copied = writer_.Copy(source, item.targetPath, device, &pace);
+        if (copied.ok()) check_.Placed(index, item.targetPath, writer_.lastWritten());
+        Handled(index, pool);
         ItemDone(index, copied, stop, outcome);
         if (copied.ok()) {
-            check_.Placed(index, item.targetPath, writer_.lastWritten());
             StopPace stopOnly(stop);
             if (!check_.EarliestStillHolds(&stopOnly)) CardLostData(index, outcome);
         }

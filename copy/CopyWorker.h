@@ -31,13 +31,24 @@ class CopyProgress {
     // A failure of this item alone; the worker waits for GoOn() before the next one.
     virtual void ItemFailed(std::size_t item, const platform::CopyError& error) = 0;
     virtual void Finished(RunOutcome outcome) = 0;
+    // How far the conversion of `item` has come; called on the encoders' threads, before the
+    // end.
+    virtual void Converting(std::size_t item, const convert::ConvertProgress& progress) {
+        (void)item;
+        (void)progress;
+    }
 };
 
 // Runs a plan on a thread of its own, one file at a time, handing each written file to a
 // pool of flushers (FlusherPool) while it copies the next; an item counts as copied once it
-// is renamed into place, and the run ends once every flush has. Until a rename has proven
+// is renamed into place, and the run ends once every flush has. Songs the player can't play
+// are converted meanwhile, in plan order, on every core (EncoderPool). The worker writes
+// whichever file is ready first (a copy at once, a conversion once its encoder is done), the
+// earliest in plan order of those; the renames keep plan order. Until a rename has proven
 // that the card takes them, and on a card that does not, each file is put in place before
-// the next is begun.
+// the next is begun, in plan order. While kMostWaitingForTurn copies wait for an earlier item
+// to take its name, the worker writes the earliest item next, waiting for its encoder if it
+// must: that one always goes on, having been started before every later song.
 //
 // An ending failure (EndsTheRun) ends the run at its file; the user's stop ends it between two
 // chunks of a file, which is given up. Either way the run ends with the playlists rewritten
@@ -46,6 +57,8 @@ class CopyProgress {
 // head after each, and every file by samples at the end (CardCheck).
 class CopyWorker final {
   public:
+    static constexpr std::size_t kMostWaitingForTurn = 32;
+
     // Starts at once. `plan`, `before` (the card's record when the run began) and `progress`
     // must outlive the worker. `playlist`: the name of the playlist file, for the record.
     CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const CardRecord& before,
@@ -67,11 +80,22 @@ class CopyWorker final {
     // What an item's result means for the run.
     enum class ItemEnd { Copied, Failed, GivenUp, EndsTheRun };
 
+    // The item to write next, and its conversion when already taken from the encoders.
+    struct NextFile {
+        std::size_t index;
+        std::optional<convert::EncoderPool::Done> converted;
+    };
+
     void Run(const std::stop_token& stop);
-    // The items in order, until the end, a stop or an ending failure.
+    // The items, until the end, a stop or an ending failure.
     void CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOutcome& outcome);
-    void CopyItem(std::size_t index, const std::stop_token& stop, FlusherPool& pool,
+    // Waits for a conversion when nothing else is left; nothing once every item is done with,
+    // or on the stop.
+    std::optional<NextFile> NextToWrite(FlusherPool& pool);
+    void CopyItem(NextFile next, const std::stop_token& stop, FlusherPool& pool,
                   RunOutcome& outcome);
+    // The writer is done with `index`, whether or not it went to the flushers.
+    void Handled(std::size_t index, FlusherPool& pool, bool handedOver = false);
     // After files were added to a folder that held the plan's files already: the plan's files
     // put in plan order there. A failure ends the run.
     void PutFolderInOrder(RunOutcome& outcome) const;
@@ -95,6 +119,9 @@ class CopyWorker final {
 
     // Starts converting the plan's conversions, in its order, on every core.
     void StartEncoders();
+    // A conversion has ended: the total corrected by its real size.
+    void ConversionEnded(std::size_t song,
+                         const convert::ConvertExpected<convert::ConvertedSong>& result);
 
     const CopyPlan& plan_;
     platform::CardWriter writer_;
@@ -104,11 +131,18 @@ class CopyWorker final {
     CardCheck check_;
     std::atomic<std::uint64_t> readBack_{0};
     const PlanTotals totals_;
+    // The bytes to write in all: the plan's, each conversion's estimate replaced by its real
+    // size once its encoder is done.
+    std::atomic<std::uint64_t> totalBytes_;
     std::vector<std::uint64_t> itemBytes_;  // written of each item, as read
+    std::vector<bool> handled_;             // per item: done with by the writer
+    std::size_t earliest_ = 0;              // the first item not handled
+    std::size_t nextCopy_ = 0;              // the first copy (no conversion) not handled
     std::uint64_t takenBytes_ = 0;          // by the card: every try, files given up too
     std::uint64_t bytesBefore_ = 0;         // the planned bytes of the items copied before this one
     std::optional<convert::EncoderPool> encoders_;
-    std::vector<std::size_t> encoderIndex_;  // per item: its song in encoders_
+    std::vector<std::size_t> encoderIndex_;     // per item: its song in encoders_
+    std::vector<std::size_t> conversionItems_;  // per song in encoders_: its item
     std::atomic<std::size_t> conversionsLeft_{0};
     std::atomic<std::size_t> file_{0};
     std::atomic<std::uint64_t> bytes_{0};

@@ -25,7 +25,7 @@ class FlusherPool::CheckPace final : public platform::ReadPace {
 
 FlusherPool::FlusherPool(std::stop_token stop, CardCheck& check,
                          std::atomic<std::uint64_t>& readBack, int flushers)
-    : stop_(std::move(stop)), check_(check), readBack_(readBack) {
+    : stop_(std::move(stop)), check_(check), readBack_(readBack), wakeOnStop_(stop_, Wake{this}) {
     for (int i = 0; i < flushers; ++i) flushers_.emplace_back([this] { Flusher(); });
 }
 
@@ -36,6 +36,11 @@ FlusherPool::~FlusherPool() {
     }
     changed_.notify_all();
     flushers_.clear();  // joined once the queue is empty
+}
+
+void FlusherPool::Wake::operator()() const {
+    const std::lock_guard lock(pool->mutex_);
+    pool->changed_.notify_all();
 }
 
 std::uint64_t FlusherPool::ChunkBytes() {
@@ -87,12 +92,26 @@ bool FlusherPool::Hand(std::size_t item, platform::ReplacingFile file,
         std::unique_lock lock(mutex_);
         changed_.wait(lock, stop_, [this] { return inFlightFiles_ < kMaxFiles; });
         if (GivingUp()) return false;  // `file` goes, and its temporary file
-        queue_.push_back(Job{item, std::move(file), std::move(written), unsettled, handed_++});
+        queue_.push_back(Job{item, std::move(file), std::move(written), unsettled});
         ++inFlightFiles_;
+        ++unplaced_;
         inFlightBytes_ += unsettled;
     }
     changed_.notify_all();
     return true;
+}
+
+void FlusherPool::Pass(std::size_t item) {
+    {
+        const std::lock_guard lock(mutex_);
+        EndTurn(item);
+    }
+    changed_.notify_all();
+}
+
+std::size_t FlusherPool::Unplaced() {
+    const std::lock_guard lock(mutex_);
+    return unplaced_;
 }
 
 std::vector<FlusherPool::Done> FlusherPool::TakeDone() {
@@ -102,52 +121,73 @@ std::vector<FlusherPool::Done> FlusherPool::TakeDone() {
 
 void FlusherPool::Drain() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return inFlightFiles_ == 0; });
+    changed_.wait(lock, [this] { return unplaced_ == 0; });
 }
 
 void FlusherPool::Flusher() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return !queue_.empty() || closing_; });
-        if (queue_.empty()) return;
+        changed_.wait(lock, [this] { return !queue_.empty() || ParkedDue() || closing_; });
         Done done;
-        std::uint64_t unsettled = 0;
-        std::uint64_t turn = 0;
-        {
-            Job job = std::move(queue_.front());
-            queue_.pop_front();
-            lock.unlock();
-            done = PutInPlace(job);
-            unsettled = job.unsettled;
-            turn = job.turn;
-        }  // a copy not put in place is removed here, before anyone hears it is done
-        lock.lock();
-        EndTurn(turn);
-        --inFlightFiles_;
-        inFlightBytes_ -= unsettled;
+        if (ParkedDue()) {
+            {
+                Job job = std::move(parked_.begin()->second);
+                parked_.erase(parked_.begin());
+                lock.unlock();
+                done = PutInPlace(job);
+            }  // a copy not put in place is removed here, before anyone hears it is done
+            lock.lock();
+        } else if (!queue_.empty()) {
+            std::uint64_t unsettled = 0;
+            std::optional<Job> settled;
+            {
+                Job job = std::move(queue_.front());
+                queue_.pop_front();
+                unsettled = job.unsettled;
+                lock.unlock();
+                CopyResult result = Settle(job);
+                if (result.ok())
+                    settled.emplace(std::move(job));
+                else
+                    done = Done{job.item, result};
+            }  // a copy that failed is removed here, before anyone hears it is done
+            lock.lock();
+            --inFlightFiles_;
+            inFlightBytes_ -= unsettled;
+            if (settled) {
+                // Flushed and checked: it waits for its turn aside.
+                const std::size_t item = settled->item;
+                parked_.emplace(item, std::move(*settled));
+                changed_.notify_all();
+                continue;
+            }
+        } else {
+            return;  // closing, with nothing left that may go into place
+        }
+        EndTurn(done.item);
+        --unplaced_;
         done_.push_back(done);
         changed_.notify_all();
     }
 }
 
+platform::CopyResult FlusherPool::Settle(Job& job) {
+    if (GivingUp()) return platform::GivenUpCopy();
+    if (CopyResult flushed = job.file.Flush(); !flushed.ok()) return flushed;
+    if (!check_.on()) return {};
+    CheckPace pace(*this, /*counted=*/true);
+    platform::ReadPath how = platform::ReadPath::PagesDropped;
+    CopyResult checked = platform::CheckOnMedium(job.file.path(), job.written, &pace, how);
+    check_.ReadBy(how);
+    return checked;
+}
+
 FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
-    Done done{job.item, {}};
-    platform::ReplacingFile& file = job.file;
-    if (GivingUp()) return {job.item, platform::GivenUpCopy()};
-    if (CopyResult flushed = file.Flush(); !flushed.ok()) return {job.item, flushed};
-    if (check_.on()) {
-        CheckPace pace(*this, /*counted=*/true);
-        platform::ReadPath how = platform::ReadPath::PagesDropped;
-        done.result = platform::CheckOnMedium(file.path(), job.written, &pace, how);
-        check_.ReadBy(how);
-        if (!done.result.ok()) return done;
-    }
-    AwaitTurn(job.turn);
     // A stop discards what has not taken its name yet, even what is on the medium already.
     if (GivingUp()) return {job.item, platform::GivenUpCopy()};
-    done.result = file.Commit();
+    Done done{job.item, job.file.Commit()};
     if (!done.result.ok()) return done;
-    check_.Placed(job.item, file.target(), std::move(job.written));
+    check_.Placed(job.item, job.file.target(), std::move(job.written));
     CheckPace stopOnly(*this, /*counted=*/false);
     done.cardLostData = !check_.EarliestStillHolds(&stopOnly);
     // Nothing more goes onto a card that loses what it takes.
@@ -155,14 +195,13 @@ FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
     return done;
 }
 
-void FlusherPool::AwaitTurn(std::uint64_t turn) {
-    std::unique_lock lock(mutex_);
-    // The jobs before it were taken from the queue earlier, each by a flusher of its own.
-    changed_.wait(lock, stop_, [&] { return nextTurn_ == turn; });
+bool FlusherPool::ParkedDue() const {
+    if (parked_.empty()) return false;
+    return GivingUp() || parked_.begin()->first == nextTurn_;
 }
 
-void FlusherPool::EndTurn(std::uint64_t turn) {
-    doneOutOfTurn_.insert(turn);
+void FlusherPool::EndTurn(std::size_t item) {
+    doneOutOfTurn_.insert(item);
     while (doneOutOfTurn_.erase(nextTurn_) != 0) ++nextTurn_;
 }
 

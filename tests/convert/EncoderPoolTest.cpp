@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::TempDir;
 
-std::vector<std::string> Songs(const TempDir& dir, int count, double seconds) {
+std::vector<SongSource> Songs(const TempDir& dir, int count, double seconds) {
     testing::SongSpec spec;
     spec.muxer = "wav";
     spec.encoder = "pcm_s16le";
@@ -25,7 +25,7 @@ std::vector<std::string> Songs(const TempDir& dir, int count, double seconds) {
     const std::string first = dir.at("song0.wav");
     if (!testing::WriteSong(first, spec)) return {};
     const std::string bytes = TempDir::read(first);
-    std::vector<std::string> songs{first};
+    std::vector<SongSource> songs{first};
     for (int i = 1; i < count; ++i)
         songs.push_back(dir.write("song" + std::to_string(i) + ".wav", bytes));
     return songs;

@@ -22,8 +22,8 @@ class ConvertWindowTest : public WindowFixture {
   protected:
     ConvertWindowTest() : cache({{"XDG_CACHE_HOME", temp.at("cache")}}) {}
 
-    // An MP3 and, after it, a FLAC long enough to be still converting while the MP3 is
-    // written; both listed, the mp3 filter off, and a card chosen.
+    // An MP3 and, after it, a FLAC long enough to be still converting when the progress line
+    // first shows, as the MP3 is written; both listed, the mp3 filter off, and a card chosen.
     void ListSongsAndChooseCard() {
         temp.mkdir("music");
         SongSpec mp3;
@@ -31,7 +31,7 @@ class ConvertWindowTest : public WindowFixture {
         mp3.encoder = "libmp3lame";
         ASSERT_TRUE(WriteSong(mp3Source, mp3));
         SongSpec flac;
-        flac.seconds = 20;
+        flac.seconds = 60;
         flac.tags = {{"title", "Дождь"}};
         ASSERT_TRUE(WriteSong(flacSource, flac));
         Toggle("CheckBox3");
@@ -100,7 +100,7 @@ TEST_F(ConvertWindowTest, TheEstimateComesFirstThenTheRunConvertsTheFlac) {
     TickNow("ConvertToMp3Box");
     ExpectNoCopyWhileEstimating();
     ASSERT_TRUE(Estimated());
-    // 20 s at 128 kbit/s is about 0.3 MB, much less than the FLAC of noise.
+    // 60 s at 128 kbit/s is about 1 MB, much less than the FLAC of noise.
     EXPECT_NE(Label("ToWriteLabel"), asTheyAre);
     EXPECT_TRUE(Label("ToWriteLabel").starts_with("Будет записано: ")) << Label("ToWriteLabel");
     EXPECT_TRUE(Button("Button6").isEnabled());
