@@ -124,6 +124,7 @@ ConvertExpected<ConvertedSong> ConvertToMp3(const SongSource& source, const Conv
     song.headerSeconds = facts.seconds;
     song.lostSeconds = tally->lostSeconds;
     song.refusedPackets = tally->refused;
+    song.cutShort = tally->cutShort;
     song.log = log.text();
     return song;
 }

@@ -47,9 +47,10 @@ struct ConvertedSong {
     int rate = 0;
     std::int64_t samples = 0;  // fed to the encoder, at `rate`
     double headerSeconds = 0;  // the length the source's headers gave
-    double lostSeconds = 0;    // in packets the decoder refused
+    double lostSeconds = 0;    // of the length the source should have, not decoded
     std::int64_t refusedPackets = 0;
-    std::string log;  // what FFmpeg said on the way
+    bool cutShort = false;  // the source ends well before its headers' length
+    std::string log;        // what FFmpeg said on the way
 
     double seconds() const { return rate > 0 ? static_cast<double>(samples) / rate : 0; }
 };

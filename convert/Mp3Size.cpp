@@ -1,5 +1,6 @@
 #include "convert/Mp3Size.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "convert/AudioProbe.h"
@@ -30,7 +31,12 @@ std::int64_t Mp3AudioBytes(std::int64_t samples, int rate, int kbps) {
 
 std::int64_t EstimateMp3Bytes(const AudioFacts& facts, int kbps) {
     const int rate = OutputRate(facts.sampleRate);
-    const auto samples = static_cast<std::int64_t>(std::llround(facts.seconds * rate));
+    // A header may claim any length. 10^7 s (115 days) is more than a card takes at any rate,
+    // and far from overflowing the byte count.
+    constexpr double kLongestSeconds = 1e7;
+    const double seconds =
+        std::isnan(facts.seconds) ? 0 : std::clamp(facts.seconds, 0.0, kLongestSeconds);
+    const auto samples = static_cast<std::int64_t>(std::llround(seconds * rate));
     return Mp3AudioBytes(samples, rate, kbps) +
            Id3TagBytes(facts.tags, rate, OutputChannels(facts.channels), kbps);
 }

@@ -9,6 +9,8 @@ namespace {
 
 ConvertError OpenError(int code) {
     if (code == AVERROR_EXIT) return {ConvertCause::Stopped};
+    // Recognised, but the file ends before its headers do: it was cut.
+    if (code == AVERROR_EOF) return {ConvertCause::Damaged};
     // AVERROR(errno) is the negated errno; FFmpeg's own codes lie far below any errno.
     if (code < 0 && code > -4096 && code != AVERROR(EINVAL))
         return {ConvertCause::SourceUnreadable, -code};
@@ -168,11 +170,10 @@ ConvertExpected<DecodeTally> SourceReader::Decode(const FrameSink& sink) {
     ff::Packet packet(av_packet_alloc());
     if (!packet) return ConvertError{ConvertCause::Damaged};
     const AVRational timeBase = stream().time_base;
+    const std::int64_t start = stream().start_time != AV_NOPTS_VALUE ? stream().start_time : 0;
     DecodeTally tally;
-    int attempted = 0;
-    int decodedPackets = 0;
+    PacketWalk walk;
     bool sinkDone = false;
-    double lastPacketSeconds = 0;
     while (!sinkDone) {
         if (stop_.stop_requested()) return ConvertError{ConvertCause::Stopped};
         const int read = av_read_frame(format_.get(), packet.get());
@@ -182,22 +183,31 @@ ConvertExpected<DecodeTally> SourceReader::Decode(const FrameSink& sink) {
             av_packet_unref(packet.get());
             continue;
         }
-        ++attempted;
+        ++walk.attempted;
         const std::int64_t before = tally.samples;
         if (packet->duration > 0)
-            lastPacketSeconds = static_cast<double>(packet->duration) * av_q2d(timeBase);
+            walk.lastSeconds = static_cast<double>(packet->duration) * av_q2d(timeBase);
+        if (packet->pts != AV_NOPTS_VALUE) {
+            // In doubles: a damaged file's times may be anything, their sum past int64_t.
+            const double end =
+                (static_cast<double>(packet->pts) + static_cast<double>(packet->duration) -
+                 static_cast<double>(start)) *
+                av_q2d(timeBase);
+            walk.reached = std::max(walk.reached.value_or(end), end);
+        }
         const int sent = avcodec_send_packet(decoder_.get(), packet.get());
         av_packet_unref(packet.get());
-        if (sent >= 0 && Drain(sink, tally, sinkDone)) {
-            ++decodedPackets;
-            if (decoder_->sample_rate > 0 && tally.samples > before && lastPacketSeconds == 0)
-                lastPacketSeconds =
+        walk.lastRefused = sent < 0 || !Drain(sink, tally, sinkDone);
+        if (!walk.lastRefused) {
+            ++walk.decoded;
+            if (decoder_->sample_rate > 0 && tally.samples > before && walk.lastSeconds == 0)
+                walk.lastSeconds =
                     static_cast<double>(tally.samples - before) / decoder_->sample_rate;
             continue;
         }
         ++tally.refused;
-        tally.lostSeconds += lastPacketSeconds;
-        if (decodedPackets == 0 && attempted >= kFirstPackets)
+        walk.refusedSeconds += walk.lastSeconds;
+        if (walk.decoded == 0 && walk.attempted >= kFirstPackets)
             return ConvertError{ConvertCause::Protected};
     }
     if (sinkDone) {
@@ -206,10 +216,28 @@ ConvertExpected<DecodeTally> SourceReader::Decode(const FrameSink& sink) {
     }
     avcodec_send_packet(decoder_.get(), nullptr);
     Drain(sink, tally, sinkDone);
-    if (decodedPackets == 0 && tally.refused > 0) return ConvertError{ConvertCause::Protected};
+    return Judge(tally, walk);
+}
+
+ConvertExpected<DecodeTally> SourceReader::Judge(DecodeTally tally, PacketWalk walk) const {
     const double decoded =
         decoder_->sample_rate > 0 ? static_cast<double>(tally.samples) / decoder_->sample_rate : 0;
-    const double length = std::max(HeaderSeconds(), decoded + tally.lostSeconds);
+    // A length FFmpeg guessed from the bit rate tells nothing of what is missing.
+    const double header = LengthEstimated() ? 0 : HeaderSeconds();
+    double end = walk.reached.value_or(header);
+    // A packet refused just before the file ends is where it was cut, in two: not damage.
+    if (walk.lastRefused) {
+        --tally.refused;
+        walk.refusedSeconds -= walk.lastSeconds;
+        end -= walk.lastSeconds;
+    }
+    // A cut file ends where it is cut.
+    tally.cutShort = header > 0 && end < header - kLengthSlackSeconds;
+    const double expected = tally.cutShort ? end : header;
+    if (walk.decoded == 0 && tally.refused > 0) return ConvertError{ConvertCause::Protected};
+    const double gap = expected - decoded;
+    tally.lostSeconds = std::max(walk.refusedSeconds, gap > kLengthSlackSeconds ? gap : 0.0);
+    const double length = std::max(expected, decoded + tally.lostSeconds);
     if (tally.lostSeconds > kMaxLost * length) return ConvertError{ConvertCause::Damaged};
     return tally;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stop_token>
 #include <string>
@@ -21,8 +22,12 @@ struct InputLimits {
 // What decoding a song met.
 struct DecodeTally {
     std::int64_t samples = 0;  // decoded, at the source's rate
-    double lostSeconds = 0;    // in packets the decoder refused
+    // Of the length the song should have, what was not decoded: the headers' length (or,
+    // for a cut file, where it ends) less the length decoded, and no less than the length of
+    // the packets the decoder refused.
+    double lostSeconds = 0;
     std::int64_t refused = 0;  // packets the decoder refused
+    bool cutShort = false;     // the file ends well before the length its headers give
     bool cutBySink = false;    // the sink asked to end early
 };
 
@@ -63,6 +68,17 @@ class SourceReader final {
                         AVDictionary** options);
     // Hands every frame the decoder has ready to the sink; false when a frame failed.
     bool Drain(const FrameSink& sink, DecodeTally& tally, bool& sinkDone);
+    // What the packets of a song showed on the way through it.
+    struct PacketWalk {
+        int attempted = 0;
+        int decoded = 0;
+        double refusedSeconds = 0;
+        double lastSeconds = 0;  // the length of the last packet that told one
+        bool lastRefused = false;
+        std::optional<double> reached;  // where the last packet with a time ends
+    };
+    // The song's loss, once decoded to its end: too much of it, or only refusals, fail it.
+    ConvertExpected<DecodeTally> Judge(DecodeTally tally, PacketWalk walk) const;
 
     std::stop_token stop_;
     std::unique_ptr<Memory> memory_;
@@ -75,8 +91,11 @@ class SourceReader final {
 };
 
 // A song fails when all of its first kFirstPackets packets fail, or when it loses more than
-// kMaxLost of its length to refused packets.
+// kMaxLost of its length.
 inline constexpr int kFirstPackets = 10;
 inline constexpr double kMaxLost = 0.05;
+// Headers may count an encoder's delay and padding in the length (WMA and MP3 some 50 ms):
+// a gap of up to this much between the headers' length and the decoded one is no loss.
+inline constexpr double kLengthSlackSeconds = 0.1;
 
 }  // namespace trekvoz::convert

@@ -163,6 +163,8 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
             item.lookPending = decision.pending;
             name = std::move(decision.name);
         }
+        if (const auto& largest = options.destination.largestFile)
+            item.tooLarge = (item.convertAt ? item.estimate : item.size) > *largest;
         item.targetName =
             names.Take(CardSafeName(TargetName(name, options.prefix, options.naming)));
         item.targetPath = folderOnDisk + item.targetName;
@@ -183,6 +185,7 @@ PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit) {
         if (item.action != PlanAction::Copy) continue;
         ++totals.files;
         if (item.lookPending) ++totals.pending;
+        if (item.tooLarge) continue;
         const std::uint64_t bytes = item.convertAt ? item.estimate : item.size;
         totals.bytes += (bytes + allocationUnit - 1) / allocationUnit * allocationUnit;
     }

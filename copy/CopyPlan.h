@@ -43,7 +43,15 @@ struct PlanItem {
     std::optional<int> convertAt;  // kbit/s: the source becomes an MP3 on the way
     std::uint64_t estimate = 0;    // a conversion's bytes on the card, as estimated
     bool lookPending = false;      // with conversion on, the source is not looked at yet
+    // More bytes than one file may hold on the destination: it fails before it is converted
+    // or written, and counts no bytes.
+    bool tooLarge = false;
 };
+
+// Whether the run converts the item: it is copied, as an MP3 made on the way.
+inline bool Converts(const PlanItem& item) {
+    return item.action == PlanAction::Copy && item.convertAt && !item.tooLarge;
+}
 
 struct PlanOptions {
     std::string folder;  // where the files go; ends in "/"

@@ -1,6 +1,9 @@
 #include "copy/CopyReport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "copy/CopyMessages.h"
 
@@ -34,6 +37,28 @@ std::string CopiedLine(const RunOutcome& outcome, std::size_t copied,
     if (copying > 0)
         line += ", " + SpeedText(static_cast<double>(outcome.writtenBytes) / copying, format);
     return line + ")";
+}
+
+// A short loss in milliseconds, where a tenth of a second would read 0,0.
+std::string LostText(double seconds, const platform::NumberFormat& format) {
+    if (seconds >= 1) return TimeTakenText(seconds, format);
+    return std::to_string(std::max<long long>(1, std::llround(seconds * 1000))) + " мс";
+}
+
+// "файл обрывается на 2,3 с из 4,0 с, потеряно 120 мс звука, испорченных пакетов: 3".
+std::string DamageText(const ConversionDamage& damage, const platform::NumberFormat& format) {
+    std::string text;
+    const auto part = [&text](const std::string& words) {
+        text.append(text.empty() ? "" : ", ").append(words);
+    };
+    if (damage.cutShort)
+        part("файл обрывается на " + TimeTakenText(damage.seconds, format) + " из " +
+             TimeTakenText(damage.headerSeconds, format));
+    if (damage.lostSeconds > 0) part("потеряно " + LostText(damage.lostSeconds, format) + " звука");
+    if (damage.refusedPackets > 0)
+        part("испорченных пакетов: " +
+             GroupedNumber(static_cast<std::uint64_t>(damage.refusedPackets), format));
+    return text;
 }
 
 std::string NotCopiedLine(std::size_t left, const platform::NumberFormat& format) {
@@ -74,6 +99,16 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome,
     line(CopiedLine(outcome, copied, format));
     if (skipped > 0)
         line("Пропущено файлов: " + GroupedNumber(skipped, format) + " — уже на карте");
+    // Only the songs that reached the card: a failed one has its own line below.
+    std::vector<std::pair<std::size_t, ConversionDamage>> damaged;
+    std::ranges::copy_if(outcome.damaged, std::back_inserter(damaged), [&](const auto& song) {
+        return outcome.items[song.first] == ItemOutcome::Copied;
+    });
+    if (!damaged.empty()) {
+        line("Преобразовано повреждённых файлов: " + GroupedNumber(damaged.size(), format));
+        for (const auto& [item, damage] : damaged)
+            line(plan.items[item].source + ": " + DamageText(damage, format));
+    }
     if (!outcome.failures.empty()) {
         line("Не удалось скопировать файлов: " + GroupedNumber(outcome.failures.size(), format));
         for (const auto& [item, error] : outcome.failures)

@@ -1,6 +1,7 @@
 #include "copy/CopyWorker.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <optional>
@@ -86,9 +87,7 @@ CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const 
       totalBytes_(totals_.bytes),
       itemBytes_(plan.items.size(), 0),
       handled_(plan.items.size(), false),
-      conversionsLeft_(static_cast<std::size_t>(std::ranges::count_if(
-          plan.items,
-          [](const PlanItem& item) { return item.action == PlanAction::Copy && item.convertAt; }))),
+      conversionsLeft_(static_cast<std::size_t>(std::ranges::count_if(plan.items, Converts))),
       thread_([this](const std::stop_token& stop) { Run(stop); }) {}
 
 // The thread's own end asks it to stop and joins it; a wait for GoOn() ends on that too.
@@ -184,7 +183,7 @@ void CopyWorker::StartEncoders() {
     encoderIndex_.assign(plan_.items.size(), 0);
     for (std::size_t index = 0; index < plan_.items.size(); ++index) {
         const PlanItem& item = plan_.items[index];
-        if (item.action != PlanAction::Copy || !item.convertAt) continue;
+        if (!Converts(item)) continue;
         encoderIndex_[index] = sources.size();
         conversionItems_.push_back(index);
         // The MP3 gets the source's time as the plan saw it.
@@ -245,7 +244,8 @@ std::optional<CopyWorker::NextFile> CopyWorker::NextToWrite(FlusherPool& pool) {
     // its name as it is written: in plan order. So too when many wait for an earlier item.
     if (!writer_.RenamesProven() || pool.Unplaced() >= kMostWaitingForTurn)
         return NextFile{earliest_, std::nullopt};
-    while (nextCopy_ < items && (handled_[nextCopy_] || plan_.items[nextCopy_].convertAt))
+    // A song too large for the card is not converted: it fails at once, as a copy would.
+    while (nextCopy_ < items && (handled_[nextCopy_] || Converts(plan_.items[nextCopy_])))
         ++nextCopy_;
     // A copy is ready at once, a conversion once its encoder is done: the earliest of them.
     std::optional<std::size_t> ended;
@@ -275,7 +275,7 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
     // A conversion goes to the card from its staging file, as a copy of it, once its encoder
     // is done; the card is written the song's real size.
     std::optional<convert::EncoderPool::Done>& converted = next.converted;
-    if (item.convertAt && !converted) converted = encoders_->Take(encoderIndex_[index]);
+    if (Converts(item) && !converted) converted = encoders_->Take(encoderIndex_[index]);
     const bool convertedWell = converted && converted->song.ok();
     const std::uint64_t planned = !item.convertAt ? item.size
                                   : convertedWell
@@ -283,6 +283,12 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
                                       : 0;
     file_.fetch_add(1);
     progress_.ItemStarted(index);
+    if (item.tooLarge) {
+        Handled(index, pool);
+        ItemDone(index, CopyError{CopyCause::TooLarge, platform::CopySide::Target, EFBIG, false},
+                 stop, outcome);
+        return;
+    }
     if (item.convertAt && !convertedWell) {
         Handled(index, pool);
         ItemDone(index, converted ? CopyErrorOf(converted->song.error()) : platform::GivenUpCopy(),
@@ -294,6 +300,8 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
     if (item.stamp) device = item.stamp->device;
     std::string source = item.source;
     if (converted) {
+        if (const auto damage = DamageOf(*converted->song))
+            outcome.damaged.emplace_back(index, *damage);
         source = "/proc/self/fd/" + std::to_string(converted->song->file.get());
         device.reset();
     }

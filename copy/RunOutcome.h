@@ -50,12 +50,24 @@ struct EndingFailure {
     platform::CopyError error;
 };
 
+// What a song converted in spite of damage lost on the way.
+struct ConversionDamage {
+    double lostSeconds = 0;           // of the length it should have, not decoded
+    std::int64_t refusedPackets = 0;  // that the decoder refused
+    // The source ends well before its headers' length: how long it came out, of how long.
+    bool cutShort = false;
+    double seconds = 0;
+    double headerSeconds = 0;
+};
+
 struct RunOutcome {
     std::vector<ItemOutcome> items;  // one per plan item
     // The failures of single items, in the order they came, with their causes; a file given up
     // is one only when the file it was to replace went before it.
     std::vector<std::pair<std::size_t, platform::CopyError>> failures;
     std::optional<EndingFailure> endingFailure;
+    // The songs converted with damage, in the order they came.
+    std::vector<std::pair<std::size_t, ConversionDamage>> damaged;
     // Some files were left uncopied, or given up, for the user's stop.
     bool stoppedByUser = false;
     // The playlists that could not be brought in line with the card, when they needed it.

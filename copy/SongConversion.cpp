@@ -25,6 +25,15 @@ SongDecision DecideSong(const std::string& name, std::uint64_t size,
     return {true, AsMp3(name), estimate, false};
 }
 
+std::optional<ConversionDamage> DamageOf(const convert::ConvertedSong& song) {
+    if (song.lostSeconds <= 0 && song.refusedPackets == 0 && !song.cutShort) return std::nullopt;
+    return ConversionDamage{.lostSeconds = song.lostSeconds,
+                            .refusedPackets = song.refusedPackets,
+                            .cutShort = song.cutShort,
+                            .seconds = song.seconds(),
+                            .headerSeconds = song.headerSeconds};
+}
+
 platform::CopyError CopyErrorOf(const convert::ConvertError& error) {
     using convert::ConvertCause;
     using platform::CopyCause;

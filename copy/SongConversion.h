@@ -7,6 +7,7 @@
 
 #include "convert/ConvertToMp3.h"
 #include "convert/SongLooks.h"
+#include "copy/RunOutcome.h"
 #include "platform/system/CopyError.h"
 
 namespace trekvoz {
@@ -30,6 +31,9 @@ struct SongDecision {
 // converted under its base name with ".mp3", at the size the estimate gives.
 SongDecision DecideSong(const std::string& name, std::uint64_t size,
                         const std::optional<convert::SongLooks::Look>& look, int kbps);
+
+// What a finished conversion lost, when it lost anything.
+std::optional<ConversionDamage> DamageOf(const convert::ConvertedSong& song);
 
 // A conversion's failure as the copy run carries it, and back.
 platform::CopyError CopyErrorOf(const convert::ConvertError& error);

@@ -1,16 +1,30 @@
 #include "core/PlaylistReader.h"
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 #include <thread>
 
 #include "core/playlists/EntryPipe.h"
 #include "core/playlists/LocationResolver.h"
+#include "core/playlists/OrderedLookups.h"
 #include "core/playlists/PlaylistFormat.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/TextFile.h"
 
 namespace trekvoz {
+
+namespace {
+
+// Look-ups scale with threads up to a few; beyond that the window's own thread, which adds
+// the entries, is the one that waits.
+unsigned LookupThreads() {
+    constexpr unsigned kMost = 4;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > 1 ? cores - 1 : 1, 1u, kMost);
+}
+
+}  // namespace
 
 std::string ResolveTrackPath(const std::string& line, const std::string& playlistPath) {
     playlists::PlaylistEntry entry;
@@ -27,9 +41,7 @@ void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
     const std::string_view extension = platform::Extension(playlistPath);
     const playlists::PlaylistFormat format = playlists::ChoosePlaylistFormat(*bytes, extension);
     const playlists::LocationForm form = playlists::LocationFormOf(format);
-    playlists::LocationResolver resolver(playlistPath);
-    const auto append = [&](playlists::PlaylistEntry& entry) {
-        playlists::Resolution resolution = resolver.Resolve(entry, form);
+    const auto append = [&](playlists::PlaylistEntry& entry, playlists::Resolution resolution) {
         // The title is read the way the location that named the file was.
         TrackDetails details{std::move(resolution.western ? entry.westernTitle : entry.title),
                              entry.lengthSeconds, resolution.reason,
@@ -40,8 +52,8 @@ void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
             AddMissingEntry(list, entry.location, std::move(details));
     };
 
-    // The parser reads on a thread of its own while the files are looked up here: a large
-    // XML playlist takes as long to parse as its files take to look up.
+    // The parser reads on a thread of its own while the files are looked up on others: a
+    // large XML playlist takes as long to parse as its files take to look up one by one.
     playlists::EntryPipe pipe;
     std::optional<std::jthread> parser;
     try {
@@ -51,9 +63,11 @@ void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
         });
     } catch (const std::system_error&) {
         // No thread to be had: parse first, then look up.
+        playlists::LocationResolver resolver(playlistPath);
         playlists::EntryList entries;
         playlists::ParsePlaylist(format, *bytes, extension, entries);
-        for (playlists::PlaylistEntry& entry : entries.entries) append(entry);
+        for (playlists::PlaylistEntry& entry : entries.entries)
+            append(entry, resolver.Resolve(entry, form));
         return;
     }
     // However this side ends, the parser must not wait for it; it is joined after.
@@ -61,8 +75,10 @@ void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
         playlists::EntryPipe& pipe;
         ~AbandonOnExit() { pipe.Abandon(); }
     } const abandon{pipe};
-    for (auto batch = pipe.NextBatch(); !batch.empty(); batch = pipe.NextBatch())
-        for (playlists::PlaylistEntry& entry : batch) append(entry);
+    playlists::OrderedLookups lookups(pipe, playlistPath, form, LookupThreads());
+    for (auto batch = lookups.NextBatch(); !batch.empty(); batch = lookups.NextBatch())
+        for (playlists::LookedUpEntry& looked : batch)
+            append(looked.entry, std::move(looked.resolution));
 }
 
 }  // namespace trekvoz

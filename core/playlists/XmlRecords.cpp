@@ -5,7 +5,9 @@
 #include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <deque>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -55,7 +57,11 @@ std::string Kept(QStringView value) {
 class RecordReader final {
   public:
     RecordReader(std::string_view bytes, const XmlRecordSpec& spec)
-        : bytes_(bytes),
+        : RecordReader(bytes, {}, spec) {}
+
+    // The text `first` followed by `then`, read as one.
+    RecordReader(std::string_view first, std::string_view then, const XmlRecordSpec& spec)
+        : pieces_{first, then},
           fields_(ParseFields(spec.fields)),
           hasAttributeFields_(std::any_of(fields_.begin(), fields_.end(),
                                           [](const Field& f) { return !f.attribute.isEmpty(); })),
@@ -84,8 +90,7 @@ class RecordReader final {
             switch (xml_.readNext()) {
                 case QXmlStreamReader::Invalid:
                     // Only the end of what was fed so far: the rest comes in.
-                    if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError ||
-                        fed_ == bytes_.size())
+                    if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError || AllFed())
                         return Finish(take);
                     Feed();
                     break;
@@ -119,10 +124,16 @@ class RecordReader final {
     // The reader takes the file in pieces: as one it decodes the whole file into a buffer that
     // grows as it goes, which costs a tenth of the parse.
     void Feed() {
-        const std::size_t piece = std::min(kPieceBytes, bytes_.size() - fed_);
-        xml_.addData(QByteArray::fromRawData(bytes_.data() + fed_, qsizetype(piece)));
+        if (fed_ == pieces_[0].size() && !pieces_[1].empty()) {
+            pieces_[0] = std::exchange(pieces_[1], {});
+            fed_ = 0;
+        }
+        const std::size_t piece = std::min(kPieceBytes, pieces_[0].size() - fed_);
+        xml_.addData(QByteArray::fromRawData(pieces_[0].data() + fed_, qsizetype(piece)));
         fed_ += piece;
     }
+
+    bool AllFed() const { return fed_ == pieces_[0].size() && pieces_[1].empty(); }
 
     bool Finish(const std::function<void(XmlRecord&)>& take) {
         // A broken file: the fields read whole of the record it broke off in still count;
@@ -198,8 +209,8 @@ class RecordReader final {
         collecting_.reset();
     }
 
-    std::string_view bytes_;
-    std::size_t fed_ = 0;
+    std::array<std::string_view, 2> pieces_;  // left to feed: the current piece, then the next
+    std::size_t fed_ = 0;                     // of the current piece
     QXmlStreamReader xml_;
     std::vector<QString> path_;
     std::vector<Field> fields_;
@@ -220,12 +231,14 @@ class RecordReader final {
     qint64 skipBefore_ = 0;
 };
 
-// Where the first reader stops, while the second has not said (kNotYet) or when nowhere.
+// Where a reader stops, while that is not known yet (kNotYet) or when nowhere.
 constexpr qint64 kNotYet = -2;
 constexpr qint64 kNowhere = -1;
 
-// A file this large is read in two parts at once.
+// A file this large is read in parts at once, one for each such share of it, up to
+// kMostParts.
 constexpr std::size_t kSplitBytes = std::size_t(1) << 20;
+constexpr std::size_t kMostParts = 4;
 
 // The end tag "</name>" of a record at or after `from`, in the letter case its format uses.
 std::optional<std::size_t> EndTagAfter(std::string_view bytes, std::size_t from,
@@ -290,57 +303,144 @@ void ReadXmlRecords(std::string_view bytes, const XmlRecordSpec& spec,
         if (!spec.path.empty()) RecordReader(bytes, spec).Run(take);
         return;
     }
-    // The second reader decides where the first stops long before it gets there.
-    ReadXmlRecordsInTwo(bytes, spec, take, bytes.size() / 2, /*settled=*/false);
+    const std::size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    const std::size_t parts =
+        std::clamp(bytes.size() / kSplitBytes, std::size_t{2}, std::min(kMostParts, cores));
+    std::vector<std::size_t> arounds;
+    for (std::size_t part = 1; part < parts; ++part) arounds.push_back(bytes.size() / parts * part);
+    // Each reader learns where it stops long before it gets there.
+    ReadXmlRecordsInParts(bytes, spec, take, arounds, /*settled=*/false);
 }
 
-// The first reader reads from the start; the second reads the file's head up to the element
-// that holds the records, then the rest from a record's end tag at or after `around` on,
-// and keeps its records. The parser's state there is what it was after that head: the same
-// elements open, the same namespaces, nothing pending; and a file of valid UTF-8 decodes alike
-// in any pieces. The first reader stops only at that end tag, inside that element, with
-// nothing else open; then the second's records follow its own. Otherwise it reads on to the
-// end and the second's are dropped.
 void ReadXmlRecordsInTwo(std::string_view bytes, const XmlRecordSpec& spec,
                          const std::function<void(XmlRecord&)>& take, std::size_t around,
                          bool settled) {
+    ReadXmlRecordsInParts(bytes, spec, take, {around}, settled);
+}
+
+namespace {
+
+void Publish(std::atomic<qint64>& stop, qint64 at) {
+    stop.store(at, std::memory_order_release);
+    stop.notify_all();
+}
+
+// A part's records, one after the other in one vector: one allocation for all of them, and
+// one release, rather than one of each per record on two threads.
+class RecordRun final {
+  public:
+    void Add(XmlRecord& record) {
+        width_ = record.size();
+        for (std::optional<std::string>& field : record) fields_.push_back(std::move(field));
+    }
+    void HandOn(const std::function<void(XmlRecord&)>& take) {
+        XmlRecord record(width_);
+        for (std::size_t at = 0; at < fields_.size(); at += width_) {
+            std::move(fields_.begin() + static_cast<std::ptrdiff_t>(at),
+                      fields_.begin() + static_cast<std::ptrdiff_t>(at + width_), record.begin());
+            take(record);
+        }
+    }
+
+  private:
+    std::size_t width_ = 0;
+    std::vector<std::optional<std::string>> fields_;
+};
+
+// One part after the first: read on a thread of its own, from `cut` on behind the file's head.
+struct LaterPart {
+    std::size_t cut = 0;                   // byte offset just after a record's end tag
+    std::atomic<qint64> stopAt = kNotYet;  // in the offsets of this part's reader
+    RecordRun records;
+    bool stopped = false;  // it stopped where the next part starts, rather than at the end
+    std::optional<std::jthread> thread;
+};
+
+// Where each reader stops: just after the end tag at which the next part starts, counted
+// from the start of its own text, head and all; the last of the `count` parts that run reads
+// to the end. Nowhere for all when the file is no UTF-8 (a decoder may tell a fault at another
+// offset in other pieces) or the head is not as counted.
+void SettleStops(std::string_view bytes, qint64 parentStart, std::size_t head,
+                 std::atomic<qint64>& firstStop, std::deque<LaterPart>& parts, std::size_t count) {
+    std::vector<qint64> stops;
+    bool valid = Utf16UnitsOf(bytes.substr(0, head)) == parentStart;
+    std::size_t from = head;
+    for (std::size_t i = 0; valid && i <= count; ++i) {
+        const std::size_t to = i < count ? parts[i].cut : bytes.size();
+        const std::optional<qint64> units = Utf16UnitsOf(bytes.substr(from, to - from));
+        valid = units.has_value();
+        if (valid) stops.push_back(parentStart + *units);
+        from = to;
+    }
+    Publish(firstStop, valid && count > 0 ? stops[0] : kNowhere);
+    for (std::size_t i = 0; i < count; ++i)
+        Publish(parts[i].stopAt, valid && i + 1 < count ? stops[i + 1] : kNowhere);
+}
+
+}  // namespace
+
+// The first reader reads from the start; each later one reads the file's head up to the
+// element that holds the records, then the rest from a record's end tag on (the first at or
+// after its `around`), and keeps its records. The parser's state there is what it was after
+// that head: the same elements open, the same namespaces, nothing pending; and a file of
+// valid UTF-8 decodes alike in any pieces. A reader stops only at the end tag where the next
+// part starts, inside that element, with nothing else open; then the next part's records
+// follow its own. Otherwise it reads on to the end and the records of the parts after it are
+// dropped.
+void ReadXmlRecordsInParts(std::string_view bytes, const XmlRecordSpec& spec,
+                           const std::function<void(XmlRecord&)>& take,
+                           const std::vector<std::size_t>& arounds, bool settled) {
     if (spec.path.empty()) return;
     RecordReader first(bytes, spec);
-    std::atomic<qint64> stopAt = kNotYet;
-    std::vector<XmlRecord> restRecords;
-    std::optional<std::jthread> second;
+    std::atomic<qint64> firstStop = kNotYet;
+    std::deque<LaterPart> parts;
+    constexpr std::size_t kNotCounted = std::size_t(-1);
+    std::atomic<std::size_t> running = kNotCounted;
     const auto atParent = [&](qint64 parentStart) {
         const std::optional<std::size_t> head = ByteOffsetOfUnits(bytes, parentStart);
         if (!head) return;
-        const std::optional<std::size_t> cut =
-            EndTagAfter(bytes, std::max(*head, std::min(around, bytes.size())), spec);
-        if (!cut) return;
-        const auto readRest = [&, parentStart, head = *head, cut = *cut] {
-            const std::optional<qint64> middle = Utf16UnitsOf(bytes.substr(head, cut - head));
-            const bool valid = middle && Utf16UnitsOf(bytes.substr(0, head)) == parentStart &&
-                               Utf16UnitsOf(bytes.substr(cut));
-            stopAt.store(valid ? parentStart + *middle : kNowhere, std::memory_order_release);
-            stopAt.notify_all();
-            if (!valid) return;
-            std::string rest;
-            rest.reserve(head + (bytes.size() - cut));
-            rest.append(bytes.substr(0, head)).append(bytes.substr(cut));
-            RecordReader reader(rest, spec);
-            reader.SkipRecordsBefore(parentStart + 1);
-            reader.Run([&](XmlRecord& record) { restRecords.push_back(std::move(record)); });
-        };
-        try {
-            second.emplace(readRest);
-        } catch (const std::system_error&) {
-            return;  // no thread to be had: the first reader reads it all
+        for (const std::size_t around : arounds) {
+            const std::size_t from = std::max(
+                {*head, std::min(around, bytes.size()), parts.empty() ? 0 : parts.back().cut});
+            const std::optional<std::size_t> cut = EndTagAfter(bytes, from, spec);
+            if (!cut) break;
+            if (parts.empty() || *cut > parts.back().cut) parts.emplace_back().cut = *cut;
         }
-        if (settled) stopAt.wait(kNotYet, std::memory_order_acquire);
+        if (parts.empty()) return;
+        // The threads that start read; they wait to be told how many did.
+        const auto readPart = [&, parentStart, head = *head](std::size_t index) {
+            running.wait(kNotCounted, std::memory_order_acquire);
+            LaterPart& part = parts[index];
+            if (index == 0) SettleStops(bytes, parentStart, head, firstStop, parts, running.load());
+            if (settled) part.stopAt.wait(kNotYet, std::memory_order_acquire);
+            // Known not to split: nothing of this part would count.
+            if (firstStop.load(std::memory_order_acquire) == kNowhere) return;
+            RecordReader reader(bytes.substr(0, head), bytes.substr(part.cut), spec);
+            reader.SkipRecordsBefore(parentStart + 1);
+            reader.SplitWith([](qint64) {}, part.stopAt);
+            part.stopped = reader.Run([&](XmlRecord& record) { part.records.Add(record); });
+        };
+        std::size_t started = 0;
+        try {
+            for (; started < parts.size(); ++started)
+                parts[started].thread.emplace(readPart, started);
+        } catch (const std::system_error&) {
+            // No more threads to be had: the last part that runs reads on to the end.
+        }
+        running.store(started, std::memory_order_release);
+        running.notify_all();
+        if (started == 0) Publish(firstStop, kNowhere);
+        if (settled) firstStop.wait(kNotYet, std::memory_order_acquire);
     };
-    if (spec.path.size() >= 2 && !StartsWithByteOrderMark(bytes)) first.SplitWith(atParent, stopAt);
-    const bool split = first.Run(take);
-    if (second) second->join();
-    if (split)
-        for (XmlRecord& record : restRecords) take(record);
+    if (spec.path.size() >= 2 && !StartsWithByteOrderMark(bytes))
+        first.SplitWith(atParent, firstStop);
+    bool follows = first.Run(take);
+    for (LaterPart& part : parts) {
+        if (part.thread) part.thread->join();
+        if (!follows) continue;
+        part.records.HandOn(take);
+        follows = part.stopped;
+    }
 }
 
 std::string XmlRootName(std::string_view bytes) {

@@ -29,10 +29,16 @@ using XmlRecord = std::vector<std::optional<std::string>>;
 void ReadXmlRecords(std::string_view bytes, const XmlRecordSpec& spec,
                     const std::function<void(XmlRecord&)>& take);
 
-// The same records, read in two parts at once: the second from the end of a record at or
-// after the byte offset `around` on (ReadXmlRecords takes the middle of a large file). The
-// first part goes on alone when the second can't be split off, or has not said in time where
-// it starts: `settled` makes it wait for that, so that a small file splits too.
+// The same records, read in parts at once: each after the first from the end of a record at
+// or after its byte offset in `arounds` on (ReadXmlRecords cuts a large file into equal
+// shares). A reader goes on alone past where the next part starts when that part can't be
+// split off or has not said in time where the reader stops: `settled` makes each wait for
+// that, so that a small file splits too.
+void ReadXmlRecordsInParts(std::string_view bytes, const XmlRecordSpec& spec,
+                           const std::function<void(XmlRecord&)>& take,
+                           const std::vector<std::size_t>& arounds, bool settled);
+
+// In two parts, the second from `around` on.
 void ReadXmlRecordsInTwo(std::string_view bytes, const XmlRecordSpec& spec,
                          const std::function<void(XmlRecord&)>& take, std::size_t around,
                          bool settled);

@@ -45,6 +45,10 @@ DestinationTraits TraitsOfMount(std::string_view type, std::string_view firstFol
     } else if (type == "fuse.kio-fuse" && firstFolder == "mtp") {
         // kio-fuse writes into a local copy and uploads the whole file when it is closed.
         return Tethered(DestinationKind::Phone, false, true);
+    } else if (type == "vfat" || type == "msdos") {
+        DestinationTraits fat;
+        fat.largestFile = kFat32LargestFile;
+        return fat;
     }
     return {};
 }

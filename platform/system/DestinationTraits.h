@@ -1,8 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace trekvoz::platform {
+
+// FAT32 keeps a file's size in 32 bits.
+inline constexpr std::uint64_t kFat32LargestFile = 0xFFFF'FFFFull;
 
 // What is behind the destination folder, as far as it changes how files are written there.
 enum class DestinationKind {
@@ -29,6 +34,8 @@ struct DestinationTraits {
     // A read through the mount may be answered from a copy on the computer (kio-fuse keeps
     // one), not from the device.
     bool readsMayHitLocalCopy = false;
+    // The most bytes one file may hold there, where the file system sets a limit of its own.
+    std::optional<std::uint64_t> largestFile;
 
     bool operator==(const DestinationTraits&) const = default;
 };

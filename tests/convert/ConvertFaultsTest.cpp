@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stop_token>
 
@@ -104,15 +105,91 @@ TEST(ConvertFaultsTest, NothingOnStandardError) {
     EXPECT_EQ(TempDir::read(errors), "");
 }
 
+// Bytes the reader can't make sense of yield no packet to refuse: the headers' length tells
+// what they held.
+TEST(ConvertFaultsTest, AudioTheReaderSkipsIsLostToo) {
+    struct Case {
+        const char* name;
+        int zeroedPercent;
+        bool fails;
+    };
+    const Case cases[] = {{"2 % zeroed", 2, false}, {"8 % zeroed", 8, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), Spec("flac", "flac", 10)));
+        std::string bytes = TempDir::read(dir.at("a.flac"));
+        const auto zeroed = static_cast<std::ptrdiff_t>(bytes.size() * c.zeroedPercent / 100);
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 4 / 10), zeroed,
+                    '\0');
+        dir.write("a.flac", bytes);
+        const auto song = ConvertToMp3(dir.at("a.flac"), {192, dir.at("cache")});
+        if (c.fails) {
+            ASSERT_FALSE(song.ok());
+            EXPECT_EQ(song.error().cause, ConvertCause::Damaged);
+            continue;
+        }
+        ASSERT_TRUE(song.ok()) << CauseText(song.error());
+        EXPECT_FALSE(song->cutShort);
+        EXPECT_GE(song->refusedPackets, 1);
+        EXPECT_NEAR(song->lostSeconds, 0.2, 0.1) << "more than the one packet refused";
+        EXPECT_NEAR(song->seconds() + song->lostSeconds, 10, 0.01);
+    }
+}
+
+// A cut file is converted up to where it ends; the frame cut in two there is no damage.
 TEST(ConvertFaultsTest, ATruncatedSongIsConvertedUpToWhereItEnds) {
+    struct Case {
+        const char* name;
+        SongSpec spec;
+        const char* file;
+        double kept;    // of the file's bytes
+        bool cutShort;  // said to end early: more than a frame is gone
+    };
+    const Case cases[] = {
+        {"FLAC of 4 s, half", Spec("flac", "flac", 4), "a.flac", 0.5, true},
+        {"FLAC of 1 s, half", Spec("flac", "flac", 1), "a.flac", 0.5, true},
+        {"FLAC of 1 s, cut in its last frame", Spec("flac", "flac", 1), "a.flac", 0.99, false},
+        {"Vorbis in Matroska, half", Spec("matroska", "libvorbis", 4), "a.mka", 0.5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_TRUE(testing::WriteSong(dir.at(c.file), c.spec));
+        const std::string whole = TempDir::read(dir.at(c.file));
+        dir.write(
+            c.file,
+            whole.substr(0, static_cast<std::size_t>(static_cast<double>(whole.size()) * c.kept)));
+        const auto song = ConvertToMp3(dir.at(c.file), {192, dir.at("cache")});
+        ASSERT_TRUE(song.ok()) << CauseText(song.error());
+        EXPECT_EQ(song->cutShort, c.cutShort);
+        EXPECT_NEAR(song->headerSeconds, c.spec.seconds, 0.01);
+        const double kept = c.spec.seconds * c.kept;
+        EXPECT_NEAR(song->seconds(), kept, 0.2 * kept) << "how long it came out";
+        EXPECT_EQ(song->refusedPackets, 0);
+        EXPECT_EQ(song->lostSeconds, 0);
+    }
+    // Whole, it is no cut one.
     TempDir dir;
-    ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), Spec("flac", "flac", 4)));
-    const std::string whole = TempDir::read(dir.at("a.flac"));
-    dir.write("a.flac", whole.substr(0, whole.size() / 2));
-    const auto song = ConvertToMp3(dir.at("a.flac"), {192, dir.at("cache")});
-    ASSERT_TRUE(song.ok()) << CauseText(song.error());
-    EXPECT_NEAR(song->headerSeconds, 4, 0.001);
-    EXPECT_NEAR(song->seconds(), 2, 0.2) << "how long it came out";
+    ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), Spec("flac", "flac", 1)));
+    const auto whole = ConvertToMp3(dir.at("a.flac"), {192, dir.at("cache")});
+    ASSERT_TRUE(whole.ok());
+    EXPECT_FALSE(whole->cutShort);
+}
+
+// An Ogg file cut inside its first page of sound ends before FFmpeg has read its headers: a
+// damaged file, not one of a format unknown.
+TEST(ConvertFaultsTest, ASongCutBeforeItsFirstSoundIsDamaged) {
+    TempDir dir;
+    ASSERT_TRUE(testing::WriteSong(dir.at("a.ogg"), Spec("ogg", "libvorbis", 1)));
+    const std::string whole = TempDir::read(dir.at("a.ogg"));
+    // The identification header's page, the comment and setup headers' page, then sound.
+    const std::size_t sound = whole.find("OggS", whole.find("OggS", 4) + 4);
+    ASSERT_NE(sound, std::string::npos);
+    dir.write("a.ogg", whole.substr(0, sound + 100));
+    const auto song = ConvertToMp3(dir.at("a.ogg"), {192, dir.at("cache")});
+    ASSERT_FALSE(song.ok());
+    EXPECT_EQ(CauseText(song.error()), "не удаётся прочитать звук: файл повреждён");
 }
 
 TEST(ConvertFaultsTest, ACoverOfTenMegabytesAndTagsOfAMegabyteAreLeftBehind) {

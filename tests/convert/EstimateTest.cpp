@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 
 #include "convert/AudioProbe.h"
 #include "convert/ConvertToMp3.h"
@@ -151,6 +152,22 @@ TEST(EstimateTest, FramesAtTheEdges) {
                     static_cast<double>(Mp3AudioBytes(samples, 44100, 192)), 2)
             << "where the padding slots fall";
     }
+}
+
+// A header may claim any length: the estimate stays a size, too large for any card.
+TEST(EstimateTest, AnyLengthAHeaderClaims) {
+    AudioFacts facts;
+    facts.sampleRate = 44100;
+    facts.channels = 2;
+    for (const double seconds : {1e7, 6.9e10, 1e300, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(seconds);
+        facts.seconds = seconds;
+        EXPECT_GT(EstimateMp3Bytes(facts, 320), std::int64_t{1} << 32);
+    }
+    AudioFacts none = facts;
+    none.seconds = 0;
+    facts.seconds = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(EstimateMp3Bytes(facts, 320), EstimateMp3Bytes(none, 320));
 }
 
 TEST(EstimateTest, TheFramesOfACbrFile) {

@@ -176,6 +176,8 @@ std::int64_t DecodedSamples(const std::string& path) {
     ff::Codec decoder(avcodec_alloc_context3(codec));
     avcodec_parameters_to_context(decoder.get(), raw->streams[index]->codecpar);
     decoder->pkt_timebase = raw->streams[index]->time_base;
+    // As the program's own decoders: no threads of FFmpeg's under ThreadSanitizer.
+    decoder->thread_count = 1;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return -1;
     ff::Packet packet(av_packet_alloc());
     ff::Frame frame(av_frame_alloc());

@@ -117,6 +117,79 @@ TEST(ConvertingRunTest, ConvertsWhatThePlayerCantPlayAndCopiesTheMp3s) {
     EXPECT_EQ(TempDir::Names(dir.at("cache/trekvoz")), std::vector<std::string>{});
 }
 
+// Makes a FLAC's header claim `samples`, whatever it holds: STREAMINFO, the first block after
+// "fLaC" and its 4-byte header, keeps the count in the low 36 bits of its bytes 10 to 17.
+void ClaimSamples(TempDir& dir, const std::string& name, std::uint64_t samples) {
+    std::string bytes = TempDir::read(dir.at(name));
+    ASSERT_EQ(bytes.substr(0, 4), "fLaC");
+    std::uint64_t field = 0;
+    for (std::size_t i = 18; i < 26; ++i) field = field << 8 | static_cast<std::uint8_t>(bytes[i]);
+    field = (field & ~((std::uint64_t{1} << 36) - 1)) | samples;
+    for (std::size_t i = 25; i >= 18; --i, field >>= 8) bytes[i] = static_cast<char>(field & 0xFF);
+    dir.write(name, bytes);
+}
+
+// FAT32 holds no file of 4 GiB or more: a song whose estimate passes that fails before it is
+// converted, and the run goes on. This kernel mounts no vfat, so the card is a folder with
+// the traits of a vfat mount; the file really converted would fail otherwise (a header of
+// 40 h over 1 s of sound), and on a card with no limit it is converted.
+TEST(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
+    TempDir dir;
+    const testing::ScopedEnvironment cache({{"XDG_CACHE_HOME", dir.at("cache")}});
+    ProgramState state;
+    state.Tracks.emplace();
+    state.PlaylistFile = dir.at("music/list.m3u");
+    dir.mkdir("music");
+    for (const char* name : {"short.flac", "long.flac"}) {
+        ASSERT_TRUE(testing::WriteSong(dir.at(std::string("music/") + name), Spec("flac", "flac")));
+        AddTrackFile(state.tracks(), dir.at(std::string("music/") + name), testing::kPointNumbers);
+    }
+    ClaimSamples(dir, "music/long.flac", std::uint64_t{40} * 3600 * 44100);
+    const auto look = [](const std::string& source) {
+        return std::optional(convert::ProbeSong(source));
+    };
+    struct Case {
+        const char* name;
+        const char* mountType;
+        bool tooLarge;
+    };
+    for (const Case& c : {Case{"FAT32", "vfat", true}, Case{"exFAT", "exfat", false}}) {
+        SCOPED_TRACE(c.name);
+        state.DestFolder = dir.mkdir(std::string("card-") + c.name);
+        PlanOptions options = PlanOptionsFor(state, CopyOptions(), state.DestFolder + "/");
+        options.conversion = Conversion{320, look};
+        options.destination = platform::TraitsOfMount(c.mountType, "");
+        const CopyPlan plan = MakeCopyPlan(state.tracks(), options);
+        ASSERT_EQ(plan.items.size(), 2u);
+        EXPECT_GT(plan.items[1].estimate, platform::kFat32LargestFile);
+        EXPECT_EQ(plan.items[1].tooLarge, c.tooLarge);
+        EXPECT_EQ(ToCopy(plan).bytes,
+                  plan.items[0].estimate + (c.tooLarge ? 0 : plan.items[1].estimate))
+            << "what will not be written counts no bytes";
+
+        Waiter waiter;
+        const CardRecord noRecord;
+        CopyWorker worker(plan, platform::CardWriter(), noRecord, "list.m3u", waiter);
+        waiter.Wait(worker);
+        EXPECT_TRUE(waiter.outcome->Completed());
+        if (c.tooLarge) {
+            ASSERT_EQ(waiter.failures.size(), 1u);
+            EXPECT_EQ(waiter.failures[0].first, 1u);
+            EXPECT_EQ(CauseText(waiter.failures[0].second), "файл слишком велик для карты");
+            EXPECT_EQ(TempDir::Names(state.DestFolder),
+                      (std::vector<std::string>{".trekvoz.json", "short.mp3"}));
+        } else {
+            EXPECT_TRUE(waiter.failures.empty());
+            // Its header claims 40 h: converted up to where it ends, and said so.
+            ASSERT_EQ(waiter.outcome->damaged.size(), 1u);
+            EXPECT_EQ(waiter.outcome->damaged[0].first, 1u);
+            EXPECT_TRUE(waiter.outcome->damaged[0].second.cutShort);
+            EXPECT_EQ(TempDir::Names(state.DestFolder),
+                      (std::vector<std::string>{".trekvoz.json", "long.mp3", "short.mp3"}));
+        }
+    }
+}
+
 // A cache folder that takes no conversion is the one stop of the run, with its cause.
 TEST(ConvertingRunTest, AReadOnlyCacheFolderEndsTheRun) {
     TempDir dir;

@@ -192,6 +192,30 @@ TEST(CopyPlanTest, TheEnableRuleWantsAFolderAndPlansIntoTheSubfolder) {
     EXPECT_FALSE(CopyAllowed(std::nullopt, 1e9));
 }
 
+// On FAT32 a file holds at most 4 GiB less a byte: a song beyond is planned to fail, with no
+// bytes counted; exFAT takes it. The songs are sparse files: no 4 GiB is written.
+TEST(CopyPlanTest, OnFat32ASongOf4GiBIsTooLarge) {
+    PlanFixture f;
+    for (const auto& [name, bytes] : {std::pair("edge.mp3", platform::kFat32LargestFile),
+                                      std::pair("over.mp3", platform::kFat32LargestFile + 1)}) {
+        const std::string path = f.dir.write("music/" + std::string(name), "");
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(bytes)), 0);
+        AddTrackFile(f.state.tracks(), path, kPointNumbers);
+    }
+    PlanOptions options = PlanOptionsFor(f.state, CopyOptions(), f.card + "/");
+    options.destination = platform::TraitsOfMount("vfat", "");
+    const CopyPlan fat = MakeCopyPlan(f.state.tracks(), options);
+    ASSERT_EQ(fat.items.size(), 2u);
+    EXPECT_FALSE(fat.items[0].tooLarge);
+    EXPECT_TRUE(fat.items[1].tooLarge);
+    EXPECT_EQ(ToCopy(fat).files, 2u);
+    EXPECT_EQ(ToCopy(fat).bytes, platform::kFat32LargestFile);
+    options.destination = platform::TraitsOfMount("exfat", "");
+    const CopyPlan exfat = MakeCopyPlan(f.state.tracks(), options);
+    EXPECT_FALSE(exfat.items[1].tooLarge);
+    EXPECT_EQ(ToCopy(exfat).bytes, 2 * platform::kFat32LargestFile + 1);
+}
+
 // With conversion on, a song not looked at yet has no size on the card: no copy may begin,
 // however much room there is; once looked at, its estimate counts as a copy's size does.
 TEST(CopyPlanTest, TheEnableRuleWaitsForEveryLook) {

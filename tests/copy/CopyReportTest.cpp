@@ -189,6 +189,61 @@ TEST(CopyReportTest, SaysWhatWasDoneAndWhatWasNot) {
     }
 }
 
+// A song converted in spite of damage gets a line of what it lost; one that failed on the card
+// gets only its failure's.
+TEST(CopyReportTest, NamesWhatEachDamagedSongLost) {
+    CopyPlan plan;
+    RunOutcome outcome;
+    for (const char* source : {"/m/a.flac", "/m/b.flac", "/m/c.wma", "/m/d.flac", "/m/e.flac"}) {
+        PlanItem item;
+        item.source = source;
+        item.convertAt = 192;
+        plan.items.push_back(item);
+        outcome.items.push_back(ItemOutcome::Copied);
+    }
+    outcome.items[3] = ItemOutcome::Failed;
+    outcome.failures = {{3, Error(CopyCause::TargetReadOnly, CopySide::Target)}};
+    outcome.damaged = {
+        {0,
+         {.lostSeconds = 0.0232,
+          .refusedPackets = 1,
+          .cutShort = false,
+          .seconds = 3,
+          .headerSeconds = 3}},
+        {1,
+         {.lostSeconds = 0,
+          .refusedPackets = 0,
+          .cutShort = true,
+          .seconds = 2.3,
+          .headerSeconds = 4}},
+        {2,
+         {.lostSeconds = 75.4,
+          .refusedPackets = 1200,
+          .cutShort = true,
+          .seconds = 100,
+          .headerSeconds = 250}},
+        {3,
+         {.lostSeconds = 0.5,
+          .refusedPackets = 3,
+          .cutShort = false,
+          .seconds = 3,
+          .headerSeconds = 3.5}},
+    };
+    outcome.copiedBytes = outcome.writtenBytes = 4 * kMB;
+    outcome.seconds = 2;
+    EXPECT_EQ(RunReport(plan, outcome, kRussian),
+              "Скопировано файлов: 4 (4,0 МБайт за 2,0 с, 2,0 МБайт/с)\n"
+              "Преобразовано повреждённых файлов: 3\n"
+              "/m/a.flac: потеряно 23 мс звука, испорченных пакетов: 1\n"
+              "/m/b.flac: файл обрывается на 2,3 с из 4,0 с\n"
+              "/m/c.wma: файл обрывается на 1 мин 40 с из 4 мин 10 с, потеряно 1 мин 15 с звука, "
+              "испорченных пакетов: 1\u00a0200\n"
+              "Не удалось скопировать файлов: 1\n"
+              "/m/d.flac: файл на карте только для чтения\n"
+              "Файлы после записи не проверялись.\n"
+              "Все файлы записаны на карту — её можно извлечь.");
+}
+
 // What the check of the files on the card adds, just before the eject line or in its place.
 TEST(CopyReportTest, SaysWhatTheCheckOnTheCardFound) {
     const CopyError wrong = Error(CopyCause::ReadBackWrong, CopySide::Target);

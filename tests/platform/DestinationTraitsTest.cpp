@@ -13,6 +13,13 @@ DestinationTraits Card() {
     return {};
 }
 
+// A card of FAT32, whose files hold at most 4 GiB less a byte; exFAT has no such limit.
+DestinationTraits FatCard() {
+    DestinationTraits traits;
+    traits.largestFile = 0xFFFF'FFFFull;
+    return traits;
+}
+
 DestinationTraits Gvfs(DestinationKind kind) {
     DestinationTraits traits;
     traits.kind = kind;
@@ -74,14 +81,14 @@ TEST(DestinationTraitsTest, ByMountTypeAndTheFirstFolderBelowIt) {
         {.name = "a share in kio-fuse",
          .folder = "/run/user/1000/kio-fuse-AbC123/smb/nas/music",
          .expected = Card()},
-        {.name = "a vfat card", .folder = "/media/user/CARD/Music", .expected = Card()},
+        {.name = "a vfat card", .folder = "/media/user/CARD/Music", .expected = FatCard()},
         {.name = "an exFAT card", .folder = "/media/user/EXF", .expected = Card()},
         {.name = "a card through fuseblk",
          .folder = "/media/user/FUSECARD/a/b",
          .expected = Card()},
         {.name = "a card named with a blank and Cyrillic",
          .folder = "/media/user/Моя карта/Музыка",
-         .expected = Card()},
+         .expected = FatCard()},
         {.name = "a tmpfs mounted inside a card",
          .folder = "/media/user/CARD/inner/x",
          .expected = Card()},
@@ -100,7 +107,9 @@ TEST(DestinationTraitsTest, MountTypesAlone) {
     EXPECT_EQ(TraitsOfMount("fuse.gvfsd-fuse", "mtp:host=a"), Gvfs(DestinationKind::Phone));
     EXPECT_EQ(TraitsOfMount("fuse.kio-fuse", "mtp"), KioFusePhone());
     EXPECT_EQ(TraitsOfMount("fuse.kio-fuse", "mtp:host=a"), Card());
-    EXPECT_EQ(TraitsOfMount("vfat", "mtp:host=a"), Card());
+    EXPECT_EQ(TraitsOfMount("vfat", "mtp:host=a"), FatCard());
+    EXPECT_EQ(TraitsOfMount("msdos", ""), FatCard());
+    EXPECT_EQ(TraitsOfMount("exfat", ""), Card());
     EXPECT_EQ(TraitsOfMount("", ""), Card());
 }
 

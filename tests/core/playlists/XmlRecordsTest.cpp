@@ -1,5 +1,5 @@
-// A large XML playlist is read in two parts at once; wherever the second part starts, the
-// records are those a single reader reads.
+// A large XML playlist is read in parts at once; wherever the parts start, the records are
+// those a single reader reads.
 #include "core/playlists/XmlRecords.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,16 @@ std::vector<XmlRecord> InTwo(std::string_view bytes, const XmlRecordSpec& spec,
     return records;
 }
 
-TEST(XmlRecordsTest, TwoPartsReadWhatOneReaderReads) {
+std::vector<XmlRecord> InParts(std::string_view bytes, const XmlRecordSpec& spec,
+                               const std::vector<std::size_t>& arounds) {
+    std::vector<XmlRecord> records;
+    ReadXmlRecordsInParts(
+        bytes, spec, [&](XmlRecord& record) { records.push_back(record); }, arounds,
+        /*settled=*/true);
+    return records;
+}
+
+TEST(XmlRecordsTest, PartsReadWhatOneReaderReads) {
     const XmlRecordSpec xspf{{"playlist", "trackList", "track"}, {"location", "title"}};
     const XmlRecordSpec asx{{"asx", "entry"}, {"ref@href", "title"}, /*ignoreCase=*/true};
     struct Case {
@@ -82,10 +91,15 @@ TEST(XmlRecordsTest, TwoPartsReadWhatOneReaderReads) {
         const std::vector<XmlRecord> expected = InOne(c.bytes, *c.spec);
         for (std::size_t around = 0; around <= c.bytes.size(); ++around)
             ASSERT_EQ(InTwo(c.bytes, *c.spec, around), expected) << "from byte " << around;
+        // Three parts, and the same cut twice.
+        for (std::size_t a = 0; a <= c.bytes.size(); a += 11)
+            for (std::size_t b = a; b <= c.bytes.size(); b += 13)
+                ASSERT_EQ(InParts(c.bytes, *c.spec, {a, b}), expected)
+                    << "from bytes " << a << " and " << b;
     }
 }
 
-TEST(XmlRecordsTest, ALargePlaylistReadsInTwoParts) {
+TEST(XmlRecordsTest, ALargePlaylistReadsInParts) {
     const XmlRecordSpec spec{{"playlist", "trackList", "track"}, {"location"}};
     std::string bytes = "<playlist><trackList>";
     std::vector<XmlRecord> expected;
@@ -96,6 +110,8 @@ TEST(XmlRecordsTest, ALargePlaylistReadsInTwoParts) {
     }
     bytes.append("</trackList></playlist>");
     EXPECT_EQ(InOne(bytes, spec), expected);
+    EXPECT_EQ(InParts(bytes, spec, {bytes.size() / 5, bytes.size() / 3, bytes.size() / 2}),
+              expected);
 }
 
 }  // namespace
