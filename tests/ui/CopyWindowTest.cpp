@@ -166,13 +166,7 @@ TEST_F(CopyWindowTest, ASongKeptForItsChangedBytesLeavesARunThatStopsAtTheFullCa
     temp.write("music/keep.mp3", std::string(100000, 'k'));
     const std::string fresh = temp.write("music/new.mp3", std::string(600000, 'n'));
     const std::string list = temp.write("music/sync.m3u", "old.mp3\r\nchg.mp3\r\nkeep.mp3\r\n");
-    const auto openAndChoose = [&] {
-        dialogs.AnswerOpenFile(list);
-        Click("Button1");
-        dialogs.AnswerSelectDirectory(card);
-        Click("Button5");
-    };
-    openAndChoose();
+    OpenAndChoose(list);
     PressCopy();
     ASSERT_TRUE(std::filesystem::exists(card + "/sync_keep.mp3")) << Report();
 
@@ -184,7 +178,7 @@ TEST_F(CopyWindowTest, ASongKeptForItsChangedBytesLeavesARunThatStopsAtTheFullCa
     ASSERT_EQ(utimensat(AT_FDCWD, changed.c_str(), times, 0), 0);
 
     temp.write("music/sync.m3u", "keep.mp3\r\nnew.mp3\r\n");
-    openAndChoose();
+    OpenAndChoose(list);
     Toggle("DeleteRemovedBox");
     ASSERT_TRUE(Button("Button6").isEnabled()) << "the two songs to delete make room";
     dialogs.AnswerQuestion(true);
@@ -240,7 +234,7 @@ TEST_F(CopyWindowTest, WithTheCheckOffASongGoesOnlyWhileItsBytesAreUnchanged) {
 
     // Its bytes made it the user's: the next sync neither asks about it nor touches it.
     EXPECT_EQ(ReadCardRecord(card + "/").Find("sync_b.mp3"), nullptr);
-    openAndChoose();
+    OpenAndChoose(list);
     ASSERT_TRUE(CheckBox("DeleteRemovedBox").isChecked());
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
