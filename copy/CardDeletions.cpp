@@ -20,18 +20,26 @@ std::string Folded(const std::string& name) {
     return platform::FoldCase(name).value_or(name);
 }
 
-// Still on the card as the record has it: a file of the record's size.
-bool StillThere(const std::string& folder, const RecordedSong& song) {
+// How a recorded song is on the card now.
+enum class Now { Gone, Changed, Unknown, AsRecorded };
+
+// Its size first, then (when the record has its hash) its bytes.
+Now LookAt(const std::string& folder, const RecordedSong& song, bool readBytes) {
     struct stat info {};
     const std::string path = folder + song.name;
-    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           static_cast<std::uint64_t>(info.st_size) == song.size;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Now::Gone;
+    if (static_cast<std::uint64_t>(info.st_size) != song.size) return Now::Changed;
+    if (!readBytes) return Now::AsRecorded;
+    // Without a recorded hash nothing tells that they are the bytes the program wrote.
+    if (!song.hash) return Now::Unknown;
+    const std::optional<std::uint64_t> hash = platform::HashOfFile(path);
+    if (!hash) return Now::Unknown;  // unreadable, which says nothing of its bytes
+    return *hash == *song.hash ? Now::AsRecorded : Now::Changed;
 }
 
-// The file's bytes still hash as recorded. Without a recorded hash nothing tells that they
-// are the bytes the program wrote.
-bool SameBytes(const std::string& path, const std::optional<std::uint64_t>& hash) {
-    return hash && platform::HashOfFile(path) == hash;
+// Still on the card as the record has it: a file of the record's size.
+bool StillThere(const std::string& folder, const RecordedSong& song) {
+    return LookAt(folder, song, false) == Now::AsRecorded;
 }
 
 }  // namespace
@@ -43,10 +51,17 @@ std::uint64_t Deletions::FreedBytes(std::uint64_t allocationUnit) const {
     return bytes;
 }
 
-DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedSong>& files) {
+DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedSong>& files,
+                            const std::stop_token& stop) {
     DeletionResult result;
     for (const RecordedSong& file : files) {
-        if (!StillThere(folder, file) || !SameBytes(folder + file.name, file.hash)) continue;
+        if (stop.stop_requested()) {
+            result.stopped = true;
+            break;
+        }
+        const Now now = LookAt(folder, file, true);
+        if (now == Now::Changed) result.changed.push_back(file.name);
+        if (now != Now::AsRecorded) continue;
         if (unlink((folder + file.name).c_str()) != 0) {
             result.failure = platform::TargetError(errno, folder);
             return result;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -45,16 +46,22 @@ struct Deletions {
 Deletions ChooseDeletions(const std::vector<RecordedSong>& recorded, const CopyPlan& plan,
                           TrackList& tracks, const std::string& playlist, bool listFromPlaylist);
 
-// What deleting did: the names deleted, in order, and the failure that ended it, if any.
+// What deleting did: the names deleted, in order, those kept because their bytes are no longer
+// the record's, and the failure that ended it, if any.
 struct DeletionResult {
     std::vector<std::string> deleted;
+    // Changed by hand since the program wrote them: the user's files now, not the program's.
+    std::vector<std::string> changed;
     std::optional<platform::CopyError> failure;
+    bool stopped = false;  // the songs after a stop were left alone
 };
 
 // Deletes `files` from `folder`, each only while it is still on the card with the record's
 // size and hash, its bytes read just before (a file changed since stays, and so does one with no
-// hash on record), then flushes the folder. Stops at the first failure.
-DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedSong>& files);
+// hash on record), then flushes the folder. Stops at the first failure, and on `stop` before
+// the next file: the one being checked is deleted or kept whole.
+DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedSong>& files,
+                            const std::stop_token& stop = {});
 
 inline constexpr std::string_view kNothingDeletedNotFromPlaylist =
     "Ничего не удалено: список не из плейлиста.";

@@ -25,9 +25,10 @@ CopyRun::CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& 
       records_(records) {}
 
 CopyRun::~CopyRun() {
-    // Stops and joins the worker before the plan it reads goes; what it posts after that
+    // Stops and joins the threads before the plan they read goes; what they post after that
     // finds the run gone and does nothing.
     worker_.reset();
+    deleter_ = {};
 }
 
 void CopyRun::Start() {
@@ -42,13 +43,18 @@ void CopyRun::Start() {
         return;
     }
     window_.BeginCopyPhase();
-    CopyProgress& progress = *this;
-    worker_ = std::make_unique<CopyWorker>(
-        plan_, writer_, record_, std::string(platform::NamePart(state_.PlaylistFile)), progress);
+    copyPhase_ = true;
+    if (toDelete_.empty())
+        StartWorker();
+    else
+        StartDeleting();
 }
 
 void CopyRun::Stop() {
+    if (!running_ || !copyPhase_) return;
+    stopAsked_ = true;
     if (worker_) worker_->Stop();
+    deleter_.request_stop();
 }
 
 RunProgress CopyRun::Progress() const {
@@ -90,8 +96,83 @@ bool CopyRun::Prepare() {
     // record keeps the hash, which a later deletion checks the file against.
     writer_.ReadBackEachFile(options.checkOnCard);
     writer_.HashEachFile(true);
+    const PlanTotals totals = ToCopy(plan_);
+    final_.files = totals.files;
+    final_.totalBytes = totals.bytes;
     if (options.deleteRemoved && !KeepInStep()) return false;
+    // Songs to delete go first, in the copy phase; what is written waits for them.
+    return !toDelete_.empty() || WriteBeforeCopying();
+}
 
+bool CopyRun::KeepInStep() {
+    const std::string playlist(platform::NamePart(state_.PlaylistFile));
+    const Deletions chosen = DeletionsOfRun(state_, plan_, record_);
+    if (chosen.nothingDeleted) {
+        deletionReport_ = chosen.nothingDeleted == NothingDeleted::NotFromPlaylist
+                              ? kNothingDeletedNotFromPlaylist
+                              : kNothingDeletedMissingEntries;
+        return true;
+    }
+    // A song another playlist still lists stays, for that one alone.
+    for (const RecordedSong& song : chosen.otherPlaylists) {
+        RecordedFile kept = *record_.Find(song.name);
+        std::erase(kept.playlists, playlist);
+        record_.Put(std::move(kept));
+    }
+    if (chosen.files.empty()) return true;
+    std::vector<std::string> names;
+    for (const RecordedSong& song : chosen.files) names.push_back(song.name);
+    if (dialogs_.confirm(DeletionQuestion(names.size()), DeletionDetail(names),
+                         std::string(kDeleteAnswer), std::string(kKeepAnswer))) {
+        toDelete_ = chosen.files;
+        return true;
+    }
+    // What the run writes must then fit the free space alone.
+    const std::uint64_t toWrite = ToCopy(plan_, platform::AllocationUnit(state_.DestFolder)).bytes;
+    if (CopyAllowed(toWrite, KnownFreeSpaceMB(state_))) return true;
+    window_.ShowReport(std::string(kNoRoomWithoutDeleting));
+    return false;
+}
+
+void CopyRun::StartDeleting() {
+    deleter_ = std::jthread([this, alive = std::weak_ptr(alive_)](const std::stop_token& stop) {
+        DeletionResult deleted = DeleteChosen(plan_.folder, toDelete_, stop);
+        window_.Post([this, alive, deleted = std::move(deleted)] {
+            if (!alive.expired()) Deleted(deleted);
+        });
+    });
+}
+
+void CopyRun::Deleted(const DeletionResult& deleted) {
+    deleter_.join();  // its thread has only to return
+    for (const std::string& name : deleted.deleted) record_.Remove(name);
+    // Bytes other than those the program wrote make the file the user's: it is neither
+    // touched nor asked about again, like one the user put there.
+    for (const std::string& name : deleted.changed) record_.Remove(name);
+    if (!deleted.deleted.empty()) {
+        deletionReport_ = DeletedLines(deleted.deleted);
+        plan_.deletedFromFolder = true;
+    }
+    if (deleted.failure) {
+        EndBeforeCopying("Произошла ошибка при удалении песен с карты: " +
+                         CauseText(*deleted.failure));
+        return;
+    }
+    deletionsStopped_ = deleted.stopped;
+    if (!WriteBeforeCopying()) return;
+    StartWorker();
+    // A stop meanwhile copies nothing, and the run ends as a stopped one does: the playlists
+    // and the record brought in line with what the deletions left.
+    if (stopAsked_) worker_->Stop();
+}
+
+void CopyRun::StartWorker() {
+    CopyProgress& progress = *this;
+    worker_ = std::make_unique<CopyWorker>(
+        plan_, writer_, record_, std::string(platform::NamePart(state_.PlaylistFile)), progress);
+}
+
+bool CopyRun::WriteBeforeCopying() {
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
         if (made.ok()) {
@@ -113,45 +194,6 @@ bool CopyRun::Prepare() {
     return true;
 }
 
-bool CopyRun::KeepInStep() {
-    const std::string playlist(platform::NamePart(state_.PlaylistFile));
-    const Deletions chosen = DeletionsOfRun(state_, plan_, record_);
-    if (chosen.nothingDeleted) {
-        deletionReport_ = chosen.nothingDeleted == NothingDeleted::NotFromPlaylist
-                              ? kNothingDeletedNotFromPlaylist
-                              : kNothingDeletedMissingEntries;
-        return true;
-    }
-    // A song another playlist still lists stays, for that one alone.
-    for (const RecordedSong& song : chosen.otherPlaylists) {
-        RecordedFile kept = *record_.Find(song.name);
-        std::erase(kept.playlists, playlist);
-        record_.Put(std::move(kept));
-    }
-    if (chosen.files.empty()) return true;
-    std::vector<std::string> names;
-    for (const RecordedSong& song : chosen.files) names.push_back(song.name);
-    if (!dialogs_.confirm(DeletionQuestion(names.size()), DeletionDetail(names),
-                          std::string(kDeleteAnswer), std::string(kKeepAnswer))) {
-        // What the run writes must then fit the free space alone.
-        const std::uint64_t toWrite =
-            ToCopy(plan_, platform::AllocationUnit(state_.DestFolder)).bytes;
-        if (CopyAllowed(toWrite, KnownFreeSpaceMB(state_))) return true;
-        window_.ShowReport(std::string(kNoRoomWithoutDeleting));
-        return false;
-    }
-    const DeletionResult deleted = DeleteChosen(plan_.folder, chosen.files);
-    for (const std::string& name : deleted.deleted) record_.Remove(name);
-    if (!deleted.deleted.empty()) {
-        deletionReport_ = DeletedLines(deleted.deleted);
-        plan_.deletedFromFolder = true;
-    }
-    if (deleted.failure)
-        return EndBeforeCopying("Произошла ошибка при удалении песен с карты: " +
-                                CauseText(*deleted.failure));
-    return true;
-}
-
 std::optional<std::string> CopyRun::UnmadeFolderMessage(const platform::CopyError& error) const {
     // The first write into the folder would fail and say so, with a cause that only says the
     // folder is missing: this says it with the cause itself.
@@ -164,6 +206,8 @@ std::optional<std::string> CopyRun::UnmadeFolderMessage(const platform::CopyErro
 
 bool CopyRun::EndBeforeCopying(const std::string& message) {
     dialogs_.messageBox(message);
+    // Once the copy phase has begun (after deletions), it ends here.
+    if (copyPhase_) End(false);
     // What was deleted before the end is gone all the same.
     window_.ShowReport(AfterDeletions(ReportBeforeCopying(plan_, message, numbers_)));
     return false;
@@ -196,7 +240,9 @@ void CopyRun::Finished(RunOutcome outcome) {
     });
 }
 
-void CopyRun::Conclude(const RunOutcome& outcome) {
+void CopyRun::Conclude(RunOutcome outcome) {
+    // Songs left undeleted for the stop leave the run unfinished, even with nothing to copy.
+    if (deletionsStopped_ && !outcome.endingFailure) outcome.stoppedByUser = true;
     final_ = worker_->Progress();
     // An unfinished run got as far as what it copied: not the file it gave up, nor the
     // written ones that had not taken their names.

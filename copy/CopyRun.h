@@ -4,7 +4,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "copy/CardDeletions.h"
 #include "copy/CardRecord.h"
 #include "copy/CopyOptions.h"
 #include "copy/CopyPlan.h"
@@ -44,10 +47,11 @@ class CopyRunWindow {
     virtual void Post(std::function<void()> call) = 0;
 };
 
-// One press of "Копировать". The steps before the copy phase run in Start(); the files are
-// copied by a worker thread while the window's thread goes on with its event loop, and the
-// run ends when the worker has reported its end there. Whether it completes or not,
-// DestFolder ends as it was when the run began.
+// One press of "Копировать". The steps before the copy phase run in Start(); the songs the
+// user agreed to delete are deleted, and then the files copied, by threads of their own while
+// the window's thread goes on with its event loop, and the run ends when the worker has
+// reported its end there. Whether it completes or not, DestFolder ends as it was when the run
+// began.
 class CopyRun final : private CopyProgress {
   public:
     // `numbers`: how the report writes its figures.
@@ -62,22 +66,34 @@ class CopyRun final : private CopyProgress {
     void Start();
     // From Start() until the run has ended.
     bool Running() const { return running_; }
-    // The user's stop; nothing outside the copy phase.
+    // The user's stop; nothing outside the copy phase. During the deletions it ends them
+    // before the next song, and the run then ends as a stopped one.
     void Stop();
     // How far the copy phase has got; after its end, how far it got.
     RunProgress Progress() const;
 
   private:
-    // Up to the copy phase; false when the run ends before it.
+    // Up to the copy phase: the stops before it, the question and, unless songs are to be
+    // deleted first, what is written before the first file; false when the run ends before it.
     bool Prepare();
-    // Keeping the card in step with the playlist: the songs it no longer lists deleted once the
-    // user agrees, before anything is written. False when the run ends here.
+    // Keeping the card in step with the playlist: which songs it no longer lists go, once the
+    // user agrees. False when the run ends here.
     bool KeepInStep();
+    // The songs chosen deleted on a thread of their own, as the copy phase begins: each one's
+    // bytes are read before it goes, which a slow card makes long.
+    void StartDeleting();
+    // Back on the window's thread: what the deletions did kept in the record and the report,
+    // then on to the copying unless they failed.
+    void Deleted(const DeletionResult& deleted);
+    // The sub-folder, the work folder and the playlists; false when the card refused one of
+    // them, which ended the run.
+    bool WriteBeforeCopying();
+    void StartWorker();
     // The sub-folder could not be made: the message of the first write into it, which would
     // fail; nothing when nothing is written there.
     std::optional<std::string> UnmadeFolderMessage(const platform::CopyError& error) const;
     // The card refused what comes before the first file: its message, then the report says so.
-    // False, for Prepare() to return.
+    // False, for WriteBeforeCopying() to return.
     bool EndBeforeCopying(const std::string& message);
     // The report, after the lines of what the deletions did, if anything.
     std::string AfterDeletions(const std::string& report) const;
@@ -88,7 +104,7 @@ class CopyRun final : private CopyProgress {
     void ItemFailed(std::size_t item, const platform::CopyError& error) override;
     void Finished(RunOutcome outcome) override;
 
-    void Conclude(const RunOutcome& outcome);
+    void Conclude(RunOutcome outcome);
 
     ProgramState& state_;
     CopyRunWindow& window_;
@@ -98,6 +114,9 @@ class CopyRun final : private CopyProgress {
     std::string subfolder_;       // the sub-folder this run writes into, if any
     std::string deletionReport_;  // what the deletions leave in the report, before the rest
     bool running_ = false;
+    bool copyPhase_ = false;         // begun
+    bool stopAsked_ = false;         // by the user, during the copy phase
+    bool deletionsStopped_ = false;  // some chosen songs left for the user's stop
     // What the worker posts to the window's thread holds this only weakly, so a call that
     // arrives after the run is gone does nothing.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
@@ -106,7 +125,9 @@ class CopyRun final : private CopyProgress {
     KeptCardRecord* records_;
     CardRecord record_;                         // the card's record when the run began
     std::optional<platform::WorkFolder> work_;  // from before the first write to the end
-    RunProgress final_;                         // once the worker is gone
+    std::vector<RecordedSong> toDelete_;        // as the user agreed
+    RunProgress final_;                         // while no worker runs
+    std::jthread deleter_;                      // it reads the plan and toDelete_
     std::unique_ptr<CopyWorker> worker_;        // last: it reads the plan until it is gone
 };
 

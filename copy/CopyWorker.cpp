@@ -159,9 +159,11 @@ void CopyWorker::Run(const std::stop_token& stop) {
     outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
     if (writer_.mayHaveReadTheCache()) check_.ReadBy(platform::ReadPath::MaybeCached);
     outcome.check = check_.Outcome();
-    // Files are written as they are ready: their failures are told in plan order all the same.
-    std::ranges::stable_sort(outcome.failures, {},
-                             [](const auto& failure) { return failure.first; });
+    // Files are written as they are ready: their failures and damage are told in plan order
+    // all the same.
+    const auto item = [](const auto& itemAndWhat) { return itemAndWhat.first; };
+    std::ranges::stable_sort(outcome.failures, {}, item);
+    std::ranges::stable_sort(outcome.damaged, {}, item);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     outcome.writtenBytes = takenBytes_;

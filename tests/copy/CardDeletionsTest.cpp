@@ -72,8 +72,8 @@ TEST(CardDeletionsTest, OnlyTheOwnFilesThePlaylistNoLongerListsGo) {
     EXPECT_EQ(chosen.FreedBytes(4096), 4096u);
 }
 
-// What was chosen goes, unless it changed since (another size now, or other bytes) or the
-// record has no hash of it.
+// What was chosen goes, unless it changed since (another size now, or other bytes: those are
+// named, for the record to let go of them) or the record has no hash of it.
 TEST(CardDeletionsTest, ADeletionLeavesAFileChangedSinceItWasChosen) {
     DeletionFixture f;
     std::vector<RecordedSong> chosen = {
@@ -85,8 +85,25 @@ TEST(CardDeletionsTest, ADeletionLeavesAFileChangedSinceItWasChosen) {
     chosen[4].hash.reset();             // nothing to tell its bytes by
     const DeletionResult result = DeleteChosen(f.card + "/", chosen);
     EXPECT_EQ(result.deleted, (Lines{"a.mp3", "c.mp3"}));
+    EXPECT_EQ(result.changed, (Lines{"b.mp3", "d.mp3"}));
     EXPECT_FALSE(result.failure);
+    EXPECT_FALSE(result.stopped);
     EXPECT_EQ(TempDir::Names(f.card), (Lines{"b.mp3", "d.mp3", "e.mp3"}));
+}
+
+// A stop leaves every song after it as it is: none is deleted, none counts as changed.
+TEST(CardDeletionsTest, AStopLeavesTheSongsAfterItAlone) {
+    DeletionFixture f;
+    const std::vector<RecordedSong> chosen = {f.OnCard("a.mp3", {"Дорога.m3u"}),
+                                              f.OnCard("b.mp3", {"Дорога.m3u"}, "SONG")};
+    std::stop_source stop;
+    stop.request_stop();
+    const DeletionResult result = DeleteChosen(f.card + "/", chosen, stop.get_token());
+    EXPECT_TRUE(result.stopped);
+    EXPECT_TRUE(result.deleted.empty());
+    EXPECT_TRUE(result.changed.empty());
+    EXPECT_FALSE(result.failure);
+    EXPECT_EQ(TempDir::Names(f.card), (Lines{"a.mp3", "b.mp3"}));
 }
 
 // A music disk that isn't plugged in must not empty the card.

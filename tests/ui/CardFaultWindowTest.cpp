@@ -1,6 +1,7 @@
 // The copy run through the real window onto cards that fail: the tests' fault file system
 // in a process of its own, mounted as the card (or as the music folder).
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@ using Lines = std::vector<std::string>;
 using Kind = ScriptedDialogs::MessageKind;
 
 constexpr std::size_t kSongBytes = 64 * 1024;
+constexpr const char* kCopyNotice = "Пожалуйста, подождите. Идёт копирование файлов.";
 const Lines kSongs = {"one", "two", "three", "four", "five"};
 
 // Дорога.m3u lists five songs of 64 KiB; the card is the fault file system over a folder.
@@ -436,6 +438,106 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileSongsAreDeletedLosesNothingElse) {
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf({"one", "four"}));
     const CardRecord record = ReadCardRecord(cardData + "/");
     EXPECT_EQ(record.size(), 2u);
+}
+
+// Each song's bytes are read from the card just before it goes: on a slow card the window goes
+// on answering meanwhile, in the copy phase, with «Остановить» at hand.
+TEST_F(CardFaultWindowTest, TheWindowKeepsAnsweringWhileSongsAreDeletedFromASlowCard) {
+    if (!Mount()) GTEST_SKIP() << card->error();
+    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    PressCopy();
+    ASSERT_TRUE(dialogs.TakeMessages().empty());
+
+    temp.write("music-data/Дорога.m3u", "one.mp3\r\nfour.mp3\r\n");
+    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    Toggle("DeleteRemovedBox");
+    Faults faults;
+    faults.readRate = 4 * kSongBytes;  // a quarter of a second for each song's bytes
+    card->Set(faults);
+    // Ticks of the window's event loop while the last song to go is still on the card.
+    int answered = 0;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (fs::exists(cardData + "/" + CardName(1)) && Label("Label5") == kCopyNotice &&
+            Button("StopButton").isEnabled())
+            ++answered;
+    });
+    ticks.start(20);
+    dialogs.AnswerQuestion(true);
+    PressCopy();
+    ticks.stop();
+
+    EXPECT_GE(answered, 5);
+    EXPECT_EQ(dialogs.TakeMessages().size(), 1u);  // the question alone
+    EXPECT_EQ(TempDir::Names(cardData),
+              (Lines{".trekvoz.json", "Doroga.mpl", CardName(3), CardName(0)}));
+    const std::string report = Find<QPlainTextEdit>("Report").toPlainText().toStdString();
+    EXPECT_EQ(
+        report.rfind("Удалено с карты: 3\nDoroga_five.mp3\nDoroga_three.mp3\nDoroga_two.mp3\n", 0),
+        0u)
+        << report;
+    EXPECT_EQ(form.State().tracks().Count(), 0);  // a completed run
+}
+
+// «Остановить» during the deletions: the song being checked goes or stays whole, those after it
+// stay, and the run ends as a stopped one, with the playlist and the record in line with the
+// card; the next press asks about what is left.
+TEST_F(CardFaultWindowTest, AStopDuringTheDeletionsLeavesTheSongsAfterItWhole) {
+    if (!Mount()) GTEST_SKIP() << card->error();
+    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    PressCopy();
+    ASSERT_TRUE(dialogs.TakeMessages().empty());
+
+    temp.write("music-data/Дорога.m3u", "one.mp3\r\nfour.mp3\r\n");
+    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+    Toggle("DeleteRemovedBox");
+    Faults faults;
+    faults.readRate = 2 * kSongBytes;  // half a second for each song's bytes
+    card->Set(faults);
+    // Stopped once the first song (Doroga_five.mp3) has gone.
+    bool stopped = false;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        if (stopped || fs::exists(cardData + "/" + CardName(4))) return;
+        stopped = true;
+        Click("StopButton");
+    });
+    ticks.start(10);
+    dialogs.AnswerQuestion(true);
+    PressCopy();
+    ticks.stop();
+
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(dialogs.TakeMessages().size(), 1u);  // the question alone
+    ASSERT_TRUE(fs::exists(cardData + "/" + CardName(1))) << "the last one is left for the stop";
+    Lines left;  // the songs that were to go and are still on the card, each whole
+    for (const std::size_t song : {2, 1}) {
+        if (!fs::exists(cardData + "/" + CardName(song))) continue;
+        left.push_back(CardName(song));
+        EXPECT_TRUE(TempDir::read(cardData + "/" + CardName(song)) == TempDir::read(sources[song]));
+    }
+    const std::string report = Find<QPlainTextEdit>("Report").toPlainText().toStdString();
+    EXPECT_EQ(report.rfind(
+                  "Удалено с карты: " + std::to_string(3 - left.size()) + "\nDoroga_five.mp3\n", 0),
+              0u)
+        << report;
+    EXPECT_NE(report.find("\nОстановлено\n"), std::string::npos) << report;
+    EXPECT_EQ(form.State().tracks().Count(), 2);  // unfinished: the list kept
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf({"one", "four"}));
+    EXPECT_FALSE(fs::exists(cardData + "/.trekvoz-work"));
+    const CardRecord record = ReadCardRecord(cardData + "/");
+    EXPECT_EQ(record.Find(CardName(4)), nullptr);
+    EXPECT_NE(record.Find(CardName(1)), nullptr);
+
+    card->Set(Faults{});
+    dialogs.AnswerQuestion(true);
+    PressCopy();
+    const std::vector<ScriptedDialogs::Message> messages = dialogs.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].detail, left.size() == 2 ? left[0] + "\n" + left[1] : left[0]);
+    EXPECT_EQ(TempDir::Names(cardData),
+              (Lines{".trekvoz.json", "Doroga.mpl", CardName(3), CardName(0)}));
 }
 
 TEST_F(CardFaultWindowTest, ABadBlockInASourceFailsThatFileAloneAndTheRunGoesOn) {

@@ -112,11 +112,16 @@ TEST_F(ConvertFaultWindowTest, WhatCantBeConvertedWholeIsSaidSo) {
     ListAndConvert({"cut.flac", "spoilt.mka", "aac.mp3", "none.m4a", "locked.mka"}, card);
 
     PressCopy();
-    EXPECT_EQ(dialogs.TakeMessages(),
-              (std::vector<ScriptedDialogs::Message>{
-                  {Kind::Box, Failure("none.m4a", "не удаётся прочитать звук: в файле нет звука")},
-                  {Kind::Box, Failure("locked.mka",
-                                      "не удаётся прочитать звук: звук защищён от копирования")}}));
+    // Each failure is said as its encoder meets it, so in whichever order the encoders end.
+    std::vector<ScriptedDialogs::Message> said = dialogs.TakeMessages();
+    std::ranges::sort(said, {}, &ScriptedDialogs::Message::text);
+    EXPECT_EQ(
+        said,
+        (std::vector<ScriptedDialogs::Message>{
+            {Kind::Box, Failure("locked.mka",
+                                "не удаётся прочитать звук: звук "
+                                "защищён от копирования")},
+            {Kind::Box, Failure("none.m4a", "не удаётся прочитать звук: в файле нет звука")}}));
     EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "Doroga.mpl", "Doroga_aac.mp3",
                                            "Doroga_cut.mp3", "Doroga_spoilt.mp3"}));
     EXPECT_EQ(TempDir::read(card + "/Doroga.mpl"),
@@ -155,12 +160,16 @@ TEST_F(ConvertFaultWindowTest, ACardThatFillsDuringTheConversionsIsTheOneStop) {
     FaultFileSystem faulty(cardData, card);
     if (!faulty.mounted()) GTEST_SKIP() << faulty.error();
     temp.mkdir("music");
-    // About 25 KB, 120 KB and 720 KB at 192 kbit/s: the card fills within the second, while
-    // the third is converted.
-    Write("a.flac", Flac(1));
+    // An MP3 of about 25 KB, ready at once so that it is written first, then FLACs of about
+    // 120 KB and 720 KB at 192 kbit/s: the card fills within the second, while the third is
+    // converted.
+    SongSpec mp3 = Flac(1);
+    mp3.muxer = "mp3";
+    mp3.encoder = "libmp3lame";
+    Write("a.mp3", mp3);
     Write("b.flac", Flac(5));
     Write("c.flac", Flac(30));
-    ListAndConvert({"a.flac", "b.flac", "c.flac"}, card);
+    ListAndConvert({"a.mp3", "b.flac", "c.flac"}, card);
     Faults faults;
     faults.writeErrno = ENOSPC;
     faults.writeAfter = 80'000;

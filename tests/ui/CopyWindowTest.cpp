@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <filesystem>
 
+#include "copy/CardRecord.h"
 #include "platform/system/Windows1251.h"
 #include "tests/support/TmpfsMount.h"
 #include "tests/ui/WindowFixture.h"
@@ -154,6 +155,48 @@ TEST_F(CopyWindowTest, ARunThatFitsOnlyByDeletingWritesNothingWhenTheDeletionIsD
     EXPECT_NE(Report().find("Удалено с карты: 1"), std::string::npos) << Report();
 }
 
+// The free space counted a song to delete that then stayed, changed by hand: the run goes on
+// and meets the full card as any run that doesn't fit, with its one message; the playlist
+// lists what is on the card, and the changed song is left as it is.
+TEST_F(CopyWindowTest, ASongKeptForItsChangedBytesLeavesARunThatStopsAtTheFullCard) {
+    const TmpfsMount mount(card, "1m");
+    if (!mount.mounted()) GTEST_SKIP() << mount.error();
+    temp.write("music/old.mp3", std::string(300000, 'o'));
+    temp.write("music/chg.mp3", std::string(400000, 'c'));
+    temp.write("music/keep.mp3", std::string(100000, 'k'));
+    const std::string fresh = temp.write("music/new.mp3", std::string(600000, 'n'));
+    const std::string list = temp.write("music/sync.m3u", "old.mp3\r\nchg.mp3\r\nkeep.mp3\r\n");
+    OpenAndChoose(list);
+    PressCopy();
+    ASSERT_TRUE(std::filesystem::exists(card + "/sync_keep.mp3")) << Report();
+
+    const std::string changed = card + "/sync_chg.mp3";
+    struct stat before {};
+    ASSERT_EQ(stat(changed.c_str(), &before), 0);
+    temp.write("card/sync_chg.mp3", std::string(400000, 'C'));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, changed.c_str(), times, 0), 0);
+
+    temp.write("music/sync.m3u", "keep.mp3\r\nnew.mp3\r\n");
+    OpenAndChoose(list);
+    Toggle("DeleteRemovedBox");
+    ASSERT_TRUE(Button("Button6").isEnabled()) << "the two songs to delete make room";
+    dialogs.AnswerQuestion(true);
+    PressCopy();
+    const std::vector<ScriptedDialogs::Message> messages = dialogs.TakeMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].detail, "sync_chg.mp3\nsync_old.mp3");
+    EXPECT_EQ(messages[1], (ScriptedDialogs::Message{ScriptedDialogs::MessageKind::Box,
+                                                     "Произошла ошибка при копировании файла " +
+                                                         fresh + ": нет места на карте"}));
+    EXPECT_EQ(Report().rfind("Удалено с карты: 1\nsync_old.mp3\n", 0), 0u) << Report();
+    EXPECT_EQ(TempDir::Names(card), (std::vector<std::string>{".trekvoz.json", "sync.mpl",
+                                                              "sync_chg.mp3", "sync_keep.mp3"}));
+    EXPECT_EQ(TempDir::read(card + "/sync.mpl"), "sync_keep.mp3\r\n");
+    EXPECT_EQ(TempDir::read(changed), std::string(400000, 'C'));
+    EXPECT_EQ(ReadCardRecord(card + "/").Find("sync_chg.mp3"), nullptr);
+}
+
 // Copied without «Проверять файлы на карте после записи», a song still goes only while its
 // bytes are those the program wrote: one changed by hand, with its size and time kept, stays.
 TEST_F(CopyWindowTest, WithTheCheckOffASongGoesOnlyWhileItsBytesAreUnchanged) {
@@ -188,6 +231,19 @@ TEST_F(CopyWindowTest, WithTheCheckOffASongGoesOnlyWhileItsBytesAreUnchanged) {
     EXPECT_EQ(TempDir::Names(card),
               (std::vector<std::string>{".trekvoz.json", "sync.mpl", "sync_a.mp3", "sync_b.mp3"}));
     EXPECT_EQ(TempDir::read(changed), std::string(1000, 'B'));
+
+    // Its bytes made it the user's: the next sync neither asks about it nor touches it.
+    EXPECT_EQ(ReadCardRecord(card + "/").Find("sync_b.mp3"), nullptr);
+    OpenAndChoose(list);
+    ASSERT_TRUE(CheckBox("DeleteRemovedBox").isChecked());
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(Report().find("Удалено"), std::string::npos) << Report();
+    EXPECT_EQ(TempDir::read(changed), std::string(1000, 'B'));
+    struct stat after {};
+    ASSERT_EQ(stat(changed.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 TEST_F(CopyWindowTest, TheM3u8OptionWritesAPlaylistForPlayersBesideTheMpl) {
