@@ -8,6 +8,7 @@
 namespace trekvoz::convert {
 namespace {
 
+using testing::OnePixelPng;
 using testing::SongSpec;
 using testing::TempDir;
 
@@ -97,13 +98,6 @@ TEST(ProbeTest, TellsRateChannelsLengthAndTags) {
 // What can't be looked at says why, in Russian, with FFmpeg's words kept apart.
 TEST(ProbeTest, WhatIsNoSong) {
     TempDir dir;
-    // A picture alone: FFmpeg reads it, but there is no sound in it.
-    const char png[] =
-        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90wS\xde"
-        "\0\0\0\x0cIDATx\x9c"
-        "c\xf8\xcf\xc0\0\0\x03\x01\x01\0\xc9\xfe\x92\xef"
-        "\0\0\0\0IEND\xae"
-        "B`\x82";
     struct Case {
         const char* name;
         std::string path;
@@ -120,7 +114,7 @@ TEST(ProbeTest, WhatIsNoSong) {
          .cause = ConvertCause::UnknownFormat,
          .text = "не удаётся прочитать звук: формат не распознан"},
         {.name = "picture",
-         .path = dir.write("c.m4a", std::string(png, sizeof png - 1)),
+         .path = dir.write("c.m4a", OnePixelPng()),
          .cause = ConvertCause::NoAudio,
          .text = "не удаётся прочитать звук: в файле нет звука"},
         {.name = "gone",

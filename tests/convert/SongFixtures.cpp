@@ -47,4 +47,14 @@ std::int64_t DecodedSamples(const std::string& path) {
     return samples;
 }
 
+std::string OnePixelPng() {
+    const char png[] =
+        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90wS\xde"
+        "\0\0\0\x0cIDATx\x9c"
+        "c\xf8\xcf\xc0\0\0\x03\x01\x01\0\xc9\xfe\x92\xef"
+        "\0\0\0\0IEND\xae"
+        "B`\x82";
+    return {png, sizeof png - 1};
+}
+
 }  // namespace trekvoz::testing

@@ -10,6 +10,9 @@ namespace trekvoz::testing {
 // WriteSongFile, with a test failure added when FFmpeg refuses.
 bool WriteSong(const std::string& path, const SongSpec& spec);
 
+// A picture of one pixel in PNG: a file FFmpeg reads that holds no sound.
+std::string OnePixelPng();
+
 // The samples FFmpeg decodes from a file's audio, delay and padding taken off; -1 on failure.
 std::int64_t DecodedSamples(const std::string& path);
 

@@ -62,6 +62,17 @@ class CardFaultFixture : public WindowFixture {
         return card->mounted();
     }
 
+    // The playlist's songs copied, then the list cut to "one" and "four" with «Удалить с
+    // карты…» ticked: three songs to go.
+    void CopyThenKeepOnlyOneAndFour() {
+        OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+        PressCopy();
+        ASSERT_TRUE(dialogs.TakeMessages().empty());
+        temp.write("music-data/Дорога.m3u", "one.mp3\r\nfour.mp3\r\n");
+        OpenAndChoose(temp.at("music-data/Дорога.m3u"));
+        Toggle("DeleteRemovedBox");
+    }
+
     // The file system kills itself at the fault; its exit may come a moment after the caller
     // has seen the card go.
     bool Pulled() {
@@ -390,13 +401,7 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
 // says what went, every other song is whole in its folder, and the next press deletes the rest.
 TEST_F(CardFaultWindowTest, ACardPulledWhileSongsAreDeletedLosesNothingElse) {
     if (!Mount()) GTEST_SKIP() << card->error();
-    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
-    PressCopy();
-    ASSERT_TRUE(dialogs.TakeMessages().empty());
-
-    temp.write("music-data/Дорога.m3u", "one.mp3\r\nfour.mp3\r\n");
-    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
-    Toggle("DeleteRemovedBox");
+    ASSERT_NO_FATAL_FAILURE(CopyThenKeepOnlyOneAndFour());
     Faults faults;
     faults.pullAfterDeletes = 1;
     card->Set(faults);
@@ -444,13 +449,7 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileSongsAreDeletedLosesNothingElse) {
 // on answering meanwhile, in the copy phase, with «Остановить» at hand.
 TEST_F(CardFaultWindowTest, TheWindowKeepsAnsweringWhileSongsAreDeletedFromASlowCard) {
     if (!Mount()) GTEST_SKIP() << card->error();
-    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
-    PressCopy();
-    ASSERT_TRUE(dialogs.TakeMessages().empty());
-
-    temp.write("music-data/Дорога.m3u", "one.mp3\r\nfour.mp3\r\n");
-    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
-    Toggle("DeleteRemovedBox");
+    ASSERT_NO_FATAL_FAILURE(CopyThenKeepOnlyOneAndFour());
     Faults faults;
     faults.readRate = 4 * kSongBytes;  // a quarter of a second for each song's bytes
     card->Set(faults);
@@ -484,13 +483,7 @@ TEST_F(CardFaultWindowTest, TheWindowKeepsAnsweringWhileSongsAreDeletedFromASlow
 // card; the next press asks about what is left.
 TEST_F(CardFaultWindowTest, AStopDuringTheDeletionsLeavesTheSongsAfterItWhole) {
     if (!Mount()) GTEST_SKIP() << card->error();
-    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
-    PressCopy();
-    ASSERT_TRUE(dialogs.TakeMessages().empty());
-
-    temp.write("music-data/Дорога.m3u", "one.mp3\r\nfour.mp3\r\n");
-    OpenAndChoose(temp.at("music-data/Дорога.m3u"));
-    Toggle("DeleteRemovedBox");
+    ASSERT_NO_FATAL_FAILURE(CopyThenKeepOnlyOneAndFour());
     Faults faults;
     faults.readRate = 2 * kSongBytes;  // half a second for each song's bytes
     card->Set(faults);

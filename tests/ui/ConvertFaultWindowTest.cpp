@@ -101,13 +101,7 @@ TEST_F(ConvertFaultWindowTest, WhatCantBeConvertedWholeIsSaidSo) {
     aac.muxer = "adts";
     aac.encoder = "aac";
     Write("aac.mp3", aac);
-    const char png[] =
-        "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0\x90wS\xde"
-        "\0\0\0\x0cIDATx\x9c"
-        "c\xf8\xcf\xc0\0\0\x03\x01\x01\0\xc9\xfe\x92\xef"
-        "\0\0\0\0IEND\xae"
-        "B`\x82";
-    temp.write("music/none.m4a", std::string(png, sizeof png - 1));
+    temp.write("music/none.m4a", OnePixelPng());
     Write("locked.mka", SpoiltVorbis([](int) { return true; }));
     ListAndConvert({"cut.flac", "spoilt.mka", "aac.mp3", "none.m4a", "locked.mka"}, card);
 

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <filesystem>
+#include <fstream>
 
 #include "copy/CardRecord.h"
 #include "platform/system/Windows1251.h"
@@ -39,6 +40,17 @@ class CopyWindowTest : public WindowFixture {
         Click("Button1");
         dialogs.AnswerSelectDirectory(card);
         Click("Button5");
+    }
+
+    // Other bytes of the same size under the file's name, its times put back: a change the
+    // file's size and time don't show. Returns the file's stat from before.
+    struct stat ChangeByHandKeepingItsTime(const std::string& path, const std::string& bytes) {
+        struct stat before {};
+        EXPECT_EQ(stat(path.c_str(), &before), 0);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        return before;
     }
 
     std::string Report() { return Find<QPlainTextEdit>("Report").toPlainText().toStdString(); }
@@ -171,11 +183,7 @@ TEST_F(CopyWindowTest, ASongKeptForItsChangedBytesLeavesARunThatStopsAtTheFullCa
     ASSERT_TRUE(std::filesystem::exists(card + "/sync_keep.mp3")) << Report();
 
     const std::string changed = card + "/sync_chg.mp3";
-    struct stat before {};
-    ASSERT_EQ(stat(changed.c_str(), &before), 0);
-    temp.write("card/sync_chg.mp3", std::string(400000, 'C'));
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(utimensat(AT_FDCWD, changed.c_str(), times, 0), 0);
+    ChangeByHandKeepingItsTime(changed, std::string(400000, 'C'));
 
     temp.write("music/sync.m3u", "keep.mp3\r\nnew.mp3\r\n");
     OpenAndChoose(list);
@@ -210,11 +218,7 @@ TEST_F(CopyWindowTest, WithTheCheckOffASongGoesOnlyWhileItsBytesAreUnchanged) {
     ASSERT_TRUE(std::filesystem::exists(card + "/sync_c.mp3")) << Report();
 
     const std::string changed = card + "/sync_b.mp3";
-    struct stat before {};
-    ASSERT_EQ(stat(changed.c_str(), &before), 0);
-    temp.write("card/sync_b.mp3", std::string(1000, 'B'));
-    const struct timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(utimensat(AT_FDCWD, changed.c_str(), times, 0), 0);
+    const struct stat before = ChangeByHandKeepingItsTime(changed, std::string(1000, 'B'));
 
     temp.write("music/sync.m3u", "a.mp3\r\n");
     OpenAndChoose(list);
