@@ -101,6 +101,13 @@ double PeakRssMB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
 }
 
+double MemoryHighWaterMB() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;  // in kB
+    Fail("no VmHWM in /proc/self/status");
+}
+
 void SyncFileSystem(const std::filesystem::path& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) Fail("cannot open " + path.string());
@@ -122,10 +129,50 @@ void RunProgram(const std::vector<std::string>& argv) {
         Fail(argv[0] + " failed");
 }
 
+std::string RunThisProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) Fail("pipe failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    pid_t child = 0;
+    const int spawned =
+        posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) Fail("cannot start " + args[0] + " again");
+    std::string output;
+    char buffer[256];
+    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(got));
+    close(pipeFds[0]);
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        Fail("the run in a process of its own failed");
+    return output;
+}
+
 void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) Fail("cannot write " + path.string());
+}
+
+void CopyAndSync(const std::vector<std::filesystem::path>& files,
+                 const std::filesystem::path& destination) {
+    std::vector<std::string> cp = {"cp", "--"};
+    for (const std::filesystem::path& file : files) cp.push_back(file.string());
+    cp.push_back(destination.string());
+    RunProgram(cp);
+    RunProgram({"sync", "-f", destination.string()});
+}
+
+void DropCachedPages(const std::filesystem::path& file) {
+    RunProgram({"dd", "if=" + file.string(), "iflag=nocache", "count=0", "status=none"});
 }
 
 }  // namespace trekvoz::bench

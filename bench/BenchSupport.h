@@ -72,6 +72,9 @@ Summary Summarize(std::vector<double> values);
 
 // Peak resident set size of this process so far, in MB.
 double PeakRssMB();
+// The high-water mark of this process's own memory map (VmHWM), in MB: unlike PeakRssMB, it
+// starts afresh at exec, not from the size of the parent that spawned it.
+double MemoryHighWaterMB();
 
 // Flushes everything pending on the file system that holds `path`.
 void SyncFileSystem(const std::filesystem::path& path);
@@ -79,6 +82,18 @@ void SyncFileSystem(const std::filesystem::path& path);
 // Runs a program found on PATH and waits for it; fails unless it exits with 0.
 void RunProgram(const std::vector<std::string>& argv);
 
+// Starts this program again with `args` (args[0] its name) and returns what it printed; fails
+// unless it exits with 0.
+std::string RunThisProgram(const std::vector<std::string>& args);
+
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+
+// cp of the files into `destination`, then sync -f of that folder.
+void CopyAndSync(const std::vector<std::filesystem::path>& files,
+                 const std::filesystem::path& destination);
+
+// Drops the file's cached pages (dd iflag=nocache count=0), so that the next read reaches its
+// device, as a careful user does before comparing a copy.
+void DropCachedPages(const std::filesystem::path& file);
 
 }  // namespace trekvoz::bench

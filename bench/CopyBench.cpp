@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <QApplication>
-#include <QCheckBox>
-#include <QPushButton>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,12 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/SystemNumberFormat.h"
 #include "bench/BenchSupport.h"
-#include "copy/CardNames.h"
-#include "copy/Naming.h"
-#include "tests/support/FaultFileSystem.h"
-#include "ui/TForm1.h"
+#include "bench/SlowCard.h"
+#include "bench/WindowCopy.h"
 
 namespace {
 
@@ -78,21 +73,18 @@ struct Run {
     std::vector<std::string> messages;
 };
 
+// Where cp puts the sources in `destination`.
+std::vector<fs::path> Copies(const Source& source, const fs::path& destination) {
+    std::vector<fs::path> copies;
+    for (const fs::path& file : source.files) copies.push_back(destination / file.filename());
+    return copies;
+}
+
 Run CopyWithCp(const Source& source, const fs::path& destination) {
     fs::create_directory(destination);
-    std::vector<std::string> cp = {"cp", "--"};
-    std::vector<fs::path> expected;
-    for (const fs::path& file : source.files) {
-        cp.push_back(file.string());
-        expected.push_back(destination / file.filename());
-    }
-    cp.push_back(destination.string());
     Run run;
-    run.seconds = bench::SecondsOf([&] {
-        bench::RunProgram(cp);
-        bench::RunProgram({"sync", "-f", destination.string()});
-    });
-    run.present = CountPresent(expected, source.fileBytes);
+    run.seconds = bench::SecondsOf([&] { bench::CopyAndSync(source.files, destination); });
+    run.present = CountPresent(Copies(source, destination), source.fileBytes);
     return run;
 }
 
@@ -100,21 +92,13 @@ Run CopyWithCp(const Source& source, const fs::path& destination) {
 // dropped, then cmp of every file, so that the comparison reads the card.
 Run CopyCarefully(const Source& source, const fs::path& destination) {
     fs::create_directory(destination);
-    std::vector<std::string> cp = {"cp", "--"};
-    std::vector<fs::path> expected;
-    for (const fs::path& file : source.files) {
-        cp.push_back(file.string());
-        expected.push_back(destination / file.filename());
-    }
-    cp.push_back(destination.string());
+    const std::vector<fs::path> expected = Copies(source, destination);
     Run run;
     run.seconds = bench::SecondsOf([&] {
-        bench::RunProgram(cp);
-        bench::RunProgram({"sync", "-f", destination.string()});
+        bench::CopyAndSync(source.files, destination);
         for (std::size_t i = 0; i < expected.size(); ++i) {
-            for (const fs::path& file : {expected[i], source.files[i]})
-                bench::RunProgram(
-                    {"dd", "if=" + file.string(), "iflag=nocache", "count=0", "status=none"});
+            bench::DropCachedPages(expected[i]);
+            bench::DropCachedPages(source.files[i]);
         }
         for (std::size_t i = 0; i < expected.size(); ++i)
             bench::RunProgram({"cmp", "--", source.files[i].string(), expected[i].string()});
@@ -146,52 +130,11 @@ std::optional<std::uint64_t> DeviceBytesRead(const fs::path& folder) {
     return sectors * 512;
 }
 
-// Opens the playlist and chooses the folder through the window's own buttons; the timed
-// part is the click on "Копировать" and the event loop until the run is over.
 Run CopyWithWindow(const Source& source, const fs::path& destination, bool checkOnCard) {
-    fs::create_directory(destination);
-    bench::BenchDialogs dialogs;
-    dialogs.openFileAnswer = source.playlist;
-    dialogs.directoryAnswer = destination.string();
-    platform::FolderMemory keepsNothing({}, {});
-    TForm1 form(dialogs, keepsNothing, SystemNumberFormat());
-    form.show();
-    QCoreApplication::processEvents();
-    const auto button = [&](const char* name) {
-        auto* const found = form.findChild<QPushButton*>(QString::fromLatin1(name));
-        if (found == nullptr) Fail(std::string("the window has no ") + name);
-        return found;
-    };
-    const auto checked = [&](const char* name) {
-        auto* const box = form.findChild<QCheckBox*>(QString::fromLatin1(name));
-        if (box == nullptr) Fail(std::string("the window has no ") + name);
-        return box->isChecked();
-    };
-    auto* const checkBox = form.findChild<QCheckBox*>(QStringLiteral("CheckOnCardBox"));
-    if (checkBox == nullptr) Fail("the window has no CheckOnCardBox");
-    checkBox->setChecked(checkOnCard);
-    button("Button1")->click();
-    button("Button5")->click();
-    if (!button("Button6")->isEnabled()) Fail("\"Копировать\" stays disabled");
-
-    // Where the run should put each file, by the options the window starts with.
-    const NamingOptions naming{.translit = checked("CheckBox4"), .prefixed = checked("CheckBox5")};
-    const std::string baseName = PlaylistBaseName(source.playlist, naming.translit);
-    const std::string prefix = NamePrefix(baseName);
-    const fs::path folder = checked("CheckBox2") ? destination / baseName : destination;
-    std::vector<fs::path> expected;
-    for (const fs::path& file : source.files)
-        expected.push_back(folder /
-                           CardSafeName(TargetName(file.filename().string(), prefix, naming)));
-
-    Run run;
-    run.seconds = bench::SecondsOf([&] {
-        button("Button6")->click();
-        while (form.CopyRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    });
-    run.present = CountPresent(expected, source.fileBytes);
-    run.messages = dialogs.messages;
-    return run;
+    const bench::WindowRun window =
+        bench::CopyWithWindow(source.playlist, source.files, destination,
+                              {.checkOnCard = checkOnCard, .convertKbps = {}});
+    return {window.seconds, CountPresent(window.expected, source.fileBytes), window.messages};
 }
 
 // Drops a destination and flushes that away too, so no run pays for the one before.
@@ -233,20 +176,6 @@ std::optional<SlowDevices> SlowDevicesOption(int& argc, char**& argv) {
                        std::stoull(value.substr(colon + 1)) << 20};
 }
 
-// The tests' fault file system over `backing`, mounted at `mountPoint` with its reads and
-// writes delayed to the given rates (bytes per second; 0: no delay): a slow device.
-void MountSlow(std::optional<trekvoz::testing::FaultFileSystem>& mount, const fs::path& backing,
-               const fs::path& mountPoint, std::uint64_t readRate, std::uint64_t writeRate) {
-    fs::create_directories(backing);
-    fs::create_directories(mountPoint);
-    mount.emplace(backing.string(), mountPoint.string());
-    if (!mount->mounted()) Fail(mount->error());
-    trekvoz::testing::Faults faults;
-    faults.readRate = readRate;
-    faults.writeRate = writeRate;
-    mount->Set(faults);
-}
-
 void MountSlowDevices(Devices& devices, const fs::path& work, const SlowDevices& slow) {
     devices.what = "from a device read at " + std::to_string(slow.readRate >> 20) +
                    " MB/s to a card written at " + std::to_string(slow.writeRate >> 20) +
@@ -254,10 +183,10 @@ void MountSlowDevices(Devices& devices, const fs::path& work, const SlowDevices&
     devices.sourceData = work / "source-data";
     devices.sourceFolder = work / "source";
     devices.destinationFolder = work / "card";
-    MountSlow(devices.source, devices.sourceData, devices.sourceFolder, slow.readRate, 0);
+    bench::MountSlow(devices.source, devices.sourceData, devices.sourceFolder, slow.readRate, 0);
     // A card reads at about twice the rate it writes.
-    MountSlow(devices.card, work / "card-data", devices.destinationFolder, 2 * slow.writeRate,
-              slow.writeRate);
+    bench::MountSlow(devices.card, work / "card-data", devices.destinationFolder,
+                     2 * slow.writeRate, slow.writeRate);
 }
 
 // The card on its own, before any copy: one stream of as many bytes as a run writes, from

@@ -1,9 +1,7 @@
 // Track-list load in each playlist format: the floor (read the playlist, one stat per entry)
 // side by side with the playlist reader and with the whole load through the main window.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -21,8 +19,6 @@
 #include "core/TrackList.h"
 #include "platform/gui/StringGrid.h"
 #include "ui/TForm1.h"
-
-extern char** environ;
 
 namespace {
 
@@ -222,34 +218,6 @@ int PeakMain(int argc, char** argv) {
     return 0;
 }
 
-// Starts this program again with `args` and returns what it printed.
-std::string RunSelf(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) Fail("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    pid_t child = 0;
-    const int spawned =
-        posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (spawned != 0) Fail("cannot start the memory run");
-    std::string output;
-    char buffer[256];
-    for (ssize_t got; (got = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(got));
-    close(pipeFds[0]);
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Fail("the memory run failed");
-    return output;
-}
-
 struct Figures {
     bench::Summary floor, reader, window;
     // Of the ratios each run took side by side: their spread, as the medians' ratio has none.
@@ -354,7 +322,7 @@ int main(int argc, char** argv) {
     const double parentMB = bench::PeakRssMB();
     double peakMB = 0, peakSeconds = 0;
     const std::string peak =
-        RunSelf({argv[0], "--peak", largest.playlist, std::to_string(largest.count)});
+        bench::RunThisProgram({argv[0], "--peak", largest.playlist, std::to_string(largest.count)});
     if (std::sscanf(peak.c_str(), "%lf %lf", &peakMB, &peakSeconds) != 2)
         Fail("the memory run printed: " + peak);
 

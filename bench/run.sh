@@ -2,34 +2,57 @@
 # Installs what is missing, builds the benchmarks in Release and runs them: the load, then the
 # copy three times: offscreen; on a real X display (Xvfb, the xcb platform) with the
 # accessibility bus up and a client listening, as a screen reader does; and, as root, from one
-# slow device to another (the tests' fault file system, its reads and its writes delayed).
-# Usage: bench/run.sh [work-root]
+# slow device to another (the tests' fault file system, its reads and its writes delayed);
+# then, as root, the conversion beside the ffmpeg command, onto tmpfs and onto a slow card.
+# Usage: bench/run.sh [all|load|copy|convert] [work-root]
 # The work root must be on a disk file system (default: build/bench-work in the repository).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+which=all
+case "${1:-}" in
+    all | load | copy | convert) which=$1 && shift ;;
+esac
+wants() { [ "$which" = all ] || [ "$which" = "$1" ]; }
+
+# The ffmpeg command is the conversion benchmark's yardstick only; the program never runs it.
 scripts/install-deps.sh dbus-x11 dbus-daemon at-spi2-core python3-pyatspi pkg-config \
-    libfuse3-dev fuse3
+    libfuse3-dev fuse3 ffmpeg
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTREKVOZ_BENCH=ON \
     -DTREKVOZ_TESTS=ON -DTREKVOZ_WERROR=ON >/dev/null
 # Only the benchmark programs and the fault file system: the rest of the tree is not needed.
-cmake --build build/bench --target trekvoz_bench_load trekvoz_bench_copy trekvoz_faultfs
+cmake --build build/bench --target trekvoz_bench_load trekvoz_bench_copy trekvoz_bench_convert \
+    trekvoz_faultfs
 
 work_root="${1:-$PWD/build/bench-work}"
 copy=build/bench/bench/trekvoz_bench_copy
-QT_QPA_PLATFORM=offscreen build/bench/bench/trekvoz_bench_load "$work_root"
-echo
-QT_QPA_PLATFORM=offscreen "$copy" "$work_root"
-echo
-echo "== Copy on a real X display, with an accessibility client =="
-xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
-    bench/with-accessibility.sh "$copy" "$work_root"
-echo
 faultfs=build/bench/tests/support/trekvoz_faultfs
-if [ "$(id -u)" -eq 0 ] && [ -w /dev/fuse ] && [ -x "$faultfs" ]; then
-    # 24 files of 2 MB from a device read at 24 MB/s onto a card written at 16 MB/s and read
-    # at 32 MB/s.
-    QT_QPA_PLATFORM=offscreen "$copy" --slow-devices=24:16 "$work_root" 24 2 5
-else
-    echo "== Copy between two slow devices: SKIPPED: needs root, /dev/fuse and libfuse3 =="
+as_root_with_fuse() { [ "$(id -u)" -eq 0 ] && [ -w /dev/fuse ] && [ -x "$faultfs" ]; }
+if wants load; then
+    QT_QPA_PLATFORM=offscreen build/bench/bench/trekvoz_bench_load "$work_root"
+    echo
+fi
+if wants copy; then
+    QT_QPA_PLATFORM=offscreen "$copy" "$work_root"
+    echo
+    echo "== Copy on a real X display, with an accessibility client =="
+    xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- \
+        bench/with-accessibility.sh "$copy" "$work_root"
+    echo
+    if as_root_with_fuse; then
+        # 24 files of 2 MB from a device read at 24 MB/s onto a card written at 16 MB/s and
+        # read at 32 MB/s.
+        QT_QPA_PLATFORM=offscreen "$copy" --slow-devices=24:16 "$work_root" 24 2 5
+    else
+        echo "== Copy between two slow devices: SKIPPED: needs root, /dev/fuse and libfuse3 =="
+    fi
+    echo
+fi
+if wants convert; then
+    if as_root_with_fuse; then
+        # 4 songs of 60 s per core, three runs of each way.
+        QT_QPA_PLATFORM=offscreen build/bench/bench/trekvoz_bench_convert "$work_root" 4 3
+    else
+        echo "== Conversion: SKIPPED: needs root (a tmpfs mount), /dev/fuse and libfuse3 =="
+    fi
 fi

@@ -1,6 +1,7 @@
 #include "convert/EncoderPool.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,6 +20,14 @@ void LowerThisThreadsPriority() {
 }
 
 }  // namespace
+
+unsigned UsableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 EncoderPool::EncoderPool(std::vector<SongSource> sources, ConvertOptions options, unsigned encoders,
                          std::size_t waitingPerEncoder, Progress progress, Ended ended)

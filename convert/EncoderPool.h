@@ -16,6 +16,10 @@
 
 namespace trekvoz::convert {
 
+// The cores this process may run on (its CPU affinity: a container's or taskset's share of
+// the machine), at least one.
+unsigned UsableCores();
+
 // Converts songs on every core: one encoder per thread, at a lower priority than the window's,
 // starting the songs in their order. Finished songs wait in their staging files, on disk, until
 // the writer takes them, in whatever order they end; an encoder starts a song only while the
@@ -34,8 +38,8 @@ class EncoderPool final {
     // Starts at once. `progress` hears how far each song has come, `ended` of its end, just
     // before the writer may take it.
     EncoderPool(std::vector<SongSource> sources, ConvertOptions options,
-                unsigned encoders = std::thread::hardware_concurrency(),
-                std::size_t waitingPerEncoder = 2, Progress progress = {}, Ended ended = {});
+                unsigned encoders = UsableCores(), std::size_t waitingPerEncoder = 2,
+                Progress progress = {}, Ended ended = {});
     EncoderPool(const EncoderPool&) = delete;
     EncoderPool& operator=(const EncoderPool&) = delete;
     // Stops every encoder and waits for them; songs not taken are discarded.

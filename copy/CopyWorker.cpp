@@ -196,7 +196,7 @@ void CopyWorker::StartEncoders() {
     if (sources.empty()) return;
     encoders_.emplace(
         std::move(sources), convert::ConvertOptions{kbps, convert::StagingFolder()},
-        std::thread::hardware_concurrency(), 2,
+        convert::UsableCores(), 2,
         [this](std::size_t song, const convert::ConvertProgress& progress) {
             progress_.Converting(conversionItems_[song], progress);
         },

@@ -1,5 +1,6 @@
 #include "convert/EncoderPool.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -97,6 +98,29 @@ TEST(EncoderPoolTest, EncodersRunBelowTheWindowsPriority) {
                      });
     ASSERT_TRUE(pool.Next());
     EXPECT_GT(encoder.load(), window);
+}
+
+// One encoder per core the run may use: a process held to two cores (taskset, a container's
+// share) gets two, not one per core of the machine.
+TEST(EncoderPoolTest, ByDefaultOneEncoderPerCoreThisProcessMayUse) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<int> allowed;
+    for (int core = 0; core < CPU_SETSIZE; ++core)
+        if (CPU_ISSET(core, &all)) allowed.push_back(core);
+    if (allowed.size() < 3) GTEST_SKIP() << "needs three cores to hold the test to two";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    CPU_SET(allowed[0], &two);
+    CPU_SET(allowed[1], &two);
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    struct Restore {
+        cpu_set_t& all;
+        ~Restore() { sched_setaffinity(0, sizeof all, &all); }
+    } restore{all};
+    TempDir dir;
+    const auto sources = Songs(dir, 4, 0.1);
+    EXPECT_EQ(EncoderPool(sources, {192, dir.at("cache")}).encoders(), 2u);
 }
 
 }  // namespace

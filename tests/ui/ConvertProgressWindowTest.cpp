@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "convert/EncoderPool.h"
 #include "tests/convert/Mp3Bytes.h"
 #include "tests/convert/SongFixtures.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -115,8 +116,7 @@ TEST_F(ConvertProgressWindowTest, TheStopEndsEveryEncoderWithinHalfASecond) {
     ListAndChoose(names);
 
     Click("Button6");
-    const int encoders =
-        std::min<int>(kSongs, static_cast<int>(std::thread::hardware_concurrency()));
+    const int encoders = std::min<int>(kSongs, static_cast<int>(convert::UsableCores()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return EncoderThreads() == encoders; }, 10000));
     // Each well into its song.
     ASSERT_TRUE(
@@ -137,7 +137,7 @@ TEST_F(ConvertProgressWindowTest, TheStopEndsEveryEncoderWithinHalfASecond) {
             return threadsGone && controlsBack;
         },
         10000));
-    std::cout << "stop: " << encoders << " encoders on " << std::thread::hardware_concurrency()
+    std::cout << "stop: " << encoders << " encoders on " << convert::UsableCores()
               << " cores ended in " << *threadsGone << " s, the controls back in " << *controlsBack
               << " s\n";
     EXPECT_LT(*threadsGone, 0.5);

@@ -1,0 +1,84 @@
+#include "bench/WindowCopy.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <chrono>
+
+#include "app/SystemNumberFormat.h"
+#include "bench/BenchSupport.h"
+#include "copy/CardNames.h"
+#include "copy/Naming.h"
+#include "platform/gui/ElidedLabel.h"
+#include "ui/TForm1.h"
+
+namespace trekvoz::bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <typename Control>
+Control& Find(const TForm1& form, const char* name) {
+    auto* const found = form.findChild<Control*>(QString::fromLatin1(name));
+    if (found == nullptr) Fail(std::string("the window has no ") + name);
+    return *found;
+}
+
+// Until every listed song has been looked at, «Копировать» waits; a minute is far more than
+// the looks at a bench's songs take.
+void WaitForTheEstimate(const TForm1& form) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    auto& copy = Find<QPushButton>(form, "Button6");
+    auto& toWrite = Find<platform::ElidedLabel>(form, "ToWriteLabel");
+    while (!copy.isEnabled() || toWrite.Caption().endsWith(QStringLiteral("оценка…"))) {
+        if (std::chrono::steady_clock::now() > until) Fail("the estimate never came");
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
+}  // namespace
+
+WindowRun CopyWithWindow(const std::string& playlist, const std::vector<fs::path>& sources,
+                         const fs::path& destination, const WindowChoices& choices) {
+    fs::create_directory(destination);
+    BenchDialogs dialogs;
+    dialogs.openFileAnswer = playlist;
+    dialogs.directoryAnswer = destination.string();
+    platform::FolderMemory keepsNothing({}, {});
+    TForm1 form(dialogs, keepsNothing, SystemNumberFormat());
+    form.show();
+    QCoreApplication::processEvents();
+    const auto checked = [&](const char* name) { return Find<QCheckBox>(form, name).isChecked(); };
+    Find<QCheckBox>(form, "CheckOnCardBox").setChecked(choices.checkOnCard);
+    if (choices.convertKbps) {
+        Find<QCheckBox>(form, "CheckBox3").setChecked(false);
+        Find<QCheckBox>(form, "ConvertToMp3Box").click();
+        auto& quality = Find<QComboBox>(form, "Mp3QualityBox");
+        quality.setCurrentIndex(quality.findData(*choices.convertKbps));
+        if (quality.currentData().toInt() != *choices.convertKbps) Fail("no such MP3 quality");
+    }
+    Find<QPushButton>(form, "Button1").click();
+    Find<QPushButton>(form, "Button5").click();
+    if (choices.convertKbps) WaitForTheEstimate(form);
+    if (!Find<QPushButton>(form, "Button6").isEnabled()) Fail("\"Копировать\" stays disabled");
+
+    const NamingOptions naming{.translit = checked("CheckBox4"), .prefixed = checked("CheckBox5")};
+    const std::string baseName = PlaylistBaseName(playlist, naming.translit);
+    const std::string prefix = NamePrefix(baseName);
+    const fs::path folder = checked("CheckBox2") ? destination / baseName : destination;
+    WindowRun run;
+    for (const fs::path& source : sources) {
+        const fs::path name =
+            choices.convertKbps ? fs::path(source.stem()).concat(".mp3") : source.filename();
+        run.expected.push_back(folder / CardSafeName(TargetName(name.string(), prefix, naming)));
+    }
+    run.seconds = SecondsOf([&] {
+        Find<QPushButton>(form, "Button6").click();
+        while (form.CopyRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
+    run.messages = dialogs.messages;
+    return run;
+}
+
+}  // namespace trekvoz::bench
