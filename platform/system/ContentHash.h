@@ -14,7 +14,9 @@ namespace trekvoz::platform {
 // What was written to a file, as XXH3-64 hashes (xxHash): of all its bytes, and of each block
 // of kBlockBytes, so that a part of it can be checked again without reading the rest.
 struct ContentDigest {
-    static constexpr std::uint64_t kBlockBytes = 64 * 1024;
+    // Small, since the checks for a card that wraps read whole blocks again: each such read
+    // is time the card spends on no new bytes.
+    static constexpr std::uint64_t kBlockBytes = 16 * 1024;
     std::uint64_t size = 0;
     std::uint64_t hash = 0;
     std::vector<std::uint64_t> blocks;  // the last one may be short

@@ -67,12 +67,13 @@ TEST(ContentHashTest, SamplesAreTheEndsAndOneBlockInEveryFourMegabytes) {
         std::uint64_t size;
         std::vector<std::size_t> blocks;
     };
+    constexpr std::size_t kStride = kSampleStride / kBlock;
     const std::vector<Case> cases = {
         {0, {}},
         {1000, {0}},
         {3 * kBlock, {0, 2}},
-        {kSampleStride * 2 + 1, {0, 64, 128}},
-        {kSampleStride * 2 + kBlock + 1, {0, 64, 128, 129}},
+        {kSampleStride * 2 + 1, {0, kStride, 2 * kStride}},
+        {kSampleStride * 2 + kBlock + 1, {0, kStride, 2 * kStride, 2 * kStride + 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
@@ -148,7 +149,8 @@ TEST_F(ReadBackTest, AWrappingCardLosesTheEarlierFilesPastTheCache) {
     const std::string first = mountPoint + "/first.mp3";
     ASSERT_NO_FATAL_FAILURE(WriteFile(first, data));
     EXPECT_TRUE(ReadBackFile(first, written)->same);
-    const std::string more = Pattern(900 * 1024).substr(1);
+    // Less than the card's megabyte, but with the first file well past it.
+    const std::string more = Pattern(1024 * 1024 - kBlock).substr(1);
     const std::string second = mountPoint + "/second.mp3";
     ASSERT_NO_FATAL_FAILURE(WriteFile(second, more));
     EXPECT_TRUE(ReadBackFile(second, DigestOf(more))->same);
