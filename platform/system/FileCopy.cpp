@@ -154,6 +154,22 @@ CopyResult CopyFrom(const OpenedFile& in, int out, const std::string& folder, Co
     return {};
 }
 
+// The digest of the source's bytes, read again from its start.
+Expected<ContentDigest> DigestOfSource(const OpenedFile& in) {
+    ContentHasher hasher;
+    std::vector<char> buffer(static_cast<std::size_t>(kChunk));
+    for (off_t at = 0;;) {
+        const ssize_t got = pread(in.fd.get(), buffer.data(), buffer.size(), at);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return SourceError(errno, in.info.st_dev);
+        }
+        if (got == 0) return hasher.Finish();
+        hasher.Add(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+        at += got;
+    }
+}
+
 // An I/O error from a device that reports every fault so (gvfs): a full device when its free
 // space is below what the file still needed, or 0; a pulled one when the folder is gone.
 CopyError TellIoErrorApart(CopyError error, const std::string& folder, std::uint64_t stillNeeded) {
@@ -260,18 +276,29 @@ void CardWriter::LearnTimes(const std::string& target, const struct timespec& so
         destination_.keepsTimes = false;
 }
 
+CopyResult CardWriter::CopyContent(const OpenedFile& in, int out, const std::string& folder,
+                                   CopyPace* pace) {
+    if (readBack_) {
+        // The read-back compares the card's blocks with the bytes as they were written.
+        ContentHasher hasher;
+        CopyResult copied = CopyFrom(in, out, folder, pace, &hasher, destination_.keepsTimes);
+        lastWritten_ = hasher.Finish();
+        return copied;
+    }
+    CopyResult copied = CopyFrom(in, out, folder, pace, nullptr, destination_.keepsTimes);
+    if (!copied.ok() || !hash_) return copied;
+    Expected<ContentDigest> digest = DigestOfSource(in);
+    if (!digest.ok()) return digest.error();
+    lastWritten_ = std::move(*digest);
+    return {};
+}
+
 CopyResult CardWriter::Copy(std::string_view source, const std::string& target,
                             std::optional<std::uint64_t> sourceDevice, CopyPace* pace) {
     Expected<OpenedFile> in = Open(source, sourceDevice);
     if (!in.ok()) return in.error();
     const std::string folder = FolderOf(target);
-    const auto fill = [&](int out) {
-        if (!hashes()) return CopyFrom(*in, out, folder, pace, nullptr, destination_.keepsTimes);
-        ContentHasher hasher;
-        CopyResult copied = CopyFrom(*in, out, folder, pace, &hasher, destination_.keepsTimes);
-        lastWritten_ = hasher.Finish();
-        return copied;
-    };
+    const auto fill = [&](int out) { return CopyContent(*in, out, folder, pace); };
     const CopyResult copied = WriteSafely(
         target, static_cast<std::uint64_t>(in->info.st_size), fill, [&](auto& file) -> CopyResult {
             if (!readBack_) return {};
@@ -290,11 +317,8 @@ Expected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
     if (!in.ok()) return in.error();
     Expected<ReplacingFile> file = ReplacingFile::Create(target);
     if (!file.ok()) return file.error();
-    ContentHasher hasher;
-    CopyResult copied = CopyFrom(*in, file->fd(), FolderOf(target), &pace,
-                                 hashes() ? &hasher : nullptr, destination_.keepsTimes);
-    if (!copied.ok()) return copied.error();
-    if (hashes()) lastWritten_ = hasher.Finish();
+    if (CopyResult copied = CopyContent(*in, file->fd(), FolderOf(target), &pace); !copied.ok())
+        return copied.error();
     return file;
 }
 

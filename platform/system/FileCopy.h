@@ -14,6 +14,8 @@
 
 namespace trekvoz::platform {
 
+struct OpenedFile;
+
 // What a copy does after a chunk it has written.
 enum class PaceStep {
     Go,      // on with the next chunk
@@ -90,8 +92,9 @@ class CardWriter final {
 
     void ReadBackEachFile(bool readBack) { readBack_ = readBack; }
     bool readsBack() const { return readBack_; }
-    // Hashing, every copy goes through the program's own buffer and is hashed as it is
-    // written, read back or not.
+    // Hashing, every copy's bytes are hashed: as they pass through the program's own buffer
+    // when read back, else from the source after the kernel's copy (its pages still cached),
+    // which keeps a slow source and the card busy at once.
     void HashEachFile(bool hash) { hash_ = hash; }
     bool hashes() const { return hash_ || readBack_; }
     // What the last copy or write put in its file, while hashing.
@@ -112,6 +115,9 @@ class CardWriter final {
     template <typename Fill, typename Check>
     CopyResult WriteSafely(const std::string& target, std::uint64_t size, Fill&& fill,
                            Check&& check);
+    // Copies `in` into `out`, keeping lastWritten_ while hashing.
+    CopyResult CopyContent(const OpenedFile& in, int out, const std::string& folder,
+                           CopyPace* pace);
     // After the first copy: whether the time set on it stayed (some FUSE drivers store "now").
     void LearnTimes(const std::string& target, const struct timespec& sourceTime);
 
