@@ -312,12 +312,6 @@ void ReadXmlRecords(std::string_view bytes, const XmlRecordSpec& spec,
     ReadXmlRecordsInParts(bytes, spec, take, arounds, /*settled=*/false);
 }
 
-void ReadXmlRecordsInTwo(std::string_view bytes, const XmlRecordSpec& spec,
-                         const std::function<void(XmlRecord&)>& take, std::size_t around,
-                         bool settled) {
-    ReadXmlRecordsInParts(bytes, spec, take, {around}, settled);
-}
-
 namespace {
 
 void Publish(std::atomic<qint64>& stop, qint64 at) {

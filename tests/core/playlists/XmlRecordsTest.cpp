@@ -18,8 +18,8 @@ std::vector<XmlRecord> InOne(std::string_view bytes, const XmlRecordSpec& spec) 
 std::vector<XmlRecord> InTwo(std::string_view bytes, const XmlRecordSpec& spec,
                              std::size_t around) {
     std::vector<XmlRecord> records;
-    ReadXmlRecordsInTwo(
-        bytes, spec, [&](XmlRecord& record) { records.push_back(record); }, around,
+    ReadXmlRecordsInParts(
+        bytes, spec, [&](XmlRecord& record) { records.push_back(record); }, {around},
         /*settled=*/true);
     return records;
 }
