@@ -325,19 +325,21 @@ class RecordRun final {
   public:
     void Add(XmlRecord& record) {
         width_ = record.size();
+        ++count_;
         for (std::optional<std::string>& field : record) fields_.push_back(std::move(field));
     }
     void HandOn(const std::function<void(XmlRecord&)>& take) {
         XmlRecord record(width_);
-        for (std::size_t at = 0; at < fields_.size(); at += width_) {
-            std::move(fields_.begin() + static_cast<std::ptrdiff_t>(at),
-                      fields_.begin() + static_cast<std::ptrdiff_t>(at + width_), record.begin());
+        for (std::size_t i = 0; i < count_; ++i) {
+            const auto from = fields_.begin() + static_cast<std::ptrdiff_t>(i * width_);
+            std::move(from, from + static_cast<std::ptrdiff_t>(width_), record.begin());
             take(record);
         }
     }
 
   private:
     std::size_t width_ = 0;
+    std::size_t count_ = 0;  // a record may have no fields
     std::vector<std::optional<std::string>> fields_;
 };
 
