@@ -400,7 +400,7 @@ void ReadXmlRecordsInParts(std::string_view bytes, const XmlRecordSpec& spec,
                 {*head, std::min(around, bytes.size()), parts.empty() ? 0 : parts.back().cut});
             const std::optional<std::size_t> cut = EndTagAfter(bytes, from, spec);
             if (!cut) break;
-            if (parts.empty() || *cut > parts.back().cut) parts.emplace_back().cut = *cut;
+            parts.emplace_back().cut = *cut;
         }
         if (parts.empty()) return;
         // The threads that start read; they wait to be told how many did.
