@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 #include "convert/AudioProbe.h"
 #include "copy/CopyMessages.h"
 #include "copy/CopyOptions.h"
 #include "copy/CopyWorker.h"
 #include "tests/convert/Mp3Bytes.h"
 #include "tests/convert/SongFixtures.h"
+#include "tests/copy/RunListener.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
@@ -26,37 +24,6 @@ namespace trekvoz {
 namespace {
 
 using testing::TempDir;
-
-// Waits for the worker's end, answering each failure at once.
-class Waiter final : public CopyProgress {
-  public:
-    void ItemStarted(std::size_t) override {}
-    void ItemFailed(std::size_t item, const platform::CopyError& error) override {
-        std::lock_guard lock(mutex_);
-        failures.emplace_back(item, error);
-        changed_.notify_all();
-    }
-    void Finished(RunOutcome result) override {
-        std::lock_guard lock(mutex_);
-        outcome = std::move(result);
-        changed_.notify_all();
-    }
-    void Wait(CopyWorker& worker) {
-        std::unique_lock lock(mutex_);
-        std::size_t answered = 0;
-        while (!outcome) {
-            changed_.wait(lock);
-            for (; answered < failures.size(); ++answered) worker.GoOn();
-        }
-    }
-
-    std::vector<std::pair<std::size_t, platform::CopyError>> failures;
-    std::optional<RunOutcome> outcome;
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-};
 
 testing::SongSpec Spec(const char* muxer, const char* encoder) {
     testing::SongSpec spec;
@@ -87,17 +54,18 @@ TEST(ConvertingRunTest, ConvertsWhatThePlayerCantPlayAndCopiesTheMp3s) {
     options.conversion = Conversion{
         256, [](const std::string& source) { return std::optional(convert::ProbeSong(source)); }};
     const CopyPlan plan = MakeCopyPlan(state.tracks(), options);
-    Waiter waiter;
+    testing::RunListener listener;
     const CardRecord noRecord;
-    CopyWorker worker(plan, platform::CardWriter(), noRecord, "Дорога.m3u", waiter);
+    CopyWorker worker(plan, platform::CardWriter(), noRecord, "Дорога.m3u", listener);
     const RunProgress atStart = worker.Progress();
-    waiter.Wait(worker);
+    listener.Wait(worker);
     EXPECT_TRUE(atStart.converting);
     EXPECT_FALSE(worker.Progress().converting);
 
-    ASSERT_EQ(waiter.failures.size(), 1u);
-    EXPECT_EQ(waiter.failures[0].first, 3u);
-    EXPECT_EQ(CauseText(waiter.failures[0].second),
+    const testing::RunListener::Failures failures = listener.failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, 3u);
+    EXPECT_EQ(CauseText(failures[0].second),
               "не удаётся прочитать звук: звук защищён от копирования");
     EXPECT_EQ(TempDir::Names(state.DestFolder),
               (std::vector<std::string>{".trekvoz.json", "mp3.mp3", "Песня (2).mp3", "Песня.mp3"}));
@@ -167,23 +135,24 @@ TEST(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
                   plan.items[0].estimate + (c.tooLarge ? 0 : plan.items[1].estimate))
             << "what will not be written counts no bytes";
 
-        Waiter waiter;
+        testing::RunListener listener;
         const CardRecord noRecord;
-        CopyWorker worker(plan, platform::CardWriter(), noRecord, "list.m3u", waiter);
-        waiter.Wait(worker);
-        EXPECT_TRUE(waiter.outcome->Completed());
+        CopyWorker worker(plan, platform::CardWriter(), noRecord, "list.m3u", listener);
+        const RunOutcome outcome = listener.Wait(worker);
+        const testing::RunListener::Failures failures = listener.failures();
+        EXPECT_TRUE(outcome.Completed());
         if (c.tooLarge) {
-            ASSERT_EQ(waiter.failures.size(), 1u);
-            EXPECT_EQ(waiter.failures[0].first, 1u);
-            EXPECT_EQ(CauseText(waiter.failures[0].second), "файл слишком велик для карты");
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].first, 1u);
+            EXPECT_EQ(CauseText(failures[0].second), "файл слишком велик для карты");
             EXPECT_EQ(TempDir::Names(state.DestFolder),
                       (std::vector<std::string>{".trekvoz.json", "short.mp3"}));
         } else {
-            EXPECT_TRUE(waiter.failures.empty());
+            EXPECT_TRUE(failures.empty());
             // Its header claims 40 h: converted up to where it ends, and said so.
-            ASSERT_EQ(waiter.outcome->damaged.size(), 1u);
-            EXPECT_EQ(waiter.outcome->damaged[0].first, 1u);
-            EXPECT_TRUE(waiter.outcome->damaged[0].second.cutShort);
+            ASSERT_EQ(outcome.damaged.size(), 1u);
+            EXPECT_EQ(outcome.damaged[0].first, 1u);
+            EXPECT_TRUE(outcome.damaged[0].second.cutShort);
             EXPECT_EQ(TempDir::Names(state.DestFolder),
                       (std::vector<std::string>{".trekvoz.json", "long.mp3", "short.mp3"}));
         }
@@ -212,12 +181,12 @@ TEST(ConvertingRunTest, AReadOnlyCacheFolderEndsTheRun) {
     options.conversion = Conversion{
         192, [](const std::string& source) { return std::optional(convert::ProbeSong(source)); }};
     const CopyPlan plan = MakeCopyPlan(state.tracks(), options);
-    Waiter waiter;
+    testing::RunListener listener;
     const CardRecord noRecord;
-    CopyWorker worker(plan, platform::CardWriter(), noRecord, "Дорога.m3u", waiter);
-    waiter.Wait(worker);
-    ASSERT_TRUE(waiter.outcome->endingFailure);
-    EXPECT_EQ(CauseText(waiter.outcome->endingFailure->error),
+    CopyWorker worker(plan, platform::CardWriter(), noRecord, "Дорога.m3u", listener);
+    const RunOutcome outcome = listener.Wait(worker);
+    ASSERT_TRUE(outcome.endingFailure);
+    EXPECT_EQ(CauseText(outcome.endingFailure->error),
               "папка " + folder + "/trekvoz закрыта для записи");
     // Only the card's record, which every run writes.
     EXPECT_EQ(TempDir::Names(state.DestFolder), std::vector<std::string>{".trekvoz.json"});
