@@ -33,22 +33,36 @@ testing::SongSpec Spec(const char* muxer, const char* encoder) {
     return spec;
 }
 
-TEST(ConvertingRunTest, ConvertsWhatThePlayerCantPlayAndCopiesTheMp3s) {
+// A fresh folder and a window's state whose playlist lies in its music/, with no track yet.
+class ConvertingRunTest : public ::testing::Test {
+  protected:
+    ConvertingRunTest() {
+        state.Tracks.emplace();
+        state.PlaylistFile = dir.at("music/list.m3u");
+        dir.mkdir("music");
+    }
+
+    // Writes the song `name` into music/ and adds it to the tracks; whether FFmpeg wrote it.
+    bool AddSong(const std::string& name, const testing::SongSpec& spec) {
+        const std::string path = dir.at("music/" + name);
+        if (!testing::WriteSong(path, spec)) return false;
+        AddTrackFile(state.tracks(), path, testing::kPointNumbers);
+        return true;
+    }
+
     TempDir dir;
-    const testing::ScopedEnvironment cache({{"XDG_CACHE_HOME", dir.at("cache")}});
     ProgramState state;
-    state.Tracks.emplace();
-    state.PlaylistFile = dir.at("music/list.m3u");
+};
+
+TEST_F(ConvertingRunTest, ConvertsWhatThePlayerCantPlayAndCopiesTheMp3s) {
+    const testing::ScopedEnvironment cache({{"XDG_CACHE_HOME", dir.at("cache")}});
     state.DestFolder = dir.mkdir("card");
-    dir.mkdir("music");
-    ASSERT_TRUE(testing::WriteSong(dir.at("music/Песня.flac"), Spec("flac", "flac")));
-    ASSERT_TRUE(testing::WriteSong(dir.at("music/Песня.mp3"), Spec("mp3", "libmp3lame")));
-    ASSERT_TRUE(testing::WriteSong(dir.at("music/mp3.flac"), Spec("mp3", "libmp3lame")));
+    ASSERT_TRUE(AddSong("Песня.flac", Spec("flac", "flac")));
+    ASSERT_TRUE(AddSong("Песня.mp3", Spec("mp3", "libmp3lame")));
+    ASSERT_TRUE(AddSong("mp3.flac", Spec("mp3", "libmp3lame")));
     testing::SongSpec locked = Spec("matroska", "libvorbis");
     locked.spoil = [](AVPacket& packet, int) { packet.data[0] |= 1; };
-    ASSERT_TRUE(testing::WriteSong(dir.at("music/locked.mka"), locked));
-    for (const char* name : {"Песня.flac", "Песня.mp3", "mp3.flac", "locked.mka"})
-        AddTrackFile(state.tracks(), dir.at(std::string("music/") + name), testing::kPointNumbers);
+    ASSERT_TRUE(AddSong("locked.mka", locked));
 
     PlanOptions options = PlanOptionsFor(state, CopyOptions(), state.DestFolder + "/");
     options.conversion = Conversion{
@@ -101,17 +115,10 @@ void ClaimSamples(TempDir& dir, const std::string& name, std::uint64_t samples) 
 // converted, and the run goes on. This kernel mounts no vfat, so the card is a folder with
 // the traits of a vfat mount; the file really converted would fail otherwise (a header of
 // 40 h over 1 s of sound), and on a card with no limit it is converted.
-TEST(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
-    TempDir dir;
+TEST_F(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
     const testing::ScopedEnvironment cache({{"XDG_CACHE_HOME", dir.at("cache")}});
-    ProgramState state;
-    state.Tracks.emplace();
-    state.PlaylistFile = dir.at("music/list.m3u");
-    dir.mkdir("music");
-    for (const char* name : {"short.flac", "long.flac"}) {
-        ASSERT_TRUE(testing::WriteSong(dir.at(std::string("music/") + name), Spec("flac", "flac")));
-        AddTrackFile(state.tracks(), dir.at(std::string("music/") + name), testing::kPointNumbers);
-    }
+    for (const char* name : {"short.flac", "long.flac"})
+        ASSERT_TRUE(AddSong(name, Spec("flac", "flac")));
     ClaimSamples(dir, "music/long.flac", std::uint64_t{40} * 3600 * 44100);
     const auto look = [](const std::string& source) {
         return std::optional(convert::ProbeSong(source));
@@ -160,23 +167,15 @@ TEST(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
 }
 
 // A cache folder that takes no conversion is the one stop of the run, with its cause.
-TEST(ConvertingRunTest, AReadOnlyCacheFolderEndsTheRun) {
-    TempDir dir;
+TEST_F(ConvertingRunTest, AReadOnlyCacheFolderEndsTheRun) {
     const std::string folder = dir.mkdir("cache");
     testing::TmpfsMount cache(folder, "1m");
     if (!cache.mounted()) GTEST_SKIP() << cache.error();
     dir.mkdir("cache/trekvoz");
     ASSERT_EQ(::mount("none", folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     const testing::ScopedEnvironment home({{"XDG_CACHE_HOME", folder}});
-    ProgramState state;
-    state.Tracks.emplace();
-    state.PlaylistFile = dir.at("music/list.m3u");
     state.DestFolder = dir.mkdir("card");
-    dir.mkdir("music");
-    for (const char* name : {"a.flac", "b.flac"}) {
-        ASSERT_TRUE(testing::WriteSong(dir.at(std::string("music/") + name), Spec("flac", "flac")));
-        AddTrackFile(state.tracks(), dir.at(std::string("music/") + name), testing::kPointNumbers);
-    }
+    for (const char* name : {"a.flac", "b.flac"}) ASSERT_TRUE(AddSong(name, Spec("flac", "flac")));
     PlanOptions options = PlanOptionsFor(state, CopyOptions(), state.DestFolder + "/");
     options.conversion = Conversion{
         192, [](const std::string& source) { return std::optional(convert::ProbeSong(source)); }};
