@@ -1,6 +1,5 @@
 #include "copy/CardDeletions.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,7 +7,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/system/ContentHash.h"
+#include "copy/FileAgainstRecord.h"
 #include "platform/system/TargetFile.h"
 #include "platform/system/Utf8.h"
 
@@ -20,26 +19,10 @@ std::string Folded(const std::string& name) {
     return platform::FoldCase(name).value_or(name);
 }
 
-// How a recorded song is on the card now.
-enum class Now { Gone, Changed, Unknown, AsRecorded };
-
-// Its size first, then (when the record has its hash) its bytes.
-Now LookAt(const std::string& folder, const RecordedSong& song, bool readBytes) {
-    struct stat info {};
-    const std::string path = folder + song.name;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return Now::Gone;
-    if (static_cast<std::uint64_t>(info.st_size) != song.size) return Now::Changed;
-    if (!readBytes) return Now::AsRecorded;
-    // Without a recorded hash nothing tells that they are the bytes the program wrote.
-    if (!song.hash) return Now::Unknown;
-    const std::optional<std::uint64_t> hash = platform::HashOfFile(path);
-    if (!hash) return Now::Unknown;  // unreadable, which says nothing of its bytes
-    return *hash == *song.hash ? Now::AsRecorded : Now::Changed;
-}
-
 // Still on the card as the record has it: a file of the record's size.
 bool StillThere(const std::string& folder, const RecordedSong& song) {
-    return LookAt(folder, song, false) == Now::AsRecorded;
+    return CompareWithRecord(folder + song.name, song.size, song.hash, false) ==
+           AgainstRecord::SameSize;
 }
 
 }  // namespace
@@ -59,9 +42,12 @@ DeletionResult DeleteChosen(const std::string& folder, const std::vector<Recorde
             result.stopped = true;
             break;
         }
-        const Now now = LookAt(folder, file, true);
-        if (now == Now::Changed) result.changed.push_back(file.name);
-        if (now != Now::AsRecorded) continue;
+        // Without a recorded hash, or with bytes unreadable, nothing tells that they are the
+        // bytes the program wrote: the file stays.
+        const AgainstRecord now = CompareWithRecord(folder + file.name, file.size, file.hash);
+        if (now == AgainstRecord::OtherSize || now == AgainstRecord::OtherBytes)
+            result.changed.push_back(file.name);
+        if (now != AgainstRecord::Same) continue;
         if (unlink((folder + file.name).c_str()) != 0) {
             result.failure = platform::TargetError(errno, folder);
             return result;

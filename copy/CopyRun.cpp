@@ -52,7 +52,6 @@ void CopyRun::Start() {
 
 void CopyRun::Stop() {
     if (!running_ || !copyPhase_) return;
-    stopAsked_ = true;
     if (worker_) worker_->Stop();
     deleter_.request_stop();
 }
@@ -163,7 +162,7 @@ void CopyRun::Deleted(const DeletionResult& deleted) {
     StartWorker();
     // A stop meanwhile copies nothing, and the run ends as a stopped one does: the playlists
     // and the record brought in line with what the deletions left.
-    if (stopAsked_) worker_->Stop();
+    if (deleter_.get_stop_token().stop_requested()) worker_->Stop();
 }
 
 void CopyRun::StartWorker() {

@@ -115,7 +115,6 @@ class CopyRun final : private CopyProgress {
     std::string deletionReport_;  // what the deletions leave in the report, before the rest
     bool running_ = false;
     bool copyPhase_ = false;         // begun
-    bool stopAsked_ = false;         // by the user, during the copy phase
     bool deletionsStopped_ = false;  // some chosen songs left for the user's stop
     // What the worker posts to the window's thread holds this only weakly, so a call that
     // arrives after the run is gone does nothing.
@@ -127,8 +126,9 @@ class CopyRun final : private CopyProgress {
     std::optional<platform::WorkFolder> work_;  // from before the first write to the end
     std::vector<RecordedSong> toDelete_;        // as the user agreed
     RunProgress final_;                         // while no worker runs
-    std::jthread deleter_;                      // it reads the plan and toDelete_
-    std::unique_ptr<CopyWorker> worker_;        // last: it reads the plan until it is gone
+    // It reads the plan and toDelete_; its stop is the user's, also once it has ended.
+    std::jthread deleter_;
+    std::unique_ptr<CopyWorker> worker_;  // last: it reads the plan until it is gone
 };
 
 }  // namespace trekvoz

@@ -1,7 +1,6 @@
 #include "copy/WorkFolderSweep.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,7 +9,7 @@
 #include <vector>
 
 #include "copy/CardRecord.h"
-#include "platform/system/ContentHash.h"
+#include "copy/FileAgainstRecord.h"
 #include "platform/system/DirHandle.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/ReplacingFile.h"
@@ -24,22 +23,16 @@ namespace {
 // What the record says of a file found in the work folder.
 enum class Recorded {
     Same,     // listed, with its size and the hash of its bytes
-    Differs,  // listed, with another size or other bytes
+    Differs,  // listed, with another size, other bytes or bytes that cannot be read
     Unknown,  // not listed, or listed with no hash to tell
 };
-
-std::optional<std::uint64_t> SizeOfFile(const std::string& path) {
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-    return static_cast<std::uint64_t>(info.st_size);
-}
 
 Recorded AsRecorded(const CardRecord& record, const std::string& name, const std::string& path) {
     const RecordedFile* listed = record.Find(name);
     if (listed == nullptr) return Recorded::Unknown;
-    if (SizeOfFile(path) != listed->size) return Recorded::Differs;
-    if (!listed->hash) return Recorded::Unknown;
-    return platform::HashOfFile(path) == listed->hash ? Recorded::Same : Recorded::Differs;
+    const AgainstRecord now = CompareWithRecord(path, listed->size, listed->hash);
+    if (now == AgainstRecord::Same) return Recorded::Same;
+    return now == AgainstRecord::SameSize ? Recorded::Unknown : Recorded::Differs;
 }
 
 // Whether `name` is free in `folder`, as the card compares names (ignoring case).
@@ -55,7 +48,7 @@ std::vector<std::string> WholeFilesIn(const std::string& work) {
     while (const dirent* item = readdir(dir.get())) {
         const std::string name = item->d_name;
         if (name == "." || name == ".." || platform::IsTempFileName(name)) continue;
-        if (SizeOfFile(work + name)) names.push_back(name);
+        if (RegularFileSize(work + name)) names.push_back(name);
     }
     return names;
 }
@@ -70,7 +63,7 @@ void PutBackWhatACutOffRunLeft(const std::string& folder) {
         moved = std::rename((work + name).c_str(), (folder + name).c_str()) == 0 || moved;
     };
     const std::string recordName(CardRecord::kFileName);
-    if (SizeOfFile(work + recordName) && NameFree(folder, recordName)) moveBack(recordName);
+    if (RegularFileSize(work + recordName) && NameFree(folder, recordName)) moveBack(recordName);
     const CardRecord record = ReadCardRecord(folder);
     for (const std::string& name : WholeFilesIn(work)) {
         if (name == recordName) continue;  // the folder has a record of its own
