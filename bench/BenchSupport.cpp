@@ -175,4 +175,28 @@ void DropCachedPages(const std::filesystem::path& file) {
     RunProgram({"dd", "if=" + file.string(), "iflag=nocache", "count=0", "status=none"});
 }
 
+void CopyAndCompare(const std::vector<std::filesystem::path>& files,
+                    const std::filesystem::path& destination) {
+    CopyAndSync(files, destination);
+    for (const std::filesystem::path& file : files) {
+        DropCachedPages(destination / file.filename());
+        DropCachedPages(file);
+    }
+    for (const std::filesystem::path& file : files)
+        RunProgram({"cmp", "--", file.string(), (destination / file.filename()).string()});
+}
+
+void Drop(const std::filesystem::path& destination, const std::filesystem::path& root) {
+    std::filesystem::remove_all(destination);
+    SyncFileSystem(root);
+}
+
+void InTurns(int run, const std::vector<std::function<void()>>& ways,
+             const std::function<void()>& after) {
+    for (std::size_t step = 0; step < ways.size(); ++step) {
+        ways[(static_cast<std::size_t>(run) + step) % ways.size()]();
+        after();
+    }
+}
+
 }  // namespace trekvoz::bench

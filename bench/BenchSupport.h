@@ -96,4 +96,17 @@ void CopyAndSync(const std::vector<std::filesystem::path>& files,
 // device, as a careful user does before comparing a copy.
 void DropCachedPages(const std::filesystem::path& file);
 
+// What a careful user does by hand: CopyAndSync, each copy's and source's cached pages
+// dropped, then cmp of every file, so that the comparison reads the destination.
+void CopyAndCompare(const std::vector<std::filesystem::path>& files,
+                    const std::filesystem::path& destination);
+
+// Removes a destination and flushes that away too, so no run pays for the one before.
+void Drop(const std::filesystem::path& destination, const std::filesystem::path& root);
+
+// Each of `ways` once, followed by `after`, starting at way `run` (modulo their number), so
+// that the order within each run rotates from run to run.
+void InTurns(int run, const std::vector<std::function<void()>>& ways,
+             const std::function<void()>& after);
+
 }  // namespace trekvoz::bench

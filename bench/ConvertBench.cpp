@@ -147,21 +147,11 @@ double ConvertWithWindow(const Songs& songs, const fs::path& destination, bool c
 double CopyMp3s(const std::vector<fs::path>& mp3s, const fs::path& destination, bool compare) {
     fs::create_directory(destination);
     return bench::SecondsOf([&] {
-        bench::CopyAndSync(mp3s, destination);
-        if (!compare) return;
-        for (const fs::path& mp3 : mp3s) {
-            bench::DropCachedPages(destination / mp3.filename());
-            bench::DropCachedPages(mp3);
-        }
-        for (const fs::path& mp3 : mp3s)
-            bench::RunProgram({"cmp", "--", mp3.string(), (destination / mp3.filename()).string()});
+        if (compare)
+            bench::CopyAndCompare(mp3s, destination);
+        else
+            bench::CopyAndSync(mp3s, destination);
     });
-}
-
-// Drops a destination and flushes that away too, so no run pays for the one before.
-void Drop(const fs::path& destination, const fs::path& root) {
-    fs::remove_all(destination);
-    bench::SyncFileSystem(root);
 }
 
 struct Figures {
@@ -181,40 +171,20 @@ Figures RunInTurns(const Songs& songs, const std::vector<fs::path>& mp3s, const 
     const fs::path onCard = card / "destination";
     for (int i = 0; i < runs; ++i) {
         const double h = ConvertOneSongAlone(songs, onTmpfs);
-        Drop(onTmpfs, tmpfs);
+        bench::Drop(onTmpfs, tmpfs);
         double a = 0, b = 0, c = 0;
-        for (int step = 0; step < 3; ++step) {
-            switch ((i + step) % 3) {
-                case 0:
-                    a = ConvertWithFfmpeg(songs, onTmpfs, cores);
-                    break;
-                case 1:
-                    b = ConvertWithWindow(songs, onTmpfs, false);
-                    break;
-                default:
-                    c = ConvertWithWindow(songs, onTmpfs, true);
-                    break;
-            }
-            Drop(onTmpfs, tmpfs);
-        }
+        bench::InTurns(i,
+                       {[&] { a = ConvertWithFfmpeg(songs, onTmpfs, cores); },
+                        [&] { b = ConvertWithWindow(songs, onTmpfs, false); },
+                        [&] { c = ConvertWithWindow(songs, onTmpfs, true); }},
+                       [&] { bench::Drop(onTmpfs, tmpfs); });
         double d = 0, e = 0, f = 0, g = 0;
-        for (int step = 0; step < 4; ++step) {
-            switch ((i + step) % 4) {
-                case 0:
-                    d = CopyMp3s(mp3s, onCard, false);
-                    break;
-                case 1:
-                    e = CopyMp3s(mp3s, onCard, true);
-                    break;
-                case 2:
-                    f = ConvertWithWindow(songs, onCard, false);
-                    break;
-                default:
-                    g = ConvertWithWindow(songs, onCard, true);
-                    break;
-            }
-            Drop(onCard, card);
-        }
+        bench::InTurns(
+            i,
+            {[&] { d = CopyMp3s(mp3s, onCard, false); }, [&] { e = CopyMp3s(mp3s, onCard, true); },
+             [&] { f = ConvertWithWindow(songs, onCard, false); },
+             [&] { g = ConvertWithWindow(songs, onCard, true); }},
+            [&] { bench::Drop(onCard, card); });
         std::printf("%4d %10.3f %10.3f %10.3f %10.3f | %10.3f %10.3f %10.3f %10.3f\n", i + 1, h, a,
                     b, c, d, e, f, g);
         std::fflush(stdout);
@@ -295,9 +265,9 @@ double PeakOfRun(const char* self, const Songs& songs, const fs::path& destinati
 void PrintMemoryGoal(const char* self, const Songs& songs, const fs::path& tmpfs, unsigned cores) {
     const fs::path destination = tmpfs / "destination";
     const double all = PeakOfRun(self, songs, destination, cores);
-    Drop(destination, tmpfs);
+    bench::Drop(destination, tmpfs);
     const double one = PeakOfRun(self, songs, destination, 1);
-    Drop(destination, tmpfs);
+    bench::Drop(destination, tmpfs);
     const double perEncoder = cores > 1 ? (all - one) / (cores - 1) : 0;
     std::printf(
         "\npeak memory of a converting run (VmHWM, a process of its own, check on): %.1f MB with "
@@ -332,9 +302,9 @@ std::vector<fs::path> WarmUp(const Songs& songs, const fs::path& tmpfs, const fs
                              unsigned cores) {
     const fs::path warm = tmpfs / "destination";
     ConvertWithFfmpeg(songs, warm, cores);
-    Drop(warm, tmpfs);
+    bench::Drop(warm, tmpfs);
     ConvertWithWindow(songs, warm, true);
-    Drop(warm, tmpfs);
+    bench::Drop(warm, tmpfs);
     std::vector<fs::path> written;
     ConvertWithWindow(songs, warm, false, &written);
     fs::create_directory(mp3Folder);
@@ -343,7 +313,7 @@ std::vector<fs::path> WarmUp(const Songs& songs, const fs::path& tmpfs, const fs
         mp3s.push_back(mp3Folder / file.filename());
         fs::copy_file(file, mp3s.back());
     }
-    Drop(warm, tmpfs);
+    bench::Drop(warm, tmpfs);
     bench::SyncFileSystem(mp3Folder);
     return mp3s;
 }

@@ -88,22 +88,12 @@ Run CopyWithCp(const Source& source, const fs::path& destination) {
     return run;
 }
 
-// What a careful user does by hand: cp, sync -f, each copy's and source's cached pages
-// dropped, then cmp of every file, so that the comparison reads the card.
+// What a careful user does by hand: cp, sync -f and cmp of every file from the card.
 Run CopyCarefully(const Source& source, const fs::path& destination) {
     fs::create_directory(destination);
-    const std::vector<fs::path> expected = Copies(source, destination);
     Run run;
-    run.seconds = bench::SecondsOf([&] {
-        bench::CopyAndSync(source.files, destination);
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            bench::DropCachedPages(expected[i]);
-            bench::DropCachedPages(source.files[i]);
-        }
-        for (std::size_t i = 0; i < expected.size(); ++i)
-            bench::RunProgram({"cmp", "--", source.files[i].string(), expected[i].string()});
-    });
-    run.present = CountPresent(expected, source.fileBytes);
+    run.seconds = bench::SecondsOf([&] { bench::CopyAndCompare(source.files, destination); });
+    run.present = CountPresent(Copies(source, destination), source.fileBytes);
     return run;
 }
 
@@ -135,12 +125,6 @@ Run CopyWithWindow(const Source& source, const fs::path& destination, bool check
         bench::CopyWithWindow(source.playlist, source.files, destination,
                               {.checkOnCard = checkOnCard, .convertKbps = {}});
     return {window.seconds, CountPresent(window.expected, source.fileBytes), window.messages};
-}
-
-// Drops a destination and flushes that away too, so no run pays for the one before.
-void Drop(const fs::path& destination, const fs::path& root) {
-    fs::remove_all(destination);
-    bench::SyncFileSystem(root);
 }
 
 double MBPerSecond(const Source& source, double seconds) {
@@ -198,7 +182,7 @@ void PrintCardRate(const Source& source, const fs::path& cardFolder, const SlowD
         bench::WriteFile(probe, bytes);
         bench::SyncFileSystem(cardFolder);
     });
-    Drop(probe, cardFolder);
+    bench::Drop(probe, cardFolder);
     std::printf(
         "the card on its own takes a stream of %zu MB from memory at %.1f MB/s (set to %llu "
         "MB/s)\n",
@@ -261,23 +245,13 @@ Results RunInTurns(const Source& source, const fs::path& destination, const Devi
     for (int i = 0; i < runs; ++i) {
         Run cp, plain, careful, checked;
         std::int64_t served = -1;
-        for (int step = 0; step < 4; ++step) {
-            switch ((i + step) % 4) {
-                case 0:
-                    cp = CopyWithCp(source, destination);
-                    break;
-                case 1:
-                    plain = CopyWithWindow(source, destination, false);
-                    break;
-                case 2:
-                    careful = CopyCarefully(source, destination);
-                    break;
-                default:
-                    checked = CopyChecked(source, destination, devices, written, served);
-                    break;
-            }
-            Drop(destination, devices.destinationFolder);
-        }
+        bench::InTurns(
+            i,
+            {[&] { cp = CopyWithCp(source, destination); },
+             [&] { plain = CopyWithWindow(source, destination, false); },
+             [&] { careful = CopyCarefully(source, destination); },
+             [&] { checked = CopyChecked(source, destination, devices, written, served); }},
+            [&] { bench::Drop(destination, devices.destinationFolder); });
         if (cp.present != fileCount) Fail("cp left " + std::to_string(cp.present) + " files");
         if (careful.present != fileCount)
             Fail("cp and cmp left " + std::to_string(careful.present) + " files");
@@ -383,13 +357,13 @@ int main(int argc, char** argv) {
     PrintWhatIsTimed();
     // Warm-up: the sources come into the page cache.
     CopyWithCp(source, destination);
-    Drop(destination, devices.destinationFolder);
+    bench::Drop(destination, devices.destinationFolder);
     CopyCarefully(source, destination);
-    Drop(destination, devices.destinationFolder);
+    bench::Drop(destination, devices.destinationFolder);
     CopyWithWindow(source, destination, false);
-    Drop(destination, devices.destinationFolder);
+    bench::Drop(destination, devices.destinationFolder);
     CopyWithWindow(source, destination, true);
-    Drop(destination, devices.destinationFolder);
+    bench::Drop(destination, devices.destinationFolder);
 
     const Results results = RunInTurns(source, destination, devices, runs, fileCount);
     return PrintSummary(results, source, devices, slow);

@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<playlists::XmlRecord> inOne, inTwo, inThree;
     playlists::ReadXmlRecords(bytes, spec,
                               [&](playlists::XmlRecord& record) { inOne.push_back(record); });
-    playlists::ReadXmlRecordsInTwo(
-        bytes, spec, [&](playlists::XmlRecord& record) { inTwo.push_back(record); }, around,
+    playlists::ReadXmlRecordsInParts(
+        bytes, spec, [&](playlists::XmlRecord& record) { inTwo.push_back(record); }, {around},
         /*settled=*/true);
     playlists::ReadXmlRecordsInParts(
         bytes, spec, [&](playlists::XmlRecord& record) { inThree.push_back(record); },

@@ -312,12 +312,6 @@ void ReadXmlRecords(std::string_view bytes, const XmlRecordSpec& spec,
     ReadXmlRecordsInParts(bytes, spec, take, arounds, /*settled=*/false);
 }
 
-void ReadXmlRecordsInTwo(std::string_view bytes, const XmlRecordSpec& spec,
-                         const std::function<void(XmlRecord&)>& take, std::size_t around,
-                         bool settled) {
-    ReadXmlRecordsInParts(bytes, spec, take, {around}, settled);
-}
-
 namespace {
 
 void Publish(std::atomic<qint64>& stop, qint64 at) {
@@ -331,19 +325,21 @@ class RecordRun final {
   public:
     void Add(XmlRecord& record) {
         width_ = record.size();
+        ++count_;
         for (std::optional<std::string>& field : record) fields_.push_back(std::move(field));
     }
     void HandOn(const std::function<void(XmlRecord&)>& take) {
         XmlRecord record(width_);
-        for (std::size_t at = 0; at < fields_.size(); at += width_) {
-            std::move(fields_.begin() + static_cast<std::ptrdiff_t>(at),
-                      fields_.begin() + static_cast<std::ptrdiff_t>(at + width_), record.begin());
+        for (std::size_t i = 0; i < count_; ++i) {
+            const auto from = fields_.begin() + static_cast<std::ptrdiff_t>(i * width_);
+            std::move(from, from + static_cast<std::ptrdiff_t>(width_), record.begin());
             take(record);
         }
     }
 
   private:
     std::size_t width_ = 0;
+    std::size_t count_ = 0;  // a record may have no fields
     std::vector<std::optional<std::string>> fields_;
 };
 
@@ -404,7 +400,7 @@ void ReadXmlRecordsInParts(std::string_view bytes, const XmlRecordSpec& spec,
                 {*head, std::min(around, bytes.size()), parts.empty() ? 0 : parts.back().cut});
             const std::optional<std::size_t> cut = EndTagAfter(bytes, from, spec);
             if (!cut) break;
-            if (parts.empty() || *cut > parts.back().cut) parts.emplace_back().cut = *cut;
+            parts.emplace_back().cut = *cut;
         }
         if (parts.empty()) return;
         // The threads that start read; they wait to be told how many did.

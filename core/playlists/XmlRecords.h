@@ -38,11 +38,6 @@ void ReadXmlRecordsInParts(std::string_view bytes, const XmlRecordSpec& spec,
                            const std::function<void(XmlRecord&)>& take,
                            const std::vector<std::size_t>& arounds, bool settled);
 
-// In two parts, the second from `around` on.
-void ReadXmlRecordsInTwo(std::string_view bytes, const XmlRecordSpec& spec,
-                         const std::function<void(XmlRecord&)>& take, std::size_t around,
-                         bool settled);
-
 // The name of the root element (without namespace prefix); empty when there is none.
 std::string XmlRootName(std::string_view bytes);
 

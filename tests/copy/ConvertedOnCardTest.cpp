@@ -23,6 +23,7 @@
 #include "platform/system/DestinationTraits.h"
 #include "tests/convert/Mp3Bytes.h"
 #include "tests/convert/SongFixtures.h"
+#include "tests/copy/RunListener.h"
 #include "tests/support/ExfatCard.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -233,9 +234,8 @@ class ConvertedOnCardRunTest : public ::testing::Test {
         {
             CopyWorker worker(run.plan, platform::CardWriter(run.plan.destination), record,
                               "list.m3u", watcher);
-            watcher.Wait(worker);
+            run.outcome = watcher.Wait(worker);
         }
-        run.outcome = std::move(*watcher.outcome);
         run.report = RunReport(run.plan, run.outcome, testing::kPointNumbers);
         return run;
     }
@@ -260,9 +260,9 @@ class ConvertedOnCardRunTest : public ::testing::Test {
         return songs;
     }
 
-    // Waits for the worker's end, answering each failure at once; stops the run as the item
+    // Answers each failure at once, as a failure of the test; stops the run as the item
     // `stopAt` begins, as the user would.
-    class Watcher final : public CopyProgress {
+    class Watcher final : public testing::RunListener {
       public:
         explicit Watcher(std::optional<std::size_t> stopAt) : stopAt_(stopAt) {}
 
@@ -272,36 +272,22 @@ class ConvertedOnCardRunTest : public ::testing::Test {
             changed_.wait(lock, [this] { return worker_ != nullptr; });
             worker_->Stop();
         }
-        void ItemFailed(std::size_t, const platform::CopyError& error) override {
+        void ItemFailed(std::size_t item, const platform::CopyError& error) override {
             ADD_FAILURE() << CauseText(error);
-            const std::lock_guard lock(mutex_);
-            ++failures_;
-            changed_.notify_all();
+            RunListener::ItemFailed(item, error);
         }
-        void Finished(RunOutcome result) override {
-            const std::lock_guard lock(mutex_);
-            outcome = std::move(result);
-            changed_.notify_all();
-        }
-        void Wait(CopyWorker& worker) {
-            std::unique_lock lock(mutex_);
-            worker_ = &worker;
-            changed_.notify_all();
-            std::size_t answered = 0;
-            while (!outcome) {
-                changed_.wait(lock);
-                for (; answered < failures_; ++answered) worker.GoOn();
+        RunOutcome Wait(CopyWorker& worker) {
+            {
+                const std::lock_guard lock(mutex_);
+                worker_ = &worker;
+                changed_.notify_all();
             }
+            return RunListener::Wait(worker);
         }
-
-        std::optional<RunOutcome> outcome;
 
       private:
         const std::optional<std::size_t> stopAt_;
-        std::mutex mutex_;
-        std::condition_variable changed_;
         CopyWorker* worker_ = nullptr;
-        std::size_t failures_ = 0;
     };
 
     TempDir dir;

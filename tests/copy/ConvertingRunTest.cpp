@@ -4,15 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
 #include "convert/AudioProbe.h"
 #include "copy/CopyMessages.h"
 #include "copy/CopyOptions.h"
 #include "copy/CopyWorker.h"
 #include "tests/convert/Mp3Bytes.h"
 #include "tests/convert/SongFixtures.h"
+#include "tests/copy/RunListener.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
@@ -27,37 +25,6 @@ namespace {
 
 using testing::TempDir;
 
-// Waits for the worker's end, answering each failure at once.
-class Waiter final : public CopyProgress {
-  public:
-    void ItemStarted(std::size_t) override {}
-    void ItemFailed(std::size_t item, const platform::CopyError& error) override {
-        std::lock_guard lock(mutex_);
-        failures.emplace_back(item, error);
-        changed_.notify_all();
-    }
-    void Finished(RunOutcome result) override {
-        std::lock_guard lock(mutex_);
-        outcome = std::move(result);
-        changed_.notify_all();
-    }
-    void Wait(CopyWorker& worker) {
-        std::unique_lock lock(mutex_);
-        std::size_t answered = 0;
-        while (!outcome) {
-            changed_.wait(lock);
-            for (; answered < failures.size(); ++answered) worker.GoOn();
-        }
-    }
-
-    std::vector<std::pair<std::size_t, platform::CopyError>> failures;
-    std::optional<RunOutcome> outcome;
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-};
-
 testing::SongSpec Spec(const char* muxer, const char* encoder) {
     testing::SongSpec spec;
     spec.muxer = muxer;
@@ -66,38 +33,53 @@ testing::SongSpec Spec(const char* muxer, const char* encoder) {
     return spec;
 }
 
-TEST(ConvertingRunTest, ConvertsWhatThePlayerCantPlayAndCopiesTheMp3s) {
+// A fresh folder and a window's state whose playlist lies in its music/, with no track yet.
+class ConvertingRunTest : public ::testing::Test {
+  protected:
+    ConvertingRunTest() {
+        state.Tracks.emplace();
+        state.PlaylistFile = dir.at("music/list.m3u");
+        dir.mkdir("music");
+    }
+
+    // Writes the song `name` into music/ and adds it to the tracks; whether FFmpeg wrote it.
+    bool AddSong(const std::string& name, const testing::SongSpec& spec) {
+        const std::string path = dir.at("music/" + name);
+        if (!testing::WriteSong(path, spec)) return false;
+        AddTrackFile(state.tracks(), path, testing::kPointNumbers);
+        return true;
+    }
+
     TempDir dir;
-    const testing::ScopedEnvironment cache({{"XDG_CACHE_HOME", dir.at("cache")}});
     ProgramState state;
-    state.Tracks.emplace();
-    state.PlaylistFile = dir.at("music/list.m3u");
+};
+
+TEST_F(ConvertingRunTest, ConvertsWhatThePlayerCantPlayAndCopiesTheMp3s) {
+    const testing::ScopedEnvironment cache({{"XDG_CACHE_HOME", dir.at("cache")}});
     state.DestFolder = dir.mkdir("card");
-    dir.mkdir("music");
-    ASSERT_TRUE(testing::WriteSong(dir.at("music/Песня.flac"), Spec("flac", "flac")));
-    ASSERT_TRUE(testing::WriteSong(dir.at("music/Песня.mp3"), Spec("mp3", "libmp3lame")));
-    ASSERT_TRUE(testing::WriteSong(dir.at("music/mp3.flac"), Spec("mp3", "libmp3lame")));
+    ASSERT_TRUE(AddSong("Песня.flac", Spec("flac", "flac")));
+    ASSERT_TRUE(AddSong("Песня.mp3", Spec("mp3", "libmp3lame")));
+    ASSERT_TRUE(AddSong("mp3.flac", Spec("mp3", "libmp3lame")));
     testing::SongSpec locked = Spec("matroska", "libvorbis");
     locked.spoil = [](AVPacket& packet, int) { packet.data[0] |= 1; };
-    ASSERT_TRUE(testing::WriteSong(dir.at("music/locked.mka"), locked));
-    for (const char* name : {"Песня.flac", "Песня.mp3", "mp3.flac", "locked.mka"})
-        AddTrackFile(state.tracks(), dir.at(std::string("music/") + name), testing::kPointNumbers);
+    ASSERT_TRUE(AddSong("locked.mka", locked));
 
     PlanOptions options = PlanOptionsFor(state, CopyOptions(), state.DestFolder + "/");
     options.conversion = Conversion{
         256, [](const std::string& source) { return std::optional(convert::ProbeSong(source)); }};
     const CopyPlan plan = MakeCopyPlan(state.tracks(), options);
-    Waiter waiter;
+    testing::RunListener listener;
     const CardRecord noRecord;
-    CopyWorker worker(plan, platform::CardWriter(), noRecord, "Дорога.m3u", waiter);
+    CopyWorker worker(plan, platform::CardWriter(), noRecord, "Дорога.m3u", listener);
     const RunProgress atStart = worker.Progress();
-    waiter.Wait(worker);
+    listener.Wait(worker);
     EXPECT_TRUE(atStart.converting);
     EXPECT_FALSE(worker.Progress().converting);
 
-    ASSERT_EQ(waiter.failures.size(), 1u);
-    EXPECT_EQ(waiter.failures[0].first, 3u);
-    EXPECT_EQ(CauseText(waiter.failures[0].second),
+    const testing::RunListener::Failures failures = listener.failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].first, 3u);
+    EXPECT_EQ(CauseText(failures[0].second),
               "не удаётся прочитать звук: звук защищён от копирования");
     EXPECT_EQ(TempDir::Names(state.DestFolder),
               (std::vector<std::string>{".trekvoz.json", "mp3.mp3", "Песня (2).mp3", "Песня.mp3"}));
@@ -133,17 +115,10 @@ void ClaimSamples(TempDir& dir, const std::string& name, std::uint64_t samples) 
 // converted, and the run goes on. This kernel mounts no vfat, so the card is a folder with
 // the traits of a vfat mount; the file really converted would fail otherwise (a header of
 // 40 h over 1 s of sound), and on a card with no limit it is converted.
-TEST(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
-    TempDir dir;
+TEST_F(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
     const testing::ScopedEnvironment cache({{"XDG_CACHE_HOME", dir.at("cache")}});
-    ProgramState state;
-    state.Tracks.emplace();
-    state.PlaylistFile = dir.at("music/list.m3u");
-    dir.mkdir("music");
-    for (const char* name : {"short.flac", "long.flac"}) {
-        ASSERT_TRUE(testing::WriteSong(dir.at(std::string("music/") + name), Spec("flac", "flac")));
-        AddTrackFile(state.tracks(), dir.at(std::string("music/") + name), testing::kPointNumbers);
-    }
+    for (const char* name : {"short.flac", "long.flac"})
+        ASSERT_TRUE(AddSong(name, Spec("flac", "flac")));
     ClaimSamples(dir, "music/long.flac", std::uint64_t{40} * 3600 * 44100);
     const auto look = [](const std::string& source) {
         return std::optional(convert::ProbeSong(source));
@@ -167,23 +142,24 @@ TEST(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
                   plan.items[0].estimate + (c.tooLarge ? 0 : plan.items[1].estimate))
             << "what will not be written counts no bytes";
 
-        Waiter waiter;
+        testing::RunListener listener;
         const CardRecord noRecord;
-        CopyWorker worker(plan, platform::CardWriter(), noRecord, "list.m3u", waiter);
-        waiter.Wait(worker);
-        EXPECT_TRUE(waiter.outcome->Completed());
+        CopyWorker worker(plan, platform::CardWriter(), noRecord, "list.m3u", listener);
+        const RunOutcome outcome = listener.Wait(worker);
+        const testing::RunListener::Failures failures = listener.failures();
+        EXPECT_TRUE(outcome.Completed());
         if (c.tooLarge) {
-            ASSERT_EQ(waiter.failures.size(), 1u);
-            EXPECT_EQ(waiter.failures[0].first, 1u);
-            EXPECT_EQ(CauseText(waiter.failures[0].second), "файл слишком велик для карты");
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_EQ(failures[0].first, 1u);
+            EXPECT_EQ(CauseText(failures[0].second), "файл слишком велик для карты");
             EXPECT_EQ(TempDir::Names(state.DestFolder),
                       (std::vector<std::string>{".trekvoz.json", "short.mp3"}));
         } else {
-            EXPECT_TRUE(waiter.failures.empty());
+            EXPECT_TRUE(failures.empty());
             // Its header claims 40 h: converted up to where it ends, and said so.
-            ASSERT_EQ(waiter.outcome->damaged.size(), 1u);
-            EXPECT_EQ(waiter.outcome->damaged[0].first, 1u);
-            EXPECT_TRUE(waiter.outcome->damaged[0].second.cutShort);
+            ASSERT_EQ(outcome.damaged.size(), 1u);
+            EXPECT_EQ(outcome.damaged[0].first, 1u);
+            EXPECT_TRUE(outcome.damaged[0].second.cutShort);
             EXPECT_EQ(TempDir::Names(state.DestFolder),
                       (std::vector<std::string>{".trekvoz.json", "long.mp3", "short.mp3"}));
         }
@@ -191,33 +167,25 @@ TEST(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
 }
 
 // A cache folder that takes no conversion is the one stop of the run, with its cause.
-TEST(ConvertingRunTest, AReadOnlyCacheFolderEndsTheRun) {
-    TempDir dir;
+TEST_F(ConvertingRunTest, AReadOnlyCacheFolderEndsTheRun) {
     const std::string folder = dir.mkdir("cache");
     testing::TmpfsMount cache(folder, "1m");
     if (!cache.mounted()) GTEST_SKIP() << cache.error();
     dir.mkdir("cache/trekvoz");
     ASSERT_EQ(::mount("none", folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     const testing::ScopedEnvironment home({{"XDG_CACHE_HOME", folder}});
-    ProgramState state;
-    state.Tracks.emplace();
-    state.PlaylistFile = dir.at("music/list.m3u");
     state.DestFolder = dir.mkdir("card");
-    dir.mkdir("music");
-    for (const char* name : {"a.flac", "b.flac"}) {
-        ASSERT_TRUE(testing::WriteSong(dir.at(std::string("music/") + name), Spec("flac", "flac")));
-        AddTrackFile(state.tracks(), dir.at(std::string("music/") + name), testing::kPointNumbers);
-    }
+    for (const char* name : {"a.flac", "b.flac"}) ASSERT_TRUE(AddSong(name, Spec("flac", "flac")));
     PlanOptions options = PlanOptionsFor(state, CopyOptions(), state.DestFolder + "/");
     options.conversion = Conversion{
         192, [](const std::string& source) { return std::optional(convert::ProbeSong(source)); }};
     const CopyPlan plan = MakeCopyPlan(state.tracks(), options);
-    Waiter waiter;
+    testing::RunListener listener;
     const CardRecord noRecord;
-    CopyWorker worker(plan, platform::CardWriter(), noRecord, "Дорога.m3u", waiter);
-    waiter.Wait(worker);
-    ASSERT_TRUE(waiter.outcome->endingFailure);
-    EXPECT_EQ(CauseText(waiter.outcome->endingFailure->error),
+    CopyWorker worker(plan, platform::CardWriter(), noRecord, "Дорога.m3u", listener);
+    const RunOutcome outcome = listener.Wait(worker);
+    ASSERT_TRUE(outcome.endingFailure);
+    EXPECT_EQ(CauseText(outcome.endingFailure->error),
               "папка " + folder + "/trekvoz закрыта для записи");
     // Only the card's record, which every run writes.
     EXPECT_EQ(TempDir::Names(state.DestFolder), std::vector<std::string>{".trekvoz.json"});

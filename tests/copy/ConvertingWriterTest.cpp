@@ -19,6 +19,7 @@
 #include "platform/system/WorkFolder.h"
 #include "tests/convert/Mp3Bytes.h"
 #include "tests/convert/SongFixtures.h"
+#include "tests/copy/RunListener.h"
 #include "tests/support/ExfatCard.h"
 #include "tests/support/ExfatDirectory.h"
 #include "tests/support/NumberFormats.h"
@@ -39,21 +40,11 @@ using Items = std::vector<std::size_t>;
 
 // Hears the worker: the items in the order the writer began them, the failures (each
 // answered at once), the end; and, on the encoders' threads, their progress.
-class Recorder final : public CopyProgress {
+class Recorder final : public testing::RunListener {
   public:
     void ItemStarted(std::size_t item) override {
         const std::lock_guard lock(mutex_);
         started_.push_back(item);
-        changed_.notify_all();
-    }
-    void ItemFailed(std::size_t item, const platform::CopyError&) override {
-        const std::lock_guard lock(mutex_);
-        failed_.push_back(item);
-        changed_.notify_all();
-    }
-    void Finished(RunOutcome result) override {
-        const std::lock_guard lock(mutex_);
-        outcome_ = std::move(result);
         changed_.notify_all();
     }
     void Converting(std::size_t item, const convert::ConvertProgress& progress) override {
@@ -69,26 +60,12 @@ class Recorder final : public CopyProgress {
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, 30s, [&] { return started_.size() >= count; });
     }
-    // Waits for the end, answering each failure at once.
-    RunOutcome Wait(CopyWorker& worker) {
-        std::unique_lock lock(mutex_);
-        std::size_t answered = 0;
-        while (!outcome_) {
-            changed_.wait(lock);
-            for (; answered < failed_.size(); ++answered) worker.GoOn();
-        }
-        return *outcome_;
-    }
 
     // Set before the worker starts.
     std::function<void(std::size_t, const convert::ConvertProgress&)> onConverting;
 
   private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
     Items started_;
-    Items failed_;
-    std::optional<RunOutcome> outcome_;
 };
 
 // Holds an encoder back until opened; opens by itself after 30 s, so that a failed test

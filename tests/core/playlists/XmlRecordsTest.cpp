@@ -18,8 +18,8 @@ std::vector<XmlRecord> InOne(std::string_view bytes, const XmlRecordSpec& spec) 
 std::vector<XmlRecord> InTwo(std::string_view bytes, const XmlRecordSpec& spec,
                              std::size_t around) {
     std::vector<XmlRecord> records;
-    ReadXmlRecordsInTwo(
-        bytes, spec, [&](XmlRecord& record) { records.push_back(record); }, around,
+    ReadXmlRecordsInParts(
+        bytes, spec, [&](XmlRecord& record) { records.push_back(record); }, {around},
         /*settled=*/true);
     return records;
 }
@@ -36,6 +36,7 @@ std::vector<XmlRecord> InParts(std::string_view bytes, const XmlRecordSpec& spec
 TEST(XmlRecordsTest, PartsReadWhatOneReaderReads) {
     const XmlRecordSpec xspf{{"playlist", "trackList", "track"}, {"location", "title"}};
     const XmlRecordSpec asx{{"asx", "entry"}, {"ref@href", "title"}, /*ignoreCase=*/true};
+    const XmlRecordSpec bare{{"playlist", "trackList", "track"}, {}};
     struct Case {
         const char* name;
         const XmlRecordSpec* spec;
@@ -82,6 +83,9 @@ TEST(XmlRecordsTest, PartsReadWhatOneReaderReads) {
         {"UTF-16", &xspf,
          Utf16(u"<playlist><trackList><track><location>a</location></track><track><location>"
                u"b</location></track></trackList></playlist>")},
+        {"records with no fields", &bare,
+         "<playlist><trackList><track/><track><location>b</location></track><track/>"
+         "</trackList></playlist>"},
         {"ASX in any letter case", &asx,
          "<ASX version=\"3.0\">\r\n<Entry><Ref HREF=\"a\"/></Entry>\r\n<ENTRY><TITLE>t</TITLE>"
          "<REF href=\"b\"/></ENTRY>\r\n<entry><ref href=\"c\"/></entry>\r\n</asx>"},
