@@ -183,7 +183,6 @@ ConvertExpected<DecodeTally> SourceReader::Decode(const FrameSink& sink) {
             av_packet_unref(packet.get());
             continue;
         }
-        ++walk.attempted;
         const std::int64_t before = tally.samples;
         if (packet->duration > 0)
             walk.lastSeconds = static_cast<double>(packet->duration) * av_q2d(timeBase);
@@ -207,7 +206,7 @@ ConvertExpected<DecodeTally> SourceReader::Decode(const FrameSink& sink) {
         }
         ++tally.refused;
         walk.refusedSeconds += walk.lastSeconds;
-        if (walk.decoded == 0 && walk.attempted >= kFirstPackets)
+        if (walk.decoded == 0 && tally.refused >= kFirstPackets)
             return ConvertError{ConvertCause::Protected};
     }
     if (sinkDone) {

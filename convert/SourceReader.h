@@ -70,8 +70,7 @@ class SourceReader final {
     bool Drain(const FrameSink& sink, DecodeTally& tally, bool& sinkDone);
     // What the packets of a song showed on the way through it.
     struct PacketWalk {
-        int attempted = 0;
-        int decoded = 0;
+        int decoded = 0;  // packets decoded; the others are the tally's refused ones
         double refusedSeconds = 0;
         double lastSeconds = 0;  // the length of the last packet that told one
         bool lastRefused = false;

@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/system/UniqueFd.h"
+#include "platform/system/RegularFile.h"
 
 namespace trekvoz::platform {
 
@@ -22,9 +22,8 @@ XXH3_state_s* NewState() {
     return state;
 }
 
-struct FreeState {
-    void operator()(XXH3_state_s* state) const { XXH3_freeState(state); }
-};
+// Large enough that a read of a file to hash costs little more than its bytes.
+constexpr std::size_t kReadBytes = 1024 * 1024;
 
 }  // namespace
 
@@ -57,6 +56,18 @@ void ContentHasher::Add(std::string_view bytes) {
     }
 }
 
+int ContentHasher::AddFile(int fd) {
+    std::vector<char> buffer(kReadBytes);
+    for (off_t at = 0;;) {
+        const ssize_t got = pread(fd, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return 0;
+        Add(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+        at += got;
+    }
+}
+
 ContentDigest ContentHasher::Finish() {
     if (inBlock_ > 0) digest_.blocks.push_back(XXH3_64bits_digest(block_.get()));
     digest_.hash = XXH3_64bits_digest(whole_.get());
@@ -72,17 +83,11 @@ std::uint64_t HashOf(std::string_view bytes) {
 }
 
 std::optional<std::uint64_t> HashOfFile(const std::string& path) {
-    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!fd.valid()) return std::nullopt;
-    const std::unique_ptr<XXH3_state_s, FreeState> state(NewState());
-    std::vector<char> buffer(1024 * 1024);
-    for (;;) {
-        const ssize_t got = read(fd.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return std::nullopt;
-        if (got == 0) return XXH3_64bits_digest(state.get());
-        XXH3_64bits_update(state.get(), buffer.data(), static_cast<std::size_t>(got));
-    }
+    const OpenedFile file = OpenRegularFile(path, O_NOFOLLOW);
+    if (!file.fd.valid()) return std::nullopt;
+    ContentHasher hasher;
+    if (hasher.AddFile(file.fd.get()) != 0) return std::nullopt;
+    return hasher.Finish().hash;
 }
 
 }  // namespace trekvoz::platform

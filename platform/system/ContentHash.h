@@ -31,6 +31,9 @@ class ContentHasher final {
     ~ContentHasher();
 
     void Add(std::string_view bytes);
+    // Adds the bytes of the file open at `fd`, from its start to its end, whatever its offset
+    // (which stays); 0, or the errno of the read that failed.
+    int AddFile(int fd);
     // The hashes of everything added; the hasher starts afresh.
     ContentDigest Finish();
 

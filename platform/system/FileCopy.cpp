@@ -157,17 +157,9 @@ CopyResult CopyFrom(const OpenedFile& in, int out, const std::string& folder, Co
 // The digest of the source's bytes, read again from its start.
 Expected<ContentDigest> DigestOfSource(const OpenedFile& in) {
     ContentHasher hasher;
-    std::vector<char> buffer(static_cast<std::size_t>(kChunk));
-    for (off_t at = 0;;) {
-        const ssize_t got = pread(in.fd.get(), buffer.data(), buffer.size(), at);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return SourceError(errno, in.info.st_dev);
-        }
-        if (got == 0) return hasher.Finish();
-        hasher.Add(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
-        at += got;
-    }
+    if (const int error = hasher.AddFile(in.fd.get()); error != 0)
+        return SourceError(error, in.info.st_dev);
+    return hasher.Finish();
 }
 
 // An I/O error from a device that reports every fault so (gvfs): a full device when its free

@@ -1,7 +1,9 @@
 #include "platform/system/FreshTargetFile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 #include "platform/system/TargetFile.h"
@@ -9,9 +11,18 @@
 namespace trekvoz::platform {
 
 Expected<FreshTargetFile> FreshTargetFile::Create(std::string target, TargetCall openCall) {
-    Expected<FreshTarget> made = CreateFreshTarget(target, openCall);
-    if (!made.ok()) return made.error();
-    return FreshTargetFile(std::move(target), std::move(made->fd), made->oldTargetGone);
+    const Expected<TargetState> state = CheckTarget(target);
+    if (!state.ok()) return state.error();
+    const std::string folder = FolderOf(target);
+    // Deleted first, so that a symbolic link there is replaced, not followed.
+    if (state->exists && unlink(target.c_str()) != 0) return TargetError(errno, folder);
+    UniqueFd fd(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, state->mode));
+    if (!fd.valid()) {
+        CopyError error = TargetError(errno, folder, openCall);
+        error.oldTargetGone = state->exists;
+        return error;
+    }
+    return FreshTargetFile(std::move(target), std::move(fd), state->exists);
 }
 
 FreshTargetFile::FreshTargetFile(std::string target, UniqueFd fd, bool oldTargetGone)

@@ -7,8 +7,8 @@
 
 namespace trekvoz::platform {
 
-// A file made new under its final name, whatever was at the target deleted just before
-// (CreateFreshTarget), and deleted again unless kept: what DirectFile and InPlaceFile write
+// A file made new under its final name with the old file's mode, whatever was at the target
+// deleted just before, and deleted again unless kept: what DirectFile and InPlaceFile write
 // into.
 class FreshTargetFile final {
   public:

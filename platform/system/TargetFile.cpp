@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <charconv>
 #include <fstream>
-#include <utility>
 
 #include "platform/system/PathParts.h"
 #include "platform/system/UniqueFd.h"
@@ -58,20 +57,6 @@ Expected<TargetState> CheckTarget(const std::string& diskTarget) {
         state.mode = existing.st_mode & kPermissionBits;
     }
     return state;
-}
-
-Expected<FreshTarget> CreateFreshTarget(const std::string& target, TargetCall openCall) {
-    const Expected<TargetState> state = CheckTarget(target);
-    if (!state.ok()) return state.error();
-    const std::string folder = FolderOf(target);
-    if (state->exists && unlink(target.c_str()) != 0) return TargetError(errno, folder);
-    UniqueFd fd(open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, state->mode));
-    if (!fd.valid()) {
-        CopyError error = TargetError(errno, folder, openCall);
-        error.oldTargetGone = state->exists;
-        return error;
-    }
-    return FreshTarget{std::move(fd), state->exists};
 }
 
 std::string FolderOf(const std::string& path) {

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "platform/system/CopyError.h"
-#include "platform/system/UniqueFd.h"
 
 namespace trekvoz::platform {
 
@@ -20,15 +19,6 @@ struct TargetState {
 // without any write permission (Windows' read-only attribute, refused for root too), is
 // refused. A symbolic link is replaced, never followed.
 Expected<TargetState> CheckTarget(const std::string& diskTarget);
-
-// A new file made where the target was, with the old file's mode: the old one deleted first,
-// so that a symbolic link there is replaced, not followed. `openCall`: how a refused create is
-// told.
-struct FreshTarget {
-    UniqueFd fd;
-    bool oldTargetGone = false;
-};
-Expected<FreshTarget> CreateFreshTarget(const std::string& target, TargetCall openCall);
 
 // The folder part of a path, "./" when it has none.
 std::string FolderOf(const std::string& path);
