@@ -702,7 +702,7 @@ TEST_F(CopyRunTest, ASongThePlaylistNoLongerListsIsDeletedOnceAgreed) {
     dialogs.AnswerQuestion(true);
     RunOnce();
     const Message asked{Kind::Question,
-                        "Удалить с карты 1 песню, которых больше нет в плейлисте? [Удалить | "
+                        "Удалить с карты 1 песню, которой больше нет в плейлисте? [Удалить | "
                         "Не удалять]",
                         "b.mp3"};
     EXPECT_EQ(dialogs.TakeMessages(), (std::vector<Message>{asked, asked}));

@@ -159,7 +159,7 @@ TEST_F(CopyWindowTest, ARunThatFitsOnlyByDeletingWritesNothingWhenTheDeletionIsD
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<ScriptedDialogs::Message>{
                   {ScriptedDialogs::MessageKind::Question,
-                   "Удалить с карты 1 песню, которых больше нет в плейлисте? [Удалить | Не "
+                   "Удалить с карты 1 песню, которой больше нет в плейлисте? [Удалить | Не "
                    "удалять]",
                    "sync_old.mp3"}}));
     EXPECT_FALSE(std::filesystem::exists(card + "/sync_old.mp3"));

@@ -214,7 +214,7 @@ TEST_F(ExfatCardWindowTest, TheCardsFoldersStoreTheSongsInPlaylistOrder) {
         EXPECT_EQ(dialogs.TakeMessages(),
                   (std::vector<ScriptedDialogs::Message>{
                       {ScriptedDialogs::MessageKind::Question,
-                       "Удалить с карты 1 песню, которых больше нет в плейлисте? [Удалить | Не "
+                       "Удалить с карты 1 песню, которой больше нет в плейлисте? [Удалить | Не "
                        "удалять]",
                        gone}}));
     }
