@@ -129,7 +129,7 @@ bool CopyRun::KeepInStep() {
     // What the run writes must then fit the free space alone.
     const std::uint64_t toWrite = ToCopy(plan_, platform::AllocationUnit(state_.DestFolder)).bytes;
     if (CopyAllowed(toWrite, KnownFreeSpaceMB(state_))) return true;
-    window_.ShowReport(std::string(kNoRoomWithoutDeleting));
+    window_.ShowReport({std::string(kNoRoomWithoutDeleting), false});
     return false;
 }
 
@@ -212,8 +212,9 @@ bool CopyRun::EndBeforeCopying(const std::string& message) {
     return false;
 }
 
-std::string CopyRun::AfterDeletions(const std::string& report) const {
-    return deletionReport_.empty() ? report : deletionReport_ + "\n" + report;
+CopyReport CopyRun::AfterDeletions(CopyReport report) const {
+    if (!deletionReport_.empty()) report.text = deletionReport_ + "\n" + report.text;
+    return report;
 }
 
 void CopyRun::ItemStarted(std::size_t item) {

@@ -329,7 +329,7 @@ TEST_F(ConvertingWriterTest, AStopDuringTheLastEncodersFlushLeavesNothingHalfWri
     EXPECT_NE(record.Find("a.mp3"), nullptr);
     EXPECT_NE(record.Find("b.mp3"), nullptr);
     EXPECT_EQ(record.Find("c.mp3"), nullptr);
-    const std::string report = RunReport(plan, outcome, testing::kPointNumbers);
+    const std::string report = RunReport(plan, outcome, testing::kPointNumbers).text;
     EXPECT_EQ(report.rfind("Остановлено\nСкопировано файлов: 2 (", 0), 0u) << report;
     EXPECT_NE(report.find("\nНе скопировано файлов: 1\n"), std::string::npos) << report;
 }

@@ -51,6 +51,7 @@ class RecordingWindow final : public CopyRunWindow {
          prefixed = false, checkOnCard = true, deleteRemoved = false;
     Lines calls;
     std::string report;
+    bool cardMayGo = false;
     bool Completed() const { return !calls.empty() && calls.back() == "end"; }
 
     CopyOptions Options() const override {
@@ -76,7 +77,10 @@ class RecordingWindow final : public CopyRunWindow {
         ClearTrackQueues(state_.tracks());
         state_.DestFolder.clear();
     }
-    void ShowReport(const std::string& text) override { report = text; }
+    void ShowReport(const CopyReport& shown) override {
+        report = shown.text;
+        cardMayGo = shown.cardMayGo;
+    }
     void Post(std::function<void()> call) override {
         {
             const std::lock_guard lock(mutex_);
@@ -507,7 +511,7 @@ TEST_F(CopyRunTest, ASongWrittenAgainDirectlyCountsOnce) {
     RunOnce();
     ASSERT_TRUE(window.Completed());
     EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "song.mp3"}));
-    EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 1 (1.0 МБайт за ")) << window.report;
+    EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 1 (1.0 МБайт")) << window.report;
 }
 
 TEST_F(CopyRunTest, PlaylistThatCannotBeWrittenEndsTheRunBeforeCopying) {
@@ -831,8 +835,9 @@ TEST(CopyRunCheckTest, ACopyThatReadsBackWrongFailsAloneAndTheCardIsNotCalledSaf
             ASSERT_NE(record.Find("a.mp3"), nullptr);
             EXPECT_EQ(record.Find("a.mp3")->hash, platform::HashOf(TempDir::read(a)));
             EXPECT_TRUE(f.window.report.ends_with(
-                std::string("\nФайлы после записи не проверялись.\n") + kCardMayGo))
+                std::string("\nФайлы после записи не проверялись.\n") + kAllOnCard))
                 << f.window.report;
+            EXPECT_TRUE(f.window.cardMayGo);
             continue;
         }
         const std::string failed = b + ": при проверке на карте оказалось не то, что записано";
@@ -843,6 +848,7 @@ TEST(CopyRunCheckTest, ACopyThatReadsBackWrongFailsAloneAndTheCardIsNotCalledSaf
             << f.window.report;
         EXPECT_NE(f.window.report.find(failed), std::string::npos) << f.window.report;
         EXPECT_EQ(f.window.report.find("можно извлечь"), std::string::npos) << f.window.report;
+        EXPECT_FALSE(f.window.cardMayGo);
         const CardRecord record = ReadCardRecord(card.mountPoint + "/");
         EXPECT_EQ(record.size(), 2u);
         EXPECT_EQ(record.Find("b.mp3"), nullptr);
@@ -873,6 +879,7 @@ TEST_F(CopyRunTest, ACardThatWrapsEndsTheRunAndKeepsNoSpoiledSong) {
                                           "\nДо первой испорченной песни записано "))
         << window.report;
     EXPECT_EQ(window.report.find("можно извлечь"), std::string::npos) << window.report;
+    EXPECT_FALSE(window.cardMayGo);
     EXPECT_NE(window.report.find("при проверке на карте оказалось не то, что записано"),
               std::string::npos)
         << window.report;

@@ -98,8 +98,10 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     EXPECT_FALSE(Button("Button6").isEnabled());
 
     // The report stays, with the figures of the run, until the next action.
-    EXPECT_EQ(Report().rfind("Скопировано файлов: 2 (0,3 МБайт за ", 0), 0u) << Report();
-    EXPECT_TRUE(Report().ends_with("\nВсе файлы записаны на карту — её можно извлечь."));
+    // The entry with no file is named, and the card's line says not every listed file is there.
+    EXPECT_EQ(Report().rfind("Скопировано файлов: 2 (0,3 МБайт", 0), 0u) << Report();
+    EXPECT_NE(Report().find("\nНе найдено на диске: 1\ngone.mp3\n"), std::string::npos) << Report();
+    EXPECT_TRUE(Report().ends_with("\nЗаписанное сохранено на карте — её можно извлечь."));
     EXPECT_EQ(Label("ProgressLine"), "Файл 2 из 2 · 0,3 из 0,3 МБайт");
     EXPECT_EQ(Find<QProgressBar>("ProgressBar").value(), 1000);
     Toggle("CheckBox3");

@@ -317,8 +317,7 @@ TEST_P(UsersNumbersTest, TheCardsAndTheRunsFiguresUseTheUsersFormat) {
 
     PressCopy();
     const std::string report = Find<QPlainTextEdit>("Report").toPlainText().toStdString();
-    EXPECT_EQ(report.rfind("Скопировано файлов: 5 (" + Figure("1.1") + " МБайт за ", 0), 0u)
-        << report;
+    EXPECT_EQ(report.rfind("Скопировано файлов: 5 (" + Figure("1.1") + " МБайт", 0), 0u) << report;
     EXPECT_EQ(Label("ProgressLine").rfind("Файл 5 из 5 · " + Figure("1.1 из 1.1") + " МБайт", 0),
               0u)
         << Label("ProgressLine");
