@@ -245,8 +245,12 @@ void CopyRun::Conclude(RunOutcome outcome) {
     if (deletionsStopped_ && !outcome.endingFailure) outcome.stoppedByUser = true;
     final_ = worker_->Progress();
     // An unfinished run got as far as what it copied: not the file it gave up, nor the
-    // written ones that had not taken their names.
-    if (!outcome.Completed()) final_.bytes = outcome.copiedBytes;
+    // written ones that had not taken their names. A completed one, written as its files were
+    // ready, got to its last file whichever it wrote last.
+    if (outcome.Completed())
+        final_.file = final_.files;
+    else
+        final_.bytes = outcome.copiedBytes;
     worker_.reset();  // its thread has only to return
     if (outcome.check.lostDataAfter) {
         dialogs_.messageBox(kCardLies);

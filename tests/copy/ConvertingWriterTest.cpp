@@ -181,6 +181,9 @@ TEST_F(ConvertingWriterTest, EachFileGoesAsSoonAsItIsReadyTheFolderInPlanOrder) 
     };
     Start();
     ASSERT_TRUE(recorder.AwaitStarted(4));
+    // Waiting for the first song: the progress names the file begun last by its place among
+    // those the run copies, not by how many were begun before it.
+    EXPECT_EQ(worker->Progress().file, recorder.Started().back() + 1);
     gate.Open();
     const RunOutcome outcome = recorder.Wait(*worker);
     ASSERT_TRUE(outcome.Completed());
