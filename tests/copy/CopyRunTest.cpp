@@ -126,7 +126,7 @@ struct CopyRunFixture {
                       std::optional<std::int64_t> seconds = std::nullopt) {
         std::string path = dir.write("music/" + name, name);
         AddTrackFile(state.tracks(), path, name.size(), kPointNumbers,
-                     {std::move(title), seconds, MissingReason::None, {}});
+                     {std::move(title), seconds, MissingReason::None, {}, 0});
         return path;
     }
 
@@ -307,7 +307,7 @@ TEST(CopyRunPlaylistsTest, TheM3u8ListsWhatTheMplListsWithTitlesAndLengths) {
         for (const Listed& e : c.entries) {
             if (e.entry.starts_with("gone/"))
                 AddMissingEntry(f.state.tracks(), e.entry,
-                                {e.title, e.seconds, MissingReason::NoSuchFile, {}});
+                                {e.title, e.seconds, MissingReason::NoSuchFile, {}, 0});
             else
                 f.Found(e.entry, e.title, e.seconds);
         }

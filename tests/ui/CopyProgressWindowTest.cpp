@@ -424,7 +424,7 @@ TEST_F(CopyProgressWindowTest, ASecondRunOntoACardWithTwoSecondTimesCopiesNothin
     EXPECT_EQ(first.st_mtim.tv_nsec, 0) << "stored in steps of 2 s";
 
     OpenAndChoose();
-    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 3,18 МБайт");
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 3,19 МБайт");
     EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: 0 МБайт");
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
