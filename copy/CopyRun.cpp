@@ -5,6 +5,7 @@
 #include "copy/CopyMessages.h"
 #include "copy/CopyReport.h"
 #include "copy/DeletionTexts.h"
+#include "copy/OwnSubfolder.h"
 #include "copy/PlanPlaylists.h"
 #include "copy/WorkFolderSweep.h"
 #include "platform/system/FileSystem.h"
@@ -71,12 +72,11 @@ bool CopyRun::Prepare() {
     const CopyOptions options = window_.Options();
     if (options.makeSubfolder) {
         const std::string subfolder = SubfolderOf(state_, options.translit);
-        // An empty base name names the destination itself, which exists: that ends it too. A
-        // sub-folder that an unfinished run made is this run's to go on in.
-        if (platform::DirectoryExists(subfolder) &&
-            !state_.UnfinishedRunFolders.contains(subfolder)) {
-            dialogs_.showMessage("Директория с таким именем уже существует.");
-            window_.UncheckMakeSubfolder();
+        // The program's own sub-folder of the playlist is this run's to go on in. Another
+        // folder of its name ends the run, the box left ticked: the next press must not spill
+        // the files into the destination itself.
+        if (const std::optional<std::string> advice = SubfolderRefusal(state_, subfolder)) {
+            dialogs_.showMessage(kSubfolderExists, *advice);
             return false;
         }
         subfolder_ = subfolder;

@@ -29,7 +29,6 @@ class CopyRunWindow {
 
     // The options, read when the run begins.
     virtual CopyOptions Options() const = 0;
-    virtual void UncheckMakeSubfolder() = 0;
 
     // The copy phase's notice shown and painted; the controls but the progress area and
     // «Остановить» disabled.

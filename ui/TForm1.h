@@ -160,7 +160,6 @@ class TForm1 final : public QWidget, private CopyRunWindow {
 
     // CopyRunWindow.
     CopyOptions Options() const override;
-    void UncheckMakeSubfolder() override { CheckBox2.setChecked(false); }
     void BeginCopyPhase() override;
     void ShowCopying(const std::string& source) override;
     void EndCopyPhase(bool completed) override;
