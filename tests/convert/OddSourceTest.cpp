@@ -1,16 +1,12 @@
 // Sources that are no regular file, and sources that are slow to read: no look or conversion
 // waits on them for good, and a stop ends either at once.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <random>
 #include <stop_token>
 #include <thread>
@@ -20,6 +16,7 @@
 #include "convert/SongLooks.h"
 #include "tests/convert/SongFixtures.h"
 #include "tests/support/FaultFileSystem.h"
+#include "tests/support/SwappedFifo.h"
 #include "tests/support/TempDir.h"
 
 namespace trekvoz::convert {
@@ -40,23 +37,21 @@ testing::SongSpec Spec(const char* muxer, const char* encoder, double seconds) {
     return spec;
 }
 
-// Waits for `done` up to kNoHang; past that the test fails, and the FIFO at `fifo` is opened
-// for writing and closed again until `done`: that frees a reader waiting in its open, which
-// then reads the end of the file, so a fault fails the test instead of hanging it.
-void AwaitWithoutHanging(const std::function<bool()>& done, const std::string& fifo) {
+// Waits for `done` up to kNoHang; past that the test fails, and the FIFO lets go of whoever
+// waits in its open until `done`.
+void AwaitWithoutHanging(const std::function<bool()>& done, const testing::SwappedFifo* fifo) {
     const auto end = Clock::now() + kNoHang;
     while (!done() && Clock::now() < end) std::this_thread::sleep_for(2ms);
     if (done()) return;
     ADD_FAILURE() << "still waiting after " << kNoHang.count() << " s";
     while (!done()) {
-        const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-        if (writer >= 0) ::close(writer);
+        if (fifo != nullptr) fifo->Release();
         std::this_thread::sleep_for(10ms);
     }
 }
 
 template <typename Result>
-Result AwaitWithoutHanging(std::future<Result> result, const std::string& fifo) {
+Result AwaitWithoutHanging(std::future<Result> result, const testing::SwappedFifo* fifo) {
     AwaitWithoutHanging([&] { return result.wait_for(0s) == std::future_status::ready; }, fifo);
     return result.get();
 }
@@ -67,10 +62,10 @@ class NotRegularTest : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         const std::string kind = GetParam();
-        ASSERT_TRUE(testing::WriteSong(dir.at("turns.wav"), wav));
+        ASSERT_TRUE(testing::WriteSong(source, wav));
         if (kind == "fifo") {
-            std::filesystem::remove(source);
-            ASSERT_EQ(::mkfifo(source.c_str(), 0600), 0);
+            fifo.emplace(source);
+            ASSERT_TRUE(fifo->made());
         } else if (kind == "device") {
             source = "/dev/zero";
         } else {
@@ -78,14 +73,17 @@ class NotRegularTest : public ::testing::TestWithParam<const char*> {
         }
     }
 
+    const testing::SwappedFifo* Fifo() const { return fifo ? &*fifo : nullptr; }
+
     TempDir dir;
     const testing::SongSpec wav = Spec("wav", "pcm_s16le", 1);
     std::string source = dir.at("turns.wav");
+    std::optional<testing::SwappedFifo> fifo;
 };
 
 TEST_P(NotRegularTest, TheLookSaysSoAtOnce) {
     const auto facts = AwaitWithoutHanging(
-        std::async(std::launch::async, [&] { return ProbeSong(source); }), source);
+        std::async(std::launch::async, [&] { return ProbeSong(source); }), Fifo());
     ASSERT_FALSE(facts.ok());
     EXPECT_EQ(facts.error().cause, ConvertCause::NotRegularFile);
     EXPECT_EQ(CauseText(facts.error()), kNotRegular);
@@ -97,7 +95,7 @@ TEST_P(NotRegularTest, TheConversionSaysSoAtOnceAndLeavesNothing) {
                                                      [&] {
                                                          return ConvertToMp3(source, {192, cache});
                                                      }),
-                                          source);
+                                          Fifo());
     ASSERT_FALSE(song.ok());
     EXPECT_EQ(CauseText(song.error()), kNotRegular);
     EXPECT_EQ(TempDir::Names(cache), std::vector<std::string>{});
@@ -109,7 +107,7 @@ TEST_P(NotRegularTest, TheLooksGoOnPastIt) {
     const std::vector<std::string> listed = {source, after};
     SongLooks looks;
     looks.Want(listed);
-    AwaitWithoutHanging([&] { return looks.AllSeen(listed); }, source);
+    AwaitWithoutHanging([&] { return looks.AllSeen(listed); }, Fifo());
     EXPECT_EQ(CauseText(looks.Find(source)->error()), kNotRegular);
     EXPECT_TRUE(looks.Find(after)->ok());
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "convert/Ffmpeg.h"
+#include "tests/support/TempDir.h"
 
 namespace trekvoz::testing {
 
@@ -45,6 +48,18 @@ std::int64_t DecodedSamples(const std::string& path) {
     avcodec_send_packet(decoder.get(), nullptr);
     drain();
     return samples;
+}
+
+void ClaimFlacSamples(const std::string& path, std::uint64_t samples) {
+    // STREAMINFO, the first block after "fLaC" and its 4-byte header, keeps the count in the
+    // low 36 bits of its bytes 10 to 17.
+    std::string bytes = TempDir::read(path);
+    ASSERT_EQ(bytes.substr(0, 4), "fLaC");
+    std::uint64_t field = 0;
+    for (std::size_t i = 18; i < 26; ++i) field = field << 8 | static_cast<std::uint8_t>(bytes[i]);
+    field = (field & ~((std::uint64_t{1} << 36) - 1)) | samples;
+    for (std::size_t i = 25; i >= 18; --i, field >>= 8) bytes[i] = static_cast<char>(field & 0xFF);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 std::string OnePixelPng() {

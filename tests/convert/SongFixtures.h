@@ -10,6 +10,9 @@ namespace trekvoz::testing {
 // WriteSongFile, with a test failure added when FFmpeg refuses.
 bool WriteSong(const std::string& path, const SongSpec& spec);
 
+// Makes the FLAC at `path` claim `samples` in its header, whatever it holds (0: no length).
+void ClaimFlacSamples(const std::string& path, std::uint64_t samples);
+
 // A picture of one pixel in PNG: a file FFmpeg reads that holds no sound.
 std::string OnePixelPng();
 
