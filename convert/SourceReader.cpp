@@ -121,7 +121,7 @@ ConvertExpected<bool> SourceReader::Open(AVIOContext* io, const char* name, Inpu
     if (found == AVERROR_EXIT || stop_.stop_requested()) return ConvertError{ConvertCause::Stopped};
 
     // Nothing in it: FFmpeg went by the name alone.
-    if (context->nb_streams == 0 || (context->pb != nullptr && avio_size(context->pb) == 0))
+    if (context->nb_streams == 0 || avio_size(context->pb) == 0)
         return ConvertError{ConvertCause::UnknownFormat};
     const AVCodec* codec = nullptr;
     streamIndex_ = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);

@@ -34,8 +34,8 @@ struct DecodeTally {
 class SourceIo;
 
 // One song opened for reading: its container, its audio stream and that stream's decoder.
-// FFmpeg reads through the program's own I/O (it opens no file itself); a stop ends the read
-// under way, and what FFmpeg does between reads through its interrupt callback.
+// FFmpeg reads through the program's own I/O and opens no file itself. A stop is answered at
+// the next read, and between reads through FFmpeg's interrupt callback.
 class SourceReader final {
   public:
     static ConvertExpected<std::unique_ptr<SourceReader>> OpenFile(const std::string& path,

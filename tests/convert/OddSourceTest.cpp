@@ -24,18 +24,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing::SongOf;
 using testing::TempDir;
 
 constexpr auto kNoHang = 5s;  // far more than any of these needs, far less than CTest's limit
 constexpr const char* kNotRegular = "не удаётся прочитать звук: не обычный файл";
-
-testing::SongSpec Spec(const char* muxer, const char* encoder, double seconds) {
-    testing::SongSpec spec;
-    spec.muxer = muxer;
-    spec.encoder = encoder;
-    spec.seconds = seconds;
-    return spec;
-}
 
 // Waits for `done` up to kNoHang; past that the test fails, and the FIFO lets go of whoever
 // waits in its open until `done`.
@@ -76,7 +69,7 @@ class NotRegularTest : public ::testing::TestWithParam<const char*> {
     const testing::SwappedFifo* Fifo() const { return fifo ? &*fifo : nullptr; }
 
     TempDir dir;
-    const testing::SongSpec wav = Spec("wav", "pcm_s16le", 1);
+    const testing::SongSpec wav = SongOf("wav", "pcm_s16le", 1);
     std::string source = dir.at("turns.wav");
     std::optional<testing::SwappedFifo> fifo;
 };
@@ -153,16 +146,17 @@ TEST_F(SlowSourceTest, AStopEndsALookOrAConversionAtOnce) {
     std::string noise(4 << 20, '\0');
     for (char& byte : noise) byte = static_cast<char>(random());
     dir.write("backing/noise.bin", noise);
-    const auto [lookStop, lookStopped] = StopAfter(
-        300ms, [&](std::stop_token token) { return ProbeSong(mounted + "/noise.bin", token); });
+    const auto [lookStop, lookStopped] = StopAfter(300ms, [&](const std::stop_token& token) {
+        return ProbeSong(mounted + "/noise.bin", token);
+    });
     EXPECT_TRUE(lookStopped);
     EXPECT_LT(lookStop.count(), 0.7);
 
     stop = {};
-    ASSERT_TRUE(testing::WriteSong(backing + "/long.flac", Spec("flac", "flac", 30)));
+    ASSERT_TRUE(testing::WriteSong(backing + "/long.flac", SongOf("flac", "flac", 30)));
     const std::string cache = dir.mkdir("cache");
     std::atomic<bool> converting{false};
-    const auto [convertStop, convertStopped] = StopAfter(1s, [&](std::stop_token token) {
+    const auto [convertStop, convertStopped] = StopAfter(1s, [&](const std::stop_token& token) {
         return ConvertToMp3(mounted + "/long.flac", {192, cache}, token,
                             [&](const ConvertProgress&) { converting = true; });
     });

@@ -11,6 +11,14 @@ namespace trekvoz::testing {
 
 using namespace convert;
 
+SongSpec SongOf(const char* muxer, const char* encoder, double seconds) {
+    SongSpec spec;
+    spec.muxer = muxer;
+    spec.encoder = encoder;
+    spec.seconds = seconds;
+    return spec;
+}
+
 bool WriteSong(const std::string& path, const SongSpec& spec) {
     const bool written = WriteSongFile(path, spec);
     if (!written) ADD_FAILURE() << "could not write " << path << " with " << spec.encoder;

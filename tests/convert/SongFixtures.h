@@ -7,6 +7,9 @@
 
 namespace trekvoz::testing {
 
+// A song of `seconds` in this muxer and encoder, the rest as SongSpec has it.
+SongSpec SongOf(const char* muxer, const char* encoder, double seconds);
+
 // WriteSongFile, with a test failure added when FFmpeg refuses.
 bool WriteSong(const std::string& path, const SongSpec& spec);
 

@@ -20,14 +20,6 @@ using Kind = ScriptedDialogs::MessageKind;
 
 constexpr const char* kEstimating = "Будет записано: оценка…";
 
-SongSpec Spec(const char* muxer, const char* encoder, double seconds) {
-    SongSpec spec;
-    spec.muxer = muxer;
-    spec.encoder = encoder;
-    spec.seconds = seconds;
-    return spec;
-}
-
 // What takes a listed song's place after the list was read.
 class SwappedSourceWindowTest : public WindowFixture,
                                 public ::testing::WithParamInterface<const char*> {
@@ -43,8 +35,8 @@ class SwappedSourceWindowTest : public WindowFixture,
 TEST_P(SwappedSourceWindowTest, TheSongFailsAloneAndTheRunGoesOn) {
     const std::string kind = GetParam();
     temp.mkdir("music");
-    ASSERT_TRUE(WriteSong(Song("turns.wav"), Spec("wav", "pcm_s16le", 1)));
-    ASSERT_TRUE(WriteSong(Song("rain.flac"), Spec("flac", "flac", 1)));
+    ASSERT_TRUE(WriteSong(Song("turns.wav"), SongOf("wav", "pcm_s16le", 1)));
+    ASSERT_TRUE(WriteSong(Song("rain.flac"), SongOf("flac", "flac", 1)));
     Toggle("CheckBox3");
     dialogs.AnswerOpenFile(temp.write("music/Дорога.m3u", "turns.wav\r\nrain.flac\r\n"));
     Click("Button1");
@@ -106,7 +98,7 @@ class SlowSourceWindowTest : public ::testing::Test {
 
     // Lists a 30-s FLAC of the slow disk, the mp3 filter off, the card chosen, conversion on.
     void ListSlowSong(bool withLength) {
-        ASSERT_TRUE(WriteSong(backing + "/long.flac", Spec("flac", "flac", 30)));
+        ASSERT_TRUE(WriteSong(backing + "/long.flac", SongOf("flac", "flac", 30)));
         // A FLAC whose header has no length is decoded whole by its look.
         if (!withLength) ClaimFlacSamples(backing + "/long.flac", 0);
         Toggle("CheckBox3");
