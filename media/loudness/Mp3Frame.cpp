@@ -14,8 +14,9 @@ constexpr std::array<int, 4> kMpeg1Rates = {44100, 48000, 32000, -1};
 }  // namespace
 
 std::size_t Mp3Header::frameBytes() const {
-    const int slots = version == MpegVersion::One ? 144000 : 72000;
-    return static_cast<std::size_t>(slots * kbps / rate + (padded ? 1 : 0));
+    // Bytes per frame: samples per frame / 8 × bit rate / rate, and the padding byte.
+    const int bytes = (version == MpegVersion::One ? 144000 : 72000) * kbps / rate;
+    return static_cast<std::size_t>(bytes) + (padded ? 1 : 0);
 }
 
 std::size_t Mp3Header::sideInfoBytes() const {

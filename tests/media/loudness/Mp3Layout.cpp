@@ -86,8 +86,8 @@ std::vector<FrameAt> WalkFrames(std::span<const std::uint8_t> bytes, std::size_t
                                                                                              : 2);
         const int kbps =
             (frame.mpeg1 ? kMpeg1Kbps : kMpeg2Kbps)[static_cast<std::size_t>(kbpsIndex)];
-        frame.length = static_cast<std::size_t>((frame.mpeg1 ? 144000 : 72000) * kbps / rate +
-                                                ((head[2] >> 1) & 1));
+        const int length = (frame.mpeg1 ? 144000 : 72000) * kbps / rate + ((head[2] >> 1) & 1);
+        frame.length = static_cast<std::size_t>(length);
         frame.mode = head[3] >> 6;
         frame.channels = frame.mode == 3 ? 1 : 2;
         frame.crc = (head[1] & 1) == 0;
