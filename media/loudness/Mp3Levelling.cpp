@@ -37,6 +37,7 @@ bool Discard(std::span<const std::uint8_t>) {
 
 LevelExpected<Mp3Facts> EditMp3Audio(int fd, AudioRange range, Mp3GainEditor& editor,
                                      const StretchSink& sink, const std::stop_token& stop) {
+    if (range.offset < 0 || range.length < 0) return LevelError{LevelCause::Unreadable, {}, EINVAL};
     std::vector<std::uint8_t> buffer(kStretchBytes);
     std::size_t held = 0;  // the start of a frame the last stretch cut
     std::int64_t left = range.length;
