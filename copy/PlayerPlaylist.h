@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+#include "copy/CardPlaylist.h"
+#include "copy/ListedFileText.h"
+
+namespace trekvoz {
+
+// The playlist dialects a player reads.
+enum class PlayerPlaylistFormat {
+    M3u8,  // «M3U8 (UTF-8)»
+    M3u,   // «M3U (Windows-1251)»
+    Pls,   // «PLS»
+    Wpl,   // «WPL»
+};
+
+// ".m3u8", ".m3u", ".pls" or ".wpl".
+std::string_view PlaylistExtension(PlayerPlaylistFormat format);
+
+// The player's playlist "<baseName><extension>" in `format`, listing the files by `paths`; a
+// WPL takes `baseName` for its title. The plan makes its name card-safe and places it.
+CardPlaylist PlayerPlaylist(std::string_view baseName, PlayerPlaylistFormat format,
+                            PlaylistPaths paths);
+
+}  // namespace trekvoz
