@@ -55,6 +55,14 @@ TEST(ListedFileTextTest, TheFolderBelowTheCardsRoot) {
 }
 
 TEST(PlayerPlaylistTest, EachFormatAndPathStyleInItsBytes) {
+    // The playlists below are named after "Rock & "Roll" <1>"; a WPL takes that for its title.
+    const std::string kWplHead =
+        "<?wpl version=\"1.0\"?>\n"
+        "<smil>\n"
+        "    <head>\n"
+        "        <title>Rock &amp; &quot;Roll&quot; &lt;1&gt;</title>\n"
+        "    </head>\n"
+        "    <body>\n";
     struct Case {
         const char* name;
         PlayerPlaylistFormat format;
@@ -116,32 +124,20 @@ TEST(PlayerPlaylistTest, EachFormatAndPathStyleInItsBytes) {
          "[playlist]\r\nNumberOfEntries=0\r\nVersion=2\r\n"},
         {"WPL: Windows Media's SMIL, escaped by the XML writer", PlayerPlaylistFormat::Wpl,
          kBackslash, kSplit,
-         "<?wpl version=\"1.0\"?>\n"
-         "<smil>\n"
-         "    <head>\n"
-         "        <title>Rock &amp; &quot;Roll&quot; &lt;1&gt;</title>\n"
-         "    </head>\n"
-         "    <body>\n"
-         "        <seq>\n"
-         "            <media src=\"01\\Летний дождь.mp3\"/>\n"
-         "            <media src=\"01\\#1 Crush.mp3\"/>\n"
-         "            <media src=\"02\\Rock &amp; Roll.mp3\"/>\n"
-         "        </seq>\n"
-         "    </body>\n"
-         "</smil>\n"},
+         kWplHead + "        <seq>\n"
+                    "            <media src=\"01\\Летний дождь.mp3\"/>\n"
+                    "            <media src=\"01\\#1 Crush.mp3\"/>\n"
+                    "            <media src=\"02\\Rock &amp; Roll.mp3\"/>\n"
+                    "        </seq>\n"
+                    "    </body>\n"
+                    "</smil>\n"},
         {"WPL without files",
          PlayerPlaylistFormat::Wpl,
          kFromPlaylist,
          {},
-         "<?wpl version=\"1.0\"?>\n"
-         "<smil>\n"
-         "    <head>\n"
-         "        <title>Rock &amp; &quot;Roll&quot; &lt;1&gt;</title>\n"
-         "    </head>\n"
-         "    <body>\n"
-         "        <seq/>\n"
-         "    </body>\n"
-         "</smil>\n"},
+         kWplHead + "        <seq/>\n"
+                    "    </body>\n"
+                    "</smil>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
