@@ -94,33 +94,45 @@ std::optional<int> InfoFrameKbps(const InfoFrame& info, const Mp3Header& header)
     return static_cast<int>(std::lround(kbps));
 }
 
+// The bit rates of the frames a walk has passed.
+struct FrameTally {
+    std::int64_t frames = 0;
+    std::int64_t kbps = 0;
+    bool ended = false;  // at bytes that are no frame of the stream (its tags), or at the end
+};
+
+// Tallies the frames whose headers lie in `stretch`. Returns where the next frame starts: at
+// the stretch's end or beyond it, where a walk goes on.
+std::size_t TallyFrames(std::span<const std::uint8_t> stretch, const Mp3Header& first,
+                        FrameTally& tally) {
+    std::size_t at = 0;
+    while (at + 4 <= stretch.size()) {
+        const std::optional<Mp3Header> header = HeaderAt(stretch, at);
+        if (!header || header->kbps == 0 || !header->SameStream(first)) {
+            tally.ended = true;
+            break;
+        }
+        ++tally.frames;
+        tally.kbps += header->kbps;
+        at += header->frameBytes();
+    }
+    return at;
+}
+
 // Walks the frames from `offset` on, headers only, and averages their bit rates: every frame
 // of a stream lasts as long as any other.
 Mp3StreamExpected<int> WalkedKbps(int fd, std::int64_t offset, const Mp3Header& first,
                                   const std::stop_token& stop) {
-    std::int64_t frames = 0;
-    std::int64_t kbps = 0;
-    for (bool more = true; more;) {
+    FrameTally tally;
+    while (!tally.ended) {
         if (stop.stop_requested()) return Mp3StreamError{Mp3StreamCause::Stopped};
         const Mp3StreamExpected<Bytes> stretch = ReadAt(fd, offset, kStretchBytes);
         if (!stretch.ok()) return stretch.error();
-        more = stretch->size() == kStretchBytes;
-        std::size_t at = 0;
-        for (std::optional<Mp3Header> header; (header = HeaderAt(*stretch, at));) {
-            if (header->kbps == 0 || !header->SameStream(first)) {
-                more = false;
-                break;
-            }
-            ++frames;
-            kbps += header->kbps;
-            at += header->frameBytes();
-        }
-        // A stretch ends within a frame, or in its header: the next starts there.
-        if (at + 4 <= stretch->size()) more = false;
-        offset += static_cast<std::int64_t>(at);
+        offset += static_cast<std::int64_t>(TallyFrames(*stretch, first, tally));
+        if (stretch->size() < kStretchBytes) tally.ended = true;
     }
-    if (frames == 0) return first.kbps;
-    return static_cast<int>((kbps + frames / 2) / frames);
+    if (tally.frames == 0) return first.kbps;
+    return static_cast<int>((tally.kbps + tally.frames / 2) / tally.frames);
 }
 
 }  // namespace

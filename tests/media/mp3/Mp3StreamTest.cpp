@@ -132,8 +132,8 @@ TEST(Mp3StreamTest, TheFirstFrameAfterALargeTag) {
     EXPECT_EQ(*stream, (Mp3Stream{MpegVersion::One, 48000, 160}));
 }
 
-// A VBRI header, as Fraunhofer's encoders write it, put before the frames of a CBR song: its
-// counts give the average, not the frames.
+// A VBRI header, as Fraunhofer's encoders write it, put before the frames of a CBR song of
+// 128 kbit/s: its counts give the average, unless no Layer III stream could have it.
 TEST(Mp3StreamTest, TheAverageOfAVbriHeader) {
     const TempDir dir;
     const std::string cbr = dir.at("cbr.mp3");
@@ -142,17 +142,29 @@ TEST(Mp3StreamTest, TheAverageOfAVbriHeader) {
     const Mp3Bytes mp3 = testing::ReadMp3Bytes(bytes);
     ASSERT_FALSE(mp3.mpeg.empty());
     const Mp3Bytes::Frame& first = mp3.mpeg.front();
-    std::string vbri = bytes.substr(first.offset, first.length);
-    std::fill(vbri.begin() + 4, vbri.end(), '\0');
-    // 1,000 frames of 1,152 samples at 44.1 kHz in 3,000,000 bytes: 918.75 kbit/s.
-    const std::string header = std::string("VBRI\0\1\0\0\0\0", 10) +
-                               std::string("\x00\x2D\xC6\xC0", 4) +
-                               std::string("\x00\x00\x03\xE8", 4);
-    vbri.replace(36, header.size(), header);
-    const std::string path = dir.write("vbri.mp3", vbri + bytes.substr(first.offset));
-    const Mp3StreamExpected<Mp3Stream> stream = StreamOf(path);
-    ASSERT_TRUE(stream.ok());
-    EXPECT_EQ(stream->averageKbps, 919);
+    struct Case {
+        const char* name;
+        std::string bytesCount;  // big-endian; the frame count is 1,000
+        int kbps;
+    };
+    const Case cases[] = {
+        {"1,000 frames of 1,152 samples at 44.1 kHz in 327,000 bytes, its own among them",
+         std::string("\x00\x04\xFD\x58", 4), 100},
+        {"in 3,000,000 bytes: 919 kbit/s, beyond Layer III: the frames are walked",
+         std::string("\x00\x2D\xC6\xC0", 4), 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string vbri = bytes.substr(first.offset, first.length);
+        std::fill(vbri.begin() + 4, vbri.end(), '\0');
+        const std::string header =
+            std::string("VBRI\0\1\0\0\0\0", 10) + c.bytesCount + std::string("\x00\x00\x03\xE8", 4);
+        vbri.replace(36, header.size(), header);
+        const std::string path = dir.write("vbri.mp3", vbri + bytes.substr(first.offset));
+        const Mp3StreamExpected<Mp3Stream> stream = StreamOf(path);
+        ASSERT_TRUE(stream.ok());
+        EXPECT_EQ(stream->averageKbps, c.kbps);
+    }
 }
 
 TEST(Mp3StreamTest, WhatIsNoMp3AndWhatCantBeRead) {
