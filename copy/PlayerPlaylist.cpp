@@ -12,7 +12,8 @@ namespace trekvoz {
 
 namespace {
 
-PlaylistContent ContentOf(PlayerPlaylistFormat format, PlaylistPaths paths, std::string title) {
+PlaylistContent ContentOf(PlayerPlaylistFormat format, const PlaylistPaths& paths,
+                          std::string title) {
     using Files = std::vector<ListedFile>;
     switch (format) {
         case PlayerPlaylistFormat::M3u8:
@@ -50,9 +51,9 @@ std::string_view PlaylistExtension(PlayerPlaylistFormat format) {
 }
 
 CardPlaylist PlayerPlaylist(std::string_view baseName, PlayerPlaylistFormat format,
-                            PlaylistPaths paths) {
+                            const PlaylistPaths& paths) {
     std::string name = std::string(baseName).append(PlaylistExtension(format));
-    return {std::move(name), {}, ContentOf(format, std::move(paths), std::string(baseName))};
+    return {std::move(name), {}, ContentOf(format, paths, std::string(baseName))};
 }
 
 }  // namespace trekvoz

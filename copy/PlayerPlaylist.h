@@ -21,6 +21,6 @@ std::string_view PlaylistExtension(PlayerPlaylistFormat format);
 // The player's playlist "<baseName><extension>" in `format`, listing the files by `paths`; a
 // WPL takes `baseName` for its title. The plan makes its name card-safe and places it.
 CardPlaylist PlayerPlaylist(std::string_view baseName, PlayerPlaylistFormat format,
-                            PlaylistPaths paths);
+                            const PlaylistPaths& paths);
 
 }  // namespace trekvoz
