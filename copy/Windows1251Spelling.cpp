@@ -30,7 +30,7 @@ std::string Windows1251Spelling(std::string_view name) {
                                  .normalized(QString::NormalizationForm_C);
     std::u32string spelt;
     for (const uint codePoint : composed.toUcs4()) spelt += Spelling(codePoint);
-    if (spelt.empty() && !name.empty()) spelt = U"_";
+    if (spelt.empty() && !name.empty()) spelt.push_back(U'_');
     return QString::fromUcs4(spelt.data(), static_cast<qsizetype>(spelt.size())).toStdString();
 }
 
