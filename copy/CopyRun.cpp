@@ -87,7 +87,7 @@ bool CopyRun::Prepare() {
     const std::string folder = PlanFolder(state_, options);
     // What a card pulled while the folder was put in order left in the work folder goes back
     // first, so that the record and the plan see it where it belongs.
-    if (state_.Destination.canRename) PutBackWhatACutOffRunLeft(folder);
+    if (state_.Destination.canRename) PutBackWhatACutOffRunLeft(folder, state_.Destination);
     record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
     plan_ = *PlanOfNextRun(state_, options, &record_);
     writer_ = platform::CardWriter(plan_.destination);

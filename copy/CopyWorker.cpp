@@ -173,8 +173,9 @@ void CopyWorker::Run(const std::stop_token& stop) {
 void CopyWorker::PutFolderInOrder(RunOutcome& outcome) const {
     // A card that refused a rename can't be put in order by renames.
     if (!plan_.destination.canRename || writer_.WritesDirectly()) return;
+    platform::DestinationTraits destination = writer_.destination();
     const std::optional<OrderFailure> failed =
-        PutInOrder(plan_.folder, FilesToPutInOrder(plan_, outcome.items, before_));
+        PutInOrder(plan_.folder, FilesToPutInOrder(plan_, outcome.items, before_), destination);
     if (failed) outcome.endingFailure = EndingFailure{failed->item, failed->error};
 }
 

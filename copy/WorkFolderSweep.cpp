@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "copy/FileAgainstRecord.h"
 #include "platform/system/DirHandle.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/NoReplaceRename.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
 #include "platform/system/WorkFolder.h"
@@ -55,12 +55,14 @@ std::vector<std::string> WholeFilesIn(const std::string& work) {
 
 }  // namespace
 
-void PutBackWhatACutOffRunLeft(const std::string& folder) {
+void PutBackWhatACutOffRunLeft(const std::string& folder,
+                               platform::DestinationTraits& destination) {
     const std::string work = platform::TempFolderFor(folder);
     if (work == folder) return;  // no work folder
     bool moved = false;
     const auto moveBack = [&](const std::string& name) {
-        moved = std::rename((work + name).c_str(), (folder + name).c_str()) == 0 || moved;
+        moved =
+            platform::RenameWithoutReplacing(work + name, folder + name, destination) == 0 || moved;
     };
     const std::string recordName(CardRecord::kFileName);
     if (RegularFileSize(work + recordName) && NameFree(folder, recordName)) moveBack(recordName);
