@@ -174,13 +174,13 @@ void CopyRun::StartWorker() {
 bool CopyRun::WriteBeforeCopying() {
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
-        if (made.ok()) {
-            // The new folder's name is to last like the files in it. Should this fail, so do
-            // the writes into the folder, and say why.
-            (void)platform::SyncFolderOf(subfolder_);
-        } else if (const std::optional<std::string> message = UnmadeFolderMessage(made.error())) {
-            return EndBeforeCopying(*message);
-        }
+        // Its message names the folder: no song has been tried.
+        if (!made.ok())
+            return EndBeforeCopying(
+                FolderFailureMessage(subfolder_, made.error(), plan_.destination.kind));
+        // The new folder's name is to last like the files in it. Should this fail, so do the
+        // writes into the folder, and say why.
+        (void)platform::SyncFolderOf(subfolder_);
     }
     // Before anything else is written into the folder; a destination that can't rename has
     // its files written once under their own names, and no use for one.
@@ -191,16 +191,6 @@ bool CopyRun::WriteBeforeCopying() {
     if (const std::optional<std::string> message = WritePlanPlaylists(plan_, writer_))
         return EndBeforeCopying(*message);
     return true;
-}
-
-std::optional<std::string> CopyRun::UnmadeFolderMessage(const platform::CopyError& error) const {
-    // The first write into the folder would fail and say so, with a cause that only says the
-    // folder is missing: this says it with the cause itself.
-    const platform::DestinationKind kind = plan_.destination.kind;
-    if (!plan_.playlists.empty())
-        return CreateFailureMessage(plan_.playlists.front().path, error, kind);
-    if (!plan_.items.empty()) return CopyFailureMessage(plan_.items.front().source, error, kind);
-    return std::nullopt;
 }
 
 bool CopyRun::EndBeforeCopying(const std::string& message) {

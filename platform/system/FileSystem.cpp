@@ -245,7 +245,8 @@ CopyResult CreateDir(std::string_view path) {
     const std::string folder = FolderOf(std::string(path));
     const std::optional<std::string> target = ResolveTargetPath(path);
     if (!target) return TargetError(ENOENT, folder);
-    if (mkdir(target->c_str(), 0777) != 0) return TargetError(errno, folder);
+    if (mkdir(target->c_str(), 0777) != 0)
+        return TargetError(errno, folder, TargetCall::MakeFolder);
     return {};
 }
 

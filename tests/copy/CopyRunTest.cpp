@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -532,6 +533,7 @@ TEST(CopyRunBeforeCopyingTest, TheReportReadsTheMessageAndThatNothingWasCopied) 
     struct Case {
         const char* name;
         bool mpl, m3u8, subfolder;
+        bool link = false;  // a dangling symbolic link in the sub-folder's place, else a file
         Lines songs;  // "again/x" lists x once more; "there/x" has its copy on the card already
         std::string message;  // the message, with the path of what it names after it
         std::string named;    // below the fixture's folder
@@ -557,15 +559,25 @@ TEST(CopyRunBeforeCopyingTest, TheReportReadsTheMessageAndThatNothingWasCopied) 
          .named = "card/Дорога.m3u8",
          .cause = ": файл на карте только для чтения.",
          .counts = "Скопировано файлов: 0\nНе скопировано файлов: 1"},
-        {.name = "a file in the sub-folder's place, no playlist: the first song's message",
+        {.name = "a file in the sub-folder's place, no playlist: the folder named",
          .mpl = false,
          .m3u8 = false,
          .subfolder = true,
          .songs = {"a.mp3", "c.mp3"},
-         .message = "Произошла ошибка при копировании файла ",
-         .named = "music/a.mp3",
-         .cause = ": ошибка (код 17)",
+         .message = "Не удалось создать папку ",
+         .named = "card/Дорога",
+         .cause = ": на её месте уже есть файл или ссылка",
          .counts = "Скопировано файлов: 0\nНе скопировано файлов: 2"},
+        {.name = "a dangling link in the sub-folder's place, with playlists: the folder named",
+         .mpl = true,
+         .m3u8 = true,
+         .subfolder = true,
+         .link = true,
+         .songs = {"a.mp3"},
+         .message = "Не удалось создать папку ",
+         .named = "card/Дорога",
+         .cause = ": на её месте уже есть файл или ссылка",
+         .counts = "Скопировано файлов: 0\nНе скопировано файлов: 1"},
         {.name = "an empty list: nothing left uncopied",
          .mpl = true,
          .m3u8 = false,
@@ -582,8 +594,10 @@ TEST(CopyRunBeforeCopyingTest, TheReportReadsTheMessageAndThatNothingWasCopied) 
         f.window.writeMpl = c.mpl;
         f.window.writeM3u8 = c.m3u8;
         f.window.makeSubfolder = c.subfolder;
-        if (c.subfolder)
-            f.dir.write("card/Дорога", "a file");
+        if (c.link)
+            ASSERT_EQ(symlink("nowhere", f.dir.at(c.named).c_str()), 0);
+        else if (c.subfolder)
+            f.dir.write(c.named, "a file");
         else
             ASSERT_EQ(chmod(f.dir.write(c.named, "kept").c_str(), 0444), 0);
         for (const std::string& song : c.songs) {
