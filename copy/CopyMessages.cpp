@@ -154,6 +154,9 @@ std::string CauseText(const platform::CopyError& error, DestinationKind destinat
         case CopyCause::NameTaken:
             text = "на её месте уже есть файл или ссылка";
             break;
+        case CopyCause::TargetIsSource:
+            text = "на его месте исходный файл";
+            break;
         case CopyCause::TooLarge:
             text = "файл слишком велик для карты";
             break;

@@ -99,6 +99,9 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome,
     line(CopiedLine(outcome, copied, format));
     if (skipped > 0)
         line("Пропущено файлов: " + GroupedNumber(skipped, format) + " — уже на карте");
+    for (const PlanItem& item : plan.items)
+        if (item.targetIsSource && item.convertAt)
+            line(item.source + " не изменён: это сам исходный файл");
     // Only the songs that reached the card: a failed one has its own line below.
     std::vector<std::pair<std::size_t, ConversionDamage>> damaged;
     std::ranges::copy_if(outcome.damaged, std::back_inserter(damaged), [&](const auto& song) {
@@ -116,6 +119,11 @@ std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome,
     }
     if (outcome.endingFailure && !lost) ++left;  // the file that failed, and all after it
     if (left > 0) line(NotCopiedLine(left, format));
+    for (const CardPlaylist& playlist : plan.playlists)
+        if (playlist.sourceInPlace != SourceInPlace::None)
+            line(std::string(playlist.title) + " не записан: на его месте исходный " +
+                 (playlist.sourceInPlace == SourceInPlace::Playlist ? "плейлист " : "файл ") +
+                 playlist.path);
     if (outcome.playlistsNotUpdated)
         line(NotUpdatedText(outcome.playlistsNotUpdated->names) + ": " +
              CauseText(outcome.playlistsNotUpdated->error));

@@ -16,8 +16,10 @@ inline constexpr const char* kCardLies =
 
 // What a run leaves in the window, a line each: that the user stopped it, or which failure
 // ended it; the files copied (their size, the time taken, the speed while copying), those skipped
-// as already on the card, those that failed, each with its file and cause, those not copied after a
-// stop; and, when nothing written can still be on its way, that the card may be taken out.
+// as already on the card (a source that is its own target among them, said so where the run
+// would have changed it), those that failed, each with its file and cause, those not copied after
+// a stop, the playlists not written for a source in their place; and, when nothing written can
+// still be on its way, that the card may be taken out.
 std::string RunReport(const CopyPlan& plan, const RunOutcome& outcome,
                       const platform::NumberFormat& format);
 

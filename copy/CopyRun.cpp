@@ -6,6 +6,7 @@
 #include "copy/CopyReport.h"
 #include "copy/DeletionTexts.h"
 #include "copy/PlanPlaylists.h"
+#include "copy/RunSources.h"
 #include "copy/WorkFolderSweep.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/FreeSpace.h"
@@ -87,7 +88,10 @@ bool CopyRun::Prepare() {
     const std::string folder = PlanFolder(state_, options);
     // What a card pulled while the folder was put in order left in the work folder goes back
     // first, so that the record and the plan see it where it belongs.
-    if (state_.Destination.canRename) PutBackWhatACutOffRunLeft(folder, state_.Destination);
+    if (state_.Destination.canRename)
+        PutBackWhatACutOffRunLeft(
+            folder, state_.Destination,
+            FindRunSources(state_.tracks(), state_.PlaylistFile, state_.OnlyMp3).files);
     record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
     plan_ = *PlanOfNextRun(state_, options, &record_);
     writer_ = platform::CardWriter(plan_.destination);
@@ -185,9 +189,9 @@ bool CopyRun::WriteBeforeCopying() {
     // Before anything else is written into the folder; a destination that can't rename has
     // its files written once under their own names, and no use for one.
     if (plan_.destination.canRename)
-        work_.emplace(plan_.folder);
+        work_.emplace(plan_.folder, plan_.sources);
     else
-        platform::RemoveLeftoverTempFiles(plan_.folder);
+        platform::RemoveLeftoverTempFiles(plan_.folder, plan_.sources);
     if (const std::optional<std::string> message = WritePlanPlaylists(plan_, writer_))
         return EndBeforeCopying(*message);
     return true;

@@ -399,6 +399,11 @@ void CopyWorker::FailDamaged(const std::stop_token& stop, RunOutcome& outcome) {
 }
 
 void CopyWorker::WriteRecord(RunOutcome& outcome) {
+    if (plan_.recordIsSource) {
+        outcome.recordNotWritten =
+            CopyError{CopyCause::TargetIsSource, platform::CopySide::Target, 0, false};
+        return;
+    }
     const CardRecord after =
         RecordAfterRun(before_, plan_, outcome.items, check_.Hashes(plan_.items.size()), playlist_);
     if (platform::CopyResult written = WriteCardRecord(writer_, plan_.folder, after); !written.ok())

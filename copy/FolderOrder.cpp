@@ -31,7 +31,8 @@ std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
     std::vector<OrderedFile> files;
     for (std::size_t index = 0; index < plan.items.size(); ++index) {
         const PlanItem& item = plan.items[index];
-        if (item.action == PlanAction::CopiedEarlier) continue;
+        // A source that is its own target stays where it is, as everything the run reads does.
+        if (item.action == PlanAction::CopiedEarlier || item.targetIsSource) continue;
         const bool copied = outcomes[index] == ItemOutcome::Copied;
         const bool own =
             outcomes[index] == ItemOutcome::AlreadyThere && OwnFileThere(record, item.targetPath);
@@ -45,8 +46,9 @@ std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
     // another.
     const std::size_t last = files.back().item;
     for (const CardPlaylist& playlist : plan.playlists)
-        files.push_back({std::string(platform::NamePart(playlist.path)), last});
-    files.push_back({std::string(CardRecord::kFileName), last});
+        if (playlist.sourceInPlace == SourceInPlace::None)
+            files.push_back({std::string(platform::NamePart(playlist.path)), last});
+    if (!plan.recordIsSource) files.push_back({std::string(CardRecord::kFileName), last});
     return files;
 }
 

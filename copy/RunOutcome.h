@@ -106,6 +106,7 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::SourceGone:
         case CopyCause::NameRefused:
         case CopyCause::NameTaken:
+        case CopyCause::TargetIsSource:
         case CopyCause::TooLarge:
         case CopyCause::ReadBackWrong:
         case CopyCause::SoundUnreadable:

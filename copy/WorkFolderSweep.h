@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/system/DestinationTraits.h"
+#include "platform/system/FileSystem.h"
 
 namespace trekvoz {
 
@@ -15,7 +16,9 @@ namespace trekvoz {
 // list (a playlist) goes back only to a free name. Nothing else is moved or deleted: a file
 // that differs from its record, or has no free name to go to, stays in the work folder.
 // Temporary files are not this sweep's (WorkFolder removes them). No file goes back over a name
-// that is taken; `destination` learns whether it takes RENAME_NOREPLACE.
-void PutBackWhatACutOffRunLeft(const std::string& folder, platform::DestinationTraits& destination);
+// that is taken, and files of `keep` (those the run reads) are neither moved nor deleted;
+// `destination` learns whether it takes RENAME_NOREPLACE.
+void PutBackWhatACutOffRunLeft(const std::string& folder, platform::DestinationTraits& destination,
+                               const platform::FileIds& keep = {});
 
 }  // namespace trekvoz

@@ -22,6 +22,7 @@ enum class CopyCause {
     SourceGone,        // the source is no longer there
     NameRefused,       // the file system refuses the target's name
     NameTaken,         // a file or a symbolic link holds the name of a folder to be made
+    TargetIsSource,    // the file at the target is one the run reads: it is never written
     NoAccess,          // the folder lets no new file in
     TooLarge,          // larger than the target's file system can hold
     WritesRefused,     // the device lets no file be written at that path (a phone over MTP)

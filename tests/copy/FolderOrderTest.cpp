@@ -68,7 +68,7 @@ TEST(FolderOrderTest, OnlyARunThatAddedToTheFolderPutsItInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CopyPlan plan = PlanOf(folder, {"a.mp3", "b.mp3", "c.mp3", "d.mp3"});
-        plan.playlists.push_back({"list.mpl", folder + "list.mpl", nullptr});
+        plan.playlists.push_back({"list.mpl", folder + "list.mpl", nullptr, {}, {}});
         EXPECT_EQ(NamesOf(FilesToPutInOrder(plan, c.outcomes, record)), c.inOrder);
     }
 
