@@ -49,10 +49,9 @@ FileState StateOf(const std::string& path) {
 
 // music/ holds the MP3s A and B and Дорога.m3u8, whose lines are an #EXTINF, both songs, a
 // stream and a missing file; the list is read from it, and music/ is the destination.
-class OwnFolder {
+class OwnFolder : public testing::CopyRunFixture {
   public:
     explicit OwnFolder(Route route) {
-        state.Tracks.emplace();
         state.PlaylistFile = music + "/Дорога.m3u8";
         dir.write("music/Дорога.m3u8",
                   "#EXTM3U\n#EXTINF:1,Первая\nA.mp3\nB.mp3\nhttp://radio.example/stream\n"
@@ -109,18 +108,8 @@ class OwnFolder {
         return files;
     }
 
-    void Run() {
-        CopyRun run(state, window, dialogs);
-        run.Start();
-        window.RunUntilEnded(run);
-    }
-
-    TempDir dir;
     const std::string music = dir.mkdir("music");
     std::optional<testing::BindMount> bound;  // after the folders, so it goes first
-    ProgramState state;
-    testing::RecordingWindow window{state};
-    testing::ScriptedDialogs dialogs;
 };
 
 // A conversion on the way: every song the player can't play becomes an MP3.
@@ -256,7 +245,7 @@ TEST_P(SourcesOnCardTest, NothingTheRunReadsIsWrittenOverMovedOrDeleted) {
         const std::string destination = f.state.DestFolder;
         const std::map<std::string, FileState> before = f.Sources();
 
-        f.Run();
+        f.RunOnce();
         EXPECT_TRUE(f.dialogs.TakeMessages().empty());
         EXPECT_TRUE(f.window.Completed()) << f.window.report;
         EXPECT_TRUE(OwnFolder::Again(before) == before);
