@@ -126,6 +126,10 @@ std::string SourceWords(const platform::CopyError& error) {
         case EIO:
             detail = "ошибка чтения с диска";
             break;
+        case EISDIR:
+        case EINVAL:  // what the open of a source says of a device, a pipe or a socket
+            detail = "не обычный файл";
+            break;
         default:
             detail = SystemWords(error.error);
             break;
