@@ -113,6 +113,55 @@ ListedFile Listed(const PlanItem& item) {
     return {item.targetName, item.title, item.lengthSeconds};
 }
 
+// The plan's folder on the card: listed once at most, however many names are looked up in it.
+class CardFolder final {
+  public:
+    explicit CardFolder(const std::string& folder) : found_(resolver_.Probe(folder)) {
+        // A folder not made yet holds nothing to replace.
+        there_ = found_.kind == platform::EntryKind::Directory;
+        onDisk_ = there_ ? found_.diskPath : folder;
+        if (onDisk_.back() != '/') onDisk_ += '/';
+    }
+
+    // What holds `name` there, if anything.
+    platform::TargetStatus At(std::string_view name) {
+        return there_ ? resolver_.FindInFolder(found_.diskPath, name) : platform::TargetStatus();
+    }
+    // The folder as spelt on disk, ending in "/".
+    const std::string& onDisk() const { return onDisk_; }
+
+  private:
+    platform::PathResolver resolver_;
+    platform::PathStatus found_;
+    bool there_ = false;
+    std::string onDisk_;
+};
+
+// Whether a file the run reads holds the name.
+bool IsSource(const platform::TargetStatus& status, const platform::FileIds& sources) {
+    return status.kind == platform::EntryKind::File && sources.contains(status.id);
+}
+
+// The names of the run's own files taken before any song's: the record's and the playlists'.
+// Where a source holds one, that file is not written.
+void PlaceOwnFiles(CopyPlan& plan, const PlanOptions& options, const RunSources& sources,
+                   CardFolder& folder, NameTaker& names) {
+    for (const std::string_view record : {CardRecord::kFileName, kSecondRecordName}) {
+        names.Reserve(std::string(record));
+        plan.recordIsSource = plan.recordIsSource || IsSource(folder.At(record), plan.sources);
+    }
+    for (CardPlaylist playlist : options.playlists) {
+        playlist.name = CardSafeName(playlist.name);
+        playlist.path = plan.folder + playlist.name;
+        names.Reserve(playlist.name);
+        if (const platform::TargetStatus there = folder.At(playlist.name);
+            IsSource(there, plan.sources))
+            playlist.sourceInPlace =
+                sources.playlist == there.id ? SourceInPlace::Playlist : SourceInPlace::Song;
+        plan.playlists.push_back(std::move(playlist));
+    }
+}
+
 }  // namespace
 
 CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
@@ -121,35 +170,9 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     plan.destination = options.destination;
     RunSources sources = FindRunSources(tracks, options.playlistFile, options.onlyMp3);
     plan.sources = std::move(sources.files);
-
-    // One resolver for the card: its folder is listed once at most, however many items.
-    platform::PathResolver targets;
-    const platform::PathStatus folder = targets.Probe(plan.folder);
-    // A folder not made yet holds nothing to replace.
-    const bool folderThere = folder.kind == platform::EntryKind::Directory;
-    std::string folderOnDisk = folderThere ? folder.diskPath : plan.folder;
-    if (folderOnDisk.back() != '/') folderOnDisk += '/';
-    const auto there = [&](std::string_view name) {
-        return folderThere ? targets.FindInFolder(folder.diskPath, name) : platform::TargetStatus();
-    };
-    const auto isSource = [&plan](const platform::TargetStatus& status) {
-        return status.kind == platform::EntryKind::File && plan.sources.contains(status.id);
-    };
-
+    CardFolder folder(plan.folder);
     NameTaker names(options.naming.translit);
-    for (const std::string_view record : {CardRecord::kFileName, kSecondRecordName}) {
-        names.Reserve(std::string(record));
-        plan.recordIsSource = plan.recordIsSource || isSource(there(record));
-    }
-    for (CardPlaylist playlist : options.playlists) {
-        playlist.name = CardSafeName(playlist.name);
-        playlist.path = plan.folder + playlist.name;
-        names.Reserve(playlist.name);
-        if (const platform::TargetStatus status = there(playlist.name); isSource(status))
-            playlist.sourceInPlace =
-                sources.playlist == status.id ? SourceInPlace::Playlist : SourceInPlace::Song;
-        plan.playlists.push_back(std::move(playlist));
-    }
+    PlaceOwnFiles(plan, options, sources, folder, names);
 
     std::map<platform::FileId, std::size_t> firstOfFile;
     for (const SourceEntry& source : sources.copied) {
@@ -191,13 +214,13 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
         platform::TargetStatus target;
         item.targetName = names.Take(CardSafeName(TargetName(name, options.prefix, options.naming)),
                                      [&](const std::string& candidate) {
-                                         target = there(candidate);
-                                         return !isSource(target) ||
+                                         target = folder.At(candidate);
+                                         return !IsSource(target, plan.sources) ||
                                                 (item.stamp && target.id == item.stamp->id());
                                      });
-        item.targetPath = folderOnDisk + item.targetName;
+        item.targetPath = folder.onDisk() + item.targetName;
         if (!target.diskPath.empty()) item.targetPath = target.diskPath;
-        item.targetIsSource = isSource(target);  // then it is the item's own source
+        item.targetIsSource = IsSource(target, plan.sources);  // then it is the item's own source
         if (item.targetIsSource || IsOnCardAlready(options, target, item))
             item.action = PlanAction::AlreadyOnCard;
         plan.items.push_back(std::move(item));

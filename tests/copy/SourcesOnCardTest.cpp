@@ -85,7 +85,7 @@ class OwnFolder : public testing::CopyRunFixture {
 
     // A song written below music/ and listed; its path.
     std::string Song(const std::string& name, const testing::SongSpec& spec) {
-        const std::string path = dir.at("music/" + name);
+        std::string path = dir.at("music/" + name);
         EXPECT_TRUE(testing::WriteSong(path, spec));
         List(path);
         return path;
