@@ -56,10 +56,17 @@ TEST_P(SwappedSourceWindowTest, TheSongFailsAloneAndTheRunGoesOn) {
         else
             std::filesystem::create_directory(Song("turns.wav"));
     }
-    Click("Button6");  // the changed song is looked at again first
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Button("Button6").isEnabled(); }, 5000))
-        << "still looking at it";
-    PressCopy();
+    Click("Button6");
+    if (form.CopyRunning()) {
+        // A look the window began before the swap has seen the change already: the press
+        // copies at once.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form.CopyRunning(); }, 60000));
+    } else {
+        // The changed song is looked at again first; the next press copies.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Button("Button6").isEnabled(); }, 5000))
+            << "still looking at it";
+        PressCopy();
+    }
 
     const std::string cause = "не удаётся прочитать звук: не обычный файл";
     EXPECT_EQ(dialogs.TakeMessages(), (std::vector<ScriptedDialogs::Message>{
