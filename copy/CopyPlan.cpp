@@ -175,8 +175,12 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     PlaceOwnFiles(plan, options, sources, folder, names);
 
     std::map<platform::FileId, std::size_t> firstOfFile;
-    for (const SourceEntry& source : sources.copied) {
+    for (const SourceEntry& source : sources.passing) {
         const TrackEntry& entry = source.entry;
+        if (!entry.Found()) {
+            plan.missing.push_back(entry.name);
+            continue;
+        }
         const platform::PathStatus& found = source.file;
         PlanItem item;
         item.source = entry.source;

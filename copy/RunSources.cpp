@@ -14,11 +14,13 @@ RunSources FindRunSources(TrackList& tracks, const std::string& playlistFile, bo
         if (playlist.kind == platform::EntryKind::File) sources.playlist = playlist.stamp.id();
     }
     tracks.ForEachEntry([&](const TrackEntry& entry) {
-        if (!entry.Found()) return;
-        platform::PathStatus file = resolver.Probe(entry.source);
-        add(file);
+        platform::PathStatus file;
+        if (entry.Found()) {
+            file = resolver.Probe(entry.source);
+            add(file);
+        }
         if (PassesMp3Filter(entry.name, onlyMp3))
-            sources.copied.push_back({entry, std::move(file)});
+            sources.passing.push_back({entry, std::move(file)});
     });
     return sources;
 }

@@ -9,7 +9,7 @@
 
 namespace trekvoz {
 
-// A found entry of the list, with its file as the look-up that found it now sees it.
+// An entry of the list, with its file as a look-up sees it now (none for a missing entry).
 struct SourceEntry {
     TrackEntry entry;
     platform::PathStatus file;
@@ -21,7 +21,9 @@ struct SourceEntry {
 struct RunSources {
     platform::FileIds files;
     std::optional<platform::FileId> playlist;  // the playlist file's, when there is one
-    std::vector<SourceEntry> copied;  // the entries a run copies: found, passing the mp3 filter
+    // The entries the mp3 filter lets through, in list order: those a run copies, with their
+    // files, and those it can't copy, which name none.
+    std::vector<SourceEntry> passing;
 };
 
 // `playlistFile` empty: the list was not read from a playlist.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "copy/CopyReport.h"
 #include "copy/CopyRun.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -31,6 +32,7 @@ class RecordingWindow final : public CopyRunWindow {
     std::optional<Conversion> conversion;
     std::vector<std::string> calls;
     std::string report;
+    bool cardMayGo = false;
     bool Completed() const { return !calls.empty() && calls.back() == "end"; }
 
     CopyOptions Options() const override {
@@ -45,10 +47,6 @@ class RecordingWindow final : public CopyRunWindow {
         options.conversion = conversion;
         return options;
     }
-    void UncheckMakeSubfolder() override {
-        calls.push_back("uncheck sub-folder");
-        makeSubfolder = false;
-    }
     void BeginCopyPhase() override { calls.push_back("begin"); }
     void ShowCopying(const std::string& source) override { calls.push_back("show " + source); }
     void EndCopyPhase(bool completed) override {
@@ -57,7 +55,10 @@ class RecordingWindow final : public CopyRunWindow {
         ClearTrackQueues(state_.tracks());
         state_.DestFolder.clear();
     }
-    void ShowReport(const std::string& text) override { report = text; }
+    void ShowReport(const CopyReport& shown) override {
+        report = shown.text;
+        cardMayGo = shown.cardMayGo;
+    }
     void Post(std::function<void()> call) override {
         {
             const std::lock_guard lock(mutex_);
@@ -103,7 +104,7 @@ struct CopyRunFixture {
                       std::optional<std::int64_t> seconds = std::nullopt) {
         std::string path = dir.write("music/" + name, name);
         AddTrackFile(state.tracks(), path, name.size(), kPointNumbers,
-                     {std::move(title), seconds, MissingReason::None, {}});
+                     {std::move(title), seconds, MissingReason::None, {}, 0});
         return path;
     }
 

@@ -20,6 +20,7 @@
 
 #include "copy/CardRecord.h"
 #include "copy/CopyReport.h"
+#include "copy/OwnSubfolder.h"
 #include "platform/system/ContentHash.h"
 #include "platform/system/ReadBack.h"
 #include "platform/system/UniqueFd.h"
@@ -208,7 +209,7 @@ TEST(CopyRunPlaylistsTest, TheM3u8ListsWhatTheMplListsWithTitlesAndLengths) {
         for (const Listed& e : c.entries) {
             if (e.entry.starts_with("gone/"))
                 AddMissingEntry(f.state.tracks(), e.entry,
-                                {e.title, e.seconds, MissingReason::NoSuchFile, {}});
+                                {e.title, e.seconds, MissingReason::NoSuchFile, {}, 0});
             else
                 f.Found(e.entry, e.title, e.seconds);
         }
@@ -271,25 +272,64 @@ TEST_F(CopyRunTest, EmptyDestinationIsAnError) {
     EXPECT_EQ(state.DestFolder, "");
 }
 
-TEST_F(CopyRunTest, ExistingSubfolderEndsTheRunAndTheNextOneCopiesIntoTheDestination) {
+// A folder of the sub-folder's name that is not the program's for this playlist ends the run
+// with the folder and what to do; the box stays ticked, so the next press ends the same way
+// rather than copying into the destination itself.
+TEST_F(CopyRunTest, AForeignSubfolderEndsTheRunAndTheNextPressToo) {
     window.makeSubfolder = window.writeMpl = true;
-    dir.mkdir("card/ДОРОГА");  // other letter case names the same folder, as on Windows
+    const std::string foreign = dir.mkdir("card/ДОРОГА");  // other letter case: the same folder
+    // A record of the program's, of another playlist's files.
+    CardRecord record;
+    record.Put({"x.mp3", 1, {}, std::nullopt, {"Другой.m3u"}, {}});
+    dir.write("card/ДОРОГА/.trekvoz.json", record.ToJson());
     Found("a.mp3");
 
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        RunOnce();
+        const std::vector<Message> messages = dialogs.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].kind, Kind::Dialog);
+        EXPECT_EQ(messages[0].text, kSubfolderExists);
+        // The folder as spelt on disk, and what to do.
+        EXPECT_TRUE(messages[0].informative.starts_with(foreign + "\nЭту папку создала не "
+                                                                  "программа trekvoz"))
+            << messages[0].informative;
+        EXPECT_NE(messages[0].informative.find("снимите флажок «Создать папку с именем плейлиста»"),
+                  std::string::npos);
+        EXPECT_TRUE(window.makeSubfolder);
+        EXPECT_TRUE(window.calls.empty());
+        EXPECT_EQ(window.report, "");
+        EXPECT_EQ(TempDir::Names(card), Lines{"ДОРОГА"});
+        EXPECT_EQ(TempDir::Names(foreign), Lines{".trekvoz.json"});
+        EXPECT_EQ(state.tracks().SourceQueue.Count(), 1);
+        EXPECT_EQ(state.DestFolder, card);
+    }
+}
+
+// The sub-folder a run of the playlist made, its record naming the playlist, takes the next
+// run of it without a word: what is there is skipped, what is missing is added.
+TEST_F(CopyRunTest, TheProgramsOwnSubfolderTakesTheNextRunOfItsPlaylist) {
+    window.makeSubfolder = window.writeMpl = true;
+    const std::string a = Found("a.mp3");
     RunOnce();
-    EXPECT_EQ(dialogs.TakeMessages(),
-              (std::vector<Message>{{Kind::Dialog, "Директория с таким именем уже существует."}}));
-    EXPECT_EQ(window.calls, Lines{"uncheck sub-folder"});
-    EXPECT_EQ(window.report, "");
-    EXPECT_EQ(TempDir::Names(card), Lines{"ДОРОГА"});
-    EXPECT_TRUE(TempDir::Names(card + "/ДОРОГА").empty());
-    EXPECT_EQ(state.tracks().SourceQueue.Count(), 1);
-    EXPECT_EQ(state.DestFolder, card);
+    ASSERT_TRUE(window.Completed());
+    const std::string sub = card + "/Дорога";
+    ASSERT_EQ(TempDir::Names(sub), (Lines{".trekvoz.json", "a.mp3", "Дорога.mpl"}));
+    ASSERT_TRUE(state.UnfinishedRunFolders.empty());
 
     window.calls.clear();
+    AddTrackFile(state.tracks(), a, kPointNumbers);
+    Found("b.mp3");
     RunOnce();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
     EXPECT_TRUE(window.Completed());
-    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3", "ДОРОГА", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(card), Lines{"Дорога"});
+    EXPECT_EQ(TempDir::Names(sub), (Lines{".trekvoz.json", "a.mp3", "b.mp3", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::read(sub + "/Дорога.mpl"), "a.mp3\r\nb.mp3\r\n");
+    EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 1 (")) << window.report;
+    EXPECT_NE(window.report.find("\nПропущено файлов: 1 — уже на карте\n"), std::string::npos)
+        << window.report;
 }
 
 TEST_F(CopyRunTest, FourCharacterPlaylistNameFindsTheDestinationItself) {
@@ -297,9 +337,10 @@ TEST_F(CopyRunTest, FourCharacterPlaylistNameFindsTheDestinationItself) {
     state.PlaylistFile = dir.at("music/.m3u");
     Found("a.mp3");
     RunOnce();
-    EXPECT_EQ(dialogs.TakeMessages(),
-              (std::vector<Message>{{Kind::Dialog, "Директория с таким именем уже существует."}}));
-    EXPECT_FALSE(window.makeSubfolder);
+    const std::vector<Message> messages = dialogs.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Директория с таким именем уже существует.");
+    EXPECT_TRUE(window.makeSubfolder);
     EXPECT_TRUE(TempDir::Names(card).empty());
 }
 
@@ -412,7 +453,7 @@ TEST_F(CopyRunTest, ASongWrittenAgainDirectlyCountsOnce) {
     RunOnce();
     ASSERT_TRUE(window.Completed());
     EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "song.mp3"}));
-    EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 1 (1.0 МБайт за ")) << window.report;
+    EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 1 (1.0 МБайт")) << window.report;
 }
 
 TEST_F(CopyRunTest, PlaylistThatCannotBeWrittenEndsTheRunBeforeCopying) {
@@ -620,7 +661,7 @@ TEST_F(CopyRunTest, ASongThePlaylistNoLongerListsIsDeletedOnceAgreed) {
     dialogs.AnswerQuestion(true);
     RunOnce();
     const Message asked{Kind::Question,
-                        "Удалить с карты 1 песню, которых больше нет в плейлисте? [Удалить | "
+                        "Удалить с карты 1 песню, которой больше нет в плейлисте? [Удалить | "
                         "Не удалять]",
                         "b.mp3"};
     EXPECT_EQ(dialogs.TakeMessages(), (std::vector<Message>{asked, asked}));
@@ -749,8 +790,9 @@ TEST(CopyRunCheckTest, ACopyThatReadsBackWrongFailsAloneAndTheCardIsNotCalledSaf
             ASSERT_NE(record.Find("a.mp3"), nullptr);
             EXPECT_EQ(record.Find("a.mp3")->hash, platform::HashOf(TempDir::read(a)));
             EXPECT_TRUE(f.window.report.ends_with(
-                std::string("\nФайлы после записи не проверялись.\n") + kCardMayGo))
+                std::string("\nФайлы после записи не проверялись.\n") + kAllOnCard))
                 << f.window.report;
+            EXPECT_TRUE(f.window.cardMayGo);
             continue;
         }
         const std::string failed = b + ": при проверке на карте оказалось не то, что записано";
@@ -761,6 +803,7 @@ TEST(CopyRunCheckTest, ACopyThatReadsBackWrongFailsAloneAndTheCardIsNotCalledSaf
             << f.window.report;
         EXPECT_NE(f.window.report.find(failed), std::string::npos) << f.window.report;
         EXPECT_EQ(f.window.report.find("можно извлечь"), std::string::npos) << f.window.report;
+        EXPECT_FALSE(f.window.cardMayGo);
         const CardRecord record = ReadCardRecord(card.mountPoint + "/");
         EXPECT_EQ(record.size(), 2u);
         EXPECT_EQ(record.Find("b.mp3"), nullptr);
@@ -791,6 +834,7 @@ TEST_F(CopyRunTest, ACardThatWrapsEndsTheRunAndKeepsNoSpoiledSong) {
                                           "\nДо первой испорченной песни записано "))
         << window.report;
     EXPECT_EQ(window.report.find("можно извлечь"), std::string::npos) << window.report;
+    EXPECT_FALSE(window.cardMayGo);
     EXPECT_NE(window.report.find("при проверке на карте оказалось не то, что записано"),
               std::string::npos)
         << window.report;

@@ -56,13 +56,12 @@ TEST_P(SwappedSourceWindowTest, TheSongFailsAloneAndTheRunGoesOn) {
         else
             std::filesystem::create_directory(Song("turns.wav"));
     }
+    // The changed song is looked at again first; a look that a queued answer of the window
+    // started before the press may have seen it already, and then the run goes at once.
     Click("Button6");
     if (form.CopyRunning()) {
-        // A look the window began before the swap has seen the change already: the press
-        // copies at once.
         ASSERT_TRUE(QTest::qWaitFor([this] { return !form.CopyRunning(); }, 60000));
     } else {
-        // The changed song is looked at again first; the next press copies.
         ASSERT_TRUE(QTest::qWaitFor([this] { return Button("Button6").isEnabled(); }, 5000))
             << "still looking at it";
         PressCopy();
