@@ -102,8 +102,9 @@ std::string TargetWords(const platform::CopyError& error) {
                        ? "имя файла или путь к нему слишком длинные для карты"
                        : "карта не принимает такое имя файла";
         default:
-            return std::string(
-                SystemWords(error.error).value_or(UnknownSystemFailure(error.error)));
+            if (const std::optional<std::string_view> words = SystemWords(error.error))
+                return std::string(*words);
+            return UnknownSystemFailure(error.error);
     }
 }
 
