@@ -33,7 +33,9 @@ struct Asked {
     std::string detail;
 };
 
-Asked AnswerWithKey(Qt::Key key, const std::function<bool()>& ask) {
+// Runs `ask`, and `answer` on the box it opens once that is up.
+Asked AnswerTheBox(const std::function<void(QMessageBox&)>& answer,
+                   const std::function<bool()>& ask) {
     Asked asked;
     QTimer waitForTheBox;
     QObject::connect(&waitForTheBox, &QTimer::timeout, [&] {
@@ -41,11 +43,15 @@ Asked AnswerWithKey(Qt::Key key, const std::function<bool()>& ask) {
         if (box == nullptr) return;
         waitForTheBox.stop();
         asked.detail = box->detailedText().toStdString();
-        QTest::keyClick(box, key);
+        answer(*box);
     });
     waitForTheBox.start(10);
     asked.answer = ask();
     return asked;
+}
+
+Asked AnswerWithKey(Qt::Key key, const std::function<bool()>& ask) {
+    return AnswerTheBox([key](QMessageBox& box) { QTest::keyClick(&box, key); }, ask);
 }
 
 TEST(QtDialogsTest, EnterGivesTheAnswerThatChangesNothingToAQuestionAndYesToAConfirmation) {
@@ -70,6 +76,20 @@ TEST(QtDialogsTest, EnterGivesTheAnswerThatChangesNothingToAQuestionAndYesToACon
     }
     EXPECT_EQ(AnswerWithKey(Qt::Key_Escape, question).detail, "");
     EXPECT_EQ(AnswerWithKey(Qt::Key_Escape, confirm).detail, "a.mp3\nb.mp3");
+}
+
+// What a question asked about has happened meanwhile: the program closes it, unanswered.
+TEST(QtDialogsTest, AWithdrawnQuestionClosesWithoutAnAnswer) {
+    QtDialogs dialogs;
+    dialogs.withdrawQuestion();  // none up: nothing happens
+    const auto withdraw = [&](QMessageBox&) { dialogs.withdrawQuestion(); };
+    EXPECT_FALSE(
+        AnswerTheBox(withdraw, [&] { return dialogs.question("Стоп?", "Да", "Нет"); }).answer);
+    EXPECT_FALSE(AnswerTheBox(withdraw, [&] {
+                     return dialogs.confirm("Удалить?", "", "Да", "Нет");
+                 }).answer);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    dialogs.withdrawQuestion();  // it went with its box
 }
 
 }  // namespace
