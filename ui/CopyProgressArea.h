@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -31,6 +32,8 @@ class CopyProgressArea final : public QWidget {
 
     QPushButton& StopButton() { return stop_; }
     QWidget& Report() { return report_; }
+    // `control` goes below the report's right end, under «Остановить».
+    void PlaceBelowReport(QWidget& control);
 
     // The copy phase begins: `progress` is read from now on, and «Остановить» enabled.
     void Begin(std::function<RunProgress()> progress);
@@ -46,8 +49,13 @@ class CopyProgressArea final : public QWidget {
     // The report is gone.
     void Cleared();
 
+  protected:
+    void changeEvent(QEvent* event) override;
+
   private:
     void Tick();
+    // A few lines of the report show at any size of the window.
+    void FitReportToFont();
 
     const platform::NumberFormat numbers_;
     std::function<RunProgress()> progress_;
@@ -56,6 +64,7 @@ class CopyProgressArea final : public QWidget {
     QTimer timer_;
     TaskbarProgress taskbar_;
 
+    QGridLayout& grid_;  // the area's layout, which the area owns
     QProgressBar bar_;
     platform::ElidedLabel line_;
     QPushButton stop_;
