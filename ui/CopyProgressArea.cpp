@@ -1,6 +1,5 @@
 #include "ui/CopyProgressArea.h"
 
-#include <QEvent>
 #include <QKeySequence>
 
 namespace trekvoz {
@@ -9,8 +8,6 @@ namespace {
 
 // A QProgressBar counts in int, too small for bytes: it counts thousandths of the way.
 constexpr int kBarSteps = 1000;
-// The report shows at least this many lines before it scrolls.
-constexpr int kLeastReportLines = 3;
 // Where things go in the area's grid: the bar and «Остановить», the progress line, the
 // report, and below the report's right end a button that goes with it.
 enum Row { kBarRow, kLineRow, kReportRow, kBelowReportRow };
@@ -50,14 +47,9 @@ CopyProgressArea::CopyProgressArea(platform::NumberFormat numbers)
     line_.setObjectName(QStringLiteral("ProgressLine"));
 
     report_.setObjectName(QStringLiteral("Report"));
-    report_.setReadOnly(true);
-    report_.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     report_.setAccessibleName(QString::fromUtf8("Отчёт о копировании"));
-    // Read-only: on the window's own colour, so that it does not look like a field to type in.
-    QPalette palette = report_.palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    report_.setPalette(palette);
-    FitReportToFont();
+    // The area grows by its report when the window does.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
     timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, &CopyProgressArea::Tick);
@@ -65,18 +57,6 @@ CopyProgressArea::CopyProgressArea(platform::NumberFormat numbers)
 
 void CopyProgressArea::PlaceBelowReport(QWidget& control) {
     grid_.addWidget(&control, kBelowReportRow, kButtonColumn);
-}
-
-void CopyProgressArea::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) FitReportToFont();
-}
-
-void CopyProgressArea::FitReportToFont() {
-    const int frame = 2 * report_.frameWidth();
-    const auto margin = static_cast<int>(2 * report_.document()->documentMargin());
-    report_.setMinimumHeight(kLeastReportLines * report_.fontMetrics().lineSpacing() + frame +
-                             margin);
 }
 
 void CopyProgressArea::Begin(std::function<RunProgress()> progress) {

@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 #include <QGridLayout>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -13,6 +12,7 @@
 #include "copy/ProgressText.h"
 #include "copy/RunProgress.h"
 #include "platform/gui/ElidedLabel.h"
+#include "platform/gui/ReportText.h"
 #include "ui/TaskbarProgress.h"
 
 namespace trekvoz {
@@ -49,13 +49,8 @@ class CopyProgressArea final : public QWidget {
     // The report is gone.
     void Cleared();
 
-  protected:
-    void changeEvent(QEvent* event) override;
-
   private:
     void Tick();
-    // A few lines of the report show at any size of the window.
-    void FitReportToFont();
 
     const platform::NumberFormat numbers_;
     std::function<RunProgress()> progress_;
@@ -68,7 +63,7 @@ class CopyProgressArea final : public QWidget {
     QProgressBar bar_;
     platform::ElidedLabel line_;
     QPushButton stop_;
-    QPlainTextEdit report_;
+    platform::ReportText report_;
 };
 
 }  // namespace trekvoz

@@ -10,11 +10,13 @@ namespace trekvoz {
 
 namespace {
 
-// The list and the report share what the window gains, the list the larger part.
-constexpr int kListStretch = 3;
-constexpr int kReportStretch = 1;
-// Between the total and what a run would write, on their shared line.
-constexpr int kFigureGap = 24;
+// The list and the progress area with its report share the window's height in this ratio
+// (each at least as tall as it needs), the list the larger part.
+constexpr int kListStretch = 4;
+constexpr int kReportStretch = 3;
+// Between two texts that share a line: the total and what a run would write, the copy's
+// notice and its song.
+constexpr int kTextGap = 24;
 
 // Each of `buttons` as wide as the widest needs.
 void SameWidth(std::initializer_list<QPushButton*> buttons) {
@@ -47,7 +49,7 @@ void TForm1::LayOutControls() {
     rows->addLayout(belowList);
     auto* sizes = new QHBoxLayout;
     sizes->addWidget(&Label2);
-    sizes->addSpacing(kFigureGap);
+    sizes->addSpacing(kTextGap);
     sizes->addWidget(&ToWriteLabel);
     sizes->addStretch();
     belowList->addLayout(sizes, 0, 0);
@@ -92,6 +94,7 @@ void TForm1::LayOutControls() {
     auto* status = new QHBoxLayout;
     rows->addLayout(status);
     status->addWidget(&Label5);
+    status->addSpacing(kTextGap);
     status->addWidget(&Label6, 1);
 
     rows->addWidget(&ProgressArea, kReportStretch);

@@ -229,6 +229,10 @@ void StringGrid::FitColumnTo(int column, const QStringList& samples) {
     ApplyFit(column);
 }
 
+QSize StringGrid::sizeHint() const {
+    return {QTableView::sizeHint().width(), minimumSizeHint().height()};
+}
+
 QSize StringGrid::minimumSizeHint() const {
     constexpr int kLeastRowsShown = 3;
     QSize size = QTableView::minimumSizeHint();

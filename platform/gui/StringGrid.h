@@ -45,7 +45,9 @@ class StringGrid final : public QTableView {
     // font, whenever that changes.
     void FitColumnTo(int column, const QStringList& samples);
 
-    // Room for the header and a few rows.
+    // Room for the header and a few rows; the room it gets beyond that is the layout's to
+    // give.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
   Q_SIGNALS:
