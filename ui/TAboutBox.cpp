@@ -43,10 +43,11 @@ TAboutBox::TAboutBox(QWidget& mainWindow)
     const LabelSpec labels[] = {
         {Label1, "Label1", "trekvoz", false},
         {Version, "Version", "Версия 1.0", false},
-        {Label2, "Label2", "Авторы: авторы trekvoz", true},
-        {Label3, "Label3", "trekvoz@example.org", false},
-        {Label4, "Label4", "Условия распространения:", true},
-        {Label5, "Label5", "свободно и бесплатно", false},
+        {Label2, "Label2", "Разработчики trekvoz", true},
+        // The contact line, empty until the project has an address of its own.
+        {Label3, "Label3", "", false},
+        {Label4, "Label4", "Лицензия:", true},
+        {Label5, "Label5", "GNU GPL версии 3 или более поздней", false},
     };
     for (const LabelSpec& spec : labels) {
         if (spec.startsGroup) lines->addSpacing(kGroupGap);

@@ -24,8 +24,8 @@ class TrackListView final {
 
     // The header and one blank row, both lines empty.
     void Clear();
-    // One row for each entry that passes the mp3 filter, TotalSizeMB summed over them, and
-    // the total line; false, with the empty-list text, when the list has no entries. The
+    // One row for each entry that passes the mp3 filter, their bytes summed into the total,
+    // and the total line; false, with the empty-list text, when the list has no entries. The
     // selection goes: the rows may show other entries now.
     bool Rebuild();
     // A row, below the shown ones, for the entry appended last; the total line with it.

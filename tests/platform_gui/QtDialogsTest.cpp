@@ -27,10 +27,13 @@ TEST(QtDialogsTest, SeveralChoicesBecomeSeveralFiltersInTheirOrder) {
               "Плейлист M3U8 (UTF-8) *.m3u8 (*.m3u8 *.M3U8)");
 }
 
-// What the box that `ask` opens showed, and its answer once `key` was pressed in it.
+// What the box that `ask` opens showed, and what `ask` gave back once it was answered.
 struct Asked {
     bool answer = false;
+    std::string text;
     std::string detail;
+    std::string informative;
+    std::string caption;
 };
 
 // Runs `ask`, and `answer` on the box it opens once that is up.
@@ -42,7 +45,10 @@ Asked AnswerTheBox(const std::function<void(QMessageBox&)>& answer,
         auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
         waitForTheBox.stop();
+        asked.text = box->text().toStdString();
         asked.detail = box->detailedText().toStdString();
+        asked.informative = box->informativeText().toStdString();
+        asked.caption = box->windowTitle().toStdString();
         answer(*box);
     });
     waitForTheBox.start(10);
@@ -76,6 +82,25 @@ TEST(QtDialogsTest, EnterGivesTheAnswerThatChangesNothingToAQuestionAndYesToACon
     }
     EXPECT_EQ(AnswerWithKey(Qt::Key_Escape, question).detail, "");
     EXPECT_EQ(AnswerWithKey(Qt::Key_Escape, confirm).detail, "a.mp3\nb.mp3");
+}
+
+// A message for wrong input may say more below its text: where, and what to do.
+TEST(QtDialogsTest, AMessageShowsItsInformativeTextBelowIt) {
+    QtDialogs qt;
+    Dialogs& dialogs = qt;
+    const Asked advised = AnswerWithKey(Qt::Key_Return, [&] {
+        dialogs.showMessage("Папка уже есть.", "/media/card/Дорога\nВыберите другую.");
+        return true;
+    });
+    EXPECT_EQ(advised.caption, "trekvoz");
+    EXPECT_EQ(advised.text, "Папка уже есть.");
+    EXPECT_EQ(advised.informative, "/media/card/Дорога\nВыберите другую.");
+    const Asked plain = AnswerWithKey(Qt::Key_Return, [&] {
+        dialogs.showMessage("Ошибка!");
+        return true;
+    });
+    EXPECT_EQ(plain.text, "Ошибка!");
+    EXPECT_EQ(plain.informative, "");
 }
 
 // What a question asked about has happened meanwhile: the program closes it, unanswered.

@@ -1,3 +1,4 @@
+#include <QFrame>
 #include <QLabel>
 #include <QScreen>
 #include <cstdlib>
@@ -54,6 +55,34 @@ TEST_F(AboutBoxTest, StartsHiddenAndDescribesTheProgram) {
     }
     EXPECT_GT(ok->y(), panel->geometry().bottom());
     EXPECT_LE(std::abs(ok->geometry().center().x() - panel->geometry().center().x()), 1);
+}
+
+// The terms are the licence's; no made-up address, the contact line empty.
+TEST_F(AboutBoxTest, NamesTheDevelopersAndTheLicence) {
+    const auto text = [this](const char* name) {
+        const auto* label = about.findChild<QLabel*>(QString::fromLatin1(name));
+        EXPECT_NE(label, nullptr) << name;
+        return label != nullptr ? label->text().toStdString() : std::string();
+    };
+    EXPECT_EQ(text("Label1"), "trekvoz");
+    EXPECT_EQ(text("Label2"), "Разработчики trekvoz");
+    EXPECT_EQ(text("Label3"), "");
+    EXPECT_EQ(text("Label4"), "Лицензия:");
+    EXPECT_EQ(text("Label5"), "GNU GPL версии 3 или более поздней");
+    for (const std::string& shown : Texts()) {
+        EXPECT_EQ(shown.find('@'), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("example"), std::string::npos) << shown;
+    }
+    // Each line whole and centred in its panel, the licence's long one too.
+    Open();
+    const auto* panel = about.findChild<QFrame*>(QStringLiteral("Panel1"));
+    ASSERT_NE(panel, nullptr);
+    for (const QLabel* label : panel->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_TRUE(panel->contentsRect().contains(label->geometry()));
+        EXPECT_LE(std::abs(label->geometry().center().x() - panel->width() / 2), 1);
+    }
 }
 
 TEST_F(AboutBoxTest, EveryWayOfClosingEnablesTheMainWindow) {

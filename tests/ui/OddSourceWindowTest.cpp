@@ -56,16 +56,16 @@ TEST_P(SwappedSourceWindowTest, TheSongFailsAloneAndTheRunGoesOn) {
         else
             std::filesystem::create_directory(Song("turns.wav"));
     }
-    // The changed song is looked at again before it goes: a press that finds it not looked at
-    // yet only has it looked at, and the next press copies. Under load the looks may have
-    // found it changed already, and then the first press copies.
+    // The changed song is looked at again first; a look that a queued answer of the window
+    // started before the press may have seen it already, and then the run goes at once.
     Click("Button6");
-    if (!form.CopyRunning() && Find<QPlainTextEdit>("Report").toPlainText().isEmpty()) {
+    if (form.CopyRunning()) {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form.CopyRunning(); }, 60000));
+    } else {
         ASSERT_TRUE(QTest::qWaitFor([this] { return Button("Button6").isEnabled(); }, 5000))
             << "still looking at it";
-        Click("Button6");
+        PressCopy();
     }
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form.CopyRunning(); }, 60000));
 
     const std::string cause = "не удаётся прочитать звук: не обычный файл";
     EXPECT_EQ(dialogs.TakeMessages(), (std::vector<ScriptedDialogs::Message>{
