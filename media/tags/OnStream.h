@@ -1,0 +1,32 @@
+#pragma once
+
+// The library's work over a TagLib stream: what the functions that take a descriptor call, and
+// what the fuzz target feeds from memory. TagLib's side of media/tags: included by the folder's
+// own sources (and its fuzz target) only.
+
+#include <taglib/tfile.h>
+#include <taglib/tiostream.h>
+
+#include <memory>
+#include <string>
+
+#include "media/tags/TagError.h"
+#include "media/tags/TagValues.h"
+
+namespace trekvoz::media {
+
+// A TagLib stream over a duplicate of `fd`, since TagLib's FileStream closes what it is given.
+// The duplicate shares the file's offset, which TagLib moves.
+TagExpected<std::unique_ptr<TagLib::IOStream>> StreamOver(int fd);
+
+// The file of the first type whose signature the stream holds, of the types the program plays;
+// none for a type without tags that TagLib reads (raw ADTS AAC among them).
+std::unique_ptr<TagLib::File> OpenTagLibFile(TagLib::IOStream& stream);
+
+// Whether the stream starts with an ID3v2 tag that runs past its end: TagLib then finds no
+// type, or no audio, behind it.
+bool StartsWithCutId3v2(TagLib::IOStream& stream);
+
+TagExpected<TagValues> ReadTags(TagLib::IOStream& stream);
+
+}  // namespace trekvoz::media
