@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "media/tags/Mp3Layout.h"
 #include "media/tags/TagError.h"
 #include "media/tags/TagValues.h"
 
@@ -28,5 +29,8 @@ std::unique_ptr<TagLib::File> OpenTagLibFile(TagLib::IOStream& stream);
 bool StartsWithCutId3v2(TagLib::IOStream& stream);
 
 TagExpected<TagValues> ReadTags(TagLib::IOStream& stream);
+TagExpected<TaggedMp3> LayOutTaggedMp3(TagLib::IOStream& stream, std::string head,
+                                       std::string tail);
+TagExpected<TaggedMp3> LayOutWithoutReplayGain(TagLib::IOStream& stream);
 
 }  // namespace trekvoz::media

@@ -1,22 +1,12 @@
 #include <gtest/gtest.h>
-#include <taglib/asffile.h>
-#include <taglib/fileref.h>
-#include <taglib/flacpicture.h>
-#include <taglib/opusfile.h>
-#include <taglib/privateframe.h>
-#include <taglib/tpropertymap.h>
-#include <taglib/xiphcomment.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "media/tags/ReadTags.h"
-#include "platform/system/Windows1251.h"
 #include "tests/convert/SongWriter.h"
+#include "tests/media/tags/SourceSongs.h"
 #include "tests/media/tags/TagFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -26,13 +16,9 @@ namespace {
 using TagLib::ID3v2::v3;
 using TagLib::ID3v2::v4;
 using testing::Id3v2Builder;
-using testing::PictureBytes;
 using testing::PlainMp3Audio;
+using testing::SourceSong;
 using testing::TempDir;
-
-std::string Cp1251(const std::string& utf8) {
-    return platform::EncodeWindows1251(utf8);
-}
 
 TagValues Read(const std::string& path) {
     const TagExpected<TagValues> tags = ReadSongTags(testing::OpenToRead(path).get());
@@ -40,283 +26,14 @@ TagValues Read(const std::string& path) {
     return tags.ok() ? *tags : TagValues{};
 }
 
-const std::vector<std::pair<std::string, std::string>> kSongTags = {
-    {"title", "Звезда по имени Солнце"},
-    {"artist", "Кино"},
-    {"album_artist", "Виктор Цой"},
-    {"album", "Звезда по имени Солнце"},
-    {"track", "1/10"},
-    {"disc", "1/1"},
-    {"date", "1989-05-12"},
-    {"genre", "Rock"},
-    {"composer", "Виктор Цой"},
-    {"comment", "Ремастер"},
-    {"CATALOGNUMBER", "MEL 100"}};
-
-// A song as FFmpeg writes it, with its tags as FFmpeg writes them where they are standard
-// (Vorbis comments) and, where asked, an attached cover.
-std::string WriteSong(const TempDir& dir, const char* name, const char* muxer, const char* encoder,
-                      int rate, std::size_t coverBytes, bool ffmpegTags) {
-    testing::SongSpec spec;
-    spec.muxer = muxer;
-    spec.encoder = encoder;
-    spec.rate = rate;
-    spec.seconds = 0.2;
-    spec.coverBytes = coverBytes;
-    if (ffmpegTags) spec.tags = kSongTags;
-    const std::string path = dir.at(name);
-    EXPECT_TRUE(testing::WriteSongFile(path, spec)) << muxer << " " << encoder;
-    return path;
-}
-
-// The same tags as a tagger writes them with TagLib: standard MP4 atoms and ASF attributes,
-// which FFmpeg's muxers don't all write.
-void TagWithTagLib(const std::string& path) {
-    TagLib::PropertyMap properties;
-    for (const auto& [key, value] : kSongTags) {
-        const char* name = key == "album_artist" ? "ALBUMARTIST"
-                           : key == "track"      ? "TRACKNUMBER"
-                           : key == "disc"       ? "DISCNUMBER"
-                                                 : key.c_str();
-        properties.replace(TagLib::String(name).upper(),
-                           TagLib::StringList(TagLib::String(value, TagLib::String::UTF8)));
-    }
-    TagLib::FileRef file(path.c_str());
-    file.file()->setProperties(properties);
-    EXPECT_TRUE(file.save()) << path;
-}
-
-TagValues FfmpegWritten() {
-    TagValues tags;
-    tags.title = tags.album = "Звезда по имени Солнце";
-    tags.artist = "Кино";
-    tags.albumArtist = tags.composer = "Виктор Цой";
-    tags.track = {1, 10};
-    tags.disc = {1, 1};
-    tags.date = {1989, 5, 12};
-    tags.genre = "Rock";
-    tags.comment = "Ремастер";
-    tags.userTexts = {{"CATALOGNUMBER", "MEL 100"}};
-    return tags;
-}
-
-struct ReadCase {
-    const char* name;
-    std::function<std::string(const TempDir&)> write;  // the song's path
-    std::function<TagValues()> expected;
-};
-
-const std::string kFront = PictureBytes(3000, 1);
-const std::string kBack = PictureBytes(200, 2);
-
-const ReadCase kReadCases[] = {
-    {"Id3v24Utf8",
-     [](const TempDir& dir) {
-         Id3v2Builder tag;
-         tag.Text("TIT2", "Группа крови")
-             .Text("TPE1", "Кино")
-             .Text("TPE2", "Кино")
-             .Text("TALB", "Группа крови")
-             .Text("TRCK", "1/11")
-             .Text("TPOS", "1/2")
-             .Text("TDRC", "1988-01-05")
-             .Text("TDOR", "1987")
-             .Text("TCON", "Rock")
-             .Text("TCOM", "Виктор Цой")
-             .List("TIPL", {"producer", "Юрий Айзеншпис", "mastering", "Андрей Тропилло"})
-             .List("TMCL", {"guitar", "Юрий Каспарян"})
-             .Comment("Первое издание")
-             .Lyrics("Тёплое место, но улицы ждут")
-             .UserText("CATALOGNUMBER", "R60 00499")
-             .UserText("replaygain_track_gain", "-6.50 dB")
-             .Text("TSOP", "Kino")
-             .Frame(std::make_unique<TagLib::ID3v2::PrivateFrame>())
-             .Picture(4, kBack)
-             .Picture(3, kFront);
-         return dir.write("a.mp3", tag.Render(v4) + PlainMp3Audio());
-     },
-     [] {
-         TagValues tags;
-         tags.title = tags.album = "Группа крови";
-         tags.artist = tags.albumArtist = "Кино";
-         tags.track = {1, 11};
-         tags.disc = {1, 2};
-         tags.date = {1988, 1, 5};
-         tags.originalYear = 1987;
-         tags.genre = "Rock";
-         tags.composer = "Виктор Цой";
-         tags.comment = "Первое издание";
-         tags.lyrics = "Тёплое место, но улицы ждут";
-         tags.involvedPeople = {{"producer", "Юрий Айзеншпис"},
-                                {"mastering", "Андрей Тропилло"},
-                                {"guitar", "Юрий Каспарян"}};
-         tags.userTexts = {{"CATALOGNUMBER", "R60 00499"}, {"replaygain_track_gain", "-6.50 dB"}};
-         tags.pictures = {{kBack, "image/jpeg", 4, "Back"}, {kFront, "image/jpeg", 3, "Front"}};
-         return tags;
-     }},
-    {"Id3v23Latin1HoldingWindows1251",
-     [](const TempDir& dir) {
-         Id3v2Builder tag;
-         tag.Latin1Bytes("TIT2", Cp1251("Звезда по имени Солнце"))
-             .Latin1Bytes("TPE1", Cp1251("Кино"))
-             .Latin1Bytes("TALB", Cp1251("Последний герой"))
-             .Latin1Bytes("TCON", "(17)")
-             .Latin1Bytes("TYER", "1989")
-             .Latin1Bytes("TDAT", "1205")
-             .Latin1Bytes("TRCK", "7");
-         const std::string v1 =
-             testing::Id3v1Bytes(Cp1251("Звезда"), Cp1251("Кино"), "", 1989, 7, 17);
-         return dir.write("a.mp3", tag.Render(v3) + PlainMp3Audio() + v1);
-     },
-     [] {
-         TagValues tags;
-         tags.title = "Звезда по имени Солнце";
-         tags.artist = "Кино";
-         tags.album = "Последний герой";
-         tags.genre = "Rock";
-         tags.date = {1989, 5, 12};
-         tags.track = {7, 0};
-         return tags;
-     }},
-    {"Id3v23Latin1HoldingLatin1",
-     [](const TempDir& dir) {
-         Id3v2Builder tag;
-         tag.Latin1Bytes("TIT2",
-                         "\xDC"
-                         "ber den Wolken")
-             .Latin1Bytes("TPE1", "Reinhard Mey");
-         return dir.write("a.mp3", tag.Render(v3) + PlainMp3Audio());
-     },
-     [] {
-         TagValues tags;
-         tags.title = "Über den Wolken";
-         tags.artist = "Reinhard Mey";
-         return tags;
-     }},
-    {"Id3v1Only",
-     [](const TempDir& dir) {
-         return dir.write(
-             "a.mp3", PlainMp3Audio() + testing::Id3v1Bytes(Cp1251("Ёлка"), Cp1251("Аквариум"),
-                                                            Cp1251("Равноденствие"), 1987, 4, 17));
-     },
-     [] {
-         TagValues tags;
-         tags.title = "Ёлка";
-         tags.artist = "Аквариум";
-         tags.album = "Равноденствие";
-         tags.date = {1987, 0, 0};
-         tags.track = {4, 0};
-         tags.genre = "Rock";
-         return tags;
-     }},
-    {"ApeOnly",
-     [](const TempDir& dir) {
-         return dir.write("a.mp3",
-                          PlainMp3Audio() + testing::ApeBytes({{"Title", "Ой, у лузі"},
-                                                               {"Artist", "ДахаБраха"},
-                                                               {"Album Artist", "ДахаБраха"},
-                                                               {"Album", "Шлях"},
-                                                               {"Track", "2/9"},
-                                                               {"Year", "2010"},
-                                                               {"CATALOGNUMBER", "DB-2"}}));
-     },
-     [] {
-         TagValues tags;
-         tags.title = "Ой, у лузі";
-         tags.artist = tags.albumArtist = "ДахаБраха";
-         tags.album = "Шлях";
-         tags.track = {2, 9};
-         tags.date = {2010, 0, 0};
-         tags.userTexts = {{"CATALOGNUMBER", "DB-2"}};
-         return tags;
-     }},
-    {"NoTag", [](const TempDir& dir) { return dir.write("a.mp3", PlainMp3Audio()); },
-     [] { return TagValues{}; }},
-    {"LaterTagsFillTheGaps",
-     [](const TempDir& dir) {
-         Id3v2Builder tag;
-         tag.Text("TIT2", "Кукушка");
-         return dir.write(
-             "a.mp3", tag.Render(v4) + PlainMp3Audio() + testing::ApeBytes({{"Artist", "Кино"}}) +
-                          testing::Id3v1Bytes("", "", Cp1251("Чёрный альбом"), 1990, 0, 255));
-     },
-     [] {
-         TagValues tags;
-         tags.title = "Кукушка";
-         tags.artist = "Кино";
-         tags.album = "Чёрный альбом";
-         tags.date = {1990, 0, 0};
-         return tags;
-     }},
-    {"Flac",
-     [](const TempDir& dir) { return WriteSong(dir, "a.flac", "flac", "flac", 44100, 1000, true); },
-     [] {
-         TagValues tags = FfmpegWritten();
-         tags.pictures = {{testing::PictureBytes(1000, 7), "image/jpeg", 0, ""}};  // FFmpeg's type
-         return tags;
-     }},
-    {"Opus",
-     [](const TempDir& dir) {
-         const std::string path = WriteSong(dir, "a.opus", "ogg", "libopus", 48000, 0, true);
-         TagLib::Ogg::Opus::File file(path.c_str());
-         auto picture = std::make_unique<TagLib::FLAC::Picture>();
-         picture->setType(TagLib::FLAC::Picture::FrontCover);
-         picture->setMimeType("image/jpeg");
-         picture->setData(TagLib::ByteVector(kFront.data(), static_cast<unsigned>(kFront.size())));
-         file.tag()->addPicture(picture.release());  // the comment owns it
-         EXPECT_TRUE(file.save());
-         return path;
-     },
-     [] {
-         TagValues tags = FfmpegWritten();
-         tags.pictures = {{kFront, "image/jpeg", 3, ""}};
-         return tags;
-     }},
-    {"M4a",
-     [](const TempDir& dir) {
-         const std::string path = WriteSong(dir, "a.m4a", "ipod", "aac", 44100, 1000, false);
-         TagWithTagLib(path);
-         return path;
-     },
-     [] {
-         TagValues tags = FfmpegWritten();
-         tags.pictures = {{testing::PictureBytes(1000, 7), "image/jpeg", 3, ""}};
-         return tags;
-     }},
-    {"Wma",
-     [](const TempDir& dir) {
-         const std::string path = WriteSong(dir, "a.wma", "asf", "wmav2", 44100, 0, false);
-         TagWithTagLib(path);
-         TagLib::ASF::File file(path.c_str());
-         TagLib::ASF::Picture picture;
-         picture.setType(TagLib::ASF::Picture::FrontCover);
-         picture.setMimeType("image/jpeg");
-         picture.setPicture(
-             TagLib::ByteVector(kFront.data(), static_cast<unsigned>(kFront.size())));
-         file.tag()->addAttribute("WM/Picture", TagLib::ASF::Attribute(picture));
-         EXPECT_TRUE(file.save());
-         return path;
-     },
-     [] {
-         TagValues tags = FfmpegWritten();
-         tags.pictures = {{kFront, "image/jpeg", 3, ""}};
-         return tags;
-     }},
-};
-
-void PrintTo(const ReadCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
-class ReadTagsTest : public ::testing::TestWithParam<ReadCase> {};
+class ReadTagsTest : public ::testing::TestWithParam<SourceSong> {};
 
 TEST_P(ReadTagsTest, ReadsEveryField) {
     const TempDir dir;
-    const ReadCase& row = GetParam();
-    EXPECT_EQ(Read(row.write(dir)), row.expected());
+    EXPECT_EQ(Read(GetParam().write(dir)), GetParam().tags());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, ReadTagsTest, ::testing::ValuesIn(kReadCases),
+INSTANTIATE_TEST_SUITE_P(Sources, ReadTagsTest, ::testing::ValuesIn(testing::SourceSongs()),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Sources whose tags can't be read say why, and nothing crashes.
