@@ -15,6 +15,7 @@
 #include "tests/media/tags/SourceSongs.h"
 #include "tests/media/tags/TagFixtures.h"
 #include "tests/support/TempDir.h"
+#include "translit/Translit.h"
 
 namespace trekvoz::media {
 namespace {
@@ -183,6 +184,36 @@ TEST_P(PlayerTagTest, WritesTheTagThePlayerReadsBeforeTheSourcesAudio) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, PlayerTagTest, ::testing::ValuesIn(testing::SourceSongs()),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// «Оставить как есть» writes the source's pictures as they are, «Убрать» none.
+TEST(PlayerTagTest, KeepsTheSourcesPicturesOrNone) {
+    const TempDir dir;
+    TagValues tags = Read(testing::SourceSongNamed("Id3v24Utf8").write(dir));
+    ASSERT_EQ(tags.pictures.size(), 2u);
+    const std::string kept = dir.write("kept.mp3", RenderPlayerTag(tags) + PlainMp3Audio());
+    EXPECT_EQ(Read(kept).pictures, tags.pictures);
+
+    tags.pictures.clear();
+    for (const RawFrame& frame : RawFramesOf(RenderPlayerTag(tags))) EXPECT_NE(frame.id, "APIC");
+}
+
+// «Теги транслитом»: the caller passes every text through the program's transliteration, and
+// the tag comes out in Latin-1 alone, which every player reads.
+TEST(PlayerTagTest, ATransliteratedTagIsAllLatin1) {
+    const TempDir dir;
+    TagValues tags = Read(testing::SourceSongNamed("Id3v24Utf8").write(dir));
+    tags.MapTexts([](const std::string& text) { return Translit(text); });
+    const std::string head = RenderPlayerTag(tags);
+    const std::vector<RawFrame> frames = RawFramesOf(head);
+    ASSERT_GE(frames.size(), 15u);
+    for (const RawFrame& frame : frames) {
+        SCOPED_TRACE(frame.id);
+        ASSERT_FALSE(frame.data.empty());
+        EXPECT_EQ(frame.data[0], '\0');
+    }
+    EXPECT_NE(head.find("Gruppa_krovi"), std::string::npos);
+    EXPECT_EQ(RenderId3v1(tags).substr(3, 12), "Gruppa_krovi");
+}
 
 }  // namespace
 }  // namespace trekvoz::media

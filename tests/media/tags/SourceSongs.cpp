@@ -9,6 +9,7 @@
 #include <taglib/tpropertymap.h>
 #include <taglib/xiphcomment.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/system/Windows1251.h"
@@ -301,6 +302,14 @@ const std::vector<SourceSong>& SourceSongs() {
          false},
     };
     return kSongs;
+}
+
+const SourceSong& SourceSongNamed(std::string_view name) {
+    const std::vector<SourceSong>& songs = SourceSongs();
+    const auto song = std::find_if(songs.begin(), songs.end(),
+                                   [name](const SourceSong& s) { return s.name == name; });
+    if (song == songs.end()) ADD_FAILURE() << "no source song " << name;
+    return song != songs.end() ? *song : songs.front();
 }
 
 void PrintTo(const SourceSong& song, std::ostream* out) {

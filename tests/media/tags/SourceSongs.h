@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "media/tags/TagValues.h"
@@ -23,6 +24,8 @@ struct SourceSong {
 // hold Windows-1251 and that hold Latin-1, ID3v1 alone, APE alone, no tag, several tags that fill
 // each other's gaps, FLAC, Opus, M4A and WMA.
 const std::vector<SourceSong>& SourceSongs();
+
+const SourceSong& SourceSongNamed(std::string_view name);
 
 void PrintTo(const SourceSong& song, std::ostream* out);
 
