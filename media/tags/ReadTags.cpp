@@ -38,7 +38,7 @@ std::optional<TagError> Id3v2Damage(MPEG::File& file) {
     const ByteVector start = file.readBlock(ID3v2::Header::size() + 1);
     const bool atStart = start.startsWith(ID3v2::Header::fileIdentifier());
     if (atStart && header.tagSize() > 0 && start.size() > ID3v2::Header::size() &&
-        start[ID3v2::Header::size()] != 0)
+        start.at(ID3v2::Header::size()) != 0)
         return TagError{TagCause::DamagedTag};
     return std::nullopt;
 }

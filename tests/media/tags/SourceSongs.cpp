@@ -49,12 +49,12 @@ std::string WriteFfmpegSong(const TempDir& dir, const char* name, const char* mu
     spec.seconds = 0.2;
     spec.coverBytes = coverBytes;
     if (ffmpegTags) spec.tags = kSongTags;
-    const std::string path = dir.at(name);
+    std::string path = dir.at(name);
     EXPECT_TRUE(WriteSongFile(path, spec)) << muxer << " " << encoder;
     return path;
 }
 
-// The same tags as a tagger writes them with TagLib: standard MP4 atoms and ASF attributes,
+// kSongTags as a tagger writes them with TagLib: standard MP4 atoms and ASF attributes,
 // which FFmpeg's muxers don't all write.
 void TagWithTagLib(const std::string& path) {
     TagLib::PropertyMap properties;
@@ -71,7 +71,7 @@ void TagWithTagLib(const std::string& path) {
     EXPECT_TRUE(file.save()) << path;
 }
 
-TagValues FfmpegWritten() {
+TagValues SongTags() {
     TagValues tags;
     tags.title = tags.album = "Звезда по имени Солнце";
     tags.artist = "Кино";
@@ -88,6 +88,210 @@ TagValues FfmpegWritten() {
 const std::string kFront = PictureBytes(3000, 1);
 const std::string kBack = PictureBytes(200, 2);
 
+TagLib::ByteVector Bytes(const std::string& bytes) {
+    return TagLib::ByteVector(bytes.data(), static_cast<unsigned>(bytes.size()));
+}
+
+std::string WriteId3v24(const TempDir& dir) {
+    Id3v2Builder tag;
+    tag.Text("TIT2", "Группа крови")
+        .Text("TPE1", "Кино")
+        .Text("TPE2", "Кино")
+        .Text("TALB", "Группа крови")
+        .Text("TRCK", "1/11")
+        .Text("TPOS", "1/2")
+        .Text("TDRC", "1988-01-05")
+        .Text("TDOR", "1987")
+        .Text("TCON", "Rock")
+        .Text("TCOM", "Виктор Цой")
+        .List("TIPL", {"producer", "Юрий Айзеншпис", "mastering", "Андрей Тропилло"})
+        .List("TMCL", {"guitar", "Юрий Каспарян"})
+        .Comment("Первое издание")
+        .Lyrics("Тёплое место, но улицы ждут")
+        .UserText("CATALOGNUMBER", "R60 00499")
+        .UserText("replaygain_track_gain", "-6.50 dB")
+        .Text("TSOP", "Kino")
+        .Frame(std::make_unique<TagLib::ID3v2::PrivateFrame>())
+        .Picture(4, kBack)
+        .Picture(3, kFront);
+    return dir.write("a.mp3", tag.Render(v4) + PlainMp3Audio());
+}
+
+TagValues Id3v24Tags() {
+    TagValues tags;
+    tags.title = tags.album = "Группа крови";
+    tags.artist = tags.albumArtist = "Кино";
+    tags.track = {1, 11};
+    tags.disc = {1, 2};
+    tags.date = {1988, 1, 5};
+    tags.originalYear = 1987;
+    tags.genre = "Rock";
+    tags.composer = "Виктор Цой";
+    tags.comment = "Первое издание";
+    tags.lyrics = "Тёплое место, но улицы ждут";
+    tags.involvedPeople = {{"producer", "Юрий Айзеншпис"},
+                           {"mastering", "Андрей Тропилло"},
+                           {"guitar", "Юрий Каспарян"}};
+    tags.userTexts = {{"CATALOGNUMBER", "R60 00499"}, {"replaygain_track_gain", "-6.50 dB"}};
+    tags.pictures = {{kBack, "image/jpeg", 4, "Back"}, {kFront, "image/jpeg", 3, "Front"}};
+    return tags;
+}
+
+std::string WriteWindows1251InLatin1(const TempDir& dir) {
+    Id3v2Builder tag;
+    tag.Latin1Bytes("TIT2", Cp1251("Звезда по имени Солнце"))
+        .Latin1Bytes("TPE1", Cp1251("Кино"))
+        .Latin1Bytes("TALB", Cp1251("Последний герой"))
+        .Latin1Bytes("TCON", "(17)")
+        .Latin1Bytes("TYER", "1989")
+        .Latin1Bytes("TDAT", "1205")
+        .Latin1Bytes("TRCK", "7");
+    const std::string v1 = Id3v1Bytes(Cp1251("Звезда"), Cp1251("Кино"), "", 1989, 7, 17);
+    return dir.write("a.mp3", tag.Render(v3) + PlainMp3Audio() + v1);
+}
+
+TagValues Windows1251InLatin1Tags() {
+    TagValues tags;
+    tags.title = "Звезда по имени Солнце";
+    tags.artist = "Кино";
+    tags.album = "Последний герой";
+    tags.genre = "Rock";
+    tags.date = {1989, 5, 12};
+    tags.track = {7, 0};
+    return tags;
+}
+
+std::string WriteLatin1InLatin1(const TempDir& dir) {
+    Id3v2Builder tag;
+    tag.Latin1Bytes("TIT2",
+                    "\xDC"
+                    "ber den Wolken")
+        .Latin1Bytes("TPE1", "Reinhard Mey")
+        .Latin1Bytes("TCOM", "Fran\xE7ois Mey");
+    return dir.write("a.mp3", tag.Render(v3) + PlainMp3Audio());
+}
+
+TagValues Latin1InLatin1Tags() {
+    TagValues tags;
+    tags.title = "Über den Wolken";
+    tags.artist = "Reinhard Mey";
+    tags.composer = "François Mey";
+    return tags;
+}
+
+std::string WriteId3v1Only(const TempDir& dir) {
+    return dir.write("a.mp3", PlainMp3Audio() + Id3v1Bytes(Cp1251("Ёлка"), Cp1251("Аквариум"),
+                                                           Cp1251("Равноденствие"), 1987, 4, 17));
+}
+
+TagValues Id3v1OnlyTags() {
+    TagValues tags;
+    tags.title = "Ёлка";
+    tags.artist = "Аквариум";
+    tags.album = "Равноденствие";
+    tags.date = {1987, 0, 0};
+    tags.track = {4, 0};
+    tags.genre = "Rock";
+    return tags;
+}
+
+std::string WriteApeOnly(const TempDir& dir) {
+    return dir.write("a.mp3", PlainMp3Audio() + ApeBytes({{"Title", "Ой, у лузі"},
+                                                          {"Artist", "ДахаБраха"},
+                                                          {"Album Artist", "ДахаБраха"},
+                                                          {"Album", "Шлях"},
+                                                          {"Track", "2/9"},
+                                                          {"Year", "2010"},
+                                                          {"CATALOGNUMBER", "DB-2"}}));
+}
+
+TagValues ApeOnlyTags() {
+    TagValues tags;
+    tags.title = "Ой, у лузі";
+    tags.artist = tags.albumArtist = "ДахаБраха";
+    tags.album = "Шлях";
+    tags.track = {2, 9};
+    tags.date = {2010, 0, 0};
+    tags.userTexts = {{"CATALOGNUMBER", "DB-2"}};
+    return tags;
+}
+
+std::string WriteNoTag(const TempDir& dir) {
+    return dir.write("a.mp3", PlainMp3Audio());
+}
+
+TagValues NoTags() {
+    return {};
+}
+
+std::string WriteThreeTags(const TempDir& dir) {
+    const std::string tag = Id3v2Builder().Text("TIT2", "Кукушка").Render(v4);
+    return dir.write("a.mp3", tag + PlainMp3Audio() + ApeBytes({{"Artist", "Кино"}}) +
+                                  Id3v1Bytes("", "", Cp1251("Чёрный альбом"), 1990, 0, 255));
+}
+
+TagValues ThreeTagsTags() {
+    TagValues tags;
+    tags.title = "Кукушка";
+    tags.artist = "Кино";
+    tags.album = "Чёрный альбом";
+    tags.date = {1990, 0, 0};
+    return tags;
+}
+
+std::string WriteFlac(const TempDir& dir) {
+    return WriteFfmpegSong(dir, "a.flac", "flac", "flac", 44100, 1000, true);
+}
+
+TagValues FlacTags() {
+    TagValues tags = SongTags();
+    tags.pictures = {{PictureBytes(1000, 7), "image/jpeg", 0, ""}};  // FFmpeg's type: "other"
+    return tags;
+}
+
+std::string WriteOpus(const TempDir& dir) {
+    std::string path = WriteFfmpegSong(dir, "a.opus", "ogg", "libopus", 48000, 0, true);
+    TagLib::Ogg::Opus::File file(path.c_str());
+    auto picture = std::make_unique<TagLib::FLAC::Picture>();
+    picture->setType(TagLib::FLAC::Picture::FrontCover);
+    picture->setMimeType("image/jpeg");
+    picture->setData(Bytes(kFront));
+    file.tag()->addPicture(picture.release());  // the comment owns it
+    EXPECT_TRUE(file.save());
+    return path;
+}
+
+TagValues FrontCoverTags() {
+    TagValues tags = SongTags();
+    tags.pictures = {{kFront, "image/jpeg", 3, ""}};
+    return tags;
+}
+
+std::string WriteM4a(const TempDir& dir) {
+    std::string path = WriteFfmpegSong(dir, "a.m4a", "ipod", "aac", 44100, 1000, false);
+    TagWithTagLib(path);
+    return path;
+}
+
+TagValues M4aTags() {
+    TagValues tags = SongTags();
+    tags.pictures = {{PictureBytes(1000, 7), "image/jpeg", 3, ""}};
+    return tags;
+}
+
+std::string WriteWma(const TempDir& dir) {
+    std::string path = WriteFfmpegSong(dir, "a.wma", "asf", "wmav2", 44100, 0, false);
+    TagWithTagLib(path);
+    TagLib::ASF::File file(path.c_str());
+    TagLib::ASF::Picture picture;
+    picture.setType(TagLib::ASF::Picture::FrontCover);
+    picture.setMimeType("image/jpeg");
+    picture.setPicture(Bytes(kFront));
+    file.tag()->addAttribute("WM/Picture", TagLib::ASF::Attribute(picture));
+    EXPECT_TRUE(file.save());
+    return path;
+}
+
 }  // namespace
 
 std::string Cp1251(const std::string& utf8) {
@@ -96,210 +300,18 @@ std::string Cp1251(const std::string& utf8) {
 
 const std::vector<SourceSong>& SourceSongs() {
     static const std::vector<SourceSong> kSongs = {
-        {"Id3v24Utf8",
-         [](const TempDir& dir) {
-             Id3v2Builder tag;
-             tag.Text("TIT2", "Группа крови")
-                 .Text("TPE1", "Кино")
-                 .Text("TPE2", "Кино")
-                 .Text("TALB", "Группа крови")
-                 .Text("TRCK", "1/11")
-                 .Text("TPOS", "1/2")
-                 .Text("TDRC", "1988-01-05")
-                 .Text("TDOR", "1987")
-                 .Text("TCON", "Rock")
-                 .Text("TCOM", "Виктор Цой")
-                 .List("TIPL", {"producer", "Юрий Айзеншпис", "mastering", "Андрей Тропилло"})
-                 .List("TMCL", {"guitar", "Юрий Каспарян"})
-                 .Comment("Первое издание")
-                 .Lyrics("Тёплое место, но улицы ждут")
-                 .UserText("CATALOGNUMBER", "R60 00499")
-                 .UserText("replaygain_track_gain", "-6.50 dB")
-                 .Text("TSOP", "Kino")
-                 .Frame(std::make_unique<TagLib::ID3v2::PrivateFrame>())
-                 .Picture(4, kBack)
-                 .Picture(3, kFront);
-             return dir.write("a.mp3", tag.Render(v4) + PlainMp3Audio());
-         },
-         [] {
-             TagValues tags;
-             tags.title = tags.album = "Группа крови";
-             tags.artist = tags.albumArtist = "Кино";
-             tags.track = {1, 11};
-             tags.disc = {1, 2};
-             tags.date = {1988, 1, 5};
-             tags.originalYear = 1987;
-             tags.genre = "Rock";
-             tags.composer = "Виктор Цой";
-             tags.comment = "Первое издание";
-             tags.lyrics = "Тёплое место, но улицы ждут";
-             tags.involvedPeople = {{"producer", "Юрий Айзеншпис"},
-                                    {"mastering", "Андрей Тропилло"},
-                                    {"guitar", "Юрий Каспарян"}};
-             tags.userTexts = {{"CATALOGNUMBER", "R60 00499"},
-                               {"replaygain_track_gain", "-6.50 dB"}};
-             tags.pictures = {{kBack, "image/jpeg", 4, "Back"}, {kFront, "image/jpeg", 3, "Front"}};
-             return tags;
-         }},
-        {"Id3v23Latin1HoldingWindows1251",
-         [](const TempDir& dir) {
-             Id3v2Builder tag;
-             tag.Latin1Bytes("TIT2", Cp1251("Звезда по имени Солнце"))
-                 .Latin1Bytes("TPE1", Cp1251("Кино"))
-                 .Latin1Bytes("TALB", Cp1251("Последний герой"))
-                 .Latin1Bytes("TCON", "(17)")
-                 .Latin1Bytes("TYER", "1989")
-                 .Latin1Bytes("TDAT", "1205")
-                 .Latin1Bytes("TRCK", "7");
-             const std::string v1 = Id3v1Bytes(Cp1251("Звезда"), Cp1251("Кино"), "", 1989, 7, 17);
-             return dir.write("a.mp3", tag.Render(v3) + PlainMp3Audio() + v1);
-         },
-         [] {
-             TagValues tags;
-             tags.title = "Звезда по имени Солнце";
-             tags.artist = "Кино";
-             tags.album = "Последний герой";
-             tags.genre = "Rock";
-             tags.date = {1989, 5, 12};
-             tags.track = {7, 0};
-             return tags;
-         }},
-        {"Id3v23Latin1HoldingLatin1",
-         [](const TempDir& dir) {
-             Id3v2Builder tag;
-             tag.Latin1Bytes("TIT2",
-                             "\xDC"
-                             "ber den Wolken")
-                 .Latin1Bytes("TPE1", "Reinhard Mey")
-                 .Latin1Bytes("TCOM", "Fran\xE7ois Mey");
-             return dir.write("a.mp3", tag.Render(v3) + PlainMp3Audio());
-         },
-         [] {
-             TagValues tags;
-             tags.title = "Über den Wolken";
-             tags.artist = "Reinhard Mey";
-             tags.composer = "François Mey";
-             return tags;
-         },
-         true, "Uber den Wolken"},
-        {"Id3v1Only",
-         [](const TempDir& dir) {
-             return dir.write("a.mp3",
-                              PlainMp3Audio() + Id3v1Bytes(Cp1251("Ёлка"), Cp1251("Аквариум"),
-                                                           Cp1251("Равноденствие"), 1987, 4, 17));
-         },
-         [] {
-             TagValues tags;
-             tags.title = "Ёлка";
-             tags.artist = "Аквариум";
-             tags.album = "Равноденствие";
-             tags.date = {1987, 0, 0};
-             tags.track = {4, 0};
-             tags.genre = "Rock";
-             return tags;
-         }},
-        {"ApeOnly",
-         [](const TempDir& dir) {
-             return dir.write("a.mp3", PlainMp3Audio() + ApeBytes({{"Title", "Ой, у лузі"},
-                                                                   {"Artist", "ДахаБраха"},
-                                                                   {"Album Artist", "ДахаБраха"},
-                                                                   {"Album", "Шлях"},
-                                                                   {"Track", "2/9"},
-                                                                   {"Year", "2010"},
-                                                                   {"CATALOGNUMBER", "DB-2"}}));
-         },
-         [] {
-             TagValues tags;
-             tags.title = "Ой, у лузі";
-             tags.artist = tags.albumArtist = "ДахаБраха";
-             tags.album = "Шлях";
-             tags.track = {2, 9};
-             tags.date = {2010, 0, 0};
-             tags.userTexts = {{"CATALOGNUMBER", "DB-2"}};
-             return tags;
-         }},
-        {"NoTag", [](const TempDir& dir) { return dir.write("a.mp3", PlainMp3Audio()); },
-         [] { return TagValues{}; }},
-        {"LaterTagsFillTheGaps",
-         [](const TempDir& dir) {
-             Id3v2Builder tag;
-             tag.Text("TIT2", "Кукушка");
-             return dir.write("a.mp3",
-                              tag.Render(v4) + PlainMp3Audio() + ApeBytes({{"Artist", "Кино"}}) +
-                                  Id3v1Bytes("", "", Cp1251("Чёрный альбом"), 1990, 0, 255));
-         },
-         [] {
-             TagValues tags;
-             tags.title = "Кукушка";
-             tags.artist = "Кино";
-             tags.album = "Чёрный альбом";
-             tags.date = {1990, 0, 0};
-             return tags;
-         }},
-        {"Flac",
-         [](const TempDir& dir) {
-             return WriteFfmpegSong(dir, "a.flac", "flac", "flac", 44100, 1000, true);
-         },
-         [] {
-             TagValues tags = FfmpegWritten();
-             tags.pictures = {{PictureBytes(1000, 7), "image/jpeg", 0, ""}};  // FFmpeg's type
-             return tags;
-         },
-         false},
-        {"Opus",
-         [](const TempDir& dir) {
-             const std::string path =
-                 WriteFfmpegSong(dir, "a.opus", "ogg", "libopus", 48000, 0, true);
-             TagLib::Ogg::Opus::File file(path.c_str());
-             auto picture = std::make_unique<TagLib::FLAC::Picture>();
-             picture->setType(TagLib::FLAC::Picture::FrontCover);
-             picture->setMimeType("image/jpeg");
-             picture->setData(
-                 TagLib::ByteVector(kFront.data(), static_cast<unsigned>(kFront.size())));
-             file.tag()->addPicture(picture.release());  // the comment owns it
-             EXPECT_TRUE(file.save());
-             return path;
-         },
-         [] {
-             TagValues tags = FfmpegWritten();
-             tags.pictures = {{kFront, "image/jpeg", 3, ""}};
-             return tags;
-         },
-         false},
-        {"M4a",
-         [](const TempDir& dir) {
-             const std::string path =
-                 WriteFfmpegSong(dir, "a.m4a", "ipod", "aac", 44100, 1000, false);
-             TagWithTagLib(path);
-             return path;
-         },
-         [] {
-             TagValues tags = FfmpegWritten();
-             tags.pictures = {{PictureBytes(1000, 7), "image/jpeg", 3, ""}};
-             return tags;
-         },
-         false},
-        {"Wma",
-         [](const TempDir& dir) {
-             const std::string path =
-                 WriteFfmpegSong(dir, "a.wma", "asf", "wmav2", 44100, 0, false);
-             TagWithTagLib(path);
-             TagLib::ASF::File file(path.c_str());
-             TagLib::ASF::Picture picture;
-             picture.setType(TagLib::ASF::Picture::FrontCover);
-             picture.setMimeType("image/jpeg");
-             picture.setPicture(
-                 TagLib::ByteVector(kFront.data(), static_cast<unsigned>(kFront.size())));
-             file.tag()->addAttribute("WM/Picture", TagLib::ASF::Attribute(picture));
-             EXPECT_TRUE(file.save());
-             return path;
-         },
-         [] {
-             TagValues tags = FfmpegWritten();
-             tags.pictures = {{kFront, "image/jpeg", 3, ""}};
-             return tags;
-         },
-         false},
+        {"Id3v24Utf8", WriteId3v24, Id3v24Tags},
+        {"Id3v23Latin1HoldingWindows1251", WriteWindows1251InLatin1, Windows1251InLatin1Tags},
+        {"Id3v23Latin1HoldingLatin1", WriteLatin1InLatin1, Latin1InLatin1Tags, true,
+         "Uber den Wolken"},
+        {"Id3v1Only", WriteId3v1Only, Id3v1OnlyTags},
+        {"ApeOnly", WriteApeOnly, ApeOnlyTags},
+        {"NoTag", WriteNoTag, NoTags},
+        {"LaterTagsFillTheGaps", WriteThreeTags, ThreeTagsTags},
+        {"Flac", WriteFlac, FlacTags, false},
+        {"Opus", WriteOpus, FrontCoverTags, false},
+        {"M4a", WriteM4a, M4aTags, false},
+        {"Wma", WriteWma, FrontCoverTags, false},
     };
     return kSongs;
 }
