@@ -99,6 +99,7 @@ std::string TailWithoutReplayGain(MPEG::File& file, const AudioRange& audio) {
 }  // namespace
 
 TagExpected<TaggedMp3> LayOutTaggedMp3(IOStream& stream, std::string head, std::string tail) {
+    PrepareTagLib();
     if (StartsWithCutId3v2(stream)) return TagError{TagCause::CutTag};
     MPEG::File file(&stream, ID3v2::FrameFactory::instance(), false);
     const TagExpected<AudioRange> audio = AudioRangeOf(file);
@@ -107,6 +108,7 @@ TagExpected<TaggedMp3> LayOutTaggedMp3(IOStream& stream, std::string head, std::
 }
 
 TagExpected<TaggedMp3> LayOutWithoutReplayGain(IOStream& stream) {
+    PrepareTagLib();
     if (StartsWithCutId3v2(stream)) return TagError{TagCause::CutTag};
     MPEG::File file(&stream, ID3v2::FrameFactory::instance(), false);
     const TagExpected<AudioRange> audio = AudioRangeOf(file);

@@ -16,6 +16,10 @@
 
 namespace trekvoz::media {
 
+// TagLib 1.13 fills some of its tables on first use, unguarded: they are filled here, once,
+// before any thread of ours reads a tag. Called by everything below that opens a TagLib file.
+void PrepareTagLib();
+
 // A TagLib stream over a duplicate of `fd`, since TagLib's FileStream closes what it is given.
 // The duplicate shares the file's offset, which TagLib moves.
 TagExpected<std::unique_ptr<TagLib::IOStream>> StreamOver(int fd);

@@ -5,17 +5,21 @@
 #include <taglib/asffile.h>
 #include <taglib/flacfile.h>
 #include <taglib/id3v2header.h>
+#include <taglib/infotag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/oggflacfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/speexfile.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tfilestream.h>
+#include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <type_traits>
 
 #include "media/tags/OnStream.h"
@@ -55,6 +59,24 @@ constexpr FileType kFileTypes[] = {
 
 }  // namespace
 
+void PrepareTagLib() {
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        (void)TagLib::ID3v2::TextIdentificationFrame::involvedPeopleMap();
+        TagLib::PropertyMap properties;
+        properties.insert("TITLE", TagLib::StringList("x"));
+        TagLib::MP4::Tag mp4;
+        (void)mp4.setProperties(properties);
+        (void)mp4.properties();
+        TagLib::ASF::Tag asf;
+        (void)asf.setProperties(properties);
+        (void)asf.properties();
+        TagLib::RIFF::Info::Tag info;
+        (void)info.setProperties(properties);
+        (void)info.properties();
+    });
+}
+
 TagExpected<std::unique_ptr<TagLib::IOStream>> StreamOver(int fd) {
     const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0) return TagError{TagCause::Unreadable, errno};
@@ -78,6 +100,7 @@ bool StartsWithCutId3v2(TagLib::IOStream& stream) {
 }
 
 std::unique_ptr<TagLib::File> OpenTagLibFile(TagLib::IOStream& stream) {
+    PrepareTagLib();
     for (const FileType& type : kFileTypes) {
         stream.seek(0);
         if (type.holds(&stream)) return type.open(&stream);

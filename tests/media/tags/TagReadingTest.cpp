@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "media/tags/ReadTags.h"
 #include "tests/convert/SongWriter.h"
@@ -35,6 +38,30 @@ TEST_P(ReadTagsTest, ReadsEveryField) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, ReadTagsTest, ::testing::ValuesIn(testing::SourceSongs()),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// The program reads its songs' tags on several threads at once.
+TEST(ReadTagsTest, ReadsOnSeveralThreadsAtOnce) {
+    std::deque<TempDir> dirs;  // a folder for each song, since they share names
+    std::vector<std::string> paths;
+    std::vector<TagValues> expected;
+    for (const SourceSong& song : testing::SourceSongs()) {
+        paths.push_back(song.write(dirs.emplace_back()));
+        expected.push_back(song.tags());
+    }
+    std::vector<std::vector<TagValues>> seen(6);
+    {
+        std::vector<std::jthread> readers;
+        for (std::vector<TagValues>& reads : seen)
+            readers.emplace_back([&paths, &reads] {
+                for (const std::string& path : paths) {
+                    const TagExpected<TagValues> tags =
+                        ReadSongTags(testing::OpenToRead(path).get());
+                    reads.push_back(tags.ok() ? *tags : TagValues{});
+                }
+            });
+    }
+    for (const std::vector<TagValues>& reads : seen) EXPECT_EQ(reads, expected);
+}
 
 // Sources whose tags can't be read say why, and nothing crashes.
 TEST(ReadTagsFailureTest, SaysWhy) {
