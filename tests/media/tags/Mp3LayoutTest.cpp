@@ -182,6 +182,13 @@ TEST(Mp3LayoutTest, KeepsTheSourcesTagsLessTheirReplayGain) {
          3,
          {"TIT2"},
          {}},
+        {"v2.2, written as 2.3",
+         testing::Id3v22Bytes({{"TT2", '\0' + Cp1251("Кукушка")},
+                               {"TXX", std::string("\0REPLAYGAIN_TRACK_GAIN\0-4.50 dB", 31)}}),
+         "",
+         3,
+         {"TIT2"},
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

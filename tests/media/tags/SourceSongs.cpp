@@ -161,6 +161,29 @@ TagValues Windows1251InLatin1Tags() {
     return tags;
 }
 
+std::string WriteId3v22(const TempDir& dir) {
+    const std::string tag = Id3v22Bytes({{"TT2", '\0' + Cp1251("Кукушка")},
+                                         {"TP1", '\0' + Cp1251("Кино")},
+                                         {"TAL", '\0' + Cp1251("Чёрный альбом")},
+                                         {"TYE", std::string("\0001990", 5)},
+                                         {"TRK", std::string("\0004", 2)},
+                                         {"TCO", std::string("\0(17)", 5)},
+                                         {"PIC", std::string("\0JPG\x03\0", 6) + kFront}});
+    return dir.write("a.mp3", tag + PlainMp3Audio());
+}
+
+TagValues Id3v22Tags() {
+    TagValues tags;
+    tags.title = "Кукушка";
+    tags.artist = "Кино";
+    tags.album = "Чёрный альбом";
+    tags.date = {1990, 0, 0};
+    tags.track = {4, 0};
+    tags.genre = "Rock";
+    tags.pictures = {{kFront, "image/jpeg", 3, ""}};
+    return tags;
+}
+
 std::string WriteLatin1InLatin1(const TempDir& dir) {
     Id3v2Builder tag;
     tag.Latin1Bytes("TIT2",
@@ -302,6 +325,7 @@ const std::vector<SourceSong>& SourceSongs() {
     static const std::vector<SourceSong> kSongs = {
         {"Id3v24Utf8", WriteId3v24, Id3v24Tags},
         {"Id3v23Latin1HoldingWindows1251", WriteWindows1251InLatin1, Windows1251InLatin1Tags},
+        {"Id3v22Windows1251", WriteId3v22, Id3v22Tags},
         {"Id3v23Latin1HoldingLatin1", WriteLatin1InLatin1, Latin1InLatin1Tags, true,
          "Uber den Wolken"},
         {"Id3v1Only", WriteId3v1Only, Id3v1OnlyTags},

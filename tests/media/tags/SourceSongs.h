@@ -21,8 +21,8 @@ struct SourceSong {
 };
 
 // The kinds of sources the program meets: ID3v2.4 in UTF-8, ID3v2.3 in Latin-1 frames that
-// hold Windows-1251 and that hold Latin-1, ID3v1 alone, APE alone, no tag, several tags that fill
-// each other's gaps, FLAC, Opus, M4A and WMA.
+// hold Windows-1251 and that hold Latin-1, ID3v2.2, ID3v1 alone, APE alone, no tag, several tags
+// that fill each other's gaps, FLAC, Opus, M4A and WMA.
 const std::vector<SourceSong>& SourceSongs();
 
 const SourceSong& SourceSongNamed(std::string_view name);

@@ -121,6 +121,21 @@ std::string Id3v2Builder::Render(TagLib::ID3v2::Version version) const {
     return BytesOf(tag_.render(version));
 }
 
+std::string Id3v22Bytes(const std::vector<std::pair<std::string, std::string>>& frames) {
+    std::string body;
+    for (const auto& [id, bytes] : frames) {
+        const std::size_t size = bytes.size();
+        body += id;
+        for (const int shift : {16, 8, 0})
+            body.push_back(static_cast<char>((size >> shift) & 0xFF));
+        body += bytes;
+    }
+    std::string tag("ID3\x02\0\0", 6);
+    for (const int shift : {21, 14, 7, 0})
+        tag.push_back(static_cast<char>((body.size() >> shift) & 0x7F));  // syncsafe
+    return tag + body;
+}
+
 std::string Id3v1Bytes(const std::string& title, const std::string& artist,
                        const std::string& album, unsigned year, unsigned track, unsigned genre) {
     TagLib::ID3v1::Tag tag;

@@ -39,6 +39,10 @@ class Id3v2Builder final {
     TagLib::ID3v2::Tag tag_;
 };
 
+// An ID3v2.2 tag, which TagLib reads but doesn't write, of frames given as their three-letter
+// ids and their bytes.
+std::string Id3v22Bytes(const std::vector<std::pair<std::string, std::string>>& frames);
+
 // An ID3v1.1 tag of the given bytes (Windows-1251 as old players read it).
 std::string Id3v1Bytes(const std::string& title, const std::string& artist,
                        const std::string& album, unsigned year, unsigned track, unsigned genre);
