@@ -41,6 +41,16 @@ Strings StringsOf(const TagLib::StringList& list) {
     return Strings(list.begin(), list.end());
 }
 
+// COMM and USLT: a description and a text.
+template <typename Frame>
+Latin1Texts DescribedText(Frame* frame) {
+    return {{frame->description(), frame->text()}, [frame](const Strings& texts) {
+                frame->setDescription(texts[0]);
+                frame->setText(texts[1]);
+                frame->setTextEncoding(String::UTF8);
+            }};
+}
+
 // Latin-1 texts of the ID3v2 frames that have a text encoding of their own.
 void AddFrame(TagLib::ID3v2::Frame* frame, std::vector<Latin1Texts>& all) {
     using namespace TagLib::ID3v2;
@@ -58,19 +68,9 @@ void AddFrame(TagLib::ID3v2::Frame* frame, std::vector<Latin1Texts>& all) {
                            text->setTextEncoding(String::UTF8);
                        }});
     } else if (auto* comment = dynamic_cast<CommentsFrame*>(frame)) {
-        if (comment->textEncoding() != String::Latin1) return;
-        all.push_back({{comment->description(), comment->text()}, [comment](const Strings& t) {
-                           comment->setDescription(t[0]);
-                           comment->setText(t[1]);
-                           comment->setTextEncoding(String::UTF8);
-                       }});
+        if (comment->textEncoding() == String::Latin1) all.push_back(DescribedText(comment));
     } else if (auto* lyrics = dynamic_cast<UnsynchronizedLyricsFrame*>(frame)) {
-        if (lyrics->textEncoding() != String::Latin1) return;
-        all.push_back({{lyrics->description(), lyrics->text()}, [lyrics](const Strings& t) {
-                           lyrics->setDescription(t[0]);
-                           lyrics->setText(t[1]);
-                           lyrics->setTextEncoding(String::UTF8);
-                       }});
+        if (lyrics->textEncoding() == String::Latin1) all.push_back(DescribedText(lyrics));
     } else if (auto* picture = dynamic_cast<AttachedPictureFrame*>(frame)) {
         if (picture->textEncoding() != String::Latin1) return;
         all.push_back({{picture->description()}, [picture](const Strings& t) {

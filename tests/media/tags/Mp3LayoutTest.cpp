@@ -30,17 +30,6 @@ using testing::OpenToRead;
 using testing::PlainMp3Audio;
 using testing::TempDir;
 
-std::string Stream(const std::string& source, const TaggedMp3& layout) {
-    std::string output;
-    const TagExpected<std::uint64_t> written =
-        StreamTaggedMp3(OpenToRead(source).get(), layout, [&output](std::string_view bytes) {
-            output.append(bytes);
-            return true;
-        });
-    EXPECT_TRUE(written.ok());
-    return output;
-}
-
 // A song whose output equals it is copied as it is: a second run over what the first wrote.
 TEST(Mp3LayoutTest, SeesWhenTheOutputWouldBeTheSource) {
     const TempDir dir;
@@ -50,7 +39,7 @@ TEST(Mp3LayoutTest, SeesWhenTheOutputWouldBeTheSource) {
     const TagExpected<TaggedMp3> first = LayOutTaggedMp3(OpenToRead(source).get(), head, tail);
     ASSERT_TRUE(first.ok());
     EXPECT_FALSE(first->sameAsSource);
-    const std::string made = dir.write("made.mp3", Stream(source, *first));
+    const std::string made = dir.write("made.mp3", testing::StreamedOutput(source, *first));
 
     const TagExpected<TaggedMp3> again = LayOutTaggedMp3(OpenToRead(made).get(), head, tail);
     ASSERT_TRUE(again.ok());
@@ -196,7 +185,7 @@ TEST(Mp3LayoutTest, KeepsTheSourcesTagsLessTheirReplayGain) {
         const TagExpected<TaggedMp3> layout = LayOutWithoutReplayGain(OpenToRead(path).get());
         ASSERT_TRUE(layout.ok());
         EXPECT_FALSE(layout->sameAsSource);
-        const std::string output = dir.write("out.mp3", Stream(path, *layout));
+        const std::string output = dir.write("out.mp3", testing::StreamedOutput(path, *layout));
         const std::string bytes = TempDir::read(output);
         EXPECT_EQ(bytes[3], static_cast<char>(row.version));
         EXPECT_EQ(bytes.substr(layout->head.size(), PlainMp3Audio().size()), PlainMp3Audio());

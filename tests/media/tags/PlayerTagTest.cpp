@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "media/tags/Mp3Layout.h"
-#include "media/tags/ReadTags.h"
 #include "platform/system/ContentHash.h"
 #include "tests/media/tags/SourceSongs.h"
 #include "tests/media/tags/TagFixtures.h"
@@ -23,6 +22,7 @@ namespace {
 using testing::Cp1251;
 using testing::OpenToRead;
 using testing::PlainMp3Audio;
+using testing::ReadTagsOf;
 using testing::SourceSong;
 using testing::TempDir;
 
@@ -103,27 +103,6 @@ std::string ExpectedId3v1(const TagValues& tags, const std::string& title) {
            static_cast<char>(tags.track.number) + (tags.genre == "Rock" ? '\x11' : '\xFF');
 }
 
-// The output of a layout, streamed as the card writer will: into a file, piece by piece.
-std::string StreamToFile(const std::string& source, const TaggedMp3& layout, const TempDir& dir,
-                         std::string_view target) {
-    std::string output;
-    const TagExpected<std::uint64_t> written =
-        StreamTaggedMp3(OpenToRead(source).get(), layout, [&output](std::string_view bytes) {
-            output.append(bytes);
-            return true;
-        });
-    EXPECT_TRUE(written.ok());
-    EXPECT_EQ(written.ok() ? *written : 0, output.size());
-    dir.write(target, output);
-    return output;
-}
-
-TagValues Read(const std::string& path) {
-    const TagExpected<TagValues> tags = ReadSongTags(OpenToRead(path).get());
-    EXPECT_TRUE(tags.ok());
-    return tags.ok() ? *tags : TagValues{};
-}
-
 const std::set<std::string> kKeptFrames = {"TIT2", "TPE1", "TPE2", "TALB", "TRCK", "TPOS",
                                            "TYER", "TDAT", "TORY", "TCON", "TCOM", "IPLS",
                                            "COMM", "USLT", "TXXX", "APIC"};
@@ -133,7 +112,7 @@ class PlayerTagTest : public ::testing::TestWithParam<SourceSong> {};
 TEST_P(PlayerTagTest, WritesTheTagThePlayerReadsBeforeTheSourcesAudio) {
     const TempDir dir;
     const std::string source = GetParam().write(dir);
-    TagValues tags = Read(source);
+    TagValues tags = ReadTagsOf(source);
     const std::string cover = testing::PictureBytes(5000, 9);
     tags.pictures = {{cover, "image/jpeg", TagPicture::kFrontCover, ""}};
     // A converted song gets its tag on the MP3 the encoder wrote.
@@ -144,7 +123,8 @@ TEST_P(PlayerTagTest, WritesTheTagThePlayerReadsBeforeTheSourcesAudio) {
         LayOutTaggedMp3(OpenToRead(mp3).get(), RenderPlayerTag(tags), RenderId3v1(tags));
     ASSERT_TRUE(layout.ok()) << CauseText(layout.error());
     EXPECT_FALSE(layout->sameAsSource);
-    const std::string output = StreamToFile(mp3, *layout, dir, "out.mp3");
+    const std::string output = testing::StreamedOutput(mp3, *layout);
+    const std::string made = dir.write("out.mp3", output);
 
     // The source's audio byte for byte, between the tags.
     EXPECT_EQ(layout->audioOffset, mp3Bytes.find(PlainMp3Audio()));
@@ -178,7 +158,7 @@ TEST_P(PlayerTagTest, WritesTheTagThePlayerReadsBeforeTheSourcesAudio) {
     EXPECT_EQ(dated, tags.date.year != 0);
 
     // Everything read back as it was given, and the ID3v1 tag at the very end.
-    EXPECT_EQ(Read(dir.at("out.mp3")), tags);
+    EXPECT_EQ(ReadTagsOf(made), tags);
     EXPECT_EQ(output.substr(output.size() - 128), ExpectedId3v1(tags, GetParam().id3v1Title));
 }
 
@@ -188,10 +168,10 @@ INSTANTIATE_TEST_SUITE_P(Sources, PlayerTagTest, ::testing::ValuesIn(testing::So
 // «Оставить как есть» writes the source's pictures as they are, «Убрать» none.
 TEST(PlayerTagTest, KeepsTheSourcesPicturesOrNone) {
     const TempDir dir;
-    TagValues tags = Read(testing::SourceSongNamed("Id3v24Utf8").write(dir));
+    TagValues tags = ReadTagsOf(testing::SourceSongNamed("Id3v24Utf8").write(dir));
     ASSERT_EQ(tags.pictures.size(), 2u);
     const std::string kept = dir.write("kept.mp3", RenderPlayerTag(tags) + PlainMp3Audio());
-    EXPECT_EQ(Read(kept).pictures, tags.pictures);
+    EXPECT_EQ(ReadTagsOf(kept).pictures, tags.pictures);
 
     tags.pictures.clear();
     for (const RawFrame& frame : RawFramesOf(RenderPlayerTag(tags))) EXPECT_NE(frame.id, "APIC");
@@ -201,7 +181,7 @@ TEST(PlayerTagTest, KeepsTheSourcesPicturesOrNone) {
 // the tag comes out in Latin-1 alone, which every player reads.
 TEST(PlayerTagTest, ATransliteratedTagIsAllLatin1) {
     const TempDir dir;
-    TagValues tags = Read(testing::SourceSongNamed("Id3v24Utf8").write(dir));
+    TagValues tags = ReadTagsOf(testing::SourceSongNamed("Id3v24Utf8").write(dir));
     tags.MapTexts([](const std::string& text) { return Translit(text); });
     const std::string head = RenderPlayerTag(tags);
     const std::vector<RawFrame> frames = RawFramesOf(head);

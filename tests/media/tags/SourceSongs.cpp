@@ -145,7 +145,9 @@ std::string WriteWindows1251InLatin1(const TempDir& dir) {
         .Latin1Bytes("TCON", "(17)")
         .Latin1Bytes("TYER", "1989")
         .Latin1Bytes("TDAT", "1205")
-        .Latin1Bytes("TRCK", "7");
+        .Latin1Bytes("TRCK", "7")
+        .Latin1Comment(Cp1251("Ремастер"))
+        .Latin1UserText("CATALOGNUMBER", Cp1251("Мелодия С60"));
     const std::string v1 = Id3v1Bytes(Cp1251("Звезда"), Cp1251("Кино"), "", 1989, 7, 17);
     return dir.write("a.mp3", tag.Render(v3) + PlainMp3Audio() + v1);
 }
@@ -158,6 +160,8 @@ TagValues Windows1251InLatin1Tags() {
     tags.genre = "Rock";
     tags.date = {1989, 5, 12};
     tags.track = {7, 0};
+    tags.comment = "Ремастер";
+    tags.userTexts = {{"CATALOGNUMBER", "Мелодия С60"}};
     return tags;
 }
 

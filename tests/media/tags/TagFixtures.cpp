@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "media/tags/ReadTags.h"
 #include "tests/convert/SongWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -70,6 +71,21 @@ Id3v2Builder& Id3v2Builder::Text(const char* id, const std::string& utf8,
 
 Id3v2Builder& Id3v2Builder::Latin1Bytes(const char* id, const std::string& bytes) {
     auto frame = std::make_unique<TagLib::ID3v2::TextIdentificationFrame>(id, String::Latin1);
+    frame->setText(Bytes(bytes));
+    return Frame(std::move(frame));
+}
+
+Id3v2Builder& Id3v2Builder::Latin1Comment(const std::string& bytes) {
+    auto frame = std::make_unique<TagLib::ID3v2::CommentsFrame>(String::Latin1);
+    frame->setLanguage("rus");
+    frame->setText(Bytes(bytes));
+    return Frame(std::move(frame));
+}
+
+Id3v2Builder& Id3v2Builder::Latin1UserText(const std::string& description,
+                                           const std::string& bytes) {
+    auto frame = std::make_unique<TagLib::ID3v2::UserTextIdentificationFrame>(String::Latin1);
+    frame->setDescription(Utf8(description));
     frame->setText(Bytes(bytes));
     return Frame(std::move(frame));
 }
@@ -167,6 +183,24 @@ platform::UniqueFd OpenToRead(const std::string& path) {
     platform::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid()) ADD_FAILURE() << "cannot open " << path;
     return fd;
+}
+
+media::TagValues ReadTagsOf(const std::string& path) {
+    const media::TagExpected<media::TagValues> tags = media::ReadSongTags(OpenToRead(path).get());
+    EXPECT_TRUE(tags.ok()) << path << ": " << (tags.ok() ? "" : CauseText(tags.error()));
+    return tags.ok() ? *tags : media::TagValues{};
+}
+
+std::string StreamedOutput(const std::string& source, const media::TaggedMp3& layout) {
+    std::string output;
+    const media::TagExpected<std::uint64_t> written =
+        media::StreamTaggedMp3(OpenToRead(source).get(), layout, [&output](std::string_view bytes) {
+            output.append(bytes);
+            return true;
+        });
+    EXPECT_TRUE(written.ok());
+    EXPECT_EQ(written.ok() ? *written : 0, output.size());
+    return output;
 }
 
 }  // namespace trekvoz::testing

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "media/tags/Mp3Layout.h"
 #include "media/tags/TagValues.h"
 #include "platform/system/UniqueFd.h"
 
@@ -26,6 +27,8 @@ class Id3v2Builder final {
                        TagLib::String::Type encoding = TagLib::String::UTF8);
     // Bytes in a frame marked Latin-1, whatever they are: an old Windows tagger's.
     Id3v2Builder& Latin1Bytes(const char* id, const std::string& bytes);
+    Id3v2Builder& Latin1Comment(const std::string& bytes);
+    Id3v2Builder& Latin1UserText(const std::string& description, const std::string& bytes);
     Id3v2Builder& List(const char* id, const std::vector<std::string>& utf8);
     Id3v2Builder& UserText(const std::string& description, const std::string& value);
     Id3v2Builder& Comment(const std::string& utf8);
@@ -56,6 +59,12 @@ std::string PictureBytes(std::size_t size, std::uint32_t seed);
 
 // Opened the way the program opens a source before handing it over.
 platform::UniqueFd OpenToRead(const std::string& path);
+
+// The tags of the song at `path`, with a test failure when they can't be read.
+media::TagValues ReadTagsOf(const std::string& path);
+
+// What a tagged copy of the MP3 at `source` writes, collected from the sink piece by piece.
+std::string StreamedOutput(const std::string& source, const media::TaggedMp3& layout);
 
 }  // namespace trekvoz::testing
 

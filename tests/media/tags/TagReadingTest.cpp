@@ -23,17 +23,11 @@ using testing::PlainMp3Audio;
 using testing::SourceSong;
 using testing::TempDir;
 
-TagValues Read(const std::string& path) {
-    const TagExpected<TagValues> tags = ReadSongTags(testing::OpenToRead(path).get());
-    EXPECT_TRUE(tags.ok()) << (tags.ok() ? "" : CauseText(tags.error()));
-    return tags.ok() ? *tags : TagValues{};
-}
-
 class ReadTagsTest : public ::testing::TestWithParam<SourceSong> {};
 
 TEST_P(ReadTagsTest, ReadsEveryField) {
     const TempDir dir;
-    EXPECT_EQ(Read(GetParam().write(dir)), GetParam().tags());
+    EXPECT_EQ(testing::ReadTagsOf(GetParam().write(dir)), GetParam().tags());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ReadTagsTest, ::testing::ValuesIn(testing::SourceSongs()),
