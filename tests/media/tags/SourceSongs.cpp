@@ -4,9 +4,11 @@
 #include <taglib/asffile.h>
 #include <taglib/fileref.h>
 #include <taglib/flacpicture.h>
+#include <taglib/infotag.h>
 #include <taglib/opusfile.h>
 #include <taglib/privateframe.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
 #include <algorithm>
@@ -319,6 +321,32 @@ std::string WriteWma(const TempDir& dir) {
     return path;
 }
 
+// RIFF INFO as an old Windows program writes it: in the system's code page.
+std::string WriteWav(const TempDir& dir) {
+    std::string path = WriteFfmpegSong(dir, "a.wav", "wav", "pcm_s16le", 44100, 0, false);
+    TagLib::RIFF::WAV::File file(path.c_str());
+    TagLib::RIFF::Info::Tag& info = *file.InfoTag();
+    const auto field = [&info](const char* id, const std::string& bytes) {
+        info.setFieldText(id, TagLib::String(Bytes(bytes), TagLib::String::Latin1));
+    };
+    field("INAM", Cp1251("Звезда по имени Солнце"));
+    field("IART", Cp1251("Кино"));
+    field("IPRD", Cp1251("Звезда по имени Солнце"));
+    field("IGNR", "Rock");
+    field("ICRD", "1989");
+    EXPECT_TRUE(file.save());
+    return path;
+}
+
+TagValues WavTags() {
+    TagValues tags;
+    tags.title = tags.album = "Звезда по имени Солнце";
+    tags.artist = "Кино";
+    tags.genre = "Rock";
+    tags.date = {1989, 0, 0};
+    return tags;
+}
+
 }  // namespace
 
 std::string Cp1251(const std::string& utf8) {
@@ -340,6 +368,7 @@ const std::vector<SourceSong>& SourceSongs() {
         {"Opus", WriteOpus, FrontCoverTags, false},
         {"M4a", WriteM4a, M4aTags, false},
         {"Wma", WriteWma, FrontCoverTags, false},
+        {"WavInfoInWindows1251", WriteWav, WavTags, false},
     };
     return kSongs;
 }
