@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "media/tags/ReadTags.h"
+#include "platform/system/SourceFile.h"
 #include "tests/convert/SongWriter.h"
 #include "tests/media/tags/SourceSongs.h"
 #include "tests/media/tags/TagFixtures.h"
@@ -32,6 +33,18 @@ TEST_P(ReadTagsTest, ReadsEveryField) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, ReadTagsTest, ::testing::ValuesIn(testing::SourceSongs()),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// The program's own opener hands over a descriptor opened without blocking; TagLib reads it
+// all the same.
+TEST(ReadTagsTest, ReadsThroughTheProgramsSourceOpener) {
+    const TempDir dir;
+    const SourceSong& song = testing::SourceSongNamed("Id3v24Utf8");
+    const platform::OpenedFile file = platform::OpenSourceFile(song.write(dir));
+    ASSERT_TRUE(file.fd.valid());
+    const TagExpected<TagValues> tags = ReadSongTags(file.fd.get());
+    ASSERT_TRUE(tags.ok());
+    EXPECT_EQ(*tags, song.tags());
+}
 
 // The program reads its songs' tags on several threads at once.
 TEST(ReadTagsTest, ReadsOnSeveralThreadsAtOnce) {
