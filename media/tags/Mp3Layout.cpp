@@ -31,11 +31,7 @@ TagExpected<AudioRange> AudioRangeOf(MPEG::File& file) {
     if (!file.isValid()) return TagError{TagCause::DamagedFile};
     const auto length = static_cast<std::uint64_t>(file.length());
     const long first = file.firstFrameOffset();
-    if (first < 0) {
-        const bool cut =
-            file.hasID3v2Tag() && file.ID3v2Tag()->header()->completeTagSize() > length;
-        return TagError{cut ? TagCause::CutTag : TagCause::NoMpegAudio};
-    }
+    if (first < 0) return TagError{TagCause::NoMpegAudio};
     std::uint64_t end = length;
     if (file.hasID3v1Tag()) end -= std::min(end, kId3v1Size);
     if (file.hasAPETag())
@@ -96,42 +92,46 @@ std::string TailWithoutReplayGain(MPEG::File& file, const AudioRange& audio) {
     return tail;
 }
 
+// The layout `make` makes of the MP3 on `stream` and its audio range.
+template <typename Make>
+TagExpected<TaggedMp3> LayOutAudioOf(IOStream& stream, Make make) {
+    PrepareTagLib();
+    if (StartsWithCutId3v2(stream)) return TagError{TagCause::CutTag};
+    MPEG::File file(&stream, ID3v2::FrameFactory::instance(), false);
+    const TagExpected<AudioRange> audio = AudioRangeOf(file);
+    if (!audio.ok()) return audio.error();
+    return make(file, *audio);
+}
+
 }  // namespace
 
 TagExpected<TaggedMp3> LayOutTaggedMp3(IOStream& stream, std::string head, std::string tail) {
-    PrepareTagLib();
-    if (StartsWithCutId3v2(stream)) return TagError{TagCause::CutTag};
-    MPEG::File file(&stream, ID3v2::FrameFactory::instance(), false);
-    const TagExpected<AudioRange> audio = AudioRangeOf(file);
-    if (!audio.ok()) return audio.error();
-    return LayOut(file, *audio, std::move(head), std::move(tail));
+    return LayOutAudioOf(stream, [&](MPEG::File& file, const AudioRange& audio) {
+        return LayOut(file, audio, std::move(head), std::move(tail));
+    });
 }
 
 TagExpected<TaggedMp3> LayOutWithoutReplayGain(IOStream& stream) {
-    PrepareTagLib();
-    if (StartsWithCutId3v2(stream)) return TagError{TagCause::CutTag};
-    MPEG::File file(&stream, ID3v2::FrameFactory::instance(), false);
-    const TagExpected<AudioRange> audio = AudioRangeOf(file);
-    if (!audio.ok()) return audio.error();
-    std::string head = HeadWithoutReplayGain(file, *audio);
-    std::string tail = TailWithoutReplayGain(file, *audio);
-    return LayOut(file, *audio, std::move(head), std::move(tail));
+    return LayOutAudioOf(stream, [](MPEG::File& file, const AudioRange& audio) {
+        std::string head = HeadWithoutReplayGain(file, audio);
+        std::string tail = TailWithoutReplayGain(file, audio);
+        return LayOut(file, audio, std::move(head), std::move(tail));
+    });
 }
 
 TagExpected<TaggedMp3> LayOutTaggedMp3(int fd, std::string head, std::string tail) {
-    TagExpected<std::unique_ptr<IOStream>> stream = StreamOver(fd);
-    if (!stream.ok()) return stream.error();
-    return LayOutTaggedMp3(**stream, std::move(head), std::move(tail));
+    return OverDescriptor(fd, [&](IOStream& stream) {
+        return LayOutTaggedMp3(stream, std::move(head), std::move(tail));
+    });
 }
 
 TagExpected<TaggedMp3> LayOutWithoutReplayGain(int fd) {
-    TagExpected<std::unique_ptr<IOStream>> stream = StreamOver(fd);
-    if (!stream.ok()) return stream.error();
-    return LayOutWithoutReplayGain(**stream);
+    return OverDescriptor(fd, [](IOStream& stream) { return LayOutWithoutReplayGain(stream); });
 }
 
 TagExpected<std::uint64_t> StreamTaggedMp3(int fd, const TaggedMp3& layout, const ByteSink& sink) {
-    if (!sink(layout.head)) return TagError{TagCause::Stopped};
+    const auto give = [&sink](std::string_view bytes) { return bytes.empty() || sink(bytes); };
+    if (!give(layout.head)) return TagError{TagCause::Stopped};
     std::vector<char> piece(
         std::min<std::uint64_t>(kStreamPiece, std::max<std::uint64_t>(layout.audioLength, 1)));
     std::uint64_t done = 0;
@@ -146,7 +146,7 @@ TagExpected<std::uint64_t> StreamTaggedMp3(int fd, const TaggedMp3& layout, cons
             return TagError{TagCause::Stopped};
         done += static_cast<std::uint64_t>(got);
     }
-    if (!sink(layout.tail)) return TagError{TagCause::Stopped};
+    if (!give(layout.tail)) return TagError{TagCause::Stopped};
     return layout.OutputSize();
 }
 

@@ -24,6 +24,15 @@ void PrepareTagLib();
 // The duplicate shares the file's offset, which TagLib moves.
 TagExpected<std::unique_ptr<TagLib::IOStream>> StreamOver(int fd);
 
+// What `work` makes of a TagLib stream over `fd`, or why there is no stream.
+template <typename Work>
+auto OverDescriptor(int fd, Work work) {
+    TagExpected<std::unique_ptr<TagLib::IOStream>> stream = StreamOver(fd);
+    using Result = decltype(work(**stream));
+    if (!stream.ok()) return Result(stream.error());
+    return work(**stream);
+}
+
 // The file of the first type whose signature the stream holds, of the types the program plays;
 // none for a type without tags that TagLib reads (raw ADTS AAC among them).
 std::unique_ptr<TagLib::File> OpenTagLibFile(TagLib::IOStream& stream);

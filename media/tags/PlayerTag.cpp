@@ -2,13 +2,12 @@
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>
-#include <taglib/id3v2tag.h>
+#include <taglib/id3v2header.h>
 #include <taglib/textidentificationframe.h>
 #include <taglib/unsynchronizedlyricsframe.h>
 
 #include <algorithm>
 #include <initializer_list>
-#include <memory>
 #include <string_view>
 
 namespace trekvoz::media {
@@ -25,6 +24,10 @@ bool AllAscii(std::initializer_list<std::string_view> texts) {
 
 String::Type EncodingFor(std::initializer_list<std::string_view> texts) {
     return AllAscii(texts) ? String::Latin1 : String::UTF16;
+}
+
+std::string BytesOf(const ByteVector& bytes) {
+    return std::string(bytes.data(), bytes.size());
 }
 
 String Text(std::string_view utf8) {
@@ -45,13 +48,28 @@ std::string NumberText(const NumberOfTotal& value) {
     return text;
 }
 
+// One of TagLib's frames, rendered as ID3v2.3: the version is its header's, which only the frame
+// itself may set.
+template <typename Frame>
+class V23 final : public Frame {
+  public:
+    using Frame::Frame;
+
+    ByteVector Render() const {
+        this->header()->setVersion(3);
+        return this->render();
+    }
+};
+
+// The tag's frames in the order they are added, rendered by TagLib one by one. Not as an
+// ID3v2::Tag rendered as v2.3: TagLib 1.13 makes TCON anew there, in Latin-1 whatever it holds.
 class Frames final {
   public:
     void AddText(const char* id, std::string_view text) {
         if (text.empty()) return;
-        auto frame = std::make_unique<ID3v2::TextIdentificationFrame>(id, EncodingFor({text}));
-        frame->setText(Text(text));
-        tag_.addFrame(frame.release());  // the tag owns its frames
+        V23<ID3v2::TextIdentificationFrame> frame(id, EncodingFor({text}));
+        frame.setText(Text(text));
+        body_.append(frame.Render());
     }
 
     void AddDate(const TagDate& date, int originalYear) {
@@ -72,53 +90,56 @@ class Frames final {
             fields.append(Text(credit.person));
             ascii = ascii && AllAscii({credit.role, credit.person});
         }
-        auto frame = std::make_unique<ID3v2::TextIdentificationFrame>(
-            "IPLS", ascii ? String::Latin1 : String::UTF16);
-        frame->setText(fields);
-        tag_.addFrame(frame.release());
+        V23<ID3v2::TextIdentificationFrame> frame("IPLS", ascii ? String::Latin1 : String::UTF16);
+        frame.setText(fields);
+        body_.append(frame.Render());
     }
 
     // COMM and USLT, with no description, in the language most players look for.
     template <typename Frame>
     void AddLongText(std::string_view text) {
         if (text.empty()) return;
-        auto frame = std::make_unique<Frame>(EncodingFor({text}));
-        frame->setLanguage("eng");
-        frame->setText(Text(text));
-        tag_.addFrame(frame.release());
+        V23<Frame> frame(EncodingFor({text}));
+        frame.setLanguage("eng");
+        frame.setText(Text(text));
+        body_.append(frame.Render());
     }
 
     void AddUserText(const UserText& text) {
         if (text.value.empty()) return;
-        auto frame = std::make_unique<ID3v2::UserTextIdentificationFrame>(
-            EncodingFor({text.description, text.value}));
-        frame->setDescription(Text(text.description));
-        frame->setText(Text(text.value));
-        tag_.addFrame(frame.release());
+        V23<ID3v2::UserTextIdentificationFrame> frame(EncodingFor({text.description, text.value}));
+        frame.setDescription(Text(text.description));
+        frame.setText(Text(text.value));
+        body_.append(frame.Render());
     }
 
     void AddPicture(const TagPicture& picture) {
         if (picture.bytes.empty()) return;
-        auto frame = std::make_unique<ID3v2::AttachedPictureFrame>();
-        frame->setTextEncoding(EncodingFor({picture.description}));
-        frame->setMimeType(Text(picture.mime));
+        V23<ID3v2::AttachedPictureFrame> frame;
+        frame.setTextEncoding(EncodingFor({picture.description}));
+        frame.setMimeType(Text(picture.mime));
         const bool known =
             picture.type >= 0 && picture.type <= ID3v2::AttachedPictureFrame::PublisherLogo;
-        frame->setType(static_cast<ID3v2::AttachedPictureFrame::Type>(
+        frame.setType(static_cast<ID3v2::AttachedPictureFrame::Type>(
             known ? picture.type : ID3v2::AttachedPictureFrame::Other));
-        frame->setDescription(Text(picture.description));
-        frame->setPicture(
+        frame.setDescription(Text(picture.description));
+        frame.setPicture(
             ByteVector(picture.bytes.data(), static_cast<unsigned>(picture.bytes.size())));
-        tag_.addFrame(frame.release());
+        body_.append(frame.Render());
     }
 
+    // The header and the frames, padded as TagLib pads a new tag.
     std::string Render() const {
-        const ByteVector bytes = tag_.render(ID3v2::v3);
-        return std::string(bytes.data(), bytes.size());
+        ID3v2::Header header;
+        header.setMajorVersion(3);
+        header.setTagSize(body_.size() + kPadding);
+        return BytesOf(header.render()) + BytesOf(body_) + std::string(kPadding, '\0');
     }
 
   private:
-    ID3v2::Tag tag_;
+    static constexpr unsigned kPadding = 1024;
+
+    ByteVector body_;
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 namespace trekvoz::media {
 
-// The ID3v2.3 tag that players read, rendered by TagLib (with its 1,024 bytes of padding):
+// The ID3v2.3 tag that players read, rendered by TagLib (with 1,024 bytes of padding):
 // TIT2 TPE1 TPE2 TALB TRCK TPOS TYER TDAT TORY TCON TCOM IPLS COMM USLT, a TXXX per user text,
 // an APIC per picture, in that order; nothing else. A frame is Latin-1 when its every character
 // is ASCII, else UTF-16 with a byte-order mark: some players read no UTF-8, and Latin-1 beyond

@@ -155,9 +155,7 @@ TagExpected<TagValues> ReadTags(IOStream& stream) {
 }
 
 TagExpected<TagValues> ReadSongTags(int fd) {
-    TagExpected<std::unique_ptr<IOStream>> stream = StreamOver(fd);
-    if (!stream.ok()) return stream.error();
-    return ReadTags(**stream);
+    return OverDescriptor(fd, [](IOStream& stream) { return ReadTags(stream); });
 }
 
 }  // namespace trekvoz::media

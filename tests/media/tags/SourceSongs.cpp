@@ -196,7 +196,10 @@ std::string WriteLatin1InLatin1(const TempDir& dir) {
                     "\xDC"
                     "ber den Wolken")
         .Latin1Bytes("TPE1", "Reinhard Mey")
-        .Latin1Bytes("TCOM", "Fran\xE7ois Mey");
+        .Latin1Bytes("TCOM", "Fran\xE7ois Mey")
+        .Latin1Bytes("TCON",
+                     "Chanson fran\xE7"
+                     "aise");
     return dir.write("a.mp3", tag.Render(v3) + PlainMp3Audio());
 }
 
@@ -205,6 +208,7 @@ TagValues Latin1InLatin1Tags() {
     tags.title = "Über den Wolken";
     tags.artist = "Reinhard Mey";
     tags.composer = "François Mey";
+    tags.genre = "Chanson française";
     return tags;
 }
 

@@ -58,6 +58,7 @@ TEST(ReadTagsTest, ReadsOnSeveralThreadsAtOnce) {
     std::vector<std::vector<TagValues>> seen(6);
     {
         std::vector<std::jthread> readers;
+        readers.reserve(seen.size());
         for (std::vector<TagValues>& reads : seen)
             readers.emplace_back([&paths, &reads] {
                 for (const std::string& path : paths) {
