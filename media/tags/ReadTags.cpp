@@ -101,9 +101,11 @@ TagValues ReadMp4(MP4::File& file) {
     MP4::Tag* tag = file.tag();
     if (!tag) return {};
     TagValues tags = FromProperties(tag->properties(), true);
-    for (const MP4::CoverArt& cover : tag->item("covr").toCoverArtList())
-        tags.pictures.push_back(
-            {BytesOf(cover.data()), MimeOf(cover.format()), TagPicture::kFrontCover, {}});
+    for (const MP4::CoverArt& cover : tag->item("covr").toCoverArtList()) {
+        TagPicture& picture = tags.pictures.emplace_back();  // MP4 covers are front covers
+        picture.bytes = BytesOf(cover.data());
+        picture.mime = MimeOf(cover.format());
+    }
     return tags;
 }
 

@@ -6,12 +6,13 @@
 
 namespace trekvoz::media {
 
-// A picture a tag carries, as the tag holds it.
+// A picture a tag carries, as the tag holds it. One with nothing but its bytes set is the cover
+// made for the player: a front cover in JPEG, without a description.
 struct TagPicture {
     static constexpr int kFrontCover = 3;  // the picture types of ID3v2, FLAC and ASF agree
 
     std::string bytes;
-    std::string mime;  // "image/jpeg", "image/png"
+    std::string mime = "image/jpeg";  // or "image/png", as the tag says
     int type = kFrontCover;
     std::string description;
 

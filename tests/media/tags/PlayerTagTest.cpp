@@ -114,7 +114,9 @@ TEST_P(PlayerTagTest, WritesTheTagThePlayerReadsBeforeTheSourcesAudio) {
     const std::string source = GetParam().write(dir);
     TagValues tags = ReadTagsOf(source);
     const std::string cover = testing::PictureBytes(5000, 9);
-    tags.pictures = {{cover, "image/jpeg", TagPicture::kFrontCover, ""}};
+    TagPicture shaped;
+    shaped.bytes = cover;
+    tags.pictures = {shaped};
     // A converted song gets its tag on the MP3 the encoder wrote.
     const std::string mp3 = GetParam().mp3 ? source : dir.write("made.mp3", PlainMp3Audio());
     const std::string mp3Bytes = TempDir::read(mp3);
