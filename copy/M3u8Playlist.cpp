@@ -1,5 +1,6 @@
 #include "copy/M3u8Playlist.h"
 
+#include "copy/PlayerPlaylist.h"
 #include "copy/Windows1251Spelling.h"
 #include "platform/system/Windows1251.h"
 
@@ -37,7 +38,7 @@ std::string M3u8PlaylistContent(const std::vector<ListedFile>& files) {
 }
 
 CardPlaylist M3u8Playlist(std::string_view baseName) {
-    return {std::string(baseName) + ".m3u8", {}, M3u8PlaylistContent};
+    return {std::string(baseName) + ".m3u8", {}, M3u8PlaylistContent, kPlayerPlaylistTitle};
 }
 
 }  // namespace trekvoz

@@ -53,7 +53,8 @@ std::string_view PlaylistExtension(PlayerPlaylistFormat format) {
 CardPlaylist PlayerPlaylist(std::string_view baseName, PlayerPlaylistFormat format,
                             const PlaylistPaths& paths) {
     std::string name = std::string(baseName).append(PlaylistExtension(format));
-    return {std::move(name), {}, ContentOf(format, paths, std::string(baseName))};
+    return {
+        std::move(name), {}, ContentOf(format, paths, std::string(baseName)), kPlayerPlaylistTitle};
 }
 
 }  // namespace trekvoz

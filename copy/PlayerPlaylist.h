@@ -15,6 +15,9 @@ enum class PlayerPlaylistFormat {
     Wpl,   // «WPL»
 };
 
+// What the report calls the player's playlist, whatever its format.
+inline constexpr std::string_view kPlayerPlaylistTitle = "Плейлист для плеера";
+
 // ".m3u8", ".m3u", ".pls" or ".wpl".
 std::string_view PlaylistExtension(PlayerPlaylistFormat format);
 

@@ -145,6 +145,7 @@ TEST(PlayerPlaylistTest, EachFormatAndPathStyleInItsBytes) {
         EXPECT_EQ(playlist.name,
                   std::string("Rock & \"Roll\" <1>").append(PlaylistExtension(c.format)));
         EXPECT_EQ(playlist.content(c.files), c.bytes);
+        EXPECT_EQ(playlist.title, "Плейлист для плеера");
     }
 }
 
