@@ -6,8 +6,12 @@ namespace trekvoz::media {
 namespace ff = convert::ff;
 namespace {
 
-// FFmpeg's MJPEG encoder quantises with MPEG-1's intra matrix times qscale / 8.
-constexpr int kQscale = 3;
+// FFmpeg's MJPEG encoder quantises with MPEG-1's intra matrix times qscale / 8, not with
+// libjpeg's tables scaled by a quality, so the qscale was chosen by PSNR against libjpeg's
+// quality 85 (cjpeg -quality 85, 4:2:0) on two photographs and a diagram at 500 and 300 px:
+// qscale 4 is at most 0.25 dB below it (up to 2 dB above on the photographs) in files 10-25 %
+// smaller; 3 gives quality 85's size at 1-3 dB more, 5 falls up to 1.6 dB short.
+constexpr int kQscale = 4;
 
 ff::Codec OpenEncoder(const AVFrame& picture) {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);

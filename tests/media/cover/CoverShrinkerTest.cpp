@@ -27,8 +27,9 @@ TEST(CoverShrinkerTest, TheSongsOwnPictureWinsOverItsFolders) {
     dir.write("album/Folder.JPG", testing::KeptPicture("progressive-240x160.jpg"));
     const std::string song = dir.write("album/01.mp3", "song");
     CoverShrinker covers(300);
-    EXPECT_EQ(SizeOf(covers.CoverOf(testing::QuadrantsPng(640, 480), song)), PictureSize(300, 225));
-    EXPECT_EQ(SizeOf(covers.CoverOf("", song)), PictureSize(240, 160));
+    EXPECT_EQ(SizeOf(covers.CoverOf(testing::QuadrantsPng(640, 480), song)),
+              (PictureSize{300, 225}));
+    EXPECT_EQ(SizeOf(covers.CoverOf("", song)), (PictureSize{240, 160}));
 }
 
 TEST(CoverShrinkerTest, ASongWithNoPictureGetsNoCover) {

@@ -69,6 +69,14 @@ TEST(ShrinkCoverTest, PicturesComeOutAsSmallBaselineJpegs) {
          500,
          {120, 200}},
         {"odd sizes", [] { return QuadrantsPng(1001, 667); }, 301, {301, 201}},
+        {"a side below the least is the least",
+         [] { return QuadrantsPng(640, 480); },
+         10,
+         {100, 75}},
+        {"a side above the most is the most",
+         [] { return KeptPicture("progressive-3000x3000.jpg"); },
+         5000,
+         {1000, 1000}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -86,7 +94,7 @@ TEST(ShrinkCoverTest, PicturesComeOutAsSmallBaselineJpegs) {
 
         const auto looked = testing::LookAt(*cover);
         ASSERT_TRUE(looked);
-        EXPECT_EQ(PictureSize(looked->width, looked->height), row.fitted);
+        EXPECT_EQ((PictureSize{looked->width, looked->height}), row.fitted);
         const auto source = testing::LookAt(picture);
         ASSERT_TRUE(source);
         EXPECT_PRED3(testing::Near, looked->TopLeft(), source->TopLeft(), 8);
@@ -146,8 +154,10 @@ TEST(ShrinkCoverTest, TransparencyIsLaidOnWhite) {
 TEST(ShrinkCoverTest, DamagedPicturesAreRefused) {
     const std::string jpeg = KeptPicture("baseline-1200x800.jpg");
     const std::string png = QuadrantsPng(200, 200);
-    std::string flipped = png;
-    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x55);
+    const auto flipped = [](std::string picture) {
+        picture[picture.size() * 2 / 3] = static_cast<char>(picture[picture.size() * 2 / 3] ^ 0x55);
+        return picture;
+    };
     struct Row {
         const char* name;
         std::string picture;
@@ -157,8 +167,10 @@ TEST(ShrinkCoverTest, DamagedPicturesAreRefused) {
         {"no picture at all", std::string(4096, 'x')},
         {"a JPEG cut in half", jpeg.substr(0, jpeg.size() / 2)},
         {"a JPEG's header only", jpeg.substr(0, 600)},
+        {"a JPEG without its last bytes", jpeg.substr(0, jpeg.size() - 16)},
+        {"a JPEG with a damaged byte", flipped(jpeg)},
         {"a PNG cut short", png.substr(0, png.size() - 40)},
-        {"a PNG with a damaged byte", flipped},
+        {"a PNG with a damaged byte", flipped(png)},
         {"a GIF", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14)},
     };
     for (const Row& row : rows) {

@@ -132,3 +132,11 @@ void PrintTo(const Rgb& colour, std::ostream* out) {
 }
 
 }  // namespace trekvoz::testing
+
+namespace trekvoz::media {
+
+void PrintTo(const PictureSize& size, std::ostream* out) {
+    *out << size.width << " x " << size.height;
+}
+
+}  // namespace trekvoz::media

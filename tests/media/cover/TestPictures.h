@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "media/cover/PictureSize.h"
+
 namespace trekvoz::testing {
 
 struct Rgb {
@@ -58,3 +60,9 @@ void PrintTo(const Rgb& colour, std::ostream* out);
 bool Near(Rgb seen, Rgb expected, int tolerance);
 
 }  // namespace trekvoz::testing
+
+namespace trekvoz::media {
+
+void PrintTo(const PictureSize& size, std::ostream* out);
+
+}  // namespace trekvoz::media
