@@ -8,8 +8,8 @@ namespace trekvoz::media {
 namespace ff = convert::ff;
 namespace {
 
-// Far more than any cover has (3000 × 3000 is 9 million): a small file that claims more would
-// have FFmpeg allocate gigabytes before it finds the data missing.
+// Far more than any cover has (3000 × 3000 is 9 million): a PNG of a few kilobytes that claims
+// more would have FFmpeg allocate up to a gigabyte before it finds the data missing.
 constexpr std::int64_t kMaxPixels = 40'000'000;
 
 // A packet of its own, with the zeroed padding FFmpeg's decoders may read past the data.

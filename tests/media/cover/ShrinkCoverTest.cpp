@@ -8,6 +8,7 @@
 #include <string>
 
 #include "media/cover/PictureSize.h"
+#include "tests/media/cover/HeapPeak.h"
 #include "tests/media/cover/JpegMarkers.h"
 #include "tests/media/cover/TestPictures.h"
 
@@ -179,6 +180,18 @@ TEST(ShrinkCoverTest, DamagedPicturesAreRefused) {
         ASSERT_FALSE(cover.ok());
         EXPECT_EQ(cover.error().cause, CoverCause::Undecodable);
     }
+}
+
+// A PNG of a few kilobytes that claims 15000 × 15000 pixels would have the decoder allocate
+// 675 MB for them before it finds the data missing; a JPEG's decoder refuses such a claim
+// itself, but not from a file of a few megabytes.
+TEST(ShrinkCoverTest, APictureClaimingAHugeSizeIsRefusedBeforeItsMemoryIsTaken) {
+    const std::string picture = testing::ClaimingSize(QuadrantsPng(64, 64), 15000, 15000);
+    CoverExpected<std::string> cover = CoverError(CoverCause::NotShrunk);
+    const std::size_t peak = testing::HeapPeakDuring([&] { cover = ShrinkCover(picture, 300); });
+    ASSERT_FALSE(cover.ok());
+    EXPECT_EQ(cover.error().cause, CoverCause::Undecodable);
+    EXPECT_LT(peak, 16U << 20);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/media/cover/TestPictures.h"
 
 extern "C" {
+#include <libavutil/crc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -91,6 +92,24 @@ std::string QuadrantsPng(int width, int height, PngPixels pixels) {
         return {};
     return std::string(reinterpret_cast<const char*>(packet->data),
                        static_cast<std::size_t>(packet->size));
+}
+
+std::string ClaimingSize(std::string png, std::uint32_t width, std::uint32_t height) {
+    // The signature (8 bytes), then IHDR: its length (4), its type and 13 bytes of data that
+    // open with the width and height, big-endian, and the CRC-32 of type and data.
+    constexpr std::size_t kType = 12, kData = 16, kCrc = 29;
+    const auto put = [&png](std::size_t at, std::uint32_t value) {
+        for (int byte = 0; byte < 4; ++byte)
+            png[at + static_cast<std::size_t>(byte)] = static_cast<char>(value >> (24 - 8 * byte));
+    };
+    put(kData, width);
+    put(kData + 4, height);
+    const std::uint32_t crc =
+        av_crc(av_crc_get_table(AV_CRC_32_IEEE_LE), UINT32_MAX,
+               reinterpret_cast<const std::uint8_t*>(png.data()) + kType, kCrc - kType) ^
+        UINT32_MAX;
+    put(kCrc, crc);
+    return png;
 }
 
 Rgb Looked::At(int x, int y) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ enum class PngPixels { Rgb, Grey, RgbaHalfOpaque, RgbaClearBottom };
 // The four quadrants as a PNG written by FFmpeg: in colour, in grey (each quadrant's
 // luminance), with every pixel half opaque, or with the bottom half fully transparent.
 std::string QuadrantsPng(int width, int height, PngPixels pixels = PngPixels::Rgb);
+
+// A PNG whose header claims another size than its data holds.
+std::string ClaimingSize(std::string png, std::uint32_t width, std::uint32_t height);
 
 // A picture decoded again, as 8-bit RGB.
 struct Looked {
