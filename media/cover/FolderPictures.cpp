@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/system/Ascii.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/TextFile.h"
 
@@ -58,6 +59,8 @@ std::optional<std::string> FolderPictures::PictureIn(const std::string& folder) 
 }
 
 CoverExpected<std::string> ReadPictureFile(const std::string& path) {
+    if (platform::ProbePath(path).size > kPictureBytes)  // never taken into memory whole
+        return CoverError(CoverCause::TooLarge, path);
     std::optional<std::string> bytes = platform::ReadFileBytes(path);
     if (!bytes) return CoverError(CoverCause::Unreadable, path);
     if (bytes->size() > kPictureBytes) return CoverError(CoverCause::TooLarge, path);
