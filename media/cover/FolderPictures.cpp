@@ -34,19 +34,20 @@ std::size_t RankOf(std::string_view name) {
 std::optional<std::string> ChoosePicture(const std::string& folder) {
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
-    std::optional<std::string> best;
+    std::optional<std::string> best;  // its name
     std::size_t bestRank = kNoRank;
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const std::string name = entries->path().filename().string();
+        std::string name = entries->path().filename().string();
         const std::size_t rank = RankOf(name);
+        const bool better =
+            rank < bestRank || (rank == bestRank && rank != kNoRank && name < *best);
         std::error_code typeError;
-        if (rank > bestRank || rank == kNoRank || !entries->is_regular_file(typeError)) continue;
-        if (rank == bestRank && best && name > *best) continue;
-        best = name;
+        if (!better || !entries->is_regular_file(typeError)) continue;
+        best = std::move(name);
         bestRank = rank;
     }
     if (!best) return std::nullopt;
-    return folder + *best;
+    return (std::filesystem::path(folder) / *best).string();
 }
 
 }  // namespace

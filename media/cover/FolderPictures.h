@@ -18,10 +18,10 @@ inline constexpr std::uint64_t kPictureBytes = 32 << 20;
 // once per folder in a run, shared by the threads that make its songs.
 class FolderPictures final {
   public:
-    // The path of the picture file in `folder` (ending in "/") that stands for its songs'
-    // cover: "cover", else "folder", else "front", else "albumart", each as ".jpg", ".jpeg",
-    // then ".png", in any letter case; nothing when it holds none. A folder is listed the
-    // first time it is asked for and never again.
+    // The path of the picture file in `folder` that stands for its songs' cover: "cover",
+    // else "folder", else "front", else "albumart", each as ".jpg", ".jpeg", then ".png", in
+    // any letter case; nothing when it holds none. A folder is listed the first time it is
+    // asked for and never again.
     std::optional<std::string> PictureIn(const std::string& folder);
 
   private:
