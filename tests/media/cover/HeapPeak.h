@@ -5,10 +5,10 @@
 
 namespace trekvoz::testing {
 
-// The most heap memory in use while `work` runs, beyond what was in use before it, in bytes:
-// sampled every half millisecond from the allocator's own count of live bytes (the
-// sanitizers' allocator when one is built in, so its quarantine of freed blocks is not
-// counted; glibc's otherwise).
+// The most heap memory in use while `work` runs, beyond what was in use before it, in bytes,
+// every thread's allocations counted: exactly under AddressSanitizer, whose allocator reports
+// each allocation and free (its quarantine of freed blocks is not counted); sampled every
+// 0.2 ms from the allocator's count of live bytes otherwise (ThreadSanitizer's, or glibc's).
 std::size_t HeapPeakDuring(const std::function<void()>& work);
 
 }  // namespace trekvoz::testing

@@ -75,29 +75,30 @@ TEST(ShrunkCoversTest, TheLeastRecentCoverGoesWhenTheBoundIsReached) {
     EXPECT_EQ(tight.decodes(), 3);
 }
 
+// What FFmpeg takes for the largest covers: every coefficient of a progressive picture and the
+// whole frame, about 40 MB at 3000 × 3000.
+constexpr std::size_t kOneDecodeBound = 64 * kMB;
+
 TEST(ShrunkCoversTest, OneLargeDecodeStaysWithinItsMemory) {
     const std::string picture = LargeVariant(1);
     const std::size_t peak =
         testing::HeapPeakDuring([&] { ASSERT_TRUE(ShrinkCover(picture, 300).ok()); });
     std::printf("a 3000 x 3000 progressive JPEG shrunk to 300 px: %.1f MB of heap at most\n",
                 static_cast<double>(peak) / kMB);
-    EXPECT_LT(peak, 64 * kMB);
-    EXPECT_GT(peak, 20 * kMB);  // FFmpeg holds every coefficient of a progressive picture
+    EXPECT_LT(peak, kOneDecodeBound);
+    EXPECT_GT(peak, 20 * kMB);  // the measurement sees FFmpeg's memory
 }
 
+// Four threads asking for four large pictures at once still take one decode's memory.
 TEST(ShrunkCoversTest, OnePictureIsDecodedAtATime) {
-    const std::size_t one = testing::HeapPeakDuring([] {
-        ShrunkCovers covers(300);
-        ASSERT_TRUE(covers.Shrink(LargeVariant(1)).ok());
-    });
     ShrunkCovers covers(300);
     const std::vector<std::string> pictures = {LargeVariant(1), LargeVariant(2), LargeVariant(3),
                                                LargeVariant(4)};
-    const std::size_t four = testing::HeapPeakDuring([&] {
+    const std::size_t peak = testing::HeapPeakDuring([&] {
         for (const auto& result : ShrinkAtOnce(covers, pictures)) ASSERT_TRUE(result.ok());
     });
     EXPECT_EQ(covers.decodes(), 4);
-    EXPECT_LT(four, one + one / 2) << "one decode: " << one / kMB << " MB";
+    EXPECT_LT(peak, kOneDecodeBound);
 }
 
 }  // namespace
