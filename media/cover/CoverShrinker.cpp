@@ -6,9 +6,9 @@
 
 namespace trekvoz::media {
 
-CoverExpected<ShrunkCovers::Cover> CoverShrinker::CoverOf(std::string_view embedded,
+CoverExpected<ShrunkCovers::Cover> CoverShrinker::CoverOf(const TagPicture* embedded,
                                                           std::string_view songPath) {
-    if (!embedded.empty()) return shrunk_.Shrink(embedded);
+    if (embedded != nullptr && !embedded->bytes.empty()) return shrunk_.Shrink(embedded->bytes);
     const std::optional<std::string> file =
         folders_.PictureIn(std::string(platform::PathPart(songPath)));
     if (!file) return ShrunkCovers::Cover();

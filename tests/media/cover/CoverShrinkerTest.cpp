@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "media/cover/PictureSize.h"
 #include "tests/media/cover/TestPictures.h"
@@ -16,27 +17,39 @@
 namespace trekvoz::media {
 namespace {
 
+constexpr int kBackCover = 4;  // ID3v2's picture type
+
 PictureSize SizeOf(const CoverExpected<ShrunkCovers::Cover>& cover) {
     if (!cover.ok() || !*cover) return {};
     const auto looked = testing::LookAt(**cover);
     return looked ? PictureSize{looked->width, looked->height} : PictureSize{};
 }
 
+TagPicture PictureOf(std::string bytes, int type = TagPicture::kFrontCover) {
+    return {std::move(bytes), "image/png", type, ""};
+}
+
+// The tag's front cover, as the tag library chooses it among the tag's pictures, wins over an
+// earlier back cover and over the folder's picture file.
 TEST(CoverShrinkerTest, TheSongsOwnPictureWinsOverItsFolders) {
     const testing::TempDir dir;
     dir.write("album/Folder.JPG", testing::KeptPicture("progressive-240x160.jpg"));
     const std::string song = dir.write("album/01.mp3", "song");
+    TagValues tags;
+    tags.pictures = {PictureOf(testing::QuadrantsPng(400, 400), kBackCover),
+                     PictureOf(testing::QuadrantsPng(640, 480))};
     CoverShrinker covers(300);
-    EXPECT_EQ(SizeOf(covers.CoverOf(testing::QuadrantsPng(640, 480), song)),
-              (PictureSize{300, 225}));
-    EXPECT_EQ(SizeOf(covers.CoverOf("", song)), (PictureSize{240, 160}));
+    EXPECT_EQ(SizeOf(covers.CoverOf(tags.Cover(), song)), (PictureSize{300, 225}));
+    EXPECT_EQ(SizeOf(covers.CoverOf(nullptr, song)), (PictureSize{240, 160}));
+    const TagPicture empty = PictureOf("");
+    EXPECT_EQ(SizeOf(covers.CoverOf(&empty, song)), (PictureSize{240, 160}));
 }
 
 TEST(CoverShrinkerTest, ASongWithNoPictureGetsNoCover) {
     const testing::TempDir dir;
     const std::string song = dir.write("album/01.mp3", "song");
     CoverShrinker covers(300);
-    const auto cover = covers.CoverOf("", song);
+    const auto cover = covers.CoverOf(nullptr, song);
     ASSERT_TRUE(cover.ok());
     EXPECT_EQ(*cover, nullptr);
     EXPECT_EQ(covers.decodes(), 0);
@@ -53,7 +66,7 @@ TEST(CoverShrinkerTest, APictureThatCantBeUsedIsReportedWithItsFile) {
     const std::string gone = dir.write("gone/cover.jpg", testing::QuadrantsPng(64, 64));
     dir.write("gone/folder.jpg", testing::QuadrantsPng(64, 64));
     CoverShrinker covers(300);
-    ASSERT_TRUE(covers.CoverOf("", goneSong).ok());
+    ASSERT_TRUE(covers.CoverOf(nullptr, goneSong).ok());
     std::filesystem::remove(gone);  // after its folder was listed
 
     struct Row {
@@ -76,7 +89,8 @@ TEST(CoverShrinkerTest, APictureThatCantBeUsedIsReportedWithItsFile) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto cover = covers.CoverOf(row.embedded, row.song);
+        const TagPicture embedded = PictureOf(row.embedded);
+        const auto cover = covers.CoverOf(row.embedded.empty() ? nullptr : &embedded, row.song);
         ASSERT_FALSE(cover.ok());
         EXPECT_EQ(cover.error().cause, row.error.cause);
         EXPECT_EQ(cover.error().file, row.error.file);
@@ -91,12 +105,12 @@ TEST(CoverShrinkerTest, APictureThatCantBeUsedIsReportedWithItsFile) {
 TEST(CoverShrinkerTest, AnAlbumOfTwelveSongsCostsOneDecode) {
     const testing::TempDir dir;
     dir.write("with file/cover.jpg", testing::KeptPicture("progressive-240x160.jpg"));
-    const std::string embedded = testing::QuadrantsPng(640, 480);
+    const TagPicture embedded = PictureOf(testing::QuadrantsPng(640, 480));
     CoverShrinker covers(300);
     for (int track = 1; track <= 12; ++track) {
         const std::string name = std::to_string(track) + ".mp3";
-        ASSERT_TRUE(covers.CoverOf("", dir.write("with file/" + name, "song")).ok());
-        ASSERT_TRUE(covers.CoverOf(embedded, dir.write("embedded/" + name, "song")).ok());
+        ASSERT_TRUE(covers.CoverOf(nullptr, dir.write("with file/" + name, "song")).ok());
+        ASSERT_TRUE(covers.CoverOf(&embedded, dir.write("embedded/" + name, "song")).ok());
     }
     EXPECT_EQ(covers.decodes(), 2);
 }
