@@ -100,6 +100,16 @@ bool IsOnCardAlready(const PlanOptions& options, const platform::TargetStatus& t
     return options.record != nullptr && IsRecordedCopyOf(*options.record, target, item);
 }
 
+// The folder that a listing saw, as a look-up of it now would show it.
+platform::PathStatus ListedFolder(const platform::FolderListing& listing) {
+    platform::PathStatus folder;
+    if (!listing.exists()) return folder;
+    folder.kind = platform::EntryKind::Directory;
+    folder.diskPath = listing.diskPath();
+    folder.stamp = listing.stamp();
+    return folder;
+}
+
 // An item as the playlists list it.
 ListedFile Listed(const PlanItem& item) {
     return {item.targetName, item.title, item.lengthSeconds};
@@ -124,7 +134,8 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     // One resolver for each side: a folder is listed once at most, however many items.
     platform::PathResolver sources;
     platform::PathResolver targets;
-    const platform::PathStatus folder = targets.Probe(plan.folder);
+    const platform::FolderListing* const listed = options.listing;
+    const platform::PathStatus folder = listed ? ListedFolder(*listed) : targets.Probe(plan.folder);
     // A folder not made yet holds nothing to replace.
     const bool folderThere = folder.kind == platform::EntryKind::Directory;
     std::string folderOnDisk = folderThere ? folder.diskPath : plan.folder;
@@ -170,7 +181,8 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
         item.targetPath = folderOnDisk + item.targetName;
         if (folderThere) {
             const platform::TargetStatus there =
-                targets.FindInFolder(folder.diskPath, item.targetName);
+                listed ? listed->Find(item.targetName)
+                       : targets.FindInFolder(folder.diskPath, item.targetName);
             if (!there.diskPath.empty()) item.targetPath = there.diskPath;
             if (IsOnCardAlready(options, there, item)) item.action = PlanAction::AlreadyOnCard;
         }

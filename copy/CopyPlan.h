@@ -13,6 +13,7 @@
 #include "core/TrackList.h"
 #include "platform/system/DestinationTraits.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/FolderListing.h"
 
 namespace trekvoz {
 
@@ -65,6 +66,9 @@ struct PlanOptions {
     // sources, and, where the destination keeps no times, which are copies of which. Nothing:
     // none is known.
     const CardRecord* record = nullptr;
+    // The folder as listed before (by the planning worker): its targets are found there, and
+    // the card is not asked. Nothing: the folder is looked at now.
+    const platform::FolderListing* listing = nullptr;
 };
 
 // Everything one run writes, decided before its first write: made once per run, and cheap to

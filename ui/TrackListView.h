@@ -34,6 +34,8 @@ class TrackListView final {
     // nothing without a destination. `estimating`: a song's size on the card is not known
     // yet, so there is no figure to show.
     void ShowBytesToWrite(std::optional<std::uint64_t> bytes, bool estimating = false);
+    // The same while the plan of the run is being made for a folder just chosen.
+    void ShowBytesBeingCounted();
 
   private:
     void ShowTotalLine();
@@ -49,6 +51,7 @@ class TrackListView final {
     std::vector<std::int32_t> rowEntries_;
     std::optional<std::uint64_t> toWriteBytes_;
     bool estimating_ = false;
+    bool counting_ = false;
     bool totalLineShown_ = false;  // the size line shows the total
 };
 
