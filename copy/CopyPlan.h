@@ -100,6 +100,8 @@ struct PlanTotals {
     std::size_t files = 0;
     std::uint64_t bytes = 0;  // a conversion counts its estimate
     std::size_t pending = 0;  // items not looked at yet: the bytes are not known
+
+    bool operator==(const PlanTotals&) const = default;
 };
 PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit = 1);
 

@@ -135,6 +135,15 @@ TEST(CopyPlanTest, AFileOnTheCardIsSkippedWhenItIsTheSourcesCopy) {
         ASSERT_EQ(plan.items.size(), 1u);
         EXPECT_EQ(plan.items[0].action, c.action);
         EXPECT_EQ(plan.items[0].targetPath, f.card + "/" + c.targetName);
+        // The planning worker's plan, from the folder as it listed it, is the same.
+        const std::optional<platform::FolderListing> listing =
+            platform::FolderListing::Read(f.card + "/");
+        PlanOptions listed = PlanOptionsFor(f.state, CopyOptions(), f.card + "/");
+        listed.listing = &*listing;
+        const CopyPlan fromListing = MakeCopyPlan(f.state.tracks(), listed);
+        ASSERT_EQ(fromListing.items.size(), 1u);
+        EXPECT_EQ(fromListing.items[0].action, c.action);
+        EXPECT_EQ(fromListing.items[0].targetPath, plan.items[0].targetPath);
     }
 }
 
