@@ -219,9 +219,9 @@ void CopyPlanner::Serve(const std::shared_ptr<Shared>& shared, std::uint64_t wor
                 work = std::exchange(shared->pending, Work());
                 stop = shared->job.get_token();
             }
-            PlanAnswer answer = knowledge.Do(std::move(work), stop);
+            const PlanAnswer answer = knowledge.Do(std::move(work), stop);
             const std::lock_guard lock(shared->mutex);
-            if (shared->worker == worker && shared->deliver) shared->deliver(std::move(answer));
+            if (shared->worker == worker && shared->deliver) shared->deliver(answer);
         }
     }
     // Counted as ended once what it knew is gone too.

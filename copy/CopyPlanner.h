@@ -70,7 +70,7 @@ class CopyPlanner final {
     static constexpr std::chrono::seconds kEndWait{1};
 
     // `deliver` gets each answer on the worker's thread, never after the planner is gone.
-    using Deliver = std::function<void(PlanAnswer)>;
+    using Deliver = std::function<void(const PlanAnswer&)>;
     explicit CopyPlanner(Deliver deliver);
     CopyPlanner(const CopyPlanner&) = delete;
     CopyPlanner& operator=(const CopyPlanner&) = delete;

@@ -10,10 +10,10 @@ CopyPlanning::CopyPlanning(QObject& window, std::function<void(const PlanAnswer&
       onAnswer_(std::move(answered)),
       onSilence_(std::move(silent)),
       mayLook_(std::move(mayLook)),
-      planner_([this, alive = std::weak_ptr(alive_)](PlanAnswer answer) {
+      planner_([this, alive = std::weak_ptr(alive_)](const PlanAnswer& answer) {
           QMetaObject::invokeMethod(
               &window_,
-              [this, alive, answer = std::move(answer)] {
+              [this, alive, answer] {
                   if (!alive.expired()) Take(answer);
               },
               Qt::QueuedConnection);

@@ -31,9 +31,9 @@ using testing::TempDir;
 class Answers final {
   public:
     CopyPlanner::Deliver Deliver() {
-        return [this](PlanAnswer answer) {
+        return [this](const PlanAnswer& answer) {
             const std::lock_guard lock(mutex_);
-            answers_.push_back(std::move(answer));
+            answers_.push_back(answer);
             came_.notify_all();
         };
     }

@@ -254,10 +254,14 @@ TEST_F(DestinationWindowTest, ATickKeepsTheLastPlanShownUntilTheNewestIsAnswered
 }
 
 // Another program fills the card: the window's next look at the folder shows the room left,
-// and the list that no longer fits is not offered.
+// and the list that no longer fits is not offered; so does coming back to the window.
 TEST_F(DestinationWindowTest, TheFreeSpaceFollowsAnotherWriterFillingTheCard) {
     const TmpfsMount small(cardFolder, "2m");
     if (!small.mounted()) GTEST_SKIP() << small.error();
+    const auto shownFreeSpace = [&] {
+        return "Свободно на диске: " +
+               platform::FormatSizeText(GetFreeSpaceMB(cardFolder), numbers) + " МБайт.";
+    };
     Open();
     Choose(cardFolder);
     const std::string before = Label("Label4");
@@ -265,10 +269,20 @@ TEST_F(DestinationWindowTest, TheFreeSpaceFollowsAnotherWriterFillingTheCard) {
 
     std::ofstream(cardFolder + "/other.bin", std::ios::binary) << std::string(1600 * 1024, 'o');
     EXPECT_TRUE(LookedAgainUntil([&] { return Label("Label4") != before; }));
-    EXPECT_EQ(Label("Label4"), "Свободно на диске: " +
-                                   platform::FormatSizeText(GetFreeSpaceMB(cardFolder), numbers) +
-                                   " МБайт.");
+    EXPECT_EQ(Label("Label4"), shownFreeSpace());
     EXPECT_FALSE(Button("Button6").isEnabled()) << "the list no longer fits";
+
+    // Away in another window while the other program makes room, and back.
+    std::filesystem::resize_file(cardFolder + "/other.bin", 0);
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    WaitForPlans();
+    EXPECT_EQ(Label("Label4"), shownFreeSpace());
+    EXPECT_TRUE(Button("Button6").isEnabled());
 }
 
 }  // namespace
