@@ -1,6 +1,7 @@
 #include "ui/CopyPlanning.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace trekvoz {
 
@@ -35,6 +36,7 @@ void CopyPlanning::Choose(PlanSnapshot snapshot, bool chosen) {
     staleBelow_ = request;
     answeredUpTo_ = request - 1;
     newestPlan_ = request;
+    shownFacts_.reset();
     silence_.stop();
     silent_ = false;
     Asked(request);
@@ -55,6 +57,7 @@ void CopyPlanning::Forget() {
     planner_.Forget();
     staleBelow_ = planner_.LastRequest() + 1;
     answeredUpTo_ = planner_.LastRequest();
+    shownFacts_.reset();
     silence_.stop();
     silent_ = false;
     looks_.stop();
@@ -72,14 +75,14 @@ void CopyPlanning::Take(const PlanAnswer& answer) {
         silence_.stop();
     else
         silence_.start();
-    silent_ = false;
-    if (answer.upTo >= newestPlan_ || !answer.totals) {
-        onAnswer_(answer);
-        return;
-    }
-    PlanAnswer older = answer;  // a newer plan is on its way: only the folder's facts count
-    older.totals.reset();
-    onAnswer_(older);
+    const bool wasSilent = std::exchange(silent_, false);
+    PlanAnswer shown = answer;
+    // A newer plan is on its way: only the folder's facts count.
+    if (answer.upTo < newestPlan_) shown.totals.reset();
+    const bool news = shown.chosen || shown.totals || (shown.facts && shown.facts != shownFacts_);
+    if (!news && !wasSilent) return;
+    if (shown.facts) shownFacts_ = shown.facts;
+    onAnswer_(shown);
 }
 
 void CopyPlanning::FolderSilent() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "copy/CopyPlanner.h"
 
@@ -22,9 +23,11 @@ class CopyPlanning final {
     // How often the chosen folder's free space is looked at again.
     static constexpr std::chrono::milliseconds kLookPeriod{5000};
 
-    // `answered` gets each answer about the chosen folder on the window's thread, an answer's
-    // totals only while no newer plan is on its way; `silent` is told when the folder has not
-    // answered for kSilence; `mayLook` says whether a look at the folder is welcome now.
+    // `answered` gets each answer about the chosen folder on the window's thread that changes
+    // what the window shows: an answer's totals only while no newer plan is on its way, a
+    // look's facts only when they differ from the last ones (or the folder was silent until
+    // then). `silent` is told when the folder has not answered for kSilence; `mayLook` says
+    // whether a look at the folder is welcome now.
     CopyPlanning(QObject& window, std::function<void(const PlanAnswer&)> answered,
                  std::function<void()> silent, std::function<bool()> mayLook);
 
@@ -56,9 +59,10 @@ class CopyPlanning final {
     const std::function<bool()> mayLook_;
     QTimer silence_;
     QTimer looks_;
-    std::uint64_t answeredUpTo_ = 0;  // the last request answered
-    std::uint64_t staleBelow_ = 0;    // requests before it were about a folder let go
-    std::uint64_t newestPlan_ = 0;    // the last request that asked for a plan
+    std::uint64_t answeredUpTo_ = 0;              // the last request answered
+    std::uint64_t staleBelow_ = 0;                // requests before it were about a folder let go
+    std::uint64_t newestPlan_ = 0;                // the last request that asked for a plan
+    std::optional<DestinationFacts> shownFacts_;  // the last ones handed on
     bool silent_ = false;
     // What the worker posts to the window's thread holds this only weakly, so an answer that
     // arrives after this is gone does nothing.
