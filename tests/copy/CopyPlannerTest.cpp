@@ -40,9 +40,8 @@ class Answers final {
     // The answer to request `request`, once it has come; nothing when it doesn't within `wait`.
     std::optional<PlanAnswer> Await(std::uint64_t request, std::chrono::milliseconds wait = 20s) {
         std::unique_lock lock(mutex_);
-        if (!came_.wait_for(lock, wait, [&] {
-                return !answers_.empty() && answers_.back().upTo >= request;
-            }))
+        if (!came_.wait_for(lock, wait,
+                            [&] { return !answers_.empty() && answers_.back().upTo >= request; }))
             return std::nullopt;
         return answers_.back();
     }
@@ -156,8 +155,8 @@ TEST_F(CopyPlannerTest, TicksArePlannedFromWhatWasReadAndTheNewestWins) {
     EXPECT_EQ(after->upTo, newest) << "the ticks made while the card waited answered at once";
     EXPECT_EQ(FilesIn(after), 4u);
     const std::vector<PlanAnswer> all = answers.All();
-    const auto lookAnswer = std::ranges::find_if(
-        all, [look](const PlanAnswer& answer) { return answer.upTo >= look; });
+    const auto lookAnswer =
+        std::ranges::find_if(all, [look](const PlanAnswer& answer) { return answer.upTo >= look; });
     ASSERT_NE(lookAnswer, all.end());
     EXPECT_TRUE(lookAnswer->facts) << "the look is not cancelled by the ticks";
 }

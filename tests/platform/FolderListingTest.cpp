@@ -34,8 +34,8 @@ TEST(FolderListingTest, FindsEveryNameAsALookUpInTheFolderWould) {
     EXPECT_TRUE(listing->exists());
     EXPECT_EQ(listing->diskPath(), folder) << "found in other letter case, spelt as on disk";
 
-    const char* names[] = {"song.mp3", "SONG.MP3", "дождь.MP3", "Twice.mp3", "twice.MP3",
-                           "folder.mp3", "link.mp3", "missing.mp3"};
+    const char* names[] = {"song.mp3",  "SONG.MP3",   "дождь.MP3", "Twice.mp3",
+                           "twice.MP3", "folder.mp3", "link.mp3",  "missing.mp3"};
     PathResolver resolver;
     for (const char* name : names) {
         SCOPED_TRACE(name);
@@ -76,13 +76,10 @@ TEST(FolderListingTest, TheFolderCountsAsChangedOnceItsEntriesChange) {
     const Case cases[] = {
         {"a file written over in place",
          [](const std::string& folder) { std::ofstream(folder + "/a.mp3") << "other"; }, false},
-        {"a file added", [](const std::string& folder) { std::ofstream(folder + "/b.mp3"); },
-         true},
-        {"a file removed", [](const std::string& folder) { fs::remove(folder + "/a.mp3"); },
-         true},
+        {"a file added", [](const std::string& folder) { std::ofstream(folder + "/b.mp3"); }, true},
+        {"a file removed", [](const std::string& folder) { fs::remove(folder + "/a.mp3"); }, true},
         {"a file renamed",
-         [](const std::string& folder) { fs::rename(folder + "/a.mp3", folder + "/c.mp3"); },
-         true},
+         [](const std::string& folder) { fs::rename(folder + "/a.mp3", folder + "/c.mp3"); }, true},
         {"the folder gone", [](const std::string& folder) { fs::remove_all(folder); }, true},
     };
     for (const Case& c : cases) {
