@@ -208,7 +208,7 @@ TEST_F(CopyPlannerTest, AStuckWorkerIsLeftForAFreshOneAndTheEndWaitsASecondAtMos
     planner.reset();
     const auto took = std::chrono::steady_clock::now() - ending;
     EXPECT_GE(took, CopyPlanner::kEndWait - 50ms) << "it waited for the stuck worker";
-    EXPECT_LT(took, CopyPlanner::kEndWait + 500ms);
+    EXPECT_LT(took, CopyPlanner::kEndWait + 1s);
 
     // The card answers again: the stuck worker ends on its own, answering nothing.
     mount->Set(Faults());

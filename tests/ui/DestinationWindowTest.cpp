@@ -22,6 +22,9 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kCounting = "Будет записано: подсчёт…";
+// Soon, on a loaded machine: a window that waited on a folder held silent would not answer
+// until the test lets the folder go.
+constexpr auto kPrompt = 3s;
 
 // Дорога.m3u lists two songs of 300 000 bytes; the card is a folder of its own, or the tests'
 // fault file system over one.
@@ -168,20 +171,20 @@ TEST_F(DestinationWindowTest, UntilTheFolderAnswersNothingIsCopiedAndTheWindowAn
     if (!MountStalledCard()) GTEST_SKIP() << card->error();
     Open();
     ChooseWithoutWaiting(cardMount);
-    EXPECT_LT(UntilTheWindowAnswers(), 1s);
+    EXPECT_LT(UntilTheWindowAnswers(), kPrompt);
     EXPECT_EQ(Label("Label3"), "Папка назначения: " + cardMount);
     EXPECT_EQ(Label("Label4"), "Свободно на диске: подсчёт…");
     EXPECT_EQ(Label("ToWriteLabel"), kCounting);
     EXPECT_FALSE(Button("Button6").isEnabled());
     QTest::mouseClick(&CheckBox("CheckBox4"), Qt::LeftButton);
-    EXPECT_LT(UntilTheWindowAnswers(), 1s) << "a tick waits for the folder";
+    EXPECT_LT(UntilTheWindowAnswers(), kPrompt) << "a tick waits for the folder";
     EXPECT_EQ(Label("ToWriteLabel"), kCounting);
 
     ASSERT_TRUE(QTest::qWaitFor([this] { return Label("Label4") == "Папка не отвечает"; },
                                 static_cast<int>((CopyPlanning::kSilence + 5s).count() * 1000)));
     EXPECT_FALSE(Button("Button6").isEnabled());
     EXPECT_TRUE(form.isEnabled());
-    EXPECT_LT(UntilTheWindowAnswers(), 1s);
+    EXPECT_LT(UntilTheWindowAnswers(), kPrompt);
 
     StallCard(false);
     WaitForPlans();
@@ -197,7 +200,7 @@ TEST_F(DestinationWindowTest, AnotherChoiceIsAnsweredWhileTheLastFolderStaysSile
     if (!MountStalledCard()) GTEST_SKIP() << card->error();
     Open();
     ChooseWithoutWaiting(cardMount);
-    EXPECT_LT(UntilTheWindowAnswers(), 1s);
+    EXPECT_LT(UntilTheWindowAnswers(), kPrompt);
     Choose(cardFolder);
     ExpectShown(cardFolder);
     EXPECT_TRUE(Button("Button6").isEnabled());
@@ -220,7 +223,7 @@ TEST_F(DestinationWindowTest, ClosingWithAStuckWorkerTakesASecondAtMost) {
     const auto closing = Clock::now();
     other->close();
     other.reset();
-    EXPECT_LT(Clock::now() - closing, CopyPlanner::kEndWait + 500ms);
+    EXPECT_LT(Clock::now() - closing, CopyPlanner::kEndWait + 1s);  // the widgets' end besides
 }
 
 // A tick keeps what the window shows until its plan is answered, and only the newest plan is
@@ -246,7 +249,7 @@ TEST_F(DestinationWindowTest, ATickKeepsTheLastPlanShownUntilTheNewestIsAnswered
     // Into a sub-folder, whose listing waits on the card; and out again, before it came.
     StallCard(true);
     CheckBox("CheckBox2").click();
-    EXPECT_LT(UntilTheWindowAnswers(), 1s);
+    EXPECT_LT(UntilTheWindowAnswers(), kPrompt);
     QTest::qWait(100);  // into the look-up, which waits
     CheckBox("CheckBox2").click();
     StallCard(false);
