@@ -65,7 +65,7 @@ void TForm1::OpenPlaylist(const std::string& path) {
 void TForm1::LoadPlaylist(const std::string& playlistPath) {
     // The chosen folder stays chosen and shown, for this playlist too.
     listCopied_ = false;
-    state_.tracks().TotalSizeMB = 0;
+    state_.tracks().TotalBytes = 0;
     ClearTrackList();
     ReadPlaylistEntries(state_.tracks(), playlistPath, numbers_);
     RefreshTrackView();

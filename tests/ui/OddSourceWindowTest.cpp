@@ -56,10 +56,16 @@ TEST_P(SwappedSourceWindowTest, TheSongFailsAloneAndTheRunGoesOn) {
         else
             std::filesystem::create_directory(Song("turns.wav"));
     }
-    Click("Button6");  // the changed song is looked at again first
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Button("Button6").isEnabled(); }, 5000))
-        << "still looking at it";
-    PressCopy();
+    // The changed song is looked at again first; a look that a queued answer of the window
+    // started before the press may have seen it already, and then the run goes at once.
+    Click("Button6");
+    if (form.CopyRunning()) {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form.CopyRunning(); }, 60000));
+    } else {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Button("Button6").isEnabled(); }, 5000))
+            << "still looking at it";
+        PressCopy();
+    }
 
     const std::string cause = "не удаётся прочитать звук: не обычный файл";
     EXPECT_EQ(dialogs.TakeMessages(), (std::vector<ScriptedDialogs::Message>{
