@@ -1,6 +1,5 @@
 // "Выберите папку назначения": the destination folder, and what the planning worker finds
 // there: whether it is there, its free space, and whether it answers at all.
-#include <QEvent>
 
 #include "platform/system/SizeText.h"
 #include "ui/TForm1.h"
@@ -68,11 +67,9 @@ void TForm1::FolderSilent() {
     ShowNextRun();  // which allows no copy meanwhile
 }
 
-void TForm1::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
-        !state_.DestFolder.empty() && !CopyRunning())
-        planning_.Look();
+void TForm1::WindowActivated() {
+    // Another program may have written to the card meanwhile.
+    if (!state_.DestFolder.empty() && !CopyRunning()) planning_.Look();
 }
 
 }  // namespace trekvoz
