@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "platform/system/DirHandle.h"
 #include "platform/system/UniqueFd.h"
@@ -46,11 +47,12 @@ std::optional<FolderListing> FolderListing::Read(std::string_view folder,
         struct statx info {};
         Entry entry;
         if (statx(fd.get(), item->d_name, AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC,
-                  STATX_TYPE | STATX_SIZE | STATX_MTIME, &info) == 0) {
+                  STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_INO, &info) == 0) {
             entry.kind = KindOf(info.stx_mode);
             entry.size = info.stx_size;
             entry.modified = {static_cast<time_t>(info.stx_mtime.tv_sec),
                               static_cast<long>(info.stx_mtime.tv_nsec)};
+            entry.id = {makedev(info.stx_dev_major, info.stx_dev_minor), info.stx_ino};
         }
         listing.entries_.emplace(name, entry);
         NoteFoldedName(listing.folded_, name);
@@ -71,6 +73,7 @@ TargetStatus FolderListing::Find(std::string_view name) const {
     status.kind = found->second.kind;
     status.size = found->second.size;
     status.modified = found->second.modified;
+    status.id = found->second.id;
     return status;
 }
 

@@ -35,6 +35,7 @@ class FolderListing final {
         EntryKind kind = EntryKind::Missing;  // of the entry itself: a symbolic link is Other
         std::uint64_t size = 0;
         timespec modified{};
+        FileId id;
     };
 
     bool exists_ = false;

@@ -46,6 +46,7 @@ TEST(FolderListingTest, FindsEveryNameAsALookUpInTheFolderWould) {
         EXPECT_EQ(listed.size, lookedUp.size);
         EXPECT_EQ(listed.modified.tv_sec, lookedUp.modified.tv_sec);
         EXPECT_EQ(listed.modified.tv_nsec, lookedUp.modified.tv_nsec);
+        EXPECT_EQ(listed.id, lookedUp.id);
     }
     EXPECT_EQ(listing->Find("SONG.MP3").diskPath, folder + "/song.mp3");
     EXPECT_EQ(listing->Find("tWiCe.mp3").diskPath, folder + "/TWICE.mp3") << "first in byte order";
