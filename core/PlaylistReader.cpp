@@ -10,7 +10,7 @@
 #include "core/playlists/OrderedLookups.h"
 #include "core/playlists/PlaylistFormat.h"
 #include "platform/system/PathParts.h"
-#include "platform/system/TextFile.h"
+#include "platform/system/WholeFile.h"
 
 namespace trekvoz {
 
@@ -36,8 +36,8 @@ std::string ResolveTrackPath(const std::string& line, const std::string& playlis
 
 void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
                          const platform::NumberFormat& numbers) {
-    const std::optional<std::string> bytes = platform::ReadFileBytes(playlistPath);
-    if (!bytes) return;
+    const auto bytes = platform::ReadWholeFile(playlistPath, platform::kPlaylistBound);
+    if (!bytes.ok()) return;
     const std::string_view extension = platform::Extension(playlistPath);
     const playlists::PlaylistFormat format = playlists::ChoosePlaylistFormat(*bytes, extension);
     const playlists::LocationForm form = playlists::LocationFormOf(format);
