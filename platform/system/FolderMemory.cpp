@@ -1,13 +1,16 @@
 #include "platform/system/FolderMemory.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/system/UserAccount.h"
 
@@ -41,10 +44,20 @@ const QString kCheckOnCardKey = QStringLiteral("Options/CheckOnCard");
 const QString kConvertToMp3Key = QStringLiteral("Options/ConvertToMp3");
 const QString kMp3QualityKey = QStringLiteral("Options/Mp3Quality");
 
+// Whether QSettings may be given the file, which it opens itself and on a pipe would wait
+// for a writer for good: a regular file, or nothing yet (it makes one). Asked before every
+// use, since something else may take the file's place while the program runs.
+bool IsUsableSettingsFile(const std::string& settingsFile) {
+    struct stat info {};
+    if (settingsFile.empty()) return false;
+    if (stat(settingsFile.c_str(), &info) == 0) return S_ISREG(info.st_mode);
+    return errno == ENOENT;
+}
+
 // Keeps one value; a file that can't be written keeps what it had, and the default comes back
 // next time.
 void Keep(const std::string& settingsFile, const QString& key, const QVariant& value) {
-    if (settingsFile.empty()) return;
+    if (!IsUsableSettingsFile(settingsFile)) return;
     QSettings settings(QString::fromStdString(settingsFile), QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
@@ -69,7 +82,10 @@ FolderFallbacks FolderFallbacks::OfThisUser() {
 }
 
 FolderMemory::FolderMemory(std::string settingsFile, FolderFallbacks fallbacks)
-    : settingsFile_(std::move(settingsFile)), fallbacks_(std::move(fallbacks)) {}
+    : settingsFile_(std::move(settingsFile)), fallbacks_(std::move(fallbacks)) {
+    if (!settingsFile_.empty() && !IsUsableSettingsFile(settingsFile_))
+        setAside_ = std::exchange(settingsFile_, {});
+}
 
 FolderMemory FolderMemory::OfThisUser() {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -80,11 +96,8 @@ FolderMemory FolderMemory::OfThisUser() {
 }
 
 std::string FolderMemory::StartFolder(StartOf dialog) const {
-    if (!settingsFile_.empty()) {
-        const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
-        std::string remembered = settings.value(Key(dialog)).toString().toStdString();
-        if (IsFolder(remembered)) return remembered;
-    }
+    std::string remembered = Kept(Key(dialog), QVariant()).toString().toStdString();
+    if (IsFolder(remembered)) return remembered;
     if (dialog == StartOf::ChooseDestination) {
         for (const std::string& media : fallbacks_.removableMedia)
             if (IsFolder(media)) return media;
@@ -111,7 +124,7 @@ void FolderMemory::Remember(StartOf dialog, const std::string& folder) {
 }
 
 QVariant FolderMemory::Kept(const QString& key, const QVariant& fallback) const {
-    if (settingsFile_.empty()) return fallback;
+    if (!IsUsableSettingsFile(settingsFile_)) return fallback;
     const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
     return settings.value(key, fallback);
 }

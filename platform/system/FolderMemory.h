@@ -28,7 +28,9 @@ enum class StartOf { OpenPlaylist, AddMusicFile, ChooseDestination };
 // and the conversion's choice is kept, and failing to keep one is silent.
 class FolderMemory final {
   public:
-    // An empty file name keeps nothing: every dialog starts at its fallback.
+    // An empty file name keeps nothing: every dialog starts at its fallback. So does a file
+    // name where something other than a regular file is (a folder, a pipe): it is set aside
+    // and left as it is.
     FolderMemory(std::string settingsFile, FolderFallbacks fallbacks);
 
     // $XDG_CONFIG_HOME/trekvoz/trekvoz.conf and this user's fallbacks, as the environment
@@ -52,6 +54,8 @@ class FolderMemory final {
     void RememberMp3Quality(int kbps);
 
     const std::string& settingsFile() const { return settingsFile_; }
+    // The settings file set aside at the start; empty when none was.
+    const std::string& setAside() const { return setAside_; }
 
   private:
     void Remember(StartOf dialog, const std::string& folder);
@@ -59,6 +63,7 @@ class FolderMemory final {
     QVariant Kept(const QString& key, const QVariant& fallback) const;
 
     std::string settingsFile_;
+    std::string setAside_;
     FolderFallbacks fallbacks_;
 };
 
