@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <utility>
 
 #include "platform/system/UserAccount.h"
 
@@ -44,14 +43,25 @@ const QString kCheckOnCardKey = QStringLiteral("Options/CheckOnCard");
 const QString kConvertToMp3Key = QStringLiteral("Options/ConvertToMp3");
 const QString kMp3QualityKey = QStringLiteral("Options/Mp3Quality");
 
-// Whether QSettings may be given the file, which it opens itself and on a pipe would wait
-// for a writer for good: a regular file, or nothing yet (it makes one). Asked before every
-// use, since something else may take the file's place while the program runs.
-bool IsUsableSettingsFile(const std::string& settingsFile) {
+bool IsRegularOrAbsent(const std::string& path) {
     struct stat info {};
-    if (settingsFile.empty()) return false;
-    if (stat(settingsFile.c_str(), &info) == 0) return S_ISREG(info.st_mode);
+    if (stat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode);
     return errno == ENOENT;
+}
+
+// What QSettings opens itself, the settings file and the lock file it keeps beside it while
+// writing, and on a pipe would wait for a writer for good: the one of them that is no regular
+// file, or empty when both are files or not there yet (QSettings makes them).
+std::string IrregularSettingsPath(const std::string& settingsFile) {
+    for (std::string path : {settingsFile, settingsFile + ".lock"})
+        if (!IsRegularOrAbsent(path)) return path;
+    return {};
+}
+
+// Asked before every use, since something else may take the files' place while the program
+// runs.
+bool IsUsableSettingsFile(const std::string& settingsFile) {
+    return !settingsFile.empty() && IrregularSettingsPath(settingsFile).empty();
 }
 
 // Keeps one value; a file that can't be written keeps what it had, and the default comes back
@@ -83,8 +93,8 @@ FolderFallbacks FolderFallbacks::OfThisUser() {
 
 FolderMemory::FolderMemory(std::string settingsFile, FolderFallbacks fallbacks)
     : settingsFile_(std::move(settingsFile)), fallbacks_(std::move(fallbacks)) {
-    if (!settingsFile_.empty() && !IsUsableSettingsFile(settingsFile_))
-        setAside_ = std::exchange(settingsFile_, {});
+    if (!settingsFile_.empty()) setAside_ = IrregularSettingsPath(settingsFile_);
+    if (!setAside_.empty()) settingsFile_.clear();
 }
 
 FolderMemory FolderMemory::OfThisUser() {

@@ -29,8 +29,8 @@ enum class StartOf { OpenPlaylist, AddMusicFile, ChooseDestination };
 class FolderMemory final {
   public:
     // An empty file name keeps nothing: every dialog starts at its fallback. So does a file
-    // name where something other than a regular file is (a folder, a pipe): it is set aside
-    // and left as it is.
+    // name where something other than a regular file is (a folder, a pipe), there or where
+    // its lock file goes: the settings are set aside, and it is left as it is.
     FolderMemory(std::string settingsFile, FolderFallbacks fallbacks);
 
     // $XDG_CONFIG_HOME/trekvoz/trekvoz.conf and this user's fallbacks, as the environment
@@ -54,7 +54,8 @@ class FolderMemory final {
     void RememberMp3Quality(int kbps);
 
     const std::string& settingsFile() const { return settingsFile_; }
-    // The settings file set aside at the start; empty when none was.
+    // What was found to be no regular file when the settings were set aside at the start;
+    // empty when they were not.
     const std::string& setAside() const { return setAside_; }
 
   private:
