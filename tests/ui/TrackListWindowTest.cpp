@@ -162,7 +162,7 @@ TEST_F(TrackListWindowTest, AFileThatIsNoPlaylistIsRefusedAndTheListKept) {
     };
     const Case cases[] = {
         {"a song under a playlist's name",
-         temp.write("music/song.m3u", std::string("ID3\x03\0\0\0\0\x0F\x76\xFF\xFB", 13)),
+         temp.write("music/song.m3u", std::string("ID3\x03\0\0\0\0\x0F\x76\xFF\xFB", 12)),
          "Файл не похож на плейлист: "},
         {"a file that never ends", endless, "Файл слишком велик для плейлиста: "},
     };
