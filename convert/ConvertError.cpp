@@ -37,6 +37,8 @@ std::string CauseText(const ConvertError& error) {
             return SoundUnreadable("звук защищён от копирования");
         case ConvertCause::SourceUnreadable:
             return SoundUnreadable("файл не открывается");
+        case ConvertCause::NotRegularFile:
+            return SoundUnreadable("не обычный файл");
         case ConvertCause::StagingFailed:
             return StagingText(error);
         case ConvertCause::Stopped:

@@ -14,6 +14,7 @@ enum class ConvertCause {
     Damaged,           // too much of the audio could not be decoded
     Protected,         // not one of the first packets decodes: encrypted, or as good as
     SourceUnreadable,  // the file can't be opened or read (`error` holds the errno)
+    NotRegularFile,    // a folder, a device, a FIFO or a socket where the song was
     StagingFailed,     // the staging file in the cache folder can't be made or written
     Stopped,           // the user's stop
 };

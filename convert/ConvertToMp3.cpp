@@ -9,6 +9,7 @@
 #include "convert/FfmpegLog.h"
 #include "convert/Mp3Encoder.h"
 #include "convert/Mp3Size.h"
+#include "convert/SourceIo.h"
 #include "convert/SourceReader.h"
 #include "convert/StagingFile.h"
 #include "platform/system/TargetFile.h"
@@ -32,24 +33,13 @@ struct FileOutput {
     }
 
     static std::int64_t Seek(void* opaque, std::int64_t offset, int whence) {
-        auto& self = *static_cast<FileOutput*>(opaque);
-        if (whence & AVSEEK_SIZE) {
-            struct stat info {};
-            return ::fstat(self.fd, &info) == 0 ? info.st_size : AVERROR(errno);
-        }
-        const off_t at = ::lseek(self.fd, offset, whence & ~AVSEEK_FORCE);
-        return at < 0 ? AVERROR(errno) : at;
+        return SeekDescriptor(static_cast<FileOutput*>(opaque)->fd, offset, whence);
     }
 };
 
 ff::Io OutputIo(FileOutput& output) {
     constexpr int kBuffer = 64 * 1024;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
-    if (buffer == nullptr) return nullptr;
-    ff::Io io(avio_alloc_context(buffer, kBuffer, 1, &output, nullptr, &FileOutput::Write,
-                                 &FileOutput::Seek));
-    if (!io) av_free(buffer);
-    return io;
+    return ff::MakeIo(kBuffer, true, &output, nullptr, &FileOutput::Write, &FileOutput::Seek);
 }
 
 // The staging file keeps the source's time, which the copy to the card keeps in turn.

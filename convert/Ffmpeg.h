@@ -10,6 +10,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace trekvoz::convert::ff {
@@ -51,6 +53,17 @@ using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerFreer>;
 using Fifo = std::unique_ptr<AVAudioFifo, FifoFreer>;
 using Io = std::unique_ptr<AVIOContext, IoFreer>;
+
+// A custom I/O context over `opaque` with a buffer of its own; null when FFmpeg can't make one.
+inline Io MakeIo(int bufferBytes, bool writable, void* opaque,
+                 int (*read)(void*, std::uint8_t*, int), int (*write)(void*, std::uint8_t*, int),
+                 std::int64_t (*seek)(void*, std::int64_t, int)) {
+    auto* buffer = static_cast<unsigned char*>(av_malloc(static_cast<std::size_t>(bufferBytes)));
+    if (buffer == nullptr) return nullptr;
+    Io io(avio_alloc_context(buffer, bufferBytes, writable ? 1 : 0, opaque, read, write, seek));
+    if (!io) av_free(buffer);
+    return io;
+}
 
 // An option list built for one call, freed with whatever the call left in it.
 class Options final {

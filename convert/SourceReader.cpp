@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "convert/SourceIo.h"
+
 namespace trekvoz::convert {
 namespace {
 
@@ -21,8 +23,16 @@ ConvertError OpenError(int code) {
 
 // An input held in memory, read through a custom I/O context.
 struct SourceReader::Memory {
+    explicit Memory(std::span<const std::uint8_t> input)
+        : bytes(input), io(ff::MakeIo(kBuffer, false, this, &Read, nullptr, &Seek)) {}
+    Memory(const Memory&) = delete;  // the I/O context holds its address
+    Memory& operator=(const Memory&) = delete;
+    ~Memory() = default;
+
+    static constexpr int kBuffer = 32 * 1024;
     std::span<const std::uint8_t> bytes;
     std::size_t position = 0;
+    ff::Io io;
 
     static int Read(void* opaque, std::uint8_t* buffer, int size) {
         auto& self = *static_cast<Memory*>(opaque);
@@ -64,8 +74,11 @@ SourceReader::~SourceReader() = default;
 
 ConvertExpected<std::unique_ptr<SourceReader>> SourceReader::OpenFile(const std::string& path,
                                                                       std::stop_token stop) {
+    auto file = SourceIo::Open(path, stop);
+    if (!file.ok()) return file.error();
     std::unique_ptr<SourceReader> reader(new SourceReader(std::move(stop)));
-    if (auto opened = reader->Open(("file:" + path).c_str(), {}); !opened.ok())
+    reader->file_ = std::move(*file);
+    if (auto opened = reader->Open(reader->file_->context(), path.c_str(), {}); !opened.ok())
         return opened.error();
     return reader;
 }
@@ -73,17 +86,9 @@ ConvertExpected<std::unique_ptr<SourceReader>> SourceReader::OpenFile(const std:
 ConvertExpected<std::unique_ptr<SourceReader>> SourceReader::OpenMemory(
     std::span<const std::uint8_t> bytes, InputLimits limits, std::stop_token stop) {
     std::unique_ptr<SourceReader> reader(new SourceReader(std::move(stop)));
-    reader->memory_ = std::make_unique<Memory>(Memory{bytes});
-    constexpr int kBuffer = 32 * 1024;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kBuffer));
-    if (buffer == nullptr) return ConvertError{ConvertCause::UnknownFormat};
-    reader->io_.reset(avio_alloc_context(buffer, kBuffer, 0, reader->memory_.get(), &Memory::Read,
-                                         nullptr, &Memory::Seek));
-    if (!reader->io_) {
-        av_free(buffer);
-        return ConvertError{ConvertCause::UnknownFormat};
-    }
-    if (auto opened = reader->Open(nullptr, limits); !opened.ok()) return opened.error();
+    reader->memory_ = std::make_unique<Memory>(bytes);
+    if (auto opened = reader->Open(reader->memory_->io.get(), nullptr, limits); !opened.ok())
+        return opened.error();
     return reader;
 }
 
@@ -91,39 +96,32 @@ int SourceReader::Interrupted(void* self) {
     return static_cast<SourceReader*>(self)->stop_.stop_requested() ? 1 : 0;
 }
 
-int SourceReader::OpenOnce(AVFormatContext* context, AVIOContext** io, const char* url, int flags,
-                           AVDictionary** options) {
-    auto& self = *static_cast<SourceReader*>(context->opaque);
-    if (self.opened_ || self.memory_) return AVERROR(EPERM);
-    self.opened_ = true;
-    return self.defaultOpen_(context, io, url, flags, options);
+int SourceReader::NoOtherFile(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
 }
 
-ConvertExpected<bool> SourceReader::Open(const char* url, InputLimits limits) {
+ConvertExpected<bool> SourceReader::Open(AVIOContext* io, const char* name, InputLimits limits) {
+    if (io == nullptr) return ConvertError{ConvertCause::UnknownFormat};
     AVFormatContext* context = avformat_alloc_context();
     if (context == nullptr) return ConvertError{ConvertCause::UnknownFormat};
     context->interrupt_callback = {&SourceReader::Interrupted, this};
-    context->opaque = this;
-    defaultOpen_ = context->io_open;
-    context->io_open = &SourceReader::OpenOnce;
-    if (io_) {
-        context->pb = io_.get();
-        context->flags |= AVFMT_FLAG_CUSTOM_IO;
-    }
+    context->io_open = &SourceReader::NoOtherFile;
+    context->pb = io;
+    context->flags |= AVFMT_FLAG_CUSTOM_IO;
     ff::Options options;
     if (limits.probeBytes > 0) options.Set("probesize", std::to_string(limits.probeBytes).c_str());
     if (limits.analyzeMicroseconds > 0)
         options.Set("analyzeduration", std::to_string(limits.analyzeMicroseconds).c_str());
-    // On failure avformat_open_input frees the context itself.
-    if (const int code = avformat_open_input(&context, url, nullptr, options.get()); code < 0)
-        return OpenError(code);
+    // On failure avformat_open_input frees the context itself, and leaves the I/O to us.
+    if (const int code = avformat_open_input(&context, name, nullptr, options.get()); code < 0)
+        return stop_.stop_requested() ? ConvertError{ConvertCause::Stopped} : OpenError(code);
     format_.reset(context);
-    if (const int code = avformat_find_stream_info(context, nullptr); code < 0) {
-        if (code == AVERROR_EXIT) return ConvertError{ConvertCause::Stopped};
-    }
+    // Its failures are the song's, found below; but what a stop cut short tells nothing.
+    const int found = avformat_find_stream_info(context, nullptr);
+    if (found == AVERROR_EXIT || stop_.stop_requested()) return ConvertError{ConvertCause::Stopped};
 
     // Nothing in it: FFmpeg went by the name alone.
-    if (context->nb_streams == 0 || (context->pb != nullptr && avio_size(context->pb) == 0))
+    if (context->nb_streams == 0 || avio_size(context->pb) == 0)
         return ConvertError{ConvertCause::UnknownFormat};
     const AVCodec* codec = nullptr;
     streamIndex_ = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -177,7 +175,9 @@ ConvertExpected<DecodeTally> SourceReader::Decode(const FrameSink& sink) {
     while (!sinkDone) {
         if (stop_.stop_requested()) return ConvertError{ConvertCause::Stopped};
         const int read = av_read_frame(format_.get(), packet.get());
-        if (read == AVERROR_EXIT) return ConvertError{ConvertCause::Stopped};
+        // A demuxer may take the stop for the end of the file.
+        if (read == AVERROR_EXIT || (read < 0 && stop_.stop_requested()))
+            return ConvertError{ConvertCause::Stopped};
         if (read < 0) break;  // the end, or where a cut file ends
         if (packet->stream_index != streamIndex_) {
             av_packet_unref(packet.get());

@@ -31,8 +31,11 @@ struct DecodeTally {
     bool cutBySink = false;    // the sink asked to end early
 };
 
+class SourceIo;
+
 // One song opened for reading: its container, its audio stream and that stream's decoder.
-// Every open and read goes through FFmpeg's interrupt callback, which answers the stop.
+// FFmpeg reads through the program's own I/O and opens no file itself. A stop is answered at
+// the next read, and between reads through FFmpeg's interrupt callback.
 class SourceReader final {
   public:
     static ConvertExpected<std::unique_ptr<SourceReader>> OpenFile(const std::string& path,
@@ -60,12 +63,13 @@ class SourceReader final {
   private:
     struct Memory;
     SourceReader(std::stop_token stop);
-    ConvertExpected<bool> Open(const char* url, InputLimits limits);
+    // `name` only helps the probe, by its extension, as a path would.
+    ConvertExpected<bool> Open(AVIOContext* io, const char* name, InputLimits limits);
     static int Interrupted(void* self);
-    // Opens the song's own file, once: a playlist-like format (HLS, concat, a reference in an
-    // MP4) opens nothing else.
-    static int OpenOnce(AVFormatContext* context, AVIOContext** io, const char* url, int flags,
-                        AVDictionary** options);
+    // Refuses every open: a playlist-like format (HLS, concat, a reference in an MP4) reads
+    // nothing but the song's own file.
+    static int NoOtherFile(AVFormatContext* context, AVIOContext** io, const char* url, int flags,
+                           AVDictionary** options);
     // Hands every frame the decoder has ready to the sink; false when a frame failed.
     bool Drain(const FrameSink& sink, DecodeTally& tally, bool& sinkDone);
     // What the packets of a song showed on the way through it.
@@ -80,13 +84,12 @@ class SourceReader final {
     ConvertExpected<DecodeTally> Judge(DecodeTally tally, PacketWalk walk) const;
 
     std::stop_token stop_;
+    // The input, one of the two; before the format, which reads it until it is closed.
+    std::unique_ptr<SourceIo> file_;
     std::unique_ptr<Memory> memory_;
-    ff::Io io_;
     ff::Input format_;
     ff::Codec decoder_;
     int streamIndex_ = -1;
-    decltype(AVFormatContext::io_open) defaultOpen_ = nullptr;
-    bool opened_ = false;
 };
 
 // A song fails when all of its first kFirstPackets packets fail, or when it loses more than

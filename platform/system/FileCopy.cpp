@@ -14,6 +14,7 @@
 #include "platform/system/InPlaceFile.h"
 #include "platform/system/RegularFile.h"
 #include "platform/system/ReplacingFile.h"
+#include "platform/system/SourceFile.h"
 #include "platform/system/TargetFile.h"
 #include "platform/system/UniqueFd.h"
 
@@ -36,15 +37,7 @@ bool RefusesTempFiles(const CopyError& error) {
 }
 
 Expected<OpenedFile> Open(std::string_view source, std::optional<std::uint64_t> device) {
-    OpenedFile opened = OpenRegularFile(std::string(source));
-    if (opened.error == ENOENT || opened.error == ENOTDIR) {
-        // Spelt in other letter case, or with dot steps: look it up as Windows would.
-        const PathStatus found = ProbePath(source);
-        if (found.kind == EntryKind::File)
-            opened = OpenRegularFile(found.diskPath);
-        else
-            opened.error = ENOENT;
-    }
+    OpenedFile opened = OpenSourceFile(source);
     if (opened.error != 0) return SourceError(opened.error, device);
     return opened;
 }

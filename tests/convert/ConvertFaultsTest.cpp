@@ -22,20 +22,13 @@ extern "C" {
 namespace trekvoz::convert {
 namespace {
 
+using testing::SongOf;
 using testing::SongSpec;
 using testing::TempDir;
 
-SongSpec Spec(const char* muxer, const char* encoder, double seconds) {
-    SongSpec spec;
-    spec.muxer = muxer;
-    spec.encoder = encoder;
-    spec.seconds = seconds;
-    return spec;
-}
-
 // Vorbis refuses a packet whose first bit is set: a packet that can't be decoded, made on purpose.
 SongSpec VorbisSpoilt(std::function<bool(int)> spoilt) {
-    SongSpec spec = Spec("matroska", "libvorbis", 4);
+    SongSpec spec = SongOf("matroska", "libvorbis", 4);
     spec.spoil = [spoilt = std::move(spoilt)](AVPacket& packet, int index) {
         if (packet.size > 0 && spoilt(index)) packet.data[0] |= 1;
     };
@@ -117,7 +110,7 @@ TEST(ConvertFaultsTest, AudioTheReaderSkipsIsLostToo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), Spec("flac", "flac", 10)));
+        ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), SongOf("flac", "flac", 10)));
         std::string bytes = TempDir::read(dir.at("a.flac"));
         const auto zeroed = static_cast<std::ptrdiff_t>(bytes.size() * c.zeroedPercent / 100);
         std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() * 4 / 10), zeroed,
@@ -147,10 +140,10 @@ TEST(ConvertFaultsTest, ATruncatedSongIsConvertedUpToWhereItEnds) {
         bool cutShort;  // said to end early: more than a frame is gone
     };
     const Case cases[] = {
-        {"FLAC of 4 s, half", Spec("flac", "flac", 4), "a.flac", 0.5, true},
-        {"FLAC of 1 s, half", Spec("flac", "flac", 1), "a.flac", 0.5, true},
-        {"FLAC of 1 s, cut in its last frame", Spec("flac", "flac", 1), "a.flac", 0.99, false},
-        {"Vorbis in Matroska, half", Spec("matroska", "libvorbis", 4), "a.mka", 0.5, true},
+        {"FLAC of 4 s, half", SongOf("flac", "flac", 4), "a.flac", 0.5, true},
+        {"FLAC of 1 s, half", SongOf("flac", "flac", 1), "a.flac", 0.5, true},
+        {"FLAC of 1 s, cut in its last frame", SongOf("flac", "flac", 1), "a.flac", 0.99, false},
+        {"Vorbis in Matroska, half", SongOf("matroska", "libvorbis", 4), "a.mka", 0.5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +164,7 @@ TEST(ConvertFaultsTest, ATruncatedSongIsConvertedUpToWhereItEnds) {
     }
     // Whole, it is no cut one.
     TempDir dir;
-    ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), Spec("flac", "flac", 1)));
+    ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), SongOf("flac", "flac", 1)));
     const auto whole = ConvertToMp3(dir.at("a.flac"), {192, dir.at("cache")});
     ASSERT_TRUE(whole.ok());
     EXPECT_FALSE(whole->cutShort);
@@ -181,7 +174,7 @@ TEST(ConvertFaultsTest, ATruncatedSongIsConvertedUpToWhereItEnds) {
 // damaged file, not one of a format unknown.
 TEST(ConvertFaultsTest, ASongCutBeforeItsFirstSoundIsDamaged) {
     TempDir dir;
-    ASSERT_TRUE(testing::WriteSong(dir.at("a.ogg"), Spec("ogg", "libvorbis", 1)));
+    ASSERT_TRUE(testing::WriteSong(dir.at("a.ogg"), SongOf("ogg", "libvorbis", 1)));
     const std::string whole = TempDir::read(dir.at("a.ogg"));
     // The identification header's page, the comment and setup headers' page, then sound.
     const std::size_t sound = whole.find("OggS", whole.find("OggS", 4) + 4);
@@ -194,7 +187,7 @@ TEST(ConvertFaultsTest, ASongCutBeforeItsFirstSoundIsDamaged) {
 
 TEST(ConvertFaultsTest, ACoverOfTenMegabytesAndTagsOfAMegabyteAreLeftBehind) {
     TempDir dir;
-    SongSpec spec = Spec("ipod", "aac", 1);
+    SongSpec spec = SongOf("ipod", "aac", 1);
     spec.coverBytes = 10 << 20;
     std::string title;
     for (int i = 0; i < (1 << 19); ++i) title += "ж";
@@ -213,7 +206,7 @@ TEST(ConvertFaultsTest, ACoverOfTenMegabytesAndTagsOfAMegabyteAreLeftBehind) {
 
 TEST(ConvertFaultsTest, TheStopEndsTheConversionAndLeavesNothing) {
     TempDir dir;
-    ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), Spec("flac", "flac", 5)));
+    ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), SongOf("flac", "flac", 5)));
     std::stop_source stop;
     double stoppedAt = 0;
     const auto song = ConvertToMp3(dir.at("a.flac"), {192, dir.at("cache")}, stop.get_token(),
@@ -231,7 +224,7 @@ TEST(ConvertFaultsTest, TheStopEndsTheConversionAndLeavesNothing) {
 
 TEST(ConvertFaultsTest, ACacheFolderFullOrReadOnlyIsTheStagingsFailure) {
     TempDir dir;
-    ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), Spec("flac", "flac", 5)));
+    ASSERT_TRUE(testing::WriteSong(dir.at("a.flac"), SongOf("flac", "flac", 5)));
     const std::string cache = dir.mkdir("cache");
     testing::TmpfsMount small(cache, "64k");
     if (!small.mounted()) GTEST_SKIP() << small.error();

@@ -120,11 +120,7 @@ TEST(EstimateTest, WithinThreePercentWhereTheLengthIsGuessed) {
     ExpectEstimate(dir.at("a.aac"), 192, 0.03);
 
     ASSERT_TRUE(testing::WriteSong(dir.at("b.flac"), Spec("flac", "flac", 44100, 3)));
-    std::string flac = TempDir::read(dir.at("b.flac"));
-    // STREAMINFO's 36-bit sample count: the low half of byte 21 and bytes 22 to 25.
-    flac[21] = static_cast<char>(flac[21] & 0xF0);
-    for (int i = 22; i < 26; ++i) flac[i] = 0;
-    dir.write("b.flac", flac);
+    testing::ClaimFlacSamples(dir.at("b.flac"), 0);
     const auto facts = ProbeSong(dir.at("b.flac"));
     ASSERT_TRUE(facts.ok());
     EXPECT_NEAR(facts->seconds, 3, 0.001);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
+#include "convert/Ffmpeg.h"
 #include "tests/convert/SongFixtures.h"
 #include "tests/support/TempDir.h"
 
@@ -128,6 +132,85 @@ TEST(ProbeTest, WhatIsNoSong) {
         ASSERT_FALSE(facts.ok());
         EXPECT_EQ(facts.error().cause, c.cause);
         EXPECT_EQ(CauseText(facts.error()), c.text);
+    }
+}
+
+SongSpec WithCover(SongSpec spec, std::size_t coverBytes) {
+    spec.coverBytes = coverBytes;
+    return spec;
+}
+
+// What FFmpeg finds when it opens the path itself: what the program, which opens the file
+// and hands FFmpeg only its bytes and its name, must find alike.
+std::optional<AudioFacts> FactsByPath(const std::string& path) {
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+    const ff::Input input(raw);
+    if (avformat_find_stream_info(raw, nullptr) < 0) return std::nullopt;
+    const int index = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0) return std::nullopt;
+    const AVStream& audio = *raw->streams[index];
+    AudioFacts facts;
+    facts.container = raw->iformat->name;
+    facts.codec = avcodec_get_name(audio.codecpar->codec_id);
+    facts.sampleRate = audio.codecpar->sample_rate;
+    facts.channels = audio.codecpar->ch_layout.nb_channels;
+    facts.seconds = audio.duration > 0
+                        ? static_cast<double>(audio.duration) * av_q2d(audio.time_base)
+                        : static_cast<double>(raw->duration) / AV_TIME_BASE;
+    std::vector<TagEntry> entries;
+    for (const AVDictionary* tags : {raw->metadata, audio.metadata}) {
+        const AVDictionaryEntry* entry = nullptr;
+        while ((entry = av_dict_get(tags, "", entry, AV_DICT_IGNORE_SUFFIX)) != nullptr)
+            entries.emplace_back(entry->key, entry->value);
+    }
+    facts.tags = TagsFrom(entries);
+    return facts;
+}
+
+// Every format the player may meet, and names that lie about it: told apart as FFmpeg tells
+// them apart given the path, the name's extension weighing the same. (FFmpeg has no APE
+// encoder to make a fixture with.)
+TEST(ProbeTest, AsFFmpegFindsItGivenThePath) {
+    struct Case {
+        SongSpec spec;
+        const char* file;
+    };
+    const Case cases[] = {
+        {Spec("flac", "flac"), "a.flac"},
+        {Spec("ogg", "libopus", 48000), "a.opus"},
+        {Spec("ogg", "libvorbis"), "a.ogg"},
+        {Spec("adts", "aac"), "a.aac"},
+        {Spec("ipod", "aac"), "a.m4a"},
+        {Spec("ipod", "alac"), "b.m4a"},
+        {Spec("asf", "wmav2"), "a.wma"},
+        {Spec("mp2", "mp2", 48000), "a.mp2"},
+        {Spec("wav", "pcm_s16le", 22050, 1), "a.wav"},
+        {Spec("mp3", "libmp3lame"), "a.mp3"},
+        {Spec("adts", "aac"), "aac.mp3"},
+        {Spec("mp3", "libmp3lame"), "mp3.flac"},
+        {Spec("mp2", "mp2", 48000), "mp2.mp3"},
+        {Spec("flac", "flac"), "flac.ogg"},
+        {Spec("wav", "pcm_s16le"), "wav"},
+        // A tag (a large cover) longer than all that FFmpeg's probe reads.
+        {WithCover(Spec("mp3", "libmp3lame"), 6 << 20), "cover.mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        SongSpec spec = c.spec;
+        spec.tags = {{"title", "Песня"}, {"artist", "Группа"}, {"date", "2001"}};
+        ASSERT_TRUE(testing::WriteSong(dir.at(c.file), spec));
+        const std::optional<AudioFacts> expected = FactsByPath(dir.at(c.file));
+        ASSERT_TRUE(expected);
+        const auto facts = ProbeSong(dir.at(c.file));
+        ASSERT_TRUE(facts.ok()) << CauseText(facts.error());
+        EXPECT_EQ(facts->container, expected->container);
+        EXPECT_EQ(facts->codec, expected->codec);
+        EXPECT_EQ(facts->sampleRate, expected->sampleRate);
+        EXPECT_EQ(facts->channels, expected->channels);
+        EXPECT_DOUBLE_EQ(facts->seconds, expected->seconds);
+        EXPECT_EQ(facts->tags, expected->tags);
     }
 }
 

@@ -2,11 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "convert/Ffmpeg.h"
+#include "tests/support/TempDir.h"
 
 namespace trekvoz::testing {
 
 using namespace convert;
+
+SongSpec SongOf(const char* muxer, const char* encoder, double seconds) {
+    SongSpec spec;
+    spec.muxer = muxer;
+    spec.encoder = encoder;
+    spec.seconds = seconds;
+    return spec;
+}
 
 bool WriteSong(const std::string& path, const SongSpec& spec) {
     const bool written = WriteSongFile(path, spec);
@@ -45,6 +56,18 @@ std::int64_t DecodedSamples(const std::string& path) {
     avcodec_send_packet(decoder.get(), nullptr);
     drain();
     return samples;
+}
+
+void ClaimFlacSamples(const std::string& path, std::uint64_t samples) {
+    // STREAMINFO, the first block after "fLaC" and its 4-byte header, keeps the count in the
+    // low 36 bits of its bytes 10 to 17.
+    std::string bytes = TempDir::read(path);
+    ASSERT_EQ(bytes.substr(0, 4), "fLaC");
+    std::uint64_t field = 0;
+    for (std::size_t i = 18; i < 26; ++i) field = field << 8 | static_cast<std::uint8_t>(bytes[i]);
+    field = (field & ~((std::uint64_t{1} << 36) - 1)) | samples;
+    for (std::size_t i = 25; i >= 18; --i, field >>= 8) bytes[i] = static_cast<char>(field & 0xFF);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 std::string OnePixelPng() {

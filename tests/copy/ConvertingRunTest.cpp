@@ -99,18 +99,6 @@ TEST_F(ConvertingRunTest, ConvertsWhatThePlayerCantPlayAndCopiesTheMp3s) {
     EXPECT_EQ(TempDir::Names(dir.at("cache/trekvoz")), std::vector<std::string>{});
 }
 
-// Makes a FLAC's header claim `samples`, whatever it holds: STREAMINFO, the first block after
-// "fLaC" and its 4-byte header, keeps the count in the low 36 bits of its bytes 10 to 17.
-void ClaimSamples(TempDir& dir, const std::string& name, std::uint64_t samples) {
-    std::string bytes = TempDir::read(dir.at(name));
-    ASSERT_EQ(bytes.substr(0, 4), "fLaC");
-    std::uint64_t field = 0;
-    for (std::size_t i = 18; i < 26; ++i) field = field << 8 | static_cast<std::uint8_t>(bytes[i]);
-    field = (field & ~((std::uint64_t{1} << 36) - 1)) | samples;
-    for (std::size_t i = 25; i >= 18; --i, field >>= 8) bytes[i] = static_cast<char>(field & 0xFF);
-    dir.write(name, bytes);
-}
-
 // FAT32 holds no file of 4 GiB or more: a song whose estimate passes that fails before it is
 // converted, and the run goes on. This kernel mounts no vfat, so the card is a folder with
 // the traits of a vfat mount; the file really converted would fail otherwise (a header of
@@ -119,7 +107,7 @@ TEST_F(ConvertingRunTest, ASongTooLargeForAFat32CardFailsBeforeItIsConverted) {
     const testing::ScopedEnvironment cache({{"XDG_CACHE_HOME", dir.at("cache")}});
     for (const char* name : {"short.flac", "long.flac"})
         ASSERT_TRUE(AddSong(name, Spec("flac", "flac")));
-    ClaimSamples(dir, "music/long.flac", std::uint64_t{40} * 3600 * 44100);
+    testing::ClaimFlacSamples(dir.at("music/long.flac"), std::uint64_t{40} * 3600 * 44100);
     const auto look = [](const std::string& source) {
         return std::optional(convert::ProbeSong(source));
     };
