@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/system/FileSystem.h"
-#include "platform/system/RegularFile.h"
+#include "platform/system/SourceFile.h"
 
 namespace trekvoz::platform {
 
@@ -16,17 +15,12 @@ namespace {
 // of 8, so asking for just the byte past the bound would make it unreadable, not too large.
 constexpr std::size_t kChunk = 65536;
 
-ReadRefusal RefusalOf(EntryKind kind) {
-    return kind == EntryKind::Missing ? ReadRefusal::Missing : ReadRefusal::NotAFile;
-}
-
 }  // namespace
 
 Expected<std::string, ReadRefusal> ReadWholeFile(std::string_view path, std::uint64_t bound) {
-    const PathStatus status = ProbePath(path);
-    if (status.kind != EntryKind::File) return RefusalOf(status.kind);
-    const OpenedFile file = OpenRegularFile(status.diskPath);
-    if (file.error == EISDIR || file.error == EINVAL) return ReadRefusal::NotAFile;
+    const OpenedFile file = OpenSourceFile(path);
+    if (RefusedAsNotRegular(file)) return ReadRefusal::NotAFile;
+    if (file.error == ENOENT || file.error == ENOTDIR) return ReadRefusal::Missing;
     if (file.error != 0) return ReadRefusal::Unreadable;
     const auto reported = static_cast<std::uint64_t>(file.info.st_size);
     if (reported > bound) return ReadRefusal::TooLarge;
