@@ -45,7 +45,9 @@ class BenchDialogs final : public platform::Dialogs {
     std::optional<std::string> selectDirectory(const std::string&, const std::string&) override {
         return directoryAnswer;
     }
-    void showMessage(const std::string& text) override { messages.push_back(text); }
+    void showMessage(const std::string& text, const std::string&) override {
+        messages.push_back(text);
+    }
     void messageBox(const std::string& text) override { messages.push_back(text); }
     bool question(const std::string& text, const std::string&, const std::string&) override {
         messages.push_back(text);

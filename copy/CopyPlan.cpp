@@ -132,7 +132,11 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> firstOfFile;
     tracks.ForEachEntry([&](const TrackEntry& entry) {
         // What a run copies and its playlists list: found files that pass the mp3 filter.
-        if (!entry.Found() || !PassesMp3Filter(entry.name, options.onlyMp3)) return;
+        if (!PassesMp3Filter(entry.name, options.onlyMp3)) return;
+        if (!entry.Found()) {
+            plan.missing.push_back(entry.name);
+            return;
+        }
         PlanItem item;
         item.source = entry.source;
         item.title = entry.details->title;

@@ -73,6 +73,9 @@ struct PlanOptions {
 struct CopyPlan {
     std::string folder;
     std::vector<PlanItem> items;
+    // The listed entries that pass the mp3 filter but name no file, as listed: the run can't
+    // copy them, and its report names them.
+    std::vector<std::string> missing;
     std::vector<CardPlaylist> playlists;      // card-safe names, placed in the folder
     platform::DestinationTraits destination;  // what the folder's mount can do
     // Songs the playlist no longer lists were deleted from the folder before the first write.

@@ -5,6 +5,7 @@
 #include "copy/CopyMessages.h"
 #include "copy/CopyReport.h"
 #include "copy/DeletionTexts.h"
+#include "copy/OwnSubfolder.h"
 #include "copy/PlanPlaylists.h"
 #include "copy/WorkFolderSweep.h"
 #include "platform/system/FileSystem.h"
@@ -71,12 +72,11 @@ bool CopyRun::Prepare() {
     const CopyOptions options = window_.Options();
     if (options.makeSubfolder) {
         const std::string subfolder = SubfolderOf(state_, options.translit);
-        // An empty base name names the destination itself, which exists: that ends it too. A
-        // sub-folder that an unfinished run made is this run's to go on in.
-        if (platform::DirectoryExists(subfolder) &&
-            !state_.UnfinishedRunFolders.contains(subfolder)) {
-            dialogs_.showMessage("Директория с таким именем уже существует.");
-            window_.UncheckMakeSubfolder();
+        // The program's own sub-folder of the playlist is this run's to go on in. Another
+        // folder of its name ends the run, the box left ticked: the next press must not spill
+        // the files into the destination itself.
+        if (const std::optional<std::string> advice = SubfolderRefusal(state_, subfolder)) {
+            dialogs_.showMessage(kSubfolderExists, *advice);
             return false;
         }
         subfolder_ = subfolder;
@@ -129,7 +129,7 @@ bool CopyRun::KeepInStep() {
     // What the run writes must then fit the free space alone.
     const std::uint64_t toWrite = ToCopy(plan_, platform::AllocationUnit(state_.DestFolder)).bytes;
     if (CopyAllowed(toWrite, KnownFreeSpaceMB(state_))) return true;
-    window_.ShowReport(std::string(kNoRoomWithoutDeleting));
+    window_.ShowReport({std::string(kNoRoomWithoutDeleting), false});
     return false;
 }
 
@@ -212,8 +212,9 @@ bool CopyRun::EndBeforeCopying(const std::string& message) {
     return false;
 }
 
-std::string CopyRun::AfterDeletions(const std::string& report) const {
-    return deletionReport_.empty() ? report : deletionReport_ + "\n" + report;
+CopyReport CopyRun::AfterDeletions(CopyReport report) const {
+    if (!deletionReport_.empty()) report.text = deletionReport_ + "\n" + report.text;
+    return report;
 }
 
 void CopyRun::ItemStarted(std::size_t item) {
@@ -244,8 +245,12 @@ void CopyRun::Conclude(RunOutcome outcome) {
     if (deletionsStopped_ && !outcome.endingFailure) outcome.stoppedByUser = true;
     final_ = worker_->Progress();
     // An unfinished run got as far as what it copied: not the file it gave up, nor the
-    // written ones that had not taken their names.
-    if (!outcome.Completed()) final_.bytes = outcome.copiedBytes;
+    // written ones that had not taken their names. A completed one, written as its files were
+    // ready, got to its last file whichever it wrote last.
+    if (outcome.Completed())
+        final_.file = final_.files;
+    else
+        final_.bytes = outcome.copiedBytes;
     worker_.reset();  // its thread has only to return
     if (outcome.check.lostDataAfter) {
         dialogs_.messageBox(kCardLies);

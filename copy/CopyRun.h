@@ -11,6 +11,7 @@
 #include "copy/CardRecord.h"
 #include "copy/CopyOptions.h"
 #include "copy/CopyPlan.h"
+#include "copy/CopyReport.h"
 #include "copy/CopyWorker.h"
 #include "copy/ProgressText.h"
 #include "copy/RunOutcome.h"
@@ -28,7 +29,6 @@ class CopyRunWindow {
 
     // The options, read when the run begins.
     virtual CopyOptions Options() const = 0;
-    virtual void UncheckMakeSubfolder() = 0;
 
     // The copy phase's notice shown and painted; the controls but the progress area and
     // «Остановить» disabled.
@@ -41,7 +41,7 @@ class CopyRunWindow {
     virtual void EndCopyPhase(bool completed) = 0;
     // The run's report, after its end; none when it ends on an empty destination or an
     // existing sub-folder, whose message says it all.
-    virtual void ShowReport(const std::string& report) = 0;
+    virtual void ShowReport(const CopyReport& report) = 0;
 
     // Runs `call` on the window's thread, from its event loop. Callable from any thread.
     virtual void Post(std::function<void()> call) = 0;
@@ -96,7 +96,7 @@ class CopyRun final : private CopyProgress {
     // False, for WriteBeforeCopying() to return.
     bool EndBeforeCopying(const std::string& message);
     // The report, after the lines of what the deletions did, if anything.
-    std::string AfterDeletions(const std::string& report) const;
+    CopyReport AfterDeletions(CopyReport report) const;
     void End(bool completed);
 
     // CopyProgress: called on the worker's thread, handed on to the window's.

@@ -25,6 +25,16 @@ bool GoingOn(const std::stop_token& stop, const RunOutcome& outcome) {
     return !stop.stop_requested() && !outcome.endingFailure;
 }
 
+// Per item of the plan, its number among the items it copies, from 1; 0 for the others.
+std::vector<std::size_t> FileNumbers(const CopyPlan& plan) {
+    std::vector<std::size_t> numbers;
+    numbers.reserve(plan.items.size());
+    std::size_t copied = 0;
+    for (const PlanItem& item : plan.items)
+        numbers.push_back(item.action == PlanAction::Copy ? ++copied : 0);
+    return numbers;
+}
+
 }  // namespace
 
 // The pace of one item's copy: counts its bytes for the progress, and lets the pool hold it
@@ -85,6 +95,7 @@ CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const 
       totals_(ToCopy(plan)),
       totalBytes_(totals_.bytes),
       itemBytes_(plan.items.size(), 0),
+      fileNumbers_(FileNumbers(plan)),
       handled_(plan.items.size(), false),
       conversionsLeft_(static_cast<std::size_t>(std::ranges::count_if(plan.items, Converts))),
       thread_([this](const std::stop_token& stop) { Run(stop); }) {}
@@ -282,7 +293,7 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
                                   : convertedWell
                                       ? static_cast<std::uint64_t>(converted->song->bytes)
                                       : 0;
-    file_.fetch_add(1);
+    file_.store(fileNumbers_[index]);
     progress_.ItemStarted(index);
     if (item.tooLarge) {
         Handled(index, pool);

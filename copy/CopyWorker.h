@@ -135,11 +135,14 @@ class CopyWorker final {
     // size once its encoder is done.
     std::atomic<std::uint64_t> totalBytes_;
     std::vector<std::uint64_t> itemBytes_;  // written of each item, as read
-    std::vector<bool> handled_;             // per item: done with by the writer
-    std::size_t earliest_ = 0;              // the first item not handled
-    std::size_t nextCopy_ = 0;              // the first copy (no conversion) not handled
-    std::uint64_t takenBytes_ = 0;          // by the card: every try, files given up too
-    std::uint64_t bytesBefore_ = 0;         // the planned bytes of the items copied before this one
+    // Per item: its number among those the run copies, in plan order, from 1; files are written
+    // as they are ready, and the progress names the one being written.
+    const std::vector<std::size_t> fileNumbers_;
+    std::vector<bool> handled_;      // per item: done with by the writer
+    std::size_t earliest_ = 0;       // the first item not handled
+    std::size_t nextCopy_ = 0;       // the first copy (no conversion) not handled
+    std::uint64_t takenBytes_ = 0;   // by the card: every try, files given up too
+    std::uint64_t bytesBefore_ = 0;  // the planned bytes of the items copied before this one
     std::optional<convert::EncoderPool> encoders_;
     std::vector<std::size_t> encoderIndex_;     // per item: its song in encoders_
     std::vector<std::size_t> conversionItems_;  // per song in encoders_: its item

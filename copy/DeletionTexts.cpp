@@ -1,19 +1,15 @@
 #include "copy/DeletionTexts.h"
 
+#include "platform/system/Plural.h"
+
 namespace trekvoz {
 
-std::string_view SongsNoun(std::uint64_t count) {
-    const std::uint64_t lastTwo = count % 100;
-    const std::uint64_t last = count % 10;
-    if (lastTwo >= 11 && lastTwo <= 14) return "песен";
-    if (last == 1) return "песню";
-    if (last >= 2 && last <= 4) return "песни";
-    return "песен";
-}
-
 std::string DeletionQuestion(std::uint64_t count) {
-    return "Удалить с карты " + std::to_string(count) + " " + std::string(SongsNoun(count)) +
-           ", которых больше нет в плейлисте?";
+    using platform::Plural;
+    return "Удалить с карты " + std::to_string(count) + " " +
+           std::string(Plural(count, {"песню", "песни", "песен"})) + ", " +
+           std::string(Plural(count, {"которой", "которых", "которых"})) +
+           " больше нет в плейлисте?";
 }
 
 std::string DeletedLines(const std::vector<std::string>& names) {

@@ -10,11 +10,8 @@ namespace trekvoz {
 // What the run says when it keeps the card in step with its playlist by deleting the songs
 // the playlist no longer lists.
 
-// "песню", "песни" or "песен", as Russian counts `count` of them (1, 21 «песню»; 2–4, 22–24
-// «песни»; 0, 5–20 and 11–14 «песен»).
-std::string_view SongsNoun(std::uint64_t count);
-
-// "Удалить с карты 3 песни, которых больше нет в плейлисте?"
+// "Удалить с карты 3 песни, которых больше нет в плейлисте?", noun and pronoun agreeing with
+// the count: "1 песню, которой больше нет".
 std::string DeletionQuestion(std::uint64_t count);
 
 // The question's details: one name a line.

@@ -82,30 +82,9 @@ std::string ProgressLine(const RunProgress& progress, const platform::NumberForm
                        GroupedNumber(progress.files, format) + " · " +
                        MegabytesText(bytes, progress.totalBytes, format) + " из " +
                        MegabytesText(progress.totalBytes, progress.totalBytes, format) + " МБайт";
-    if (!progress.bytesPerSecond) return line;
-    const double rate = *progress.bytesPerSecond;
-    line += " · " + SpeedText(rate, format);
-    const std::uint64_t left = WorkInAll(progress) - WorkDone(progress);
-    if (rate > 0 && left > 0)
-        line += " · осталось " + TimeLeftText(static_cast<double>(left) / rate);
+    if (progress.bytesPerSecond) line += " · " + SpeedText(*progress.bytesPerSecond, format);
+    if (progress.secondsLeft) line += " · осталось " + TimeLeftText(*progress.secondsLeft);
     return line;
-}
-
-void RateMeter::Add(double seconds, std::uint64_t bytes) {
-    samples_.emplace_back(seconds, bytes);
-    // The oldest sample kept is the last one at or before the window's start.
-    while (samples_.size() > 2 && samples_[1].first <= seconds - kWindowSeconds)
-        samples_.pop_front();
-}
-
-std::optional<double> RateMeter::BytesPerSecond() const {
-    if (samples_.size() < 2) return std::nullopt;
-    const auto& [firstSeconds, firstBytes] = samples_.front();
-    const auto& [lastSeconds, lastBytes] = samples_.back();
-    const double span = lastSeconds - firstSeconds;
-    if (span < kLeastSeconds) return std::nullopt;
-    if (lastBytes <= firstBytes) return 0.0;
-    return static_cast<double>(lastBytes - firstBytes) / span;
 }
 
 }  // namespace trekvoz

@@ -2,10 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <optional>
 #include <string>
-#include <utility>
 
 #include "copy/RunProgress.h"
 #include "platform/system/NumberFormat.h"
@@ -30,24 +27,8 @@ std::string TimeLeftText(double seconds);
 std::string TimeTakenText(double seconds, const platform::NumberFormat& format);
 
 // "Файл 3 из 40 · 120 из 1 900 МБайт · 8,4 МБайт/с · осталось 3 мин": the speed and the time
-// left once the speed is known, the time left only while bytes remain and something moves;
-// "Преобразование и запись · " before it while a conversion is unfinished.
+// left each once it is known; "Преобразование и запись · " before it while a conversion is
+// unfinished.
 std::string ProgressLine(const RunProgress& progress, const platform::NumberFormat& format);
-
-// The speed of the last few seconds, from the byte count read now and then.
-class RateMeter final {
-  public:
-    static constexpr double kWindowSeconds = 5;
-    static constexpr double kLeastSeconds = 0.5;
-
-    // The count at `seconds` (from any start, never going back).
-    void Add(double seconds, std::uint64_t bytes);
-    // Bytes per second over the samples of the last kWindowSeconds; nothing until they span
-    // kLeastSeconds.
-    std::optional<double> BytesPerSecond() const;
-
-  private:
-    std::deque<std::pair<double, std::uint64_t>> samples_;
-};
 
 }  // namespace trekvoz

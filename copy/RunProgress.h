@@ -8,13 +8,16 @@ namespace trekvoz {
 
 // How far a run has got: read while it copies, and shown in the progress line.
 struct RunProgress {
-    std::size_t file = 0;     // the number of the file being copied, from 1; 0 before the first
-    std::size_t files = 0;    // that the run copies (not those on the card already)
-    std::uint64_t bytes = 0;  // of theirs written so far
+    // The number of the file being written among those the run copies, in plan order, from 1;
+    // 0 before the first.
+    std::size_t file = 0;
+    std::size_t files = 0;         // that the run copies (not those on the card already)
+    std::uint64_t bytes = 0;       // of theirs written so far
     std::uint64_t totalBytes = 0;  // of theirs in all, at their size in the plan
-    // The rate of the last few seconds, from whoever watches the bytes grow; nothing until it
-    // can be told, and nothing from the run itself.
+    // From whoever watches the run go (RunPace), nothing from the run itself, and nothing until
+    // they can be told: the speed of the writing, and the time the work left takes.
     std::optional<double> bytesPerSecond;
+    std::optional<double> secondsLeft;
     // Reading each file back from the card: it counts as much again, and how much of it has
     // been read back so far.
     bool checking = false;

@@ -58,9 +58,11 @@ void ReadPlaylistEntries(TrackList& list, const PlaylistBytes& playlist,
     const playlists::LocationForm form = playlists::LocationFormOf(playlist.format);
     const auto append = [&](playlists::PlaylistEntry& entry, playlists::Resolution resolution) {
         // The title is read the way the location that named the file was.
-        TrackDetails details{std::move(resolution.western ? entry.westernTitle : entry.title),
-                             entry.lengthSeconds, resolution.reason,
-                             std::move(resolution.lookedUp)};
+        TrackDetails details;
+        details.title = std::move(resolution.western ? entry.westernTitle : entry.title);
+        details.lengthSeconds = entry.lengthSeconds;
+        details.missing = resolution.reason;
+        details.lookedUp = std::move(resolution.lookedUp);
         if (resolution.path)
             AddTrackFile(list, *resolution.path, resolution.sizeBytes, numbers, std::move(details));
         else

@@ -16,8 +16,8 @@ double SizeInMegabytes(std::uint64_t bytes) {
     return hundredths / 100.0;
 }
 
-double TrackList::RoundedTotalMB() const {
-    return std::nearbyint(TotalSizeMB * 100.0) / 100.0;
+double TrackList::TotalSizeMB() const {
+    return SizeInMegabytes(TotalBytes);
 }
 
 void AddTrackFile(TrackList& list, const std::string& path, const platform::NumberFormat& numbers) {
@@ -31,8 +31,9 @@ void AddTrackFile(TrackList& list, const std::string& path, std::uint64_t sizeBy
     list.NameQueue.Add(std::string(platform::NamePart(path)));
     list.SizeQueue.Add(platform::FormatSizeText(list.LastSizeMB, numbers));
     list.SourceQueue.Add(path);
+    details.bytes = sizeBytes;
     list.Details.push_back(std::move(details));
-    list.TotalSizeMB += list.LastSizeMB;
+    list.TotalBytes += sizeBytes;
 }
 
 void AddMissingEntry(TrackList& list, const std::string& line, TrackDetails details) {

@@ -25,12 +25,14 @@ enum class MissingReason {
     Unreadable,  // a location that names no path (a NUL, another host, a broken URL)
 };
 
-// What a playlist says of an entry beyond its location, and why a missing one has no file.
+// What is known of an entry beyond its three strings: what the playlist says of it, a found
+// file's size, and why a missing one has no file.
 struct TrackDetails {
     std::string title;                          // empty when the playlist gave none
     std::optional<std::int64_t> lengthSeconds;  // nothing when the playlist gave none
     MissingReason missing = MissingReason::None;
-    std::string lookedUp;  // the path looked up, for NoSuchFile, Folder and NotAFile
+    std::string lookedUp;     // the path looked up, for NoSuchFile, Folder and NotAFile
+    std::uint64_t bytes = 0;  // of the file found, as probed
 };
 
 // One entry as a walk over the track list sees it.
@@ -52,12 +54,13 @@ struct TrackList {
     TQueue SourceQueue;  // full source path, or kMissingSource
     std::vector<TrackDetails> Details;
     double LastSizeMB = 0;  // of the entry appended last: part of the program's named state
-    double TotalSizeMB = 0;
+    // Of the entries counted: the files' bytes, each file's size summed as it is (not as its
+    // row rounds it).
+    std::uint64_t TotalBytes = 0;
 
     std::int32_t Count() const { return NameQueue.Count(); }
-    // The total as the size line shows it: in whole hundredths, like every other size, so a
-    // sum of hundredths carries no binary noise.
-    double RoundedTotalMB() const;
+    // The total in megabytes, rounded once to whole hundredths like every other size.
+    double TotalSizeMB() const;
 
     // Calls `visit(const TrackEntry&)` for every entry in list order. The queues are read
     // together, so they stay in step; their cursors end at the end.

@@ -27,7 +27,7 @@ class AnsweringDialogs final : public trekvoz::platform::Dialogs {
     std::optional<std::string> selectDirectory(const std::string&, const std::string&) override {
         return folder_;
     }
-    void showMessage(const std::string& text) override { Fail(text); }
+    void showMessage(const std::string& text, const std::string&) override { Fail(text); }
     void messageBox(const std::string& text) override { Fail(text); }
     bool question(const std::string& text, const std::string&, const std::string&) override {
         Fail(text);

@@ -68,9 +68,9 @@ void TForm1::EndCopyPhase(bool completed) {
     ProgressArea.End();
 }
 
-void TForm1::ShowReport(const std::string& report) {
-    ProgressArea.ShowReport(report);
-    if (report.ends_with(kCardMayGo)) cardRemoval_.Offer(state_.DestFolder);
+void TForm1::ShowReport(const CopyReport& report) {
+    ProgressArea.ShowReport(report.text);
+    if (report.cardMayGo) cardRemoval_.Offer(state_.DestFolder);
     // Asked to stop on closing: the run has ended, so the window closes now.
     if (copyPhase_.TakeCloseAfterRun())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

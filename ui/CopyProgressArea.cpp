@@ -57,7 +57,7 @@ CopyProgressArea::CopyProgressArea(platform::NumberFormat numbers) : numbers_(st
 
 void CopyProgressArea::Begin(std::function<RunProgress()> progress) {
     progress_ = std::move(progress);
-    rate_ = RateMeter();
+    pace_ = RunPace();
     clock_.start();
     report_.clear();
     line_.SetCaption(QString());
@@ -68,8 +68,9 @@ void CopyProgressArea::Begin(std::function<RunProgress()> progress) {
 
 void CopyProgressArea::Tick() {
     RunProgress progress = progress_();
-    rate_.Add(static_cast<double>(clock_.elapsed()) / 1000, progress.bytes);
-    progress.bytesPerSecond = rate_.BytesPerSecond();
+    pace_.Add(static_cast<double>(clock_.elapsed()) / 1000, progress);
+    progress.bytesPerSecond = pace_.BytesPerSecond();
+    progress.secondsLeft = pace_.SecondsLeft();
     const double fraction = Fraction(progress);
     bar_.setValue(static_cast<int>(fraction * kBarSteps));
     line_.SetCaption(QString::fromStdString(ProgressLine(progress, numbers_)));

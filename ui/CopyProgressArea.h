@@ -10,6 +10,7 @@
 #include <string>
 
 #include "copy/ProgressText.h"
+#include "copy/RunPace.h"
 #include "copy/RunProgress.h"
 #include "platform/gui/ElidedLabel.h"
 #include "ui/TaskbarProgress.h"
@@ -51,7 +52,7 @@ class CopyProgressArea final : public QWidget {
 
     const platform::NumberFormat numbers_;
     std::function<RunProgress()> progress_;
-    RateMeter rate_;
+    RunPace pace_;
     QElapsedTimer clock_;
     QTimer timer_;
     TaskbarProgress taskbar_;

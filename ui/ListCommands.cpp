@@ -84,7 +84,7 @@ void TForm1::OpenPlaylist(const std::string& path) {
 void TForm1::LoadPlaylist(const PlaylistBytes& playlist) {
     Label4.SetCaption(QString());
     ShowDestinationLine(QString());
-    state_.tracks().TotalSizeMB = 0;
+    state_.tracks().TotalBytes = 0;
     ClearTrackList();
     ReadPlaylistEntries(state_.tracks(), playlist, numbers_);
     RefreshTrackView();

@@ -9,14 +9,15 @@ namespace trekvoz {
 
 namespace {
 
-// Labels centre their text on the point the layout gives for them.
-void PlaceLabel(QLabel& label, QWidget& panel, const char* text, int left, int top) {
+// Each label centred in the panel, as the design centres its texts, whatever the font makes
+// of their widths.
+void PlaceLabel(QLabel& label, QWidget& panel, const char* text, int top) {
     label.setParent(&panel);
     label.setText(QString::fromUtf8(text));
     label.setTextFormat(Qt::PlainText);
     label.setAlignment(Qt::AlignHCenter);
     label.adjustSize();
-    label.move(left, top);
+    label.move((panel.width() - label.width()) / 2, top);
 }
 
 }  // namespace
@@ -43,19 +44,19 @@ TAboutBox::TAboutBox(QWidget& mainWindow)
         QLabel& label;
         const char* name;
         const char* text;
-        int left;
         int top;
     };
     const LabelSpec labels[] = {
-        {Label1, "Label1", "trekvoz", 88, 16},
-        {Version, "Version", "Версия 1.0", 104, 40},
-        {Label2, "Label2", "Авторы: авторы trekvoz", 96, 72},
-        {Label3, "Label3", "trekvoz@example.org", 88, 88},
-        {Label4, "Label4", "Условия распространения:", 72, 120},
-        {Label5, "Label5", "свободно и бесплатно", 76, 136},
+        {Label1, "Label1", "trekvoz", 16},
+        {Version, "Version", "Версия 1.0", 40},
+        {Label2, "Label2", "Разработчики trekvoz", 72},
+        // The contact line, empty until the project has an address of its own.
+        {Label3, "Label3", "", 88},
+        {Label4, "Label4", "Лицензия:", 120},
+        {Label5, "Label5", "GNU GPL версии 3 или более поздней", 136},
     };
     for (const LabelSpec& spec : labels) {
-        PlaceLabel(spec.label, Panel1, spec.text, spec.left, spec.top);
+        PlaceLabel(spec.label, Panel1, spec.text, spec.top);
         spec.label.setObjectName(QString::fromLatin1(spec.name));
     }
 

@@ -161,11 +161,10 @@ class TForm1 final : public QWidget, private CopyRunWindow {
 
     // CopyRunWindow.
     CopyOptions Options() const override;
-    void UncheckMakeSubfolder() override { CheckBox2.setChecked(false); }
     void BeginCopyPhase() override;
     void ShowCopying(const std::string& source) override;
     void EndCopyPhase(bool completed) override;
-    void ShowReport(const std::string& report) override;
+    void ShowReport(const CopyReport& report) override;
     void Post(std::function<void()> call) override;
 
     platform::Dialogs& dialogs_;

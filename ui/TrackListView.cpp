@@ -49,7 +49,7 @@ void TrackListView::Clear() {
 
 bool TrackListView::Rebuild() {
     TrackList& tracks = state_.tracks();
-    tracks.TotalSizeMB = 0;
+    tracks.TotalBytes = 0;
     rowEntries_.clear();
 
     if (tracks.Count() == 0) {
@@ -66,8 +66,7 @@ bool TrackListView::Rebuild() {
         grid_.SetRow(row, {QString::number(row), QString::fromStdString(entry.name),
                            QString::fromStdString(entry.sizeText)});
         if (!entry.Found()) grid_.SetCellHint(2, row, WhyMissing(*entry.details));
-        if (entry.sizeText != kNotFoundSize)
-            tracks.TotalSizeMB += platform::ParseSizeText(entry.sizeText, numbers_).value_or(0.0);
+        if (entry.Found()) tracks.TotalBytes += entry.details->bytes;
         rowEntries_.push_back(entry.position);
         ++row;
     });
@@ -103,7 +102,7 @@ void TrackListView::ShowBytesToWrite(std::optional<std::uint64_t> bytes, bool es
 }
 
 void TrackListView::ShowTotalLine() {
-    const std::string total = platform::FormatSizeText(state_.tracks().RoundedTotalMB(), numbers_);
+    const std::string total = platform::FormatSizeText(state_.tracks().TotalSizeMB(), numbers_);
     sizeLine_.SetCaption(QString::fromStdString("Общий размер файлов: " + total + " МБайт"));
     // Files on the card already, and the card's allocation units, make what a run writes
     // differ from the total: said in the total's own megabytes.

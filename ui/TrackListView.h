@@ -23,8 +23,8 @@ class TrackListView final {
 
     // The header and one blank row, both lines empty.
     void Clear();
-    // One row for each entry that passes the mp3 filter, TotalSizeMB summed over them, and
-    // the total line; false, with the empty-list text, when the list has no entries.
+    // One row for each entry that passes the mp3 filter, their bytes summed into the total,
+    // and the total line; false, with the empty-list text, when the list has no entries.
     bool Rebuild();
     // A row, below the shown ones, for the entry appended last; the total line with it.
     void ShowAppended();

@@ -12,8 +12,10 @@ QString Utf8(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-void ShowOkBox(QWidget* owner, const QString& caption, const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, caption, Utf8(text), QMessageBox::Ok, owner);
+void ShowOkBox(QWidget* owner, const std::string& text, const std::string& informative = {}) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("trekvoz"), Utf8(text), QMessageBox::Ok,
+                    owner);
+    if (!informative.empty()) box.setInformativeText(Utf8(informative));
     box.exec();
 }
 
@@ -70,12 +72,12 @@ std::optional<std::string> QtDialogs::selectDirectory(const std::string& title,
     return path.toStdString();
 }
 
-void QtDialogs::showMessage(const std::string& text) {
-    ShowOkBox(owner_, QStringLiteral("trekvoz"), text);
+void QtDialogs::showMessage(const std::string& text, const std::string& informative) {
+    ShowOkBox(owner_, text, informative);
 }
 
 void QtDialogs::messageBox(const std::string& text) {
-    ShowOkBox(owner_, QStringLiteral("trekvoz"), text);
+    ShowOkBox(owner_, text);
 }
 
 bool QtDialogs::question(const std::string& text, const std::string& yes, const std::string& no) {

@@ -16,7 +16,7 @@ class QtDialogs final : public Dialogs {
                                         const std::string& startFolder) override;
     std::optional<std::string> selectDirectory(const std::string& title,
                                                const std::string& startFolder) override;
-    void showMessage(const std::string& text) override;
+    void showMessage(const std::string& text, const std::string& informative) override;
     void messageBox(const std::string& text) override;
     bool question(const std::string& text, const std::string& yes, const std::string& no) override;
     bool confirm(const std::string& text, const std::string& detail, const std::string& yes,

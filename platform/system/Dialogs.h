@@ -20,8 +20,10 @@ class Dialogs {
     virtual std::optional<std::string> selectDirectory(const std::string& title,
                                                        const std::string& startFolder) = 0;
 
-    // Modal message dialog for wrong input; its caption is the application title.
-    virtual void showMessage(const std::string& text) = 0;
+    // Modal message dialog for wrong input; its caption is the application title, and
+    // `informative`, unless empty, says more below the text.
+    virtual void showMessage(const std::string& text, const std::string& informative) = 0;
+    void showMessage(const std::string& text) { showMessage(text, {}); }
 
     // Message box for a failed file operation: caption "trekvoz", one OK button, no icon.
     virtual void messageBox(const std::string& text) = 0;

@@ -236,7 +236,7 @@ class ConvertedOnCardRunTest : public ::testing::Test {
                               "list.m3u", watcher);
             run.outcome = watcher.Wait(worker);
         }
-        run.report = RunReport(run.plan, run.outcome, testing::kPointNumbers);
+        run.report = RunReport(run.plan, run.outcome, testing::kPointNumbers).text;
         return run;
     }
 

@@ -181,6 +181,9 @@ TEST_F(ConvertingWriterTest, EachFileGoesAsSoonAsItIsReadyTheFolderInPlanOrder) 
     };
     Start();
     ASSERT_TRUE(recorder.AwaitStarted(4));
+    // Waiting for the first song: the progress names the file begun last by its place among
+    // those the run copies, not by how many were begun before it.
+    EXPECT_EQ(worker->Progress().file, recorder.Started().back() + 1);
     gate.Open();
     const RunOutcome outcome = recorder.Wait(*worker);
     ASSERT_TRUE(outcome.Completed());
@@ -329,7 +332,7 @@ TEST_F(ConvertingWriterTest, AStopDuringTheLastEncodersFlushLeavesNothingHalfWri
     EXPECT_NE(record.Find("a.mp3"), nullptr);
     EXPECT_NE(record.Find("b.mp3"), nullptr);
     EXPECT_EQ(record.Find("c.mp3"), nullptr);
-    const std::string report = RunReport(plan, outcome, testing::kPointNumbers);
+    const std::string report = RunReport(plan, outcome, testing::kPointNumbers).text;
     EXPECT_EQ(report.rfind("Остановлено\nСкопировано файлов: 2 (", 0), 0u) << report;
     EXPECT_NE(report.find("\nНе скопировано файлов: 1\n"), std::string::npos) << report;
 }

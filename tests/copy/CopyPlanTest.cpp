@@ -192,6 +192,19 @@ TEST(CopyPlanTest, TheEnableRuleWantsAFolderAndPlansIntoTheSubfolder) {
     EXPECT_FALSE(CopyAllowed(std::nullopt, 1e9));
 }
 
+// The entries with no file that the list shows are kept by name, for the report; those the
+// mp3 filter hides are not.
+TEST(CopyPlanTest, TheEntriesNotFoundAreKeptAsListed) {
+    PlanFixture f;
+    f.Song("a.mp3", 100);
+    AddMissingEntry(f.state.tracks(), "C:\\Music\\gone.mp3");
+    AddMissingEntry(f.state.tracks(), "gone.wav");
+    EXPECT_EQ(f.Plan().missing, (std::vector<std::string>{"C:\\Music\\gone.mp3", "gone.wav"}));
+    f.state.OnlyMp3 = true;
+    EXPECT_EQ(f.Plan().missing, (std::vector<std::string>{"C:\\Music\\gone.mp3"}));
+    EXPECT_EQ(f.Plan().items.size(), 1u);
+}
+
 // On FAT32 a file holds at most 4 GiB less a byte: a song beyond is planned to fail, with no
 // bytes counted; exFAT takes it. The songs are sparse files: no 4 GiB is written.
 TEST(CopyPlanTest, OnFat32ASongOf4GiBIsTooLarge) {

@@ -19,6 +19,7 @@
 
 #include "copy/CardRecord.h"
 #include "copy/CopyReport.h"
+#include "copy/OwnSubfolder.h"
 #include "platform/system/ContentHash.h"
 #include "platform/system/ReadBack.h"
 #include "platform/system/UniqueFd.h"
@@ -51,6 +52,7 @@ class RecordingWindow final : public CopyRunWindow {
          prefixed = false, checkOnCard = true, deleteRemoved = false;
     Lines calls;
     std::string report;
+    bool cardMayGo = false;
     bool Completed() const { return !calls.empty() && calls.back() == "end"; }
 
     CopyOptions Options() const override {
@@ -64,10 +66,6 @@ class RecordingWindow final : public CopyRunWindow {
         options.deleteRemoved = deleteRemoved;
         return options;
     }
-    void UncheckMakeSubfolder() override {
-        calls.push_back("uncheck sub-folder");
-        makeSubfolder = false;
-    }
     void BeginCopyPhase() override { calls.push_back("begin"); }
     void ShowCopying(const std::string& source) override { calls.push_back("show " + source); }
     void EndCopyPhase(bool completed) override {
@@ -76,7 +74,10 @@ class RecordingWindow final : public CopyRunWindow {
         ClearTrackQueues(state_.tracks());
         state_.DestFolder.clear();
     }
-    void ShowReport(const std::string& text) override { report = text; }
+    void ShowReport(const CopyReport& shown) override {
+        report = shown.text;
+        cardMayGo = shown.cardMayGo;
+    }
     void Post(std::function<void()> call) override {
         {
             const std::lock_guard lock(mutex_);
@@ -122,7 +123,7 @@ struct CopyRunFixture {
                       std::optional<std::int64_t> seconds = std::nullopt) {
         std::string path = dir.write("music/" + name, name);
         AddTrackFile(state.tracks(), path, name.size(), kPointNumbers,
-                     {std::move(title), seconds, MissingReason::None, {}});
+                     {std::move(title), seconds, MissingReason::None, {}, 0});
         return path;
     }
 
@@ -303,7 +304,7 @@ TEST(CopyRunPlaylistsTest, TheM3u8ListsWhatTheMplListsWithTitlesAndLengths) {
         for (const Listed& e : c.entries) {
             if (e.entry.starts_with("gone/"))
                 AddMissingEntry(f.state.tracks(), e.entry,
-                                {e.title, e.seconds, MissingReason::NoSuchFile, {}});
+                                {e.title, e.seconds, MissingReason::NoSuchFile, {}, 0});
             else
                 f.Found(e.entry, e.title, e.seconds);
         }
@@ -366,25 +367,64 @@ TEST_F(CopyRunTest, EmptyDestinationIsAnError) {
     EXPECT_EQ(state.DestFolder, "");
 }
 
-TEST_F(CopyRunTest, ExistingSubfolderEndsTheRunAndTheNextOneCopiesIntoTheDestination) {
+// A folder of the sub-folder's name that is not the program's for this playlist ends the run
+// with the folder and what to do; the box stays ticked, so the next press ends the same way
+// rather than copying into the destination itself.
+TEST_F(CopyRunTest, AForeignSubfolderEndsTheRunAndTheNextPressToo) {
     window.makeSubfolder = window.writeMpl = true;
-    dir.mkdir("card/ДОРОГА");  // other letter case names the same folder, as on Windows
+    const std::string foreign = dir.mkdir("card/ДОРОГА");  // other letter case: the same folder
+    // A record of the program's, of another playlist's files.
+    CardRecord record;
+    record.Put({"x.mp3", 1, {}, std::nullopt, {"Другой.m3u"}, {}});
+    dir.write("card/ДОРОГА/.trekvoz.json", record.ToJson());
     Found("a.mp3");
 
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        RunOnce();
+        const std::vector<Message> messages = dialogs.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].kind, Kind::Dialog);
+        EXPECT_EQ(messages[0].text, kSubfolderExists);
+        // The folder as spelt on disk, and what to do.
+        EXPECT_TRUE(messages[0].informative.starts_with(foreign + "\nЭту папку создала не "
+                                                                  "программа trekvoz"))
+            << messages[0].informative;
+        EXPECT_NE(messages[0].informative.find("снимите флажок «Создать папку с именем плейлиста»"),
+                  std::string::npos);
+        EXPECT_TRUE(window.makeSubfolder);
+        EXPECT_TRUE(window.calls.empty());
+        EXPECT_EQ(window.report, "");
+        EXPECT_EQ(TempDir::Names(card), Lines{"ДОРОГА"});
+        EXPECT_EQ(TempDir::Names(foreign), Lines{".trekvoz.json"});
+        EXPECT_EQ(state.tracks().SourceQueue.Count(), 1);
+        EXPECT_EQ(state.DestFolder, card);
+    }
+}
+
+// The sub-folder a run of the playlist made, its record naming the playlist, takes the next
+// run of it without a word: what is there is skipped, what is missing is added.
+TEST_F(CopyRunTest, TheProgramsOwnSubfolderTakesTheNextRunOfItsPlaylist) {
+    window.makeSubfolder = window.writeMpl = true;
+    const std::string a = Found("a.mp3");
     RunOnce();
-    EXPECT_EQ(dialogs.TakeMessages(),
-              (std::vector<Message>{{Kind::Dialog, "Директория с таким именем уже существует."}}));
-    EXPECT_EQ(window.calls, Lines{"uncheck sub-folder"});
-    EXPECT_EQ(window.report, "");
-    EXPECT_EQ(TempDir::Names(card), Lines{"ДОРОГА"});
-    EXPECT_TRUE(TempDir::Names(card + "/ДОРОГА").empty());
-    EXPECT_EQ(state.tracks().SourceQueue.Count(), 1);
-    EXPECT_EQ(state.DestFolder, card);
+    ASSERT_TRUE(window.Completed());
+    const std::string sub = card + "/Дорога";
+    ASSERT_EQ(TempDir::Names(sub), (Lines{".trekvoz.json", "a.mp3", "Дорога.mpl"}));
+    ASSERT_TRUE(state.UnfinishedRunFolders.empty());
 
     window.calls.clear();
+    AddTrackFile(state.tracks(), a, kPointNumbers);
+    Found("b.mp3");
     RunOnce();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
     EXPECT_TRUE(window.Completed());
-    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3", "ДОРОГА", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::Names(card), Lines{"Дорога"});
+    EXPECT_EQ(TempDir::Names(sub), (Lines{".trekvoz.json", "a.mp3", "b.mp3", "Дорога.mpl"}));
+    EXPECT_EQ(TempDir::read(sub + "/Дорога.mpl"), "a.mp3\r\nb.mp3\r\n");
+    EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 1 (")) << window.report;
+    EXPECT_NE(window.report.find("\nПропущено файлов: 1 — уже на карте\n"), std::string::npos)
+        << window.report;
 }
 
 TEST_F(CopyRunTest, FourCharacterPlaylistNameFindsTheDestinationItself) {
@@ -392,9 +432,10 @@ TEST_F(CopyRunTest, FourCharacterPlaylistNameFindsTheDestinationItself) {
     state.PlaylistFile = dir.at("music/.m3u");
     Found("a.mp3");
     RunOnce();
-    EXPECT_EQ(dialogs.TakeMessages(),
-              (std::vector<Message>{{Kind::Dialog, "Директория с таким именем уже существует."}}));
-    EXPECT_FALSE(window.makeSubfolder);
+    const std::vector<Message> messages = dialogs.TakeMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Директория с таким именем уже существует.");
+    EXPECT_TRUE(window.makeSubfolder);
     EXPECT_TRUE(TempDir::Names(card).empty());
 }
 
@@ -507,7 +548,7 @@ TEST_F(CopyRunTest, ASongWrittenAgainDirectlyCountsOnce) {
     RunOnce();
     ASSERT_TRUE(window.Completed());
     EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "song.mp3"}));
-    EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 1 (1.0 МБайт за ")) << window.report;
+    EXPECT_TRUE(window.report.starts_with("Скопировано файлов: 1 (1.0 МБайт")) << window.report;
 }
 
 TEST_F(CopyRunTest, PlaylistThatCannotBeWrittenEndsTheRunBeforeCopying) {
@@ -702,7 +743,7 @@ TEST_F(CopyRunTest, ASongThePlaylistNoLongerListsIsDeletedOnceAgreed) {
     dialogs.AnswerQuestion(true);
     RunOnce();
     const Message asked{Kind::Question,
-                        "Удалить с карты 1 песню, которых больше нет в плейлисте? [Удалить | "
+                        "Удалить с карты 1 песню, которой больше нет в плейлисте? [Удалить | "
                         "Не удалять]",
                         "b.mp3"};
     EXPECT_EQ(dialogs.TakeMessages(), (std::vector<Message>{asked, asked}));
@@ -831,8 +872,9 @@ TEST(CopyRunCheckTest, ACopyThatReadsBackWrongFailsAloneAndTheCardIsNotCalledSaf
             ASSERT_NE(record.Find("a.mp3"), nullptr);
             EXPECT_EQ(record.Find("a.mp3")->hash, platform::HashOf(TempDir::read(a)));
             EXPECT_TRUE(f.window.report.ends_with(
-                std::string("\nФайлы после записи не проверялись.\n") + kCardMayGo))
+                std::string("\nФайлы после записи не проверялись.\n") + kAllOnCard))
                 << f.window.report;
+            EXPECT_TRUE(f.window.cardMayGo);
             continue;
         }
         const std::string failed = b + ": при проверке на карте оказалось не то, что записано";
@@ -843,6 +885,7 @@ TEST(CopyRunCheckTest, ACopyThatReadsBackWrongFailsAloneAndTheCardIsNotCalledSaf
             << f.window.report;
         EXPECT_NE(f.window.report.find(failed), std::string::npos) << f.window.report;
         EXPECT_EQ(f.window.report.find("можно извлечь"), std::string::npos) << f.window.report;
+        EXPECT_FALSE(f.window.cardMayGo);
         const CardRecord record = ReadCardRecord(card.mountPoint + "/");
         EXPECT_EQ(record.size(), 2u);
         EXPECT_EQ(record.Find("b.mp3"), nullptr);
@@ -873,6 +916,7 @@ TEST_F(CopyRunTest, ACardThatWrapsEndsTheRunAndKeepsNoSpoiledSong) {
                                           "\nДо первой испорченной песни записано "))
         << window.report;
     EXPECT_EQ(window.report.find("можно извлечь"), std::string::npos) << window.report;
+    EXPECT_FALSE(window.cardMayGo);
     EXPECT_NE(window.report.find("при проверке на карте оказалось не то, что записано"),
               std::string::npos)
         << window.report;

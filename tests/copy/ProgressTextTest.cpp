@@ -20,66 +20,55 @@ TEST(ProgressTextTest, TheLineAtKnownByteCounts) {
     };
     const Case cases[] = {
         {.name = "README's example",
-         .progress = {3, 40, 120 * kMB, 1900 * kMB, 8.4 * kMB},
+         .progress = {3, 40, 120 * kMB, 1900 * kMB, 8.4 * kMB, 212.0},
          .format = {",", " "},
          .line = "Файл 3 из 40 · 120 из 1 900 МБайт · 8,4 МБайт/с · осталось 4 мин"},
         {.name = "the user's separators",
-         .progress = {1234, 10000, 12345 * kMB, 123456 * kMB, 250.4 * kMB},
+         .progress = {1234, 10000, 12345 * kMB, 123456 * kMB, 250.4 * kMB, 445.0},
          .format = kRussian,
          .line =
              "Файл 1\u00a0234 из 10\u00a0000 · 12\u00a0345 из 123\u00a0456 МБайт · 250 МБайт/с · "
              "осталось 8 мин"},
         {.name = "a small total keeps a decimal",
-         .progress = {1, 2, 3 * kMB / 2, 7 * kMB / 2, 1.5 * kMB},
+         .progress = {1, 2, 3 * kMB / 2, 7 * kMB / 2, 1.5 * kMB, 1.4},
          .format = kEnglish,
          .line = "Файл 1 из 2 · 1.5 из 3.5 МБайт · 1.5 МБайт/с · осталось 2 с"},
-        {.name = "before the speed is known",
-         .progress = {1, 5, 0, 85 * kMB, std::nullopt},
+        {.name = "before the pace is known",
+         .progress = {1, 5, 0, 85 * kMB, std::nullopt, std::nullopt},
          .format = kRussian,
          .line = "Файл 1 из 5 · 0 из 85 МБайт"},
         {.name = "before the first file",
-         .progress = {0, 5, 0, 85 * kMB, std::nullopt},
+         .progress = {0, 5, 0, 85 * kMB, std::nullopt, std::nullopt},
          .format = kRussian,
          .line = "Файл 1 из 5 · 0 из 85 МБайт"},
-        {.name = "all written, the last flush to come",
-         .progress = {5, 5, 85 * kMB, 85 * kMB, 6 * kMB},
+        {.name = "all written: a speed, no time left",
+         .progress = {5, 5, 85 * kMB, 85 * kMB, 6 * kMB, std::nullopt},
          .format = kRussian,
          .line = "Файл 5 из 5 · 85 из 85 МБайт · 6,0 МБайт/с"},
         {.name = "a source that grew counts no further than the total",
-         .progress = {2, 2, 12 * kMB, 10 * kMB, 2 * kMB},
+         .progress = {2, 2, 12 * kMB, 10 * kMB, 2 * kMB, std::nullopt},
          .format = kRussian,
          .line = "Файл 2 из 2 · 10 из 10 МБайт · 2,0 МБайт/с"},
-        {.name = "stalled: no time left to tell",
-         .progress = {2, 3, 4 * kMB, 30 * kMB, 0.0},
-         .format = kRussian,
-         .line = "Файл 2 из 3 · 4 из 30 МБайт · 0,0 МБайт/с"},
         {.name = "while a conversion is unfinished",
          .progress = {.file = 2,
                       .files = 5,
                       .bytes = 3 * kMB,
                       .totalBytes = 85 * kMB,
                       .bytesPerSecond = std::nullopt,
+                      .secondsLeft = std::nullopt,
                       .checking = false,
                       .readBackBytes = 0,
                       .converting = true},
          .format = kRussian,
          .line = "Преобразование и запись · Файл 2 из 5 · 3 из 85 МБайт"},
         {.name = "nothing to copy",
-         .progress = {0, 0, 0, 0, std::nullopt},
+         .progress = {0, 0, 0, 0, std::nullopt, std::nullopt},
          .format = kRussian,
          .line = "Файл 0 из 0 · 0,0 из 0,0 МБайт"},
         {.name = "hours left",
-         .progress = {1, 1, 0, 30000 * kMB, 5 * kMB},
+         .progress = {1, 1, 0, 30000 * kMB, 5 * kMB, 6000.0},
          .format = kRussian,
          .line = "Файл 1 из 1 · 0 из 30\u00a0000 МБайт · 5,0 МБайт/с · осталось 1 ч 40 мин"},
-        {.name = "all written, the read-back from the card to come",
-         .progress = {2, 2, 10 * kMB, 10 * kMB, 1 * kMB, true, 4 * kMB},
-         .format = kRussian,
-         .line = "Файл 2 из 2 · 10 из 10 МБайт · 1,0 МБайт/с · осталось 6 с"},
-        {.name = "read back in full",
-         .progress = {2, 2, 10 * kMB, 10 * kMB, 1 * kMB, true, 10 * kMB},
-         .format = kRussian,
-         .line = "Файл 2 из 2 · 10 из 10 МБайт · 1,0 МБайт/с"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +99,7 @@ TEST(ProgressTextTest, TheLineInTheUsersFormat) {
                  "МБайт/с · "
                  "осталось 3 ч 41 мин"},
     };
-    const RunProgress progress{1234, 10000, 12345 * kMB, 123456 * kMB, 8.4 * kMB};
+    const RunProgress progress{1234, 10000, 12345 * kMB, 123456 * kMB, 8.4 * kMB, 13227.5};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ProgressLine(progress, c.format), c.line);
@@ -149,22 +138,6 @@ TEST(ProgressTextTest, NumbersGroupedByThree) {
     EXPECT_EQ(GroupedNumber(1000, kEnglish), "1,000");
     EXPECT_EQ(GroupedNumber(1234567, kRussian), "1\u00a0234\u00a0567");
     EXPECT_EQ(GroupedNumber(18446744073709551615ULL, kEnglish), "18,446,744,073,709,551,615");
-}
-
-TEST(ProgressTextTest, TheSpeedOfTheLastSeconds) {
-    RateMeter meter;
-    EXPECT_FALSE(meter.BytesPerSecond());
-    meter.Add(0, 0);
-    meter.Add(0.2, 2 * kMB);
-    EXPECT_FALSE(meter.BytesPerSecond()) << "too short a time to tell";
-    meter.Add(0.5, 5 * kMB);
-    EXPECT_DOUBLE_EQ(*meter.BytesPerSecond(), 10.0 * kMB);
-    // Fast at first, then slow for longer than the window: the speed is the slow one.
-    for (int tick = 1; tick <= 40; ++tick) meter.Add(0.5 + tick * 0.2, 5 * kMB + tick * kMB / 5);
-    EXPECT_NEAR(*meter.BytesPerSecond(), 1.0 * kMB, 0.05 * kMB);
-    // Nothing moves: no speed, and no time left from it.
-    for (int tick = 1; tick <= 30; ++tick) meter.Add(8.5 + tick * 0.2, 13 * kMB);
-    EXPECT_EQ(*meter.BytesPerSecond(), 0);
 }
 
 }  // namespace

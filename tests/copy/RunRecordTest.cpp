@@ -46,7 +46,7 @@ class RunRecordTest : public ::testing::Test {
     TempDir dir;
     const std::string folder = dir.mkdir("card") + "/";
     CardRecord before;
-    CopyPlan plan{folder, {}, {}, {}};
+    CopyPlan plan{folder, {}, {}, {}, {}};
     std::vector<ItemOutcome> outcomes;
     std::vector<std::optional<std::uint64_t>> hashes;
 };

@@ -81,21 +81,25 @@ TEST(AddTrackFileTest, PathNamingNoFileGetsSizeZero) {
     for (const std::string& path : {dir.at("gone.mp3"), dir.mkdir("folder.mp3")}) {
         SCOPED_TRACE(path);
         TrackList list;
-        list.TotalSizeMB = 2.5;
+        list.TotalBytes = 2621440;
         AddTrackFile(list, path, kCommaNumbers);
         EXPECT_EQ(list.NameQueue.Count(), 1);
         EXPECT_EQ(list.SizeQueue.Last(), "0");
         EXPECT_EQ(list.SourceQueue.Last(), path);
-        EXPECT_EQ(list.TotalSizeMB, 2.5);
+        EXPECT_EQ(list.TotalBytes, 2621440u);
     }
 }
 
+// The total is of the files' bytes, rounded once: 3.70 MB, where the rows' 3.57 and 0.12 add
+// up to 3.69.
 TEST(AddTrackFileTest, TwoFilesInARowAddUp) {
     TempDir dir;
     TrackList list;
     AddTrackFile(list, SizedFile(dir, "a.mp3", 3744563), kPointNumbers);
     AddTrackFile(list, SizedFile(dir, "b", 131072), kPointNumbers);
-    EXPECT_EQ(list.TotalSizeMB, 3.57 + 0.12);
+    EXPECT_EQ(list.TotalBytes, 3744563u + 131072u);
+    EXPECT_EQ(list.TotalSizeMB(), 3.7);
+    EXPECT_EQ(list.Details.back().bytes, 131072u);
     EXPECT_EQ(list.LastSizeMB, 0.12);
     EXPECT_EQ(list.NameQueue.Last(), "b");
     EXPECT_EQ(list.NameQueue.Count(), 2);
@@ -104,12 +108,12 @@ TEST(AddTrackFileTest, TwoFilesInARowAddUp) {
 
 TEST(AddMissingEntryTest, StoresTheLineAndTheMarkers) {
     TrackList list;
-    list.TotalSizeMB = 1;
+    list.TotalBytes = 1048576;
     AddMissingEntry(list, "C:\\Music\\gone.mp3");
     EXPECT_EQ(list.NameQueue.Last(), "C:\\Music\\gone.mp3");
     EXPECT_EQ(list.SizeQueue.Last(), "Не найден!");
     EXPECT_EQ(list.SourceQueue.Last(), "!!!");
-    EXPECT_EQ(list.TotalSizeMB, 1);
+    EXPECT_EQ(list.TotalBytes, 1048576u);
 }
 
 TEST(TrackListTest, RemovingAnEntryKeepsTheQueuesAndDetailsInStep) {

@@ -30,7 +30,10 @@ TEST(QtDialogsTest, SeveralChoicesBecomeSeveralFiltersInTheirOrder) {
 // What the box that `ask` opens showed, and its answer once `key` was pressed in it.
 struct Asked {
     bool answer = false;
+    std::string text;
     std::string detail;
+    std::string informative;
+    std::string caption;
 };
 
 Asked AnswerWithKey(Qt::Key key, const std::function<bool()>& ask) {
@@ -40,7 +43,10 @@ Asked AnswerWithKey(Qt::Key key, const std::function<bool()>& ask) {
         auto* const box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
         waitForTheBox.stop();
+        asked.text = box->text().toStdString();
         asked.detail = box->detailedText().toStdString();
+        asked.informative = box->informativeText().toStdString();
+        asked.caption = box->windowTitle().toStdString();
         QTest::keyClick(box, key);
     });
     waitForTheBox.start(10);
@@ -70,6 +76,25 @@ TEST(QtDialogsTest, EnterGivesTheAnswerThatChangesNothingToAQuestionAndYesToACon
     }
     EXPECT_EQ(AnswerWithKey(Qt::Key_Escape, question).detail, "");
     EXPECT_EQ(AnswerWithKey(Qt::Key_Escape, confirm).detail, "a.mp3\nb.mp3");
+}
+
+// A message for wrong input may say more below its text: where, and what to do.
+TEST(QtDialogsTest, AMessageShowsItsInformativeTextBelowIt) {
+    QtDialogs qt;
+    Dialogs& dialogs = qt;
+    const Asked advised = AnswerWithKey(Qt::Key_Return, [&] {
+        dialogs.showMessage("Папка уже есть.", "/media/card/Дорога\nВыберите другую.");
+        return true;
+    });
+    EXPECT_EQ(advised.caption, "trekvoz");
+    EXPECT_EQ(advised.text, "Папка уже есть.");
+    EXPECT_EQ(advised.informative, "/media/card/Дорога\nВыберите другую.");
+    const Asked plain = AnswerWithKey(Qt::Key_Return, [&] {
+        dialogs.showMessage("Ошибка!");
+        return true;
+    });
+    EXPECT_EQ(plain.text, "Ошибка!");
+    EXPECT_EQ(plain.informative, "");
 }
 
 }  // namespace

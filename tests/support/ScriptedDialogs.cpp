@@ -54,8 +54,8 @@ std::optional<std::string> ScriptedDialogs::selectDirectory(const std::string& t
     return answer;
 }
 
-void ScriptedDialogs::showMessage(const std::string& text) {
-    record({MessageKind::Dialog, text});
+void ScriptedDialogs::showMessage(const std::string& text, const std::string& informative) {
+    record({MessageKind::Dialog, text, {}, informative});
 }
 
 void ScriptedDialogs::messageBox(const std::string& text) {

@@ -18,17 +18,23 @@ class ScriptedDialogs final : public platform::Dialogs {
   public:
     enum class MessageKind { Dialog, Box, Question };  // showMessage, messageBox, question
     struct Message {
-        Message(MessageKind shown, std::string said, std::string details = {})
-            : kind(shown), text(std::move(said)), detail(std::move(details)) {}
+        Message(MessageKind shown, std::string said, std::string details = {},
+                std::string more = {})
+            : kind(shown),
+              text(std::move(said)),
+              detail(std::move(details)),
+              informative(std::move(more)) {}
         MessageKind kind;
         std::string text;
-        std::string detail;  // a question's details (confirm)
+        std::string detail;       // a question's details (confirm)
+        std::string informative;  // what a dialog says below its text (showMessage)
         bool operator==(const Message&) const = default;
         // Readable in a test's failure output.
         friend void PrintTo(const Message& message, std::ostream* out) {
             const char* kinds[] = {"dialog: ", "box: ", "question: "};
             *out << kinds[static_cast<int>(message.kind)] << message.text;
             if (!message.detail.empty()) *out << " {" << message.detail << "}";
+            if (!message.informative.empty()) *out << " (" << message.informative << ")";
         }
     };
 
@@ -58,7 +64,7 @@ class ScriptedDialogs final : public platform::Dialogs {
                                         const std::string& startFolder) override;
     std::optional<std::string> selectDirectory(const std::string& title,
                                                const std::string& startFolder) override;
-    void showMessage(const std::string& text) override;
+    void showMessage(const std::string& text, const std::string& informative) override;
     void messageBox(const std::string& text) override;
     bool question(const std::string& text, const std::string& yes, const std::string& no) override;
     bool confirm(const std::string& text, const std::string& detail, const std::string& yes,

@@ -1,4 +1,6 @@
+#include <QFrame>
 #include <QLabel>
+#include <cstdlib>
 
 #include "tests/ui/WindowFixture.h"
 
@@ -29,11 +31,38 @@ TEST_F(AboutBoxTest, StartsHiddenAndDescribesTheProgram) {
     const auto* version = about.findChild<QLabel*>(QStringLiteral("Version"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text().toStdString(), "Версия 1.0");
-    EXPECT_EQ(version->pos(), QPoint(104, 40));
+    EXPECT_EQ(version->y(), 40);
     const auto* ok = about.findChild<QPushButton*>(QStringLiteral("OKButton"));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->geometry(), QRect(111, 196, 75, 25));
     EXPECT_TRUE(ok->isDefault());
+}
+
+// The terms are the licence's; no made-up address, the contact line empty.
+TEST_F(AboutBoxTest, NamesTheDevelopersAndTheLicence) {
+    const auto text = [this](const char* name) {
+        const auto* label = about.findChild<QLabel*>(QString::fromLatin1(name));
+        EXPECT_NE(label, nullptr) << name;
+        return label != nullptr ? label->text().toStdString() : std::string();
+    };
+    EXPECT_EQ(text("Label1"), "trekvoz");
+    EXPECT_EQ(text("Label2"), "Разработчики trekvoz");
+    EXPECT_EQ(text("Label3"), "");
+    EXPECT_EQ(text("Label4"), "Лицензия:");
+    EXPECT_EQ(text("Label5"), "GNU GPL версии 3 или более поздней");
+    for (const std::string& shown : Texts()) {
+        EXPECT_EQ(shown.find('@'), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("example"), std::string::npos) << shown;
+    }
+    // Each line whole and centred in its panel, the licence's long one too.
+    const auto* panel = about.findChild<QFrame*>(QStringLiteral("Panel1"));
+    ASSERT_NE(panel, nullptr);
+    for (const QLabel* label : panel->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_TRUE(panel->contentsRect().contains(label->geometry()));
+        EXPECT_LE(std::abs(label->geometry().center().x() - panel->width() / 2), 1);
+    }
 }
 
 TEST_F(AboutBoxTest, EveryWayOfClosingEnablesTheMainWindow) {

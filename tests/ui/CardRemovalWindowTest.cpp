@@ -68,7 +68,7 @@ class CardRemovalWindowTest : public WindowFixture {
         dialogs.AnswerSelectDirectory(destination);
         Click("Button5");
         PressCopy();
-        ASSERT_TRUE(Report().ends_with(kCardMayGo)) << Report();
+        ASSERT_TRUE(Report().ends_with(kAllOnCard)) << Report();
     }
 
     std::string Report() { return Find<QPlainTextEdit>("Report").toPlainText().toStdString(); }
@@ -291,7 +291,7 @@ TEST_F(CardRemovalWindowTest, NoButtonForAFixedDiskALoopDeviceASystemDiskOrNoSer
         const Seen before = Look();
         LetTheLookUpEnd(*disks);
         EXPECT_FALSE(Eject().isVisible());
-        EXPECT_TRUE(Report().ends_with(kCardMayGo));
+        EXPECT_TRUE(Report().ends_with(kAllOnCard));
         ExpectAsBefore(before);
     }
     RunOnto(card->path());  // nobody answers for the disks at all

@@ -31,6 +31,7 @@ constexpr std::uint64_t kSlow = 2 * 1024 * 1024;  // bytes per second: the big s
 constexpr std::uint64_t kThreeSecondRun = (3 * kSmall + kBig) / 3;
 const Lines kSongs = {"one", "two", "big", "four"};
 const char* const kEject = "Все файлы записаны на карту — её можно извлечь.";
+const char* const kKept = "Записанное сохранено на карте — её можно извлечь.";
 const char* const kChecked = "Проверено: все файлы прочитаны с карты и совпадают.\n";
 
 // Дорога.m3u lists one, two, big and four; the card is the fault file system over a folder,
@@ -189,7 +190,7 @@ TEST_F(CopyProgressWindowTest, AStopInTheMiddleOfALargeFileAndTheRunResumed) {
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     ExpectStopped({"one", "two"});  // nothing of big, not even its temporary file
     EXPECT_EQ(Report().substr(Report().find("\nНе скопировано")),
-              std::string("\nНе скопировано файлов: 2\n") + kEject);
+              std::string("\nНе скопировано файлов: 2\n") + kChecked + kKept);
     // The figures say how far the run got: what is on the card.
     EXPECT_EQ(Label("ProgressLine"), "Файл 3 из 4 · 0,1 из 3,2 МБайт");
     EXPECT_EQ(Bar(), static_cast<int>(2 * kSmall * 1000 / (3 * kSmall + kBig)));
@@ -201,7 +202,7 @@ TEST_F(CopyProgressWindowTest, AStopInTheMiddleOfALargeFileAndTheRunResumed) {
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf(kSongs));
     EXPECT_EQ(Report().substr(Report().find(")\n")),
               std::string(")\nПропущено файлов: 2 — уже на карте\n") + kChecked + kEject);
-    EXPECT_EQ(Report().rfind("Скопировано файлов: 2 (3,1 МБайт за ", 0), 0u) << Report();
+    EXPECT_EQ(Report().rfind("Скопировано файлов: 2 (3,1 МБайт", 0), 0u) << Report();
     EXPECT_EQ(form.State().tracks().Count(), 0);  // a completed run clears the list
 }
 
@@ -219,7 +220,7 @@ TEST_F(CopyProgressWindowTest, StoppedAtTheStartTwiceAndByEscape) {
     ExpectStopped({});
     EXPECT_EQ(Report(), std::string("Остановлено\nСкопировано файлов: 0\nНе скопировано файлов: "
                                     "4\n") +
-                            kEject);
+                            kKept);
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), "");
 
     form.SetCopyHook(nullptr);
@@ -290,7 +291,7 @@ TEST_F(CopyProgressWindowTest, AStopDuringTheMplRewriteLeavesItWhole) {
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"), MplOf({"one", "two", "big"}));
     EXPECT_EQ(Report().substr(Report().find(")\n")), ")\nНе удалось скопировать файлов: 1\n" +
                                                          Source("four") + ": файл не найден\n" +
-                                                         kChecked + kEject);
+                                                         kChecked + kKept);
     EXPECT_EQ(form.State().tracks().Count(), 0);  // nothing was left to stop: a completed run
 }
 
@@ -423,12 +424,13 @@ TEST_F(CopyProgressWindowTest, ASecondRunOntoACardWithTwoSecondTimesCopiesNothin
     EXPECT_EQ(first.st_mtim.tv_nsec, 0) << "stored in steps of 2 s";
 
     OpenAndChoose();
-    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 3,18 МБайт");
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: 3,19 МБайт");
     EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: 0 МБайт");
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
-    EXPECT_EQ(Report(), std::string("Скопировано файлов: 0\nПропущено файлов: 4 — уже на карте\n") +
-                            kChecked + kEject);
+    // Nothing was written, so nothing was read back.
+    EXPECT_EQ(Report(),
+              std::string("Скопировано файлов: 0\nПропущено файлов: 4 — уже на карте\n") + kEject);
     struct stat second {};
     ASSERT_EQ(stat((cardData + "/" + CardName("big")).c_str(), &second), 0);
     EXPECT_EQ(second.st_ino, first.st_ino) << "not written again";

@@ -98,8 +98,10 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     EXPECT_FALSE(Button("Button6").isEnabled());
 
     // The report stays, with the figures of the run, until the next action.
-    EXPECT_EQ(Report().rfind("Скопировано файлов: 2 (0,3 МБайт за ", 0), 0u) << Report();
-    EXPECT_TRUE(Report().ends_with("\nВсе файлы записаны на карту — её можно извлечь."));
+    // The entry with no file is named, and the card's line says not every listed file is there.
+    EXPECT_EQ(Report().rfind("Скопировано файлов: 2 (0,3 МБайт", 0), 0u) << Report();
+    EXPECT_NE(Report().find("\nНе найдено на диске: 1\ngone.mp3\n"), std::string::npos) << Report();
+    EXPECT_TRUE(Report().ends_with("\nЗаписанное сохранено на карте — её можно извлечь."));
     EXPECT_EQ(Label("ProgressLine"), "Файл 2 из 2 · 0,3 из 0,3 МБайт");
     EXPECT_EQ(Find<QProgressBar>("ProgressBar").value(), 1000);
     Toggle("CheckBox3");
@@ -170,7 +172,7 @@ TEST_F(CopyWindowTest, ARunThatFitsOnlyByDeletingWritesNothingWhenTheDeletionIsD
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<ScriptedDialogs::Message>{
                   {ScriptedDialogs::MessageKind::Question,
-                   "Удалить с карты 1 песню, которых больше нет в плейлисте? [Удалить | Не "
+                   "Удалить с карты 1 песню, которой больше нет в плейлисте? [Удалить | Не "
                    "удалять]",
                    "sync_old.mp3"}}));
     EXPECT_FALSE(std::filesystem::exists(card + "/sync_old.mp3"));
@@ -294,28 +296,51 @@ TEST_F(CopyWindowTest, WithoutTranslitNamesStayCyrillicInTheMplToo) {
     EXPECT_EQ(form.State().DestFolder, card);  // without the sub-folder
 }
 
-TEST_F(CopyWindowTest, AnExistingSubfolderEndsTheRunAndUnticksTheOption) {
+// A folder of the sub-folder's name that the program did not make for this playlist: the
+// message names it and says what to do, and the box stays ticked, so that a second press does
+// not copy into the card's own folder.
+TEST_F(CopyWindowTest, AForeignSubfolderEndsTheRunAndTheBoxStaysTicked) {
     OpenAndChoose();
-    temp.mkdir("card/Doroga");
+    const std::string foreign = temp.mkdir("card/Doroga");
+    Toggle("CheckBox2");
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
+        PressCopy();
+        const std::vector<ScriptedDialogs::Message> messages = dialogs.TakeMessages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].kind, ScriptedDialogs::MessageKind::Dialog);
+        EXPECT_EQ(messages[0].text, "Директория с таким именем уже существует.");
+        EXPECT_TRUE(messages[0].informative.starts_with(foreign + "\n")) << messages[0].informative;
+        EXPECT_EQ(Report(), "");  // the message says it all
+        EXPECT_TRUE(CheckBox("CheckBox2").isChecked());
+        EXPECT_EQ(TempDir::Names(card), std::vector<std::string>{"Doroga"});
+        EXPECT_TRUE(TempDir::Names(foreign).empty());
+        EXPECT_EQ(form.State().tracks().NameQueue.Count(), 4);
+        EXPECT_TRUE(form.isEnabled());
+        EXPECT_EQ(form.State().DestFolder, card);
+    }
+}
+
+// The playlist copied again into the sub-folder the program made for it: no message, nothing
+// copied twice, and «Будет записано» planned into that sub-folder beforehand.
+TEST_F(CopyWindowTest, ThePlaylistsOwnSubfolderIsUsedAgain) {
+    OpenAndChoose();
     Toggle("CheckBox2");
     PressCopy();
+    ASSERT_TRUE(dialogs.TakeMessages().empty());
+    const std::string folder = card + "/Doroga";
+    const std::vector<std::string> names = TempDir::Names(folder);
+    ASSERT_EQ(names.size(), 4u);  // the record, the .mpl and the two songs
 
-    EXPECT_EQ(
-        dialogs.TakeMessages(),
-        (std::vector<ScriptedDialogs::Message>{
-            {ScriptedDialogs::MessageKind::Dialog, "Директория с таким именем уже существует."}}));
-    EXPECT_EQ(Report(), "");  // the message says it all
-    EXPECT_FALSE(CheckBox("CheckBox2").isChecked());
-    EXPECT_EQ(TempDir::Names(card), std::vector<std::string>{"Doroga"});
-    EXPECT_EQ(form.State().tracks().NameQueue.Count(), 4);
-    EXPECT_TRUE(form.isEnabled());
-    EXPECT_EQ(form.State().DestFolder, card);
-
-    // The second press copies straight into the card.
+    OpenAndChoose();
+    EXPECT_EQ(Label("ToWriteLabel"), "Будет записано: 0 МБайт");
     PressCopy();
-    EXPECT_EQ(TempDir::Names(card),
-              (std::vector<std::string>{".trekvoz.json", "Doroga", "Doroga.mpl",
-                                        "Doroga_Letniy_dozhd'.mp3", "Doroga_one.mp3"}));
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_TRUE(CheckBox("CheckBox2").isChecked());
+    EXPECT_EQ(TempDir::Names(card), std::vector<std::string>{"Doroga"});
+    EXPECT_EQ(TempDir::Names(folder), names);
+    EXPECT_EQ(Report().rfind("Скопировано файлов: 0\nПропущено файлов: 2 — уже на карте\n", 0), 0u)
+        << Report();
 }
 
 TEST_F(CopyWindowTest, ACancelledChoiceLeavesTheButtonOnButTheRunRefuses) {

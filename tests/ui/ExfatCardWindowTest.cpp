@@ -78,6 +78,14 @@ TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
     Toggle("WriteM3u8Box");  // and a playlist for players beside the .mpl
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
+    // The exFAT driver over FUSE reads the card through a cache of its own.
+    const auto report = [this] {
+        return Find<QPlainTextEdit>("Report").toPlainText().toStdString();
+    };
+    EXPECT_NE(report().find("\nПроверено: файлы прочитаны и совпадают, но драйвер карты мог отдать "
+                            "их из памяти компьютера.\n"),
+              std::string::npos)
+        << report();
 
     const std::string folder = card.path() + "/Хиты_ лучшее_";
     Lines expected = {".trekvoz.json", "Хиты_ лучшее_.mpl", "Хиты_ лучшее_.m3u8"};
@@ -114,11 +122,8 @@ TEST_F(ExfatCardWindowTest, AWholeRunKeepsNamesTheCardAcceptsAndTheTimes) {
     Click("Button5");
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
-    EXPECT_EQ(Find<QPlainTextEdit>("Report").toPlainText().toStdString(),
+    EXPECT_EQ(report(),
               "Скопировано файлов: 0\nПропущено файлов: 6 — уже на карте\n"
-              // The exFAT driver over FUSE reads the card through a cache of its own.
-              "Проверка могла прочитать файлы из памяти компьютера, а не с карты.\n"
-              "Проверено: все файлы прочитаны с карты и совпадают.\n"
               "Все файлы записаны на карту — её можно извлечь.");
 }
 
@@ -214,7 +219,7 @@ TEST_F(ExfatCardWindowTest, TheCardsFoldersStoreTheSongsInPlaylistOrder) {
         EXPECT_EQ(dialogs.TakeMessages(),
                   (std::vector<ScriptedDialogs::Message>{
                       {ScriptedDialogs::MessageKind::Question,
-                       "Удалить с карты 1 песню, которых больше нет в плейлисте? [Удалить | Не "
+                       "Удалить с карты 1 песню, которой больше нет в плейлисте? [Удалить | Не "
                        "удалять]",
                        gone}}));
     }

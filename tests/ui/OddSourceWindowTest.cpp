@@ -56,15 +56,16 @@ TEST_P(SwappedSourceWindowTest, TheSongFailsAloneAndTheRunGoesOn) {
         else
             std::filesystem::create_directory(Song("turns.wav"));
     }
-    // The changed song is looked at again first; the looks may have met it already, walking
-    // the list once more after the last answer, and then the run starts at once.
+    // The changed song is looked at again first; a look that a queued answer of the window
+    // started before the press may have seen it already, and then the run goes at once.
     Click("Button6");
-    if (!form.CopyRunning()) {
+    if (form.CopyRunning()) {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form.CopyRunning(); }, 60000));
+    } else {
         ASSERT_TRUE(QTest::qWaitFor([this] { return Button("Button6").isEnabled(); }, 5000))
             << "still looking at it";
-        Click("Button6");
+        PressCopy();
     }
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !form.CopyRunning(); }, 60000));
 
     const std::string cause = "не удаётся прочитать звук: не обычный файл";
     EXPECT_EQ(dialogs.TakeMessages(), (std::vector<ScriptedDialogs::Message>{

@@ -316,7 +316,8 @@ TEST_F(PhoneWindowTest, AReadBackThroughKioFuseMayHaveReadTheComputersCopy) {
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     ExpectAllIn(data);
     EXPECT_EQ(Report().rfind("Телефон (MTP)\n", 0), 0u) << Report();
-    EXPECT_NE(Report().find("\nПроверка могла прочитать файлы из памяти компьютера, а не с карты."),
+    EXPECT_NE(Report().find("\nПроверено: файлы прочитаны и совпадают, но драйвер карты мог отдать "
+                            "их из памяти компьютера.\n"),
               std::string::npos)
         << Report();
 }

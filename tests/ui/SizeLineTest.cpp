@@ -64,7 +64,8 @@ TEST_P(SizeLineTest, TheTotalKeepsItsOwnTextAndWhatARunWritesStandsBesideIt) {
              },
          .total = "Общий размер файлов: 1.88 МБайт",
          .toWrite = "Будет записано: 1.88 МБайт"},
-        // The total adds the rounded sizes; what a run writes is rounded once.
+        // The total is of the bytes, rounded once as what a run writes is, not the sum of the
+        // rounded rows (2.13).
         {.name = "a file added",
          .steps =
              [this] {
@@ -72,7 +73,7 @@ TEST_P(SizeLineTest, TheTotalKeepsItsOwnTextAndWhatARunWritesStandsBesideIt) {
                  Choose(card);
                  Add("five.mp3");
              },
-         .total = "Общий размер файлов: 2.13 МБайт",
+         .total = "Общий размер файлов: 2.12 МБайт",
          .toWrite = "Будет записано: 2.12 МБайт"},
         {.name = "the filter hides every entry",
          .steps =

@@ -35,7 +35,7 @@ TEST_F(StartStateTest, LabelsGridAndStateAreThoseOfAFreshStart) {
     EXPECT_EQ(state.PlaylistFile, "");
     EXPECT_EQ(state.SelectedRow, 0);
     EXPECT_EQ(state.FreeSpaceMB, 0);
-    EXPECT_EQ(state.tracks().TotalSizeMB, 0);
+    EXPECT_EQ(state.tracks().TotalSizeMB(), 0);
 }
 
 TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {

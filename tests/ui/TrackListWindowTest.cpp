@@ -115,7 +115,7 @@ TEST_F(TrackListWindowTest, LoadingResetsTheFolderLinesButKeepsTheFolder) {
     // A second playlist replaces the first.
     Open(Playlist("other.m3u", {"four.mp3", "Three.MP3"}));
     EXPECT_EQ(Rows(), (Table{{"1", "four.mp3", "0.88"}, {"2", "Three.MP3", "0.12"}}));
-    EXPECT_EQ(Tracks().TotalSizeMB, 1);
+    EXPECT_EQ(Tracks().TotalSizeMB(), 1);
 }
 
 TEST_F(TrackListWindowTest, EveryEntryFilteredOutShowsABlankRowAndATotalOfZero) {
@@ -309,7 +309,7 @@ TEST_F(TrackListWindowTest, ClearingForgetsTheFolderButKeepsTheSizes) {
     for (const char* disabled : {"Button3", "Button4", "Button6"})
         EXPECT_FALSE(Button(disabled).isEnabled()) << disabled;
     EXPECT_EQ(Count(), 0);
-    EXPECT_DOUBLE_EQ(Tracks().TotalSizeMB, 1.88);
+    EXPECT_DOUBLE_EQ(Tracks().TotalSizeMB(), 1.88);
     EXPECT_EQ(form.State().FreeSpaceMB, freeSpace);
 }
 
@@ -330,20 +330,23 @@ TEST_P(UsersNumbersTest, SizesAndTotalUseTheUsersSeparator) {
                              {"3", "two.wav", Figure("3.57")}}));
     EXPECT_EQ(Label("Label2"), "Общий размер файлов: " + Figure("4.57") + " МБайт");
 
-    Open(Playlist("sum.m3u", std::vector<std::string>(59, "Three.MP3")));  // 59 x 0.12
-    EXPECT_EQ(Label("Label2"), "Общий размер файлов: " + Figure("7.08") + " МБайт");
+    // The total is of the bytes, rounded once: 59 files of 128 KiB are 7.38 MB, where their
+    // rows of 0.12 add up to 7.08.
+    Open(Playlist("sum.m3u", std::vector<std::string>(59, "Three.MP3")));
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: " + Figure("7.38") + " МБайт");
 
     dialogs.AnswerOpenFile(temp.at("music/two.wav"));
     Click("Button4");
     EXPECT_EQ(Cell(2, 60), Figure("3.57"));
-    EXPECT_EQ(Label("Label2"), "Общий размер файлов: " + Figure("10.65") + " МБайт");
+    EXPECT_EQ(Label("Label2"), "Общий размер файлов: " + Figure("10.95") + " МБайт");
 }
 
 TEST_P(UsersNumbersTest, TheCardsAndTheRunsFiguresUseTheUsersFormat) {
     const std::string card = temp.mkdir("card");
     const TmpfsMount mount(card, "4200k");  // 4.1 MB free, as the free space is counted
     if (!mount.mounted()) GTEST_SKIP() << mount.error();
-    // Each tiny file counts 0 in the total but takes a page of the card.
+    // Each tiny file counts its 100 bytes in the total, and a page of the card in what a run
+    // writes.
     for (const char* tiny : {"tiny1.mp3", "tiny2.mp3", "tiny3.mp3"})
         temp.write(std::string("music/") + tiny, std::string(100, 't'));
     Open(Playlist("list.m3u", {"one.mp3", "Three.MP3", "tiny1.mp3", "tiny2.mp3", "tiny3.mp3"}));
@@ -351,7 +354,7 @@ TEST_P(UsersNumbersTest, TheCardsAndTheRunsFiguresUseTheUsersFormat) {
     Click("Button5");
 
     EXPECT_EQ(Label("Label4"), "Свободно на диске: " + Figure("4.1") + " МБайт.");
-    EXPECT_NE(Label("Label2").find("Общий размер файлов: " + Figure("1.12") + " МБайт"),
+    EXPECT_NE(Label("Label2").find("Общий размер файлов: " + Figure("1.13") + " МБайт"),
               std::string::npos);
     EXPECT_NE(LabelSaying("Будет записано: ").find("Будет записано: " + Figure("1.14") + " МБайт"),
               std::string::npos)
@@ -359,8 +362,7 @@ TEST_P(UsersNumbersTest, TheCardsAndTheRunsFiguresUseTheUsersFormat) {
 
     PressCopy();
     const std::string report = Find<QPlainTextEdit>("Report").toPlainText().toStdString();
-    EXPECT_EQ(report.rfind("Скопировано файлов: 5 (" + Figure("1.1") + " МБайт за ", 0), 0u)
-        << report;
+    EXPECT_EQ(report.rfind("Скопировано файлов: 5 (" + Figure("1.1") + " МБайт", 0), 0u) << report;
     EXPECT_EQ(Label("ProgressLine").rfind("Файл 5 из 5 · " + Figure("1.1 из 1.1") + " МБайт", 0),
               0u)
         << Label("ProgressLine");
