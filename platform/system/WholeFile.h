@@ -8,10 +8,10 @@
 
 namespace trekvoz::platform {
 
-// How many bytes the program reads of a file it takes in whole, by what the file is.
+// How many bytes the program reads of a file it takes in whole, by what the file is; the
+// card's record and a cover picture have bounds of their own beside their readers.
 inline constexpr std::uint64_t kPlaylistBound = 256 * 1024 * 1024;
 inline constexpr std::uint64_t kMountTableBound = 16 * 1024 * 1024;
-inline constexpr std::uint64_t kPictureBound = 32 * 1024 * 1024;
 
 // Why a file was not read whole.
 enum class ReadRefusal {
