@@ -82,8 +82,8 @@ void TForm1::OpenPlaylist(const std::string& path) {
 }
 
 void TForm1::LoadPlaylist(const PlaylistBytes& playlist) {
-    Label4.SetCaption(QString());
-    ShowDestinationLine(QString());
+    // The chosen folder stays chosen and shown, for this playlist too.
+    listCopied_ = false;
     state_.tracks().TotalBytes = 0;
     ClearTrackList();
     ReadPlaylistEntries(state_.tracks(), playlist, numbers_);
@@ -101,6 +101,8 @@ void TForm1::Button4Click() {
 
 void TForm1::AddMusicFile(const std::string& path) {
     AddTrackFile(state_.tracks(), path, numbers_);
+    listed_.reset();
+    listCopied_ = false;
     listView_.ShowAppended();
 }
 
@@ -113,6 +115,8 @@ void TForm1::Button3Click() {
 
 void TForm1::Button2Click() {
     state_.DestFolder.clear();
+    planning_.Forget();
+    listCopied_ = false;
     Label4.SetCaption(QString());
     ShowDestinationLine(QString());
     Button4.setEnabled(false);
@@ -128,6 +132,7 @@ void TForm1::CheckBox3Click() {
 }
 
 void TForm1::RefreshTrackView() {
+    listed_.reset();
     if (listView_.Rebuild()) {
         ApplyCopyEnableRule();
     } else {
@@ -139,6 +144,7 @@ void TForm1::RefreshTrackView() {
 
 void TForm1::ClearTrackList() {
     ClearTrackQueues(state_.tracks());
+    listed_.reset();
     listView_.Clear();
     LookAtListedSongs();  // the list is empty: the looks stop
 }
