@@ -56,6 +56,11 @@ int main(int argc, char** argv) {
 
     trekvoz::platform::QtDialogs dialogs;
     trekvoz::platform::FolderMemory folders = trekvoz::platform::FolderMemory::OfThisUser();
+    if (!folders.setAside().empty())
+        std::fprintf(stderr,
+                     "trekvoz: %s — не обычный файл; он оставлен как есть, настройки по "
+                     "умолчанию и не сохраняются\n",
+                     folders.setAside().c_str());
     trekvoz::TForm1 form1(dialogs, folders, trekvoz::SystemNumberFormat());
     dialogs.SetOwner(&form1);
     trekvoz::TAboutBox aboutBox(form1);

@@ -12,7 +12,6 @@
 
 #include "copy/RecordPair.h"
 #include "platform/system/FileSystem.h"
-#include "platform/system/TextFile.h"
 
 namespace trekvoz {
 

@@ -11,7 +11,7 @@
 
 #include "platform/system/ContentHash.h"
 #include "platform/system/FileSystem.h"
-#include "platform/system/TextFile.h"
+#include "platform/system/WholeFile.h"
 
 namespace trekvoz {
 
@@ -37,10 +37,9 @@ std::array<std::string, 2> PairPaths(const std::string& folder) {
 }
 
 std::optional<std::string> ReadRecordFile(const std::string& path) {
-    const platform::PathStatus status = platform::ProbePath(path);
-    if (status.kind != platform::EntryKind::File || status.size > CardRecord::kMaxBytes)
-        return std::nullopt;
-    return platform::ReadFileBytes(status.diskPath);
+    auto bytes = platform::ReadWholeFile(path, CardRecord::kMaxBytes);
+    if (!bytes.ok()) return std::nullopt;
+    return std::move(*bytes);
 }
 
 std::optional<SequencedRecord> ReadPairFile(const std::string& path) {

@@ -70,6 +70,7 @@
 namespace trekvoz {
 
 class TAboutBox;
+struct PlaylistBytes;
 
 // The main window: every control the user works with, their handlers, and the program's
 // state. Controls carry their member names as object names.
@@ -176,7 +177,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
 
     // Routines that update the track list's controls; the grid and the size line are
     // listView_'s.
-    void LoadPlaylist(const std::string& playlistPath);
+    void LoadPlaylist(const PlaylistBytes& playlist);
     void ClearTrackList();
     void RefreshTrackView();
     void ShowNoPlaylist();

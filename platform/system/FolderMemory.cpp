@@ -1,11 +1,13 @@
 #include "platform/system/FolderMemory.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -45,10 +47,31 @@ QString OptionKey(std::string_view name) {
            QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
+bool IsRegularOrAbsent(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode);
+    return errno == ENOENT;
+}
+
+// What QSettings opens itself, the settings file and the lock file it keeps beside it while
+// writing, and on a pipe would wait for a writer for good: the one of them that is no regular
+// file, or empty when both are files or not there yet (QSettings makes them).
+std::string IrregularSettingsPath(const std::string& settingsFile) {
+    for (std::string path : {settingsFile, settingsFile + ".lock"})
+        if (!IsRegularOrAbsent(path)) return path;
+    return {};
+}
+
+// Asked before every use, since something else may take the files' place while the program
+// runs.
+bool IsUsableSettingsFile(const std::string& settingsFile) {
+    return !settingsFile.empty() && IrregularSettingsPath(settingsFile).empty();
+}
+
 // Keeps one value; a file that can't be written keeps what it had, and the default comes back
 // next time.
 void Keep(const std::string& settingsFile, const QString& key, const QVariant& value) {
-    if (settingsFile.empty()) return;
+    if (!IsUsableSettingsFile(settingsFile)) return;
     QSettings settings(QString::fromStdString(settingsFile), QSettings::IniFormat);
     settings.setValue(key, value);
     settings.sync();
@@ -73,7 +96,10 @@ FolderFallbacks FolderFallbacks::OfThisUser() {
 }
 
 FolderMemory::FolderMemory(std::string settingsFile, FolderFallbacks fallbacks)
-    : settingsFile_(std::move(settingsFile)), fallbacks_(std::move(fallbacks)) {}
+    : settingsFile_(std::move(settingsFile)), fallbacks_(std::move(fallbacks)) {
+    if (!settingsFile_.empty()) setAside_ = IrregularSettingsPath(settingsFile_);
+    if (!setAside_.empty()) settingsFile_.clear();
+}
 
 FolderMemory FolderMemory::OfThisUser() {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -84,11 +110,8 @@ FolderMemory FolderMemory::OfThisUser() {
 }
 
 std::string FolderMemory::StartFolder(StartOf dialog) const {
-    if (!settingsFile_.empty()) {
-        const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
-        std::string remembered = settings.value(Key(dialog)).toString().toStdString();
-        if (IsFolder(remembered)) return remembered;
-    }
+    std::string remembered = Kept(Key(dialog), QVariant()).toString().toStdString();
+    if (IsFolder(remembered)) return remembered;
     if (dialog == StartOf::ChooseDestination) {
         for (const std::string& media : fallbacks_.removableMedia)
             if (IsFolder(media)) return media;
@@ -115,7 +138,7 @@ void FolderMemory::Remember(StartOf dialog, const std::string& folder) {
 }
 
 QVariant FolderMemory::Kept(const QString& key, const QVariant& fallback) const {
-    if (settingsFile_.empty()) return fallback;
+    if (!IsUsableSettingsFile(settingsFile_)) return fallback;
     const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
     return settings.value(key, fallback);
 }

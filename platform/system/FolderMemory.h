@@ -29,7 +29,9 @@ enum class StartOf { OpenPlaylist, AddMusicFile, ChooseDestination };
 // place is kept, and failing to keep one is silent.
 class FolderMemory final {
   public:
-    // An empty file name keeps nothing: every dialog starts at its fallback.
+    // An empty file name keeps nothing: every dialog starts at its fallback. So does a file
+    // name where something other than a regular file is (a folder, a pipe), there or where
+    // its lock file goes: the settings are set aside, and it is left as it is.
     FolderMemory(std::string settingsFile, FolderFallbacks fallbacks);
 
     // $XDG_CONFIG_HOME/trekvoz/trekvoz.conf and this user's fallbacks, as the environment
@@ -55,6 +57,9 @@ class FolderMemory final {
     void RememberWindowGeometry(const std::string& geometry);
 
     const std::string& settingsFile() const { return settingsFile_; }
+    // What was found to be no regular file when the settings were set aside at the start;
+    // empty when they were not.
+    const std::string& setAside() const { return setAside_; }
 
   private:
     void Remember(StartOf dialog, const std::string& folder);
@@ -62,6 +67,7 @@ class FolderMemory final {
     QVariant Kept(const QString& key, const QVariant& fallback) const;
 
     std::string settingsFile_;
+    std::string setAside_;
     FolderFallbacks fallbacks_;
 };
 

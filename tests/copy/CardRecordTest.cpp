@@ -1,6 +1,7 @@
 // The card's record: what it keeps of each file, the inputs that make it read as empty, and
 // how it is read, kept and written on a card.
 #include "copy/CardRecord.h"
+#include "copy/RecordPair.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,12 @@ TEST_F(CardRecordFileTest, AMissingUnreadableOrOversizedRecordReadsAsEmpty) {
     dir.write("card/.trekvoz.json", Record({Entry("a.mp3")}));
     std::filesystem::resize_file(path, CardRecord::kMaxBytes + 1);
     EXPECT_TRUE(ReadCardRecord(folder).empty());
+    // A file that reports no size and never ends, and a pipe: read to the bound, not waited for.
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("/proc/self/pagemap", path);
+    ASSERT_EQ(mkfifo((folder + std::string(kSecondRecordName)).c_str(), 0644), 0);
+    EXPECT_TRUE(ReadCardRecord(folder).empty());
+    EXPECT_TRUE(KeptCardRecord().Read(folder).empty());
 }
 
 TEST_F(CardRecordFileTest, IsWrittenInPlaceAndAReadOnlyOneStays) {

@@ -117,6 +117,17 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     EXPECT_EQ(Find<QProgressBar>("ProgressBar").text(), QString());
 }
 
+// A record that reports no size and never ends reads as empty: the folder is chosen, the run
+// copies, and a real record takes the link's place.
+TEST_F(CopyWindowTest, ARecordThatLinksToAFileWithoutEndReadsAsEmpty) {
+    const std::string record = card + "/" + std::string(CardRecord::kFileName);
+    std::filesystem::create_symlink("/proc/self/pagemap", record);
+    OpenAndChoose();
+    PressCopy();
+    EXPECT_FALSE(std::filesystem::is_symlink(record));
+    EXPECT_EQ(ReadCardRecord(card + "/").size(), 2u);
+}
+
 // Deleting from the card is asked for each time anew: off in every new window, whatever the
 // last one was left with. Like every option, it clears the last run's report.
 TEST_F(CopyWindowTest, TheDeletionOptionClearsTheReportAndIsOffAtEveryStart) {
