@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "copy/PlayerSets.h"
+#include "tests/ui/ComboItems.h"
 
 namespace trekvoz {
 namespace {
@@ -48,12 +49,7 @@ TEST_F(PlayerDialogTest, ItIsTitledAndItsChoicesAreTheirOwnWords) {
     EXPECT_EQ(dialog.windowTitle().toStdString(), "Настройки для плеера");
     EXPECT_EQ(Button(QDialogButtonBox::Ok).text().toStdString(), "ОК");
     EXPECT_EQ(Button(QDialogButtonBox::Cancel).text().toStdString(), "Отмена");
-    const auto items = [&](const char* name) {
-        std::vector<std::string> texts;
-        auto& box = Find<QComboBox>(name);
-        for (int i = 0; i < box.count(); ++i) texts.push_back(box.itemText(i).toStdString());
-        return texts;
-    };
+    const auto items = [&](const char* name) { return testing::ItemsOf(Find<QComboBox>(name)); };
     EXPECT_EQ(items("PlaylistFormatBox"),
               (std::vector<std::string>{"M3U8 (UTF-8)", "M3U (Windows-1251)", "PLS", "WPL"}));
     EXPECT_EQ(items("PathStyleBox"),
@@ -98,7 +94,7 @@ TEST(PlayerDialogSettingsTest, TheSettingsGivenComeBackUntouched) {
                      .playlistFormat = PlaylistFormat::Wpl,
                      .mp3CapKbps = 256});
     for (const PlayerSettings& settings : given) {
-        SCOPED_TRACE(testing::PrintToString(&settings - given.data()));
+        SCOPED_TRACE("settings " + std::to_string(&settings - given.data()));
         EXPECT_EQ(PlayerDialog(settings).Settings(), settings);
     }
 }

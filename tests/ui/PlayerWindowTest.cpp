@@ -5,6 +5,7 @@
 
 #include "copy/PlayerSets.h"
 #include "copy/PlayerSummary.h"
+#include "tests/ui/ComboItems.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace trekvoz::testing {
@@ -14,11 +15,6 @@ class PlayerWindowTest : public WindowFixture {
   protected:
     static QComboBox& PlayerBoxOf(TForm1& window) {
         return *window.findChild<QComboBox*>(QStringLiteral("PlayerBox"));
-    }
-    static std::vector<std::string> Items(const QComboBox& box) {
-        std::vector<std::string> texts;
-        for (int i = 0; i < box.count(); ++i) texts.push_back(box.itemText(i).toStdString());
-        return texts;
     }
     static std::string SetShownBy(TForm1& window) {
         return PlayerBoxOf(window).currentText().toStdString();
@@ -54,7 +50,7 @@ class PlayerWindowTest : public WindowFixture {
 };
 
 TEST_F(PlayerWindowTest, PlayerOffersTheSetsAndStartsAsIs) {
-    EXPECT_EQ(Items(PlayerBoxOf(form)),
+    EXPECT_EQ(ItemsOf(PlayerBoxOf(form)),
               (std::vector<std::string>{"Как есть", "Автомагнитола", "Простой MP3-плеер",
                                         "Телефон или планшет"}));
     EXPECT_EQ(SetShownBy(form), "Как есть");

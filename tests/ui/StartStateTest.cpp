@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "tests/ui/ComboItems.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace trekvoz::testing {
@@ -277,18 +278,15 @@ TEST_F(StartStateTest, TabFollowsTheArrangementAndLeavesTheList) {
     EXPECT_EQ(QApplication::focusWidget(), &Button("Button4"));
 }
 
-// Beside the conversion's box, its quality: 192 kbit/s, offered only while the box is ticked.
+// Under the conversion's box, its quality: 192 kbit/s, offered only while the box is ticked.
 TEST_F(StartStateTest, TheMp3QualityWaitsForTheConversion) {
     const auto& quality = Find<QComboBox>("Mp3QualityBox");
     platform::ElidedLabel& label = Find<platform::ElidedLabel>("Mp3QualityLabel");
     EXPECT_EQ(label.Caption().toStdString(), "Качество MP3");
     EXPECT_EQ(label.buddy(), &quality);
     EXPECT_EQ(quality.accessibleName().toStdString(), "Качество MP3");
-    std::vector<std::string> items;
-    items.reserve(static_cast<std::size_t>(quality.count()));
-    for (int i = 0; i < quality.count(); ++i) items.push_back(quality.itemText(i).toStdString());
-    EXPECT_EQ(items, (std::vector<std::string>{"128 кбит/с", "160 кбит/с", "192 кбит/с",
-                                               "256 кбит/с", "320 кбит/с"}));
+    EXPECT_EQ(ItemsOf(quality), (std::vector<std::string>{"128 кбит/с", "160 кбит/с", "192 кбит/с",
+                                                          "256 кбит/с", "320 кбит/с"}));
     EXPECT_EQ(quality.currentText().toStdString(), "192 кбит/с");
     EXPECT_FALSE(quality.isEnabled());
     EXPECT_FALSE(label.isEnabled());
