@@ -7,6 +7,7 @@
 
 #include "copy/KeptPlayerSettings.h"
 #include "copy/PlayerSets.h"
+#include "tests/copy/PlayerSettingsSamples.h"
 
 namespace trekvoz {
 namespace {
@@ -142,27 +143,7 @@ TEST(KeptPlayerSettingsTest, EachSettingIsKeptInAWordOrNumberOfItsOwn) {
 }
 
 TEST(KeptPlayerSettingsTest, EveryValueComesBackAsItWasAtBothEndsOfItsRange) {
-    const PlayerSettings lows{.fixTags = false,
-                              .addId3v1 = true,
-                              .tagsInTranslit = true,
-                              .covers = Covers::Remove,
-                              .coverSide = 100,
-                              .limitFilesPerFolder = true,
-                              .filesPerFolder = 10,
-                              .nameLength = 16,
-                              .playlistFormat = PlaylistFormat::Pls,
-                              .pathStyle = PathStyle::FromRootBackslash,
-                              .mp3CapKbps = 128};
-    const PlayerSettings highs{.fixTags = true,
-                               .covers = Covers::AsTheyAre,
-                               .coverSide = 1000,
-                               .filesPerFolder = 9999,
-                               .nameLength = 255,
-                               .playlistFormat = PlaylistFormat::Wpl,
-                               .always44100 = true,
-                               .mp3CapKbps = 256,
-                               .levelLoudness = true};
-    for (const PlayerSettings& settings : {lows, highs})
+    for (const PlayerSettings& settings : testing::SettingsAtTheirRangesEnds())
         EXPECT_EQ(PlayerSettingsFrom(KeptTextsOf(settings)), settings);
 }
 

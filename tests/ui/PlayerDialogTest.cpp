@@ -9,14 +9,13 @@
 #include <functional>
 
 #include "copy/PlayerSets.h"
+#include "tests/copy/PlayerSettingsSamples.h"
 #include "tests/ui/ComboItems.h"
 
 namespace trekvoz {
 namespace {
 
-using Covers = PlayerSettings::Covers;
 using PlaylistFormat = PlayerSettings::PlaylistFormat;
-using PathStyle = PlayerSettings::PathStyle;
 
 class PlayerDialogTest : public ::testing::Test {
   protected:
@@ -77,22 +76,8 @@ TEST_F(PlayerDialogTest, ItIsTitledAndItsChoicesAreTheirOwnWords) {
 TEST(PlayerDialogSettingsTest, TheSettingsGivenComeBackUntouched) {
     std::vector<PlayerSettings> given;
     for (const PlayerSet& set : PlayerSets()) given.push_back(set.settings);
-    given.push_back({.addId3v1 = true,
-                     .tagsInTranslit = true,
-                     .covers = Covers::Remove,
-                     .coverSide = 100,
-                     .filesPerFolder = 10,
-                     .nameLength = 16,
-                     .playlistFormat = PlaylistFormat::Pls,
-                     .pathStyle = PathStyle::FromRootBackslash,
-                     .mp3CapKbps = 128});
-    given.push_back({.fixTags = true,
-                     .coverSide = 1000,
-                     .limitFilesPerFolder = true,
-                     .filesPerFolder = 9999,
-                     .nameLength = 255,
-                     .playlistFormat = PlaylistFormat::Wpl,
-                     .mp3CapKbps = 256});
+    for (const PlayerSettings& settings : testing::SettingsAtTheirRangesEnds())
+        given.push_back(settings);
     for (const PlayerSettings& settings : given) {
         SCOPED_TRACE("settings " + std::to_string(&settings - given.data()));
         EXPECT_EQ(PlayerDialog(settings).Settings(), settings);
