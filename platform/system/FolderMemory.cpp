@@ -94,11 +94,8 @@ FolderMemory FolderMemory::OfThisUser() {
 }
 
 std::string FolderMemory::StartFolder(StartOf dialog) const {
-    if (!settingsFile_.empty()) {
-        const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
-        std::string remembered = settings.value(Key(dialog)).toString().toStdString();
-        if (IsFolder(remembered)) return remembered;
-    }
+    std::string remembered = Kept(Key(dialog), QVariant()).toString().toStdString();
+    if (IsFolder(remembered)) return remembered;
     if (dialog == StartOf::ChooseDestination) {
         for (const std::string& media : fallbacks_.removableMedia)
             if (IsFolder(media)) return media;
@@ -124,8 +121,12 @@ void FolderMemory::Remember(StartOf dialog, const std::string& folder) {
     Keep(settingsFile_, Key(dialog), QString::fromStdString(folder));
 }
 
+bool FolderMemory::Readable() const {
+    return !settingsFile_.empty();
+}
+
 QVariant FolderMemory::Kept(const QString& key, const QVariant& fallback) const {
-    if (settingsFile_.empty()) return fallback;
+    if (!Readable()) return fallback;
     const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
     return settings.value(key, fallback);
 }
@@ -150,7 +151,7 @@ void FolderMemory::RememberMp3Quality(int kbps) {
 
 KeptTexts FolderMemory::Texts(std::string_view group) const {
     KeptTexts texts;
-    if (settingsFile_.empty()) return texts;
+    if (!Readable()) return texts;
     QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
     settings.beginGroup(Latin1(group));
     for (const QString& name : settings.childKeys())

@@ -65,6 +65,8 @@ class FolderMemory final {
 
   private:
     void Remember(StartOf dialog, const std::string& folder);
+    // Whether there is a settings file to read: every read asks, before QSettings opens it.
+    bool Readable() const;
     // What the settings file keeps under `key`; `fallback` when nothing is kept.
     QVariant Kept(const QString& key, const QVariant& fallback) const;
 
