@@ -1,6 +1,12 @@
 #include "copy/PlayerSettings.h"
 
+#include "copy/CardNames.h"
+
 namespace trekvoz {
+
+// The dialog offers the lengths the card's names can be cut to.
+static_assert(PlayerSettings::kNameLengths.least == kShortestNameLimit);
+static_assert(PlayerSettings::kNameLengths.most == kMaxNameLength);
 
 namespace {
 
