@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/system/UserAccount.h"
 
@@ -42,9 +44,8 @@ std::string ParentFolder(const std::string& file) {
 const QString kMp3QualityKey = QStringLiteral("Options/Mp3Quality");
 const QString kWindowGeometryKey = QStringLiteral("Window/Geometry");
 
-QString OptionKey(std::string_view name) {
-    return QStringLiteral("Options/") +
-           QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+QString Latin1(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 bool IsRegularOrAbsent(const std::string& path) {
@@ -68,13 +69,22 @@ bool IsUsableSettingsFile(const std::string& settingsFile) {
     return !settingsFile.empty() && IrregularSettingsPath(settingsFile).empty();
 }
 
-// Keeps one value; a file that can't be written keeps what it had, and the default comes back
-// next time.
-void Keep(const std::string& settingsFile, const QString& key, const QVariant& value) {
+QString OptionKey(std::string_view name) {
+    return QStringLiteral("Options/") + Latin1(name);
+}
+
+// Keeps the values in one write; a file that can't be written keeps what it had, and the
+// defaults come back next time.
+void Keep(const std::string& settingsFile,
+          const std::vector<std::pair<QString, QVariant>>& values) {
     if (!IsUsableSettingsFile(settingsFile)) return;
     QSettings settings(QString::fromStdString(settingsFile), QSettings::IniFormat);
-    settings.setValue(key, value);
+    for (const auto& [key, value] : values) settings.setValue(key, value);
     settings.sync();
+}
+
+void Keep(const std::string& settingsFile, const QString& key, const QVariant& value) {
+    Keep(settingsFile, {{key, value}});
 }
 
 std::string UserName() {
@@ -137,8 +147,12 @@ void FolderMemory::Remember(StartOf dialog, const std::string& folder) {
     Keep(settingsFile_, Key(dialog), QString::fromStdString(folder));
 }
 
+bool FolderMemory::Readable() const {
+    return IsUsableSettingsFile(settingsFile_);
+}
+
 QVariant FolderMemory::Kept(const QString& key, const QVariant& fallback) const {
-    if (!IsUsableSettingsFile(settingsFile_)) return fallback;
+    if (!Readable()) return fallback;
     const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
     return settings.value(key, fallback);
 }
@@ -159,6 +173,24 @@ int FolderMemory::Mp3Quality(std::span<const int> offered, int fallback) const {
 
 void FolderMemory::RememberMp3Quality(int kbps) {
     Keep(settingsFile_, kMp3QualityKey, kbps);
+}
+
+KeptTexts FolderMemory::Texts(std::string_view group) const {
+    KeptTexts texts;
+    if (!Readable()) return texts;
+    QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
+    settings.beginGroup(Latin1(group));
+    for (const QString& name : settings.childKeys())
+        texts.emplace(name.toStdString(), settings.value(name).toString().toStdString());
+    return texts;
+}
+
+void FolderMemory::RememberTexts(std::string_view group, const KeptTexts& texts) {
+    const QString prefix = Latin1(group) + QLatin1Char('/');
+    std::vector<std::pair<QString, QVariant>> values;
+    for (const auto& [name, text] : texts)
+        values.emplace_back(prefix + QString::fromStdString(name), QString::fromStdString(text));
+    Keep(settingsFile_, values);
 }
 
 std::string FolderMemory::WindowGeometry() const {

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/KeptTexts.h"
+
 class QString;
 class QVariant;
 
@@ -51,6 +53,11 @@ class FolderMemory final {
     // kept is not one of `offered`.
     int Mp3Quality(std::span<const int> offered, int fallback) const;
     void RememberMp3Quality(int kbps);
+    // Settings kept together in their own group of the file ([player]), `group` and names
+    // letters only: each text as the user left it, none until then. Remembering a group
+    // writes the file once.
+    KeptTexts Texts(std::string_view group) const;
+    void RememberTexts(std::string_view group, const KeptTexts& texts);
     // The window's size and place as the user left them (the bytes QWidget::saveGeometry
     // gives); empty until then.
     std::string WindowGeometry() const;
@@ -63,6 +70,8 @@ class FolderMemory final {
 
   private:
     void Remember(StartOf dialog, const std::string& folder);
+    // Whether there is a settings file to read: every read asks, before QSettings opens it.
+    bool Readable() const;
     // What the settings file keeps under `key`; `fallback` when nothing is kept.
     QVariant Kept(const QString& key, const QVariant& fallback) const;
 

@@ -99,6 +99,29 @@ TEST_F(FolderMemoryTest, TheQualityIs192UntilTheUserChanges) {
     }
 }
 
+// A group is a section of the file of its own: its texts come back as they were kept, apart
+// from the options and from another group's.
+TEST_F(FolderMemoryTest, AGroupsTextsComeBackInASectionOfTheirOwn) {
+    EXPECT_EQ(Memory().Texts("player"), KeptTexts());
+    const KeptTexts player = {
+        {"Covers", "shrink"}, {"PathStyle", "от корня, через \\"}, {"Set", ""}, {"Comma", "a, b"}};
+    Memory().RememberTexts("player", player);
+    Memory().RememberTexts("other", {{"Covers", "remove"}});
+    Memory().RememberOption("Covers", true);
+    EXPECT_EQ(Memory().Texts("player"), player);
+    EXPECT_EQ(Memory().Texts("other"), (KeptTexts{{"Covers", "remove"}}));
+    EXPECT_TRUE(Memory().Option("Covers", false));
+    const std::string file = TempDir::read(settings);
+    EXPECT_LT(file.find("[player]\n"), file.find("\nCovers=shrink\n")) << file;
+
+    // What is kept again replaces what it names, and leaves the rest.
+    Memory().RememberTexts("player", {{"Covers", "remove"}});
+    KeptTexts changed = player;
+    changed["Covers"] = "remove";
+    EXPECT_EQ(Memory().Texts("player"), changed);
+    EXPECT_EQ(FolderMemory({}, fallbacks).Texts("player"), KeptTexts());  // keeping nothing
+}
+
 // Bytes of any value, a NUL and bytes that are no UTF-8 among them, come back as they went.
 TEST_F(FolderMemoryTest, TheWindowsGeometryComesBackByteForByte) {
     EXPECT_EQ(Memory().WindowGeometry(), "");

@@ -138,7 +138,7 @@ TEST_F(CopyWindowTest, TheDeletionOptionClearsTheReportAndIsOffAtEveryStart) {
     EXPECT_TRUE(CheckBox("DeleteRemovedBox").isChecked());
     EXPECT_EQ(Report(), "");
 
-    TForm1 next(dialogs, folders, numbers);
+    TForm1 next(dialogs, playerDialog, folders, numbers);
     const auto* box = next.findChild<QCheckBox*>(QStringLiteral("DeleteRemovedBox"));
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());
