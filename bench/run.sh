@@ -4,14 +4,15 @@
 # accessibility bus up and a client listening, as a screen reader does; and, as root, from one
 # slow device to another (the tests' fault file system, its reads and its writes delayed);
 # then, as root, the conversion beside the ffmpeg command, onto tmpfs and onto a slow card.
-# Usage: bench/run.sh [all|load|copy|convert] [work-root]
+# Then the card's record at its file bound, written and read back.
+# Usage: bench/run.sh [all|load|copy|convert|record] [work-root]
 # The work root must be on a disk file system (default: build/bench-work in the repository).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 which=all
 case "${1:-}" in
-    all | load | copy | convert) which=$1 && shift ;;
+    all | load | copy | convert | record) which=$1 && shift ;;
 esac
 wants() { [ "$which" = all ] || [ "$which" = "$1" ]; }
 
@@ -22,7 +23,7 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTREKVOZ_BENCH=ON
     -DTREKVOZ_TESTS=ON -DTREKVOZ_WERROR=ON >/dev/null
 # Only the benchmark programs and the fault file system: the rest of the tree is not needed.
 cmake --build build/bench --target trekvoz_bench_load trekvoz_bench_copy trekvoz_bench_convert \
-    trekvoz_faultfs
+    trekvoz_bench_record trekvoz_faultfs
 
 work_root="${1:-$PWD/build/bench-work}"
 copy=build/bench/bench/trekvoz_bench_copy
@@ -55,4 +56,7 @@ if wants convert; then
     else
         echo "== Conversion: SKIPPED: needs root (a tmpfs mount), /dev/fuse and libfuse3 =="
     fi
+fi
+if wants record; then
+    build/bench/bench/trekvoz_bench_record "$work_root"
 fi

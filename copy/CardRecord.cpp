@@ -16,18 +16,18 @@ std::string CardRecord::ToJson() const {
 
 const RecordedFile* CardRecord::Find(std::string_view name) const {
     const auto found = files_.find(name);
-    return found == files_.end() ? nullptr : &found->second;
+    return found == files_.end() ? nullptr : &*found;
 }
 
 void CardRecord::Put(RecordedFile file) {
-    std::string name = file.name;
-    files_.insert_or_assign(std::move(name), std::move(file));
+    auto place = files_.find(file.name);
+    if (place != files_.end()) place = files_.erase(place);
+    files_.insert(place, std::move(file));
 }
 
 bool CardRecord::Add(RecordedFile file) {
     const std::size_t before = files_.size();
-    std::string name = file.name;
-    files_.emplace_hint(files_.end(), std::move(name), std::move(file));
+    files_.insert(files_.end(), std::move(file));
     return files_.size() > before;
 }
 
@@ -38,7 +38,7 @@ void CardRecord::Remove(std::string_view name) {
 std::vector<const RecordedFile*> CardRecord::Files() const {
     std::vector<const RecordedFile*> files;
     files.reserve(files_.size());
-    for (const auto& [name, file] : files_) files.push_back(&file);
+    for (const RecordedFile& file : files_) files.push_back(&file);
     return files;
 }
 

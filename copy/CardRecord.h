@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,7 +71,17 @@ class CardRecord final {
     std::vector<const RecordedFile*> Files() const;
 
   private:
-    std::map<std::string, RecordedFile, std::less<>> files_;
+    // Ordered by name, each name held once.
+    struct ByName {
+        using is_transparent = void;
+        bool operator()(const RecordedFile& a, const RecordedFile& b) const {
+            return a.name < b.name;
+        }
+        bool operator()(const RecordedFile& a, std::string_view b) const { return a.name < b; }
+        bool operator()(std::string_view a, const RecordedFile& b) const { return a < b.name; }
+    };
+
+    std::set<RecordedFile, ByName> files_;
     bool damaged_ = false;
 };
 

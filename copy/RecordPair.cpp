@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "copy/CardRecord.h"
+#include "copy/RecordEntry.h"
 #include "platform/system/ContentHash.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/TextFile.h"
@@ -25,9 +25,6 @@ namespace trekvoz {
 namespace {
 
 constexpr int kVersion = 1;
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-// Above any MP3 bit rate: a quality beyond it is damage.
-constexpr std::uint64_t kMaxKbps = 640;
 constexpr std::size_t kHexDigits = 16;
 
 const QString kChecksum = QStringLiteral("checksum");
@@ -51,10 +48,6 @@ constexpr std::string_view kTailOpen = "],";
 // What an entry takes beyond its name, source path and playlist names, at most.
 constexpr std::size_t kEntryFieldBytes = 320;
 
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string Utf8(const QJsonValue& value) {
     return value.toString().toStdString();
 }
@@ -67,128 +60,16 @@ std::string_view View(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-// The one way the record writes a 64-bit number in hex: 16 lower-case digits.
-std::string Hex(std::uint64_t value) {
-    std::array<char, kHexDigits> digits{};
-    const auto [end, error] =
-        std::to_chars(digits.data(), digits.data() + digits.size(), value, 16);
-    std::string text(kHexDigits, '0');
-    std::copy(digits.data(), end, text.end() - (end - digits.data()));
-    return text;
-}
-
-std::optional<std::uint64_t> FromHex(std::string_view text) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.size() != kHexDigits || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 // A name that stays in its folder: no separator, no step out, no NUL.
 bool IsPlainName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." &&
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
-QJsonObject TimeJson(const timespec& time) {
-    return {{QStringLiteral("s"), static_cast<qint64>(time.tv_sec)},
-            {QStringLiteral("ns"), static_cast<qint64>(time.tv_nsec)}};
-}
-
-std::optional<std::uint64_t> Count(const QJsonValue& value) {
-    const qint64 number = value.toInteger(-1);
-    if (number < 0) return std::nullopt;
-    return static_cast<std::uint64_t>(number);
-}
-
-std::optional<timespec> TimeOf(const QJsonValue& value) {
-    const QJsonObject object = value.toObject();
-    const QJsonValue seconds = object.value(QStringLiteral("s"));
-    const std::optional<std::uint64_t> nanoseconds = Count(object.value(QStringLiteral("ns")));
-    if (!seconds.isDouble() || !nanoseconds || *nanoseconds >= kNanosecondsPerSecond)
-        return std::nullopt;
-    timespec time{};
-    time.tv_sec = static_cast<time_t>(seconds.toInteger());
-    time.tv_nsec = static_cast<long>(*nanoseconds);
-    return time;
-}
-
-// How a file was made: "copied", or "converted" with its "kbps". A record written before
-// files were converted has no "made": they were all copied.
-void PutMade(QJsonObject& object, const std::optional<int>& convertedAt) {
-    if (!convertedAt) {
-        object.insert(QStringLiteral("made"), QStringLiteral("copied"));
-        return;
-    }
-    object.insert(QStringLiteral("made"), QStringLiteral("converted"));
-    object.insert(QStringLiteral("kbps"), *convertedAt);
-}
-
-// The quality a file was converted at, nothing for a copy; false when the entry says neither.
-bool MadeOf(const QJsonObject& object, std::optional<int>& convertedAt) {
-    const QJsonValue made = object.value(QStringLiteral("made"));
-    if (made.isUndefined() || made.toString() == QStringLiteral("copied")) return true;
-    const std::optional<std::uint64_t> kbps = Count(object.value(QStringLiteral("kbps")));
-    if (made.toString() != QStringLiteral("converted") || !kbps || *kbps == 0 || *kbps > kMaxKbps)
-        return false;
-    convertedAt = static_cast<int>(*kbps);
-    return true;
-}
-
-QJsonObject FileJson(const RecordedFile& file) {
-    QJsonArray playlists;
-    for (const std::string& playlist : file.playlists) playlists.append(Text(playlist));
-    const QJsonObject source{{QStringLiteral("path"), Text(file.source.path)},
-                             {QStringLiteral("size"), static_cast<qint64>(file.source.size)},
-                             {QStringLiteral("time"), TimeJson(file.source.modified)}};
-    QJsonObject object{{QStringLiteral("name"), Text(file.name)},
-                       {QStringLiteral("size"), static_cast<qint64>(file.size)},
-                       {QStringLiteral("time"), TimeJson(file.stored)},
-                       {QStringLiteral("playlists"), playlists},
-                       {QStringLiteral("source"), source}};
-    PutMade(object, file.convertedAt);
-    if (file.hash) object.insert(QStringLiteral("xxh3"), Text(Hex(*file.hash)));
-    return object;
-}
-
-// The entry, or nothing when it is not one the program writes.
-std::optional<RecordedFile> FileOf(const QJsonObject& object) {
-    const QJsonObject source = object.value(QStringLiteral("source")).toObject();
-    const std::optional<std::uint64_t> size = Count(object.value(QStringLiteral("size")));
-    const std::optional<timespec> stored = TimeOf(object.value(QStringLiteral("time")));
-    // No hash is one not known; a hash that is not one is damage.
-    const bool hashed = object.contains(QStringLiteral("xxh3"));
-    const std::optional<std::uint64_t> hash =
-        hashed ? FromHex(Utf8(object.value(QStringLiteral("xxh3")))) : std::nullopt;
-    const std::optional<std::uint64_t> sourceSize = Count(source.value(QStringLiteral("size")));
-    const std::optional<timespec> sourceTime = TimeOf(source.value(QStringLiteral("time")));
-    std::optional<int> convertedAt;
-    if (!MadeOf(object, convertedAt) || !object.value(QStringLiteral("name")).isString() || !size ||
-        !stored || (hashed && !hash) || !sourceSize || !sourceTime ||
-        !source.value(QStringLiteral("path")).isString() ||
-        !object.value(QStringLiteral("playlists")).isArray())
-        return std::nullopt;
-    RecordedFile file{Utf8(object.value(QStringLiteral("name"))),
-                      *size,
-                      *stored,
-                      hash,
-                      {},
-                      {Utf8(source.value(QStringLiteral("path"))), *sourceSize, *sourceTime},
-                      convertedAt};
-    const QJsonArray playlists = object.value(QStringLiteral("playlists")).toArray();
-    for (const auto& playlist : playlists) {
-        if (!playlist.isString()) return std::nullopt;
-        file.playlists.push_back(Utf8(playlist));
-    }
-    return file;
-}
-
 // The last line: the sequence number and the version, after the list.
 std::string Tail(std::uint64_t sequence) {
-    const QJsonObject rest{{kSequence, static_cast<qint64>(sequence)}, {kVersionKey, kVersion}};
-    const QByteArray compact = QJsonDocument(rest).toJson(QJsonDocument::Compact);
-    return std::string(kTailOpen) + std::string(View(compact).substr(1));
+    return std::string(kTailOpen) + R"("sequence":)" + std::to_string(sequence) + R"(,"trekvoz":)" +
+           std::to_string(kVersion) + "}";
 }
 
 // About the length of the file, so that it is not copied while it grows.
@@ -223,7 +104,7 @@ bool InLineLayout(std::string_view bytes) {
 
 std::optional<CheckedFile> CheckLines(std::string_view bytes) {
     const std::optional<std::uint64_t> checksum =
-        FromHex(bytes.substr(kHeadOpen.size(), kHexDigits));
+        ParseHex(bytes.substr(kHeadOpen.size(), kHexDigits));
     std::string_view rest = bytes.substr(kHeadBytes);
     if (rest.ends_with('\n')) rest.remove_suffix(1);
     platform::ContentHasher hasher;
@@ -263,7 +144,7 @@ std::optional<CheckedFile> CheckWhole(std::string_view bytes) {
     if (!sequence || !files.isArray()) return std::nullopt;
     if (checked) {
         const QByteArray compact = QJsonDocument(root).toJson(QJsonDocument::Compact);
-        if (FromHex(Utf8(checksum)) != platform::HashOf(View(compact))) return std::nullopt;
+        if (ParseHex(Utf8(checksum)) != platform::HashOf(View(compact))) return std::nullopt;
     }
     return CheckedFile{*sequence, {}, files.toArray()};
 }
@@ -274,23 +155,25 @@ std::optional<CheckedFile> Check(std::string_view bytes) {
 }
 
 // The record of a checked file; nothing when an entry is not one the program writes, a name
-// comes twice, or there are more than the record takes.
+// comes twice, or there are more than the record takes. An entry whose name would lead out of
+// the folder is left out.
 std::optional<CardRecord> Decode(const CheckedFile& file) {
     if (std::max(file.lines.size(), static_cast<std::size_t>(file.entries.size())) >
         CardRecord::kMaxFiles)
         return std::nullopt;
     CardRecord record;
-    const auto add = [&record](const QJsonObject& entry) {
-        std::optional<RecordedFile> found = FileOf(entry);
-        if (!found) return false;
-        return !IsPlainName(found->name) || record.Add(std::move(*found));
+    const auto add = [&record](std::string_view json) {
+        std::optional<RecordedFile> entry = ParseRecordEntry(json);
+        if (!entry) return false;
+        return !IsPlainName(entry->name) || record.Add(std::move(*entry));
     };
-    for (const std::string_view line : file.lines) {
-        const QJsonDocument entry = QJsonDocument::fromJson(Raw(line));
-        if (!entry.isObject() || !add(entry.object())) return std::nullopt;
-    }
+    for (const std::string_view line : file.lines)
+        if (!add(line)) return std::nullopt;
+    // An older version's entries, each as its line would be.
     for (const auto& entry : file.entries)
-        if (!entry.isObject() || !add(entry.toObject())) return std::nullopt;
+        if (!entry.isObject() ||
+            !add(View(QJsonDocument(entry.toObject()).toJson(QJsonDocument::Compact))))
+            return std::nullopt;
     return record;
 }
 
@@ -359,27 +242,31 @@ RecordFile RecordPairFile(const CardRecord& record, std::uint64_t sequence,
     platform::ContentHasher hasher;
     hasher.Add(kCompactHead);
     std::size_t written = 0;
+    std::string line;
     for (const RecordedFile* entry : files) {
         if (written == bounds.files) {
             file.cut = RecordCut::Files;
             break;
         }
-        const QByteArray json = QJsonDocument(FileJson(*entry)).toJson(QJsonDocument::Compact);
         const std::string_view separator = written > 0 ? ",\n" : "";
+        line.clear();
+        AppendRecordEntry(line, *entry);
         // The entry, the break after it, the last line and its break.
-        if (bytes.size() + separator.size() + json.size() + tail.size() + 2 > bounds.bytes) {
+        if (bytes.size() + separator.size() + line.size() + tail.size() + 2 > bounds.bytes) {
             file.cut = RecordCut::Bytes;
             break;
         }
-        bytes.append(separator).append(View(json));
+        bytes.append(separator).append(line);
         hasher.Add(separator.substr(0, 1));
-        hasher.Add(View(json));
+        hasher.Add(line);
         ++written;
     }
     if (written > 0) bytes.append("\n");
     bytes.append(tail).append("\n");
     hasher.Add(tail);
-    bytes.replace(kHeadOpen.size(), kHexDigits, Hex(hasher.Finish().hash));
+    std::string checksum;
+    AppendHex(checksum, hasher.Finish().hash, kHexDigits);
+    bytes.replace(kHeadOpen.size(), kHexDigits, checksum);
     return file;
 }
 

@@ -194,6 +194,37 @@ TEST_F(CardRecordFileTest, AMissingOrOversizedRecordReadsAsEmpty) {
     EXPECT_TRUE(ReadCardRecord(folder).damaged());
 }
 
+// A folder at the file bound, written and read back whole. Every 100th entry is at its
+// longest (a name of 255 bytes, a source path of 4,095), the others as long as a library's
+// (the bench writes the whole bound at the longest).
+TEST_F(CardRecordFileTest, AFolderAtTheFileBoundIsReadBackWhole) {
+    CardRecord record;
+    char number[16];
+    for (std::size_t i = 0; i < CardRecord::kMaxFiles; ++i) {
+        std::snprintf(number, sizeof number, "%06zu", i);
+        const bool longest = i % 100 == 0;
+        std::string name = number + std::string(longest ? 245 : 30, 'n') + ".mp3";
+        RecordedFile song = Song(name, i);
+        song.stored.tv_nsec = static_cast<long>(i);
+        song.hash = i;
+        const std::size_t folderBytes = longest ? 4095 - name.size() - 1 : 80;
+        song.source.path = "/" + std::string(folderBytes - 1, 'p') + "/" + name;
+        ASSERT_TRUE(record.Add(std::move(song)));
+    }
+    platform::CardWriter writer;
+    const RecordWritten written = WriteCardRecord(writer, folder, record);
+    ASSERT_TRUE(written.result.ok());
+    EXPECT_EQ(written.cut, RecordCut::None);
+    const CardRecord read = ReadCardRecord(folder);
+    ASSERT_EQ(read.size(), record.size());
+    const std::vector<const RecordedFile*> before = record.Files();
+    const std::vector<const RecordedFile*> after = read.Files();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        ExpectSame(*after[i], *before[i]);
+        if (HasFailure()) FAIL() << "at entry " << i;
+    }
+}
+
 TEST_F(CardRecordFileTest, IsWrittenInPlaceAndAReadOnlyOneStays) {
     CardRecord record;
     record.Put(Song("a.mp3"));

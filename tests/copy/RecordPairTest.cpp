@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +136,7 @@ TEST(RecordPairTest, AFileHoldsAnEntryALineAndAnOlderVersionTakesItForValid) {
     odd.source.path = "/home/user/Music/строка\nперевод.mp3";
     odd.playlists = {"a.m3u", "b.pls"};
     odd.convertedAt = 320;
+    odd.hash.reset();
     record.Put(odd);
     const std::string bytes = RecordPairFile(record, 9).bytes;
     // A line for the head, each entry and the tail, whatever the names hold.
@@ -150,7 +152,45 @@ TEST(RecordPairTest, AFileHoldsAnEntryALineAndAnOlderVersionTakesItForValid) {
     EXPECT_EQ(read.Find(odd.name)->source.path, odd.source.path);
     EXPECT_EQ(read.Find(odd.name)->playlists, odd.playlists);
     EXPECT_EQ(read.Find(odd.name)->convertedAt, 320);
+    EXPECT_EQ(read.Find(odd.name)->hash, std::nullopt);
     EXPECT_EQ(RecordPairFile(read, 9).bytes, bytes);
+}
+
+// Every text is written as Qt writes it, so that an older version takes the file, and reads
+// back as Qt reads it: bytes that are not UTF-8 as U+FFFD.
+TEST(RecordPairTest, AnyTextIsWrittenAsQtWritesIt) {
+    std::string everyByte;
+    for (int byte = 1; byte < 0x80; ++byte) everyByte += static_cast<char>(byte);
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"every ASCII byte", everyByte},
+        {"Cyrillic and a sign of four bytes", "Гроза 🎵"},
+        {"a noncharacter", "\xEF\xBF\xBE"},
+        {"a stray byte",
+         "a\xFF"
+         "b"},
+        {"a sequence cut short", "a\xD0"},
+        {"a surrogate in UTF-8", "\xED\xA0\x80"},
+        {"an overlong slash", "\xC0\xAF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardRecord record;
+        RecordedFile song = Song("song.mp3", 4);
+        song.source.path = "/music/" + c.text;
+        song.playlists = {c.text};
+        record.Put(song);
+        const std::string bytes = RecordPairFile(record, 1).bytes;
+        EXPECT_TRUE(AnOlderVersionTakes(bytes)) << bytes;
+        CardRecord read;
+        ASSERT_EQ(ParseRecordPairFile(bytes, read), 1u);
+        const std::string asQtReadsIt =
+            QString::fromUtf8(c.text.data(), qsizetype(c.text.size())).toStdString();
+        EXPECT_EQ(read.Find("song.mp3")->source.path, "/music/" + asQtReadsIt);
+        EXPECT_EQ(read.Find("song.mp3")->playlists, Names{asQtReadsIt});
+    }
 }
 
 // Any change to a file of this version's layout, or an entry cut off, makes it damaged; its
