@@ -16,7 +16,6 @@ namespace trekvoz {
 
 namespace {
 
-constexpr std::size_t kHashDigits = 16;
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 // Above any MP3 bit rate: a quality beyond it is damage.
 constexpr std::uint64_t kMaxKbps = 640;
@@ -122,7 +121,7 @@ void AppendHex(std::string& text, std::uint64_t value, std::size_t digits) {
 std::optional<std::uint64_t> ParseHex(std::string_view text) {
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.size() != kHashDigits || error != std::errc() || end != text.data() + text.size())
+    if (text.size() != kRecordHexDigits || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
 }
@@ -155,7 +154,7 @@ void AppendRecordEntry(std::string& line, const RecordedFile& file) {
     AppendTime(line, file.stored);
     if (file.hash) {
         line += R"(,"xxh3":")";
-        AppendHex(line, *file.hash, kHashDigits);
+        AppendHex(line, *file.hash);
         line += '"';
     }
     line += '}';

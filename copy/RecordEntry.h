@@ -22,9 +22,11 @@ void AppendRecordEntry(std::string& line, const RecordedFile& file);
 // field the program does not know is passed over.
 std::optional<RecordedFile> ParseRecordEntry(std::string_view json);
 
-// The one hex form of the record's numbers: `digits` lower-case digits, zeros in front.
-void AppendHex(std::string& text, std::uint64_t value, std::size_t digits);
-// A number of 16 such digits (either case); nothing for anything else.
+// The one hex form of the record's numbers (its hashes, its checksum): `digits` lower-case
+// digits, zeros in front.
+inline constexpr std::size_t kRecordHexDigits = 16;
+void AppendHex(std::string& text, std::uint64_t value, std::size_t digits = kRecordHexDigits);
+// A number of kRecordHexDigits such digits (either case); nothing for anything else.
 std::optional<std::uint64_t> ParseHex(std::string_view text);
 
 }  // namespace trekvoz

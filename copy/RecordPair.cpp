@@ -25,7 +25,6 @@ namespace trekvoz {
 namespace {
 
 constexpr int kVersion = 1;
-constexpr std::size_t kHexDigits = 16;
 
 const QString kChecksum = QStringLiteral("checksum");
 const QString kFiles = QStringLiteral("files");
@@ -42,10 +41,10 @@ const QString kVersionKey = QStringLiteral("trekvoz");
 // an older version, which parses the file whole and renders it compactly, finds the same.
 constexpr std::string_view kHeadOpen = R"({"checksum":")";
 constexpr std::string_view kHeadClose = "\",\"files\":[\n";
-constexpr std::size_t kHeadBytes = kHeadOpen.size() + kHexDigits + kHeadClose.size();
+constexpr std::size_t kHeadBytes = kHeadOpen.size() + kRecordHexDigits + kHeadClose.size();
 constexpr std::string_view kCompactHead = R"({"files":[)";
 constexpr std::string_view kTailOpen = "],";
-// What an entry takes beyond its name, source path and playlist names, at most.
+// About what an entry takes beyond its name, source path and playlist names.
 constexpr std::size_t kEntryFieldBytes = 320;
 
 std::string Utf8(const QJsonValue& value) {
@@ -99,12 +98,12 @@ std::optional<std::uint64_t> SequenceOf(const QJsonObject& root) {
 
 bool InLineLayout(std::string_view bytes) {
     return bytes.starts_with(kHeadOpen) && bytes.size() >= kHeadBytes &&
-           bytes.substr(kHeadOpen.size() + kHexDigits, kHeadClose.size()) == kHeadClose;
+           bytes.substr(kHeadOpen.size() + kRecordHexDigits, kHeadClose.size()) == kHeadClose;
 }
 
 std::optional<CheckedFile> CheckLines(std::string_view bytes) {
     const std::optional<std::uint64_t> checksum =
-        ParseHex(bytes.substr(kHeadOpen.size(), kHexDigits));
+        ParseHex(bytes.substr(kHeadOpen.size(), kRecordHexDigits));
     std::string_view rest = bytes.substr(kHeadBytes);
     if (rest.ends_with('\n')) rest.remove_suffix(1);
     platform::ContentHasher hasher;
@@ -238,7 +237,7 @@ RecordFile RecordPairFile(const CardRecord& record, std::uint64_t sequence,
     RecordFile file;
     std::string& bytes = file.bytes;
     bytes.reserve(ExpectedBytes(files) + tail.size());
-    bytes.append(kHeadOpen).append(kHexDigits, '0').append(kHeadClose);
+    bytes.append(kHeadOpen).append(kRecordHexDigits, '0').append(kHeadClose);
     platform::ContentHasher hasher;
     hasher.Add(kCompactHead);
     std::size_t written = 0;
@@ -265,8 +264,8 @@ RecordFile RecordPairFile(const CardRecord& record, std::uint64_t sequence,
     bytes.append(tail).append("\n");
     hasher.Add(tail);
     std::string checksum;
-    AppendHex(checksum, hasher.Finish().hash, kHexDigits);
-    bytes.replace(kHeadOpen.size(), kHexDigits, checksum);
+    AppendHex(checksum, hasher.Finish().hash);
+    bytes.replace(kHeadOpen.size(), kRecordHexDigits, checksum);
     return file;
 }
 
@@ -304,12 +303,14 @@ RecordWritten WriteRecordPair(platform::CardWriter& writer, const std::string& f
         if (platform::CopyResult kept = KeepBeside(writer, folder, paths); !kept.ok())
             return {kept};
     }
-    const std::optional<std::uint64_t> first = SequenceAt(paths[0]);
+    // Where renames work, the one file is replaced whole, numbered after a second file left
+    // by a phone (the card may go back into one): the first is not read again. Else the pair's
+    // file that is not the newer valid one is written over.
+    const bool renames = writer.destination().canRename;
+    const std::optional<std::uint64_t> first = renames ? std::nullopt : SequenceAt(paths[0]);
     const std::optional<std::uint64_t> second = SequenceAt(paths[1]);
     const std::uint64_t newest = std::max(first.value_or(0), second.value_or(0));
-    // Where renames work, the one file is replaced whole; else the pair's file that is not the
-    // newer valid one is written over.
-    const bool overFirst = writer.destination().canRename || !first || (second && *second > *first);
+    const bool overFirst = renames || !first || (second && *second > *first);
     const std::string& path = overFirst ? paths[0] : paths[1];
     const std::optional<std::string> target = platform::ResolveTargetPath(path);
     const RecordFile file = RecordPairFile(record, newest + 1);

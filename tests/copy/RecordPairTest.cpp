@@ -304,6 +304,8 @@ TEST(RecordPairTest, AWriteGoesOverTheOlderFileWhereTheDestinationCantRename) {
     EXPECT_EQ(SizeIn(ReadRecordPair(folder)), 5u);
 }
 
+// Where the destination renames, the one file is replaced, numbered after a second file a
+// phone left, so that it is the newer when the card goes back into the phone.
 TEST(RecordPairTest, WhereTheDestinationRenamesTheOneFileIsReplaced) {
     TempDir dir;
     const std::string folder = dir.path().string() + "/";
@@ -312,7 +314,12 @@ TEST(RecordPairTest, WhereTheDestinationRenamesTheOneFileIsReplaced) {
     ASSERT_TRUE(WriteRecordPair(writer, folder, RecordOf(2), false).result.ok());
     EXPECT_EQ(TempDir::Names(dir.path().string()), Names{".trekvoz.json"});
     EXPECT_EQ(SizeIn(ReadRecordPair(folder)), 2u);
-    EXPECT_EQ(SequenceIn(TempDir::read(folder + ".trekvoz.json")), 2u);
+
+    dir.write(".trekvoz.1.json", FileOf(3, 7));
+    EXPECT_EQ(SizeIn(ReadRecordPair(folder)), 3u);
+    ASSERT_TRUE(WriteRecordPair(writer, folder, RecordOf(4), false).result.ok());
+    EXPECT_EQ(SequenceIn(TempDir::read(folder + ".trekvoz.json")), 8u);
+    EXPECT_EQ(SizeIn(ReadRecordPair(folder)), 4u);
 }
 
 // A record read as damaged: each of its files is kept beside, byte for byte, before the new
