@@ -16,9 +16,10 @@ tests="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 # The card tests need FUSE, the exFAT driver and its tools, and a loop device (mount); the
 # task bar test a session bus of its own (dbus-daemon, dbus-monitor); the card removal test a
 # stand-in disk service in Python (python3-dbus, python3-gi); the second run a Russian locale
-# (locales: localedef and the locale sources).
+# (locales: localedef and the locale sources); the loudness tests LAME's own library, for the
+# CRC-protected MP3s FFmpeg's wrapper can't write (libmp3lame-dev).
 scripts/install-deps.sh pkg-config libfuse3-dev fuse3 exfat-fuse exfatprogs mount dbus-daemon \
-    dbus-bin python3-dbus python3-gi locales
+    dbus-bin python3-dbus python3-gi locales libmp3lame-dev
 scripts/check-format.sh
 
 # Bounded fuzz runs over the committed corpus, then the desktop entry and metainfo checks.
@@ -65,7 +66,7 @@ cmake --build build/test
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREKVOZ_SANITIZE=thread \
     -DTREKVOZ_WERROR=ON -DTREKVOZ_STRICT_WARNINGS=ON >/dev/null
 cmake --build build/tsan --target core_tests copy_tests platform_system_tests translit_tests \
-    convert_tests
+    convert_tests media_loudness_tests
 
 # The Russian locale, made into a folder of the build's own: the system's stays as it is.
 locales="$PWD/build/locale"

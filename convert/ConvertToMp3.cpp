@@ -79,6 +79,7 @@ ConvertExpected<ConvertedSong> ConvertToMp3(const SongSource& source, const Conv
     if (!io || !encoder.Open(OutputRate(facts.sampleRate), OutputChannels(facts.channels),
                              options.kbps, facts.tags, io.get()))
         return writeFailure();
+    if (!encoder.SetGain(options.gain)) return writeFailure();
 
     std::int64_t sourceSamples = 0;
     ConvertProgress told;

@@ -20,6 +20,7 @@ inline constexpr int kDefaultQuality = 192;
 struct ConvertOptions {
     int kbps = kDefaultQuality;
     std::string stagingFolder;  // where the unnamed staging file is made
+    double gain = 1;            // in amplitude, on the decoded samples before the encoder
 };
 
 // How far a conversion has come; told after each decoded frame, and once more as the

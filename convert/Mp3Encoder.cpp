@@ -90,7 +90,21 @@ bool Mp3Encoder::Resample(const AVFrame* decoded) {
         resampler_.get(), out->data, room,
         decoded ? const_cast<const std::uint8_t**>(decoded->extended_data) : nullptr, in);
     if (made < 0) return false;
+    ApplyGain(*out, made);
     return av_audio_fifo_write(queue_.get(), reinterpret_cast<void**>(out->data), made) == made;
+}
+
+bool Mp3Encoder::SetGain(double gain) {
+    gain_ = static_cast<float>(gain);
+    return gain == 1 || encoder_->sample_fmt == AV_SAMPLE_FMT_FLTP;
+}
+
+void Mp3Encoder::ApplyGain(AVFrame& frame, int samples) const {
+    if (gain_ == 1) return;
+    for (int channel = 0; channel < frame.ch_layout.nb_channels; ++channel) {
+        auto* plane = reinterpret_cast<float*>(frame.extended_data[channel]);
+        std::transform(plane, plane + samples, plane, [&](float sample) { return sample * gain_; });
+    }
 }
 
 bool Mp3Encoder::Feed(const AVFrame& decoded) {

@@ -18,6 +18,9 @@ class Mp3Encoder final {
 
     // Opens the encoder and writes the header; false when FFmpeg refuses.
     bool Open(int rate, int channels, int kbps, const SongTags& tags, AVIOContext* io);
+    // Scales every sample fed from now on by `gain`, in amplitude; false when the encoder
+    // takes no float samples to scale.
+    bool SetGain(double gain);
     bool Feed(const AVFrame& decoded);
     // Flushes the resampler and the encoder and writes the trailer (the LAME/Xing frame).
     bool Finish();
@@ -26,6 +29,7 @@ class Mp3Encoder final {
 
   private:
     bool Resample(const AVFrame* decoded);
+    void ApplyGain(AVFrame& frame, int samples) const;
     bool MatchResampler(const AVFrame& decoded);
     // Encodes what the queue holds in whole frames; with `all`, the short rest too.
     bool EncodeQueued(bool all);
@@ -41,6 +45,7 @@ class Mp3Encoder final {
     int inFormat_ = -1;
     AVChannelLayout inLayout_{};
     std::int64_t fed_ = 0;
+    float gain_ = 1;
 };
 
 }  // namespace trekvoz::convert

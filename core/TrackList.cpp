@@ -58,6 +58,28 @@ bool TrackList::RemoveEntry(std::int32_t position) {
     return true;
 }
 
+std::int32_t TrackList::RemoveEntries(std::span<const std::int32_t> positions) {
+    const std::int32_t count = Count();
+    std::vector<bool> goes(static_cast<std::size_t>(count) + 1);
+    for (const std::int32_t position : positions)
+        if (position >= 1 && position <= count) goes[static_cast<std::size_t>(position)] = true;
+    // Each queue goes round once: every entry is taken from the front and the kept ones are
+    // put back at the end, so the queues stay in step.
+    std::vector<TrackDetails> keptDetails;
+    for (std::int32_t position = 1; position <= count; ++position) {
+        std::string name = NameQueue.Extract();
+        std::string size = SizeQueue.Extract();
+        std::string source = SourceQueue.Extract();
+        if (goes[static_cast<std::size_t>(position)]) continue;
+        NameQueue.Add(std::move(name));
+        SizeQueue.Add(std::move(size));
+        SourceQueue.Add(std::move(source));
+        keptDetails.push_back(std::move(Details[static_cast<std::size_t>(position - 1)]));
+    }
+    Details = std::move(keptDetails);
+    return count - Count();
+}
+
 bool PassesMp3Filter(std::string_view name, bool onlyMp3) {
     if (!onlyMp3) return true;
     return platform::EqualsIgnoringAsciiCase(platform::Extension(name), ".mp3");

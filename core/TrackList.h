@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,9 @@ struct TrackList {
 
     // Removes the entry at a 1-based position from every queue; false when there is none.
     bool RemoveEntry(std::int32_t position);
+    // Removes the entries at these 1-based positions, in one pass over the list however many
+    // they are; positions with no entry, and repeats, remove nothing. How many went.
+    std::int32_t RemoveEntries(std::span<const std::int32_t> positions);
 };
 
 // Megabytes in whole hundredths, ties to even; a megabyte is 1,048,576 bytes.

@@ -5,9 +5,10 @@
 set -euo pipefail
 
 # FFmpeg's libraries convert what the player can't play; Debian's libavcodec brings LAME.
+# libebur128 measures a song's loudness.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libgtest-dev
     libxxhash-dev clang-format clang-tidy xvfb xauth libavformat-dev libavcodec-dev
-    libswresample-dev libavutil-dev "$@")
+    libswresample-dev libavutil-dev libebur128-dev "$@")
 
 missing=()
 for pkg in "${packages[@]}"; do

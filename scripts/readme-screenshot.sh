@@ -2,8 +2,9 @@
 # Makes docs/screenshot.png: builds the program, then, in a private mount namespace with
 # memory file systems over /home and /media, lays out a user's music folder and memory card
 # (/home/anna/Музыка, /media/anna/SD-КАРТА), opens the playlist and the card in the real main
-# window on the offscreen platform and saves the window's picture. The real /home and /media
-# are never touched. Needs root or unprivileged user namespaces.
+# window on the offscreen platform, on a laptop's screen of 1366 x 768 in its first size, and
+# saves the window's picture. The real /home and /media are never touched. Needs root or
+# unprivileged user namespaces.
 # Usage: scripts/readme-screenshot.sh [output.png]   (QT_SCALE_FACTOR is passed on)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,6 +18,8 @@ cmake --build build/pkg --target trekvoz_readme_screenshot
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cp build/pkg/packaging/trekvoz_readme_screenshot "$work/"
+printf '{"screens": [{"name": "Laptop", "x": 0, "y": 0, "width": 1366, "height": 768}]}\n' \
+    >"$work/screen.json"
 
 if [ "$(id -u)" -eq 0 ]; then
     private=(unshare --mount --propagation private)
@@ -54,7 +57,8 @@ printf '%s\r\n' \
     '#EXTINF:199,Ария - Беспечный ангел' 'Ария\Беспечный ангел.mp3' \
     >"$music/Дорога.m3u"
 
-HOME=/home/anna USER=anna QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_NUMERIC=ru_RU.UTF-8 \
+HOME=/home/anna USER=anna QT_QPA_PLATFORM="offscreen:configfile=$work/screen.json" \
+    LANG=C.UTF-8 LC_NUMERIC=ru_RU.UTF-8 \
     "$work/trekvoz_readme_screenshot" "$music/Дорога.m3u" "$card" "$work/screenshot.png"
 IN_NAMESPACE
 

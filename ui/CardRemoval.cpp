@@ -49,13 +49,8 @@ CardRemoval::CardRemoval(CopyProgressArea& area, std::function<void(bool)> hold,
     button_.setObjectName(QStringLiteral("EjectButton"));
     button_.setText(Text("Извлечь карту"));
     button_.setAccessibleName(button_.text());
-    button_.setAutoDefault(false);
-    // In the progress area, below the report's right end.
-    constexpr int kWidth = 169;
-    constexpr int kGap = 4;
-    const QRect report = area_.Report().geometry();
-    button_.setParent(&area_);
-    button_.setGeometry(report.right() + 1 - kWidth, report.bottom() + 1 + kGap, kWidth, 27);
+    button_.setAutoDefault(true);
+    area_.PlaceBelowReport(button_);
     button_.hide();
     connect(&button_, &QPushButton::clicked, this, &CardRemoval::Press);
     connect(&area_, &CopyProgressArea::Cleared, this, &CardRemoval::Withdraw);

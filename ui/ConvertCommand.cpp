@@ -7,7 +7,6 @@ namespace trekvoz {
 
 void TForm1::ConvertToMp3BoxClick() {
     const bool convert = ConvertToMp3Box.isChecked();
-    folders_.RememberConvertToMp3(convert);
     Mp3QualityLabel.setEnabled(convert);
     Mp3QualityBox.setEnabled(convert);
     ApplyCopyEnableRule();  // which starts or stops the looks

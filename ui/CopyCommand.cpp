@@ -37,8 +37,6 @@ void TForm1::StopButtonClick() {
 
 void TForm1::BeginCopyPhase() {
     Label5.SetCaption(QString::fromUtf8("Пожалуйста, подождите. Идёт копирование файлов."));
-    // The folder line shares its row with the notice.
-    FitFolderLine(Label5.x());
     copyPhase_.HoldControls(DesignedControls(), focusWidget());
     ProgressArea.Begin([this] { return run_->Progress(); });
     ProgressArea.StopButton().setFocus();
@@ -46,18 +44,18 @@ void TForm1::BeginCopyPhase() {
 }
 
 void TForm1::ShowCopying(const std::string& source) {
-    // Only the file line changes from one file to the next: painting just the area it had and
-    // has keeps a run of small files from spending its time on redrawing the grid.
-    const QRect before = Label6.geometry();
+    // Only the file line is painted at once: a run of small files spends no time on redrawing
+    // the grid, whose current row follows when the window next paints.
     Label6.SetCaption(QString::fromUtf8("Копируется файл: ") + QString::fromStdString(source));
-    repaint(before.united(Label6.geometry()));
+    Label6.repaint();
+    listView_.ShowCurrentSource(source);
     if (copyHook_) copyHook_(source);
 }
 
 void TForm1::EndCopyPhase(bool completed) {
     Label5.SetCaption(QString());
     Label6.SetCaption(QString());
-    FitFolderLine(width());
+    copyPhase_.RunEnded();
     copyPhase_.ReleaseControls();
     if (completed) {
         Button2.click();

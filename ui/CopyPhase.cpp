@@ -17,19 +17,23 @@ void CopyPhase::ReleaseControls() {
     if (focusBeforeCopy_ && focusBeforeCopy_->isEnabled()) focusBeforeCopy_->setFocus();
 }
 
-bool CopyPhase::MayClose(CopyRun& run) {
+void CopyPhase::AskToStop(CopyRun& run) {
     // The question is up already, or was answered with a stop: the close is on its way.
-    if (askingToStop_ || closeAfterRun_) return false;
+    if (askingToStop_ || closeAfterRun_) return;
     askingToStop_ = true;
     const bool stop = dialogs_.question("Остановить копирование?", "Остановить", "Продолжить");
     askingToStop_ = false;
-    // The run ended while the question was up: nothing left to stop.
-    if (!run.Running()) return true;
+    // The run ended while the question was up, which went with it: the window stays with the
+    // report, and closes when the user asks again.
+    if (!run.Running()) return;
     if (stop) {
         closeAfterRun_ = true;
         run.Stop();
     }
-    return false;
+}
+
+void CopyPhase::RunEnded() {
+    if (askingToStop_) dialogs_.withdrawQuestion();
 }
 
 }  // namespace trekvoz

@@ -19,8 +19,11 @@ class CopyPhase final {
     // Disables `controls`, remembering each one's state and where the focus was.
     void HoldControls(const std::vector<QWidget*>& controls, QWidget* focus);
     void ReleaseControls();
-    // Closing while `run` copies: asks whether to stop. True when the window may close.
-    bool MayClose(CopyRun& run);
+    // Closing while `run` copies: asks whether to stop; the window closes once a run so
+    // stopped has ended (TakeCloseAfterRun), never while it copies.
+    void AskToStop(CopyRun& run);
+    // The run has ended: the question, if it is up, has nothing left to ask.
+    void RunEnded();
     // True once after a run that the close question stopped: the window closes now.
     bool TakeCloseAfterRun() { return std::exchange(closeAfterRun_, false); }
 

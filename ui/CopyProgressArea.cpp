@@ -8,6 +8,10 @@ namespace {
 
 // A QProgressBar counts in int, too small for bytes: it counts thousandths of the way.
 constexpr int kBarSteps = 1000;
+// Where things go in the area's grid: the bar and «Остановить», the progress line, the
+// report, and below the report's right end a button that goes with it.
+enum Row { kBarRow, kLineRow, kReportRow, kBelowReportRow };
+enum Column { kWideColumn, kButtonColumn };
 
 double Fraction(const RunProgress& progress) {
     if (progress.totalBytes == 0) return 1;
@@ -16,43 +20,43 @@ double Fraction(const RunProgress& progress) {
 
 }  // namespace
 
-CopyProgressArea::CopyProgressArea(platform::NumberFormat numbers) : numbers_(std::move(numbers)) {
+CopyProgressArea::CopyProgressArea(platform::NumberFormat numbers)
+    : numbers_(std::move(numbers)), grid_(*new QGridLayout(this)) {
     setObjectName(QStringLiteral("ProgressArea"));
 
-    bar_.setParent(this);
+    grid_.setContentsMargins(0, 0, 0, 0);
+    grid_.addWidget(&bar_, kBarRow, kWideColumn);
+    grid_.addWidget(&stop_, kBarRow, kButtonColumn);
+    grid_.addWidget(&line_, kLineRow, kWideColumn, 1, 2);
+    grid_.addWidget(&report_, kReportRow, kWideColumn, 1, 2);
+    grid_.setRowStretch(kReportRow, 1);
+    grid_.setColumnStretch(kWideColumn, 1);
+
     bar_.setObjectName(QStringLiteral("ProgressBar"));
-    bar_.setGeometry(16, 3, 464, 20);
     bar_.setRange(0, kBarSteps);
     bar_.reset();  // no figure before the first run
     bar_.setAccessibleName(QString::fromUtf8("Ход копирования"));
 
-    stop_.setParent(this);
     stop_.setObjectName(QStringLiteral("StopButton"));
-    stop_.setGeometry(488, 0, 169, 27);
     stop_.setText(QString::fromUtf8("Остановить"));
-    stop_.setAutoDefault(false);
+    stop_.setAutoDefault(true);
     // A disabled button takes no shortcut: Escape stops while files are copied, and only then.
     stop_.setShortcut(QKeySequence(Qt::Key_Escape));
     stop_.setEnabled(false);
 
-    line_.setParent(this);
     line_.setObjectName(QStringLiteral("ProgressLine"));
-    line_.move(16, 30);
-    line_.SetMaxWidth(641);
 
-    report_.setParent(this);
     report_.setObjectName(QStringLiteral("Report"));
-    report_.setGeometry(16, 48, 641, 100);
-    report_.setReadOnly(true);
-    report_.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     report_.setAccessibleName(QString::fromUtf8("Отчёт о копировании"));
-    // Read-only: on the window's own colour, so that it does not look like a field to type in.
-    QPalette palette = report_.palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    report_.setPalette(palette);
+    // The area grows by its report when the window does.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 
     timer_.setInterval(kTickMs);
     connect(&timer_, &QTimer::timeout, this, &CopyProgressArea::Tick);
+}
+
+void CopyProgressArea::PlaceBelowReport(QWidget& control) {
+    grid_.addWidget(&control, kBelowReportRow, kButtonColumn);
 }
 
 void CopyProgressArea::Begin(std::function<RunProgress()> progress) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
+#include <QGridLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -13,6 +13,7 @@
 #include "copy/RunPace.h"
 #include "copy/RunProgress.h"
 #include "platform/gui/ElidedLabel.h"
+#include "platform/gui/ReportText.h"
 #include "ui/TaskbarProgress.h"
 
 namespace trekvoz {
@@ -32,6 +33,8 @@ class CopyProgressArea final : public QWidget {
 
     QPushButton& StopButton() { return stop_; }
     QWidget& Report() { return report_; }
+    // `control` goes below the report's right end, under «Остановить».
+    void PlaceBelowReport(QWidget& control);
 
     // The copy phase begins: `progress` is read from now on, and «Остановить» enabled.
     void Begin(std::function<RunProgress()> progress);
@@ -57,10 +60,11 @@ class CopyProgressArea final : public QWidget {
     QTimer timer_;
     TaskbarProgress taskbar_;
 
+    QGridLayout& grid_;  // the area's layout, which the area owns
     QProgressBar bar_;
     platform::ElidedLabel line_;
     QPushButton stop_;
-    QPlainTextEdit report_;
+    platform::ReportText report_;
 };
 
 }  // namespace trekvoz

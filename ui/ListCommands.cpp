@@ -72,11 +72,11 @@ void TForm1::LoadPlaylist(const std::string& playlistPath) {
 }
 
 void TForm1::Button4Click() {
-    const std::optional<std::string> chosen =
-        dialogs_.openFile(MusicFilter(), folders_.StartFolder(platform::StartOf::AddMusicFile));
-    if (!chosen) return;
-    AddMusicFile(*chosen);
-    folders_.RememberAddedFile(*chosen);
+    const std::vector<std::string> chosen =
+        dialogs_.openFiles(MusicFilter(), folders_.StartFolder(platform::StartOf::AddMusicFile));
+    if (chosen.empty()) return;
+    for (const std::string& file : chosen) AddMusicFile(file);
+    folders_.RememberAddedFile(chosen.back());
     ApplyCopyEnableRule();
 }
 
@@ -86,9 +86,10 @@ void TForm1::AddMusicFile(const std::string& path) {
 }
 
 void TForm1::Button3Click() {
-    if (const std::optional<std::int32_t> entry = listView_.EntryAt(state_.SelectedRow))
-        state_.tracks().RemoveEntry(*entry);
+    const std::vector<int> rows = StringGrid1.SelectedRows();
+    state_.tracks().RemoveEntries(listView_.SelectedEntries());
     RefreshTrackView();
+    listView_.SelectAfterRemoval(rows);
 }
 
 void TForm1::Button2Click() {

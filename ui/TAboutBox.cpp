@@ -1,24 +1,16 @@
 #include "ui/TAboutBox.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
-#include <QFontDatabase>
-#include <QGuiApplication>
 #include <QScreen>
 
 namespace trekvoz {
 
 namespace {
 
-// Each label centred in the panel, as the design centres its texts, whatever the font makes
-// of their widths.
-void PlaceLabel(QLabel& label, QWidget& panel, const char* text, int top) {
-    label.setParent(&panel);
-    label.setText(QString::fromUtf8(text));
-    label.setTextFormat(Qt::PlainText);
-    label.setAlignment(Qt::AlignHCenter);
-    label.adjustSize();
-    label.move((panel.width() - label.width()) / 2, top);
-}
+// Around the panel's lines, and between its groups of lines.
+constexpr QMargins kPanelMargins(24, 12, 24, 12);
+constexpr int kGroupGap = 12;
 
 }  // namespace
 
@@ -28,47 +20,47 @@ TAboutBox::TAboutBox(QWidget& mainWindow)
       mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QString::fromUtf8("О программе trekvoz"));
-    QFont font(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    setFont(font);
-    setFixedSize(298, 229);
 
-    Panel1.setParent(this);
+    // The box is as large as its texts in the desktop's font need, and no larger.
+    auto* rows = new QVBoxLayout(this);
+    rows->setSizeConstraint(QLayout::SetFixedSize);
+    rows->addWidget(&Panel1);
+    rows->addWidget(&OKButton, 0, Qt::AlignHCenter);
+
     Panel1.setObjectName(QStringLiteral("Panel1"));
-    Panel1.setGeometry(8, 8, 281, 177);
     Panel1.setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1.setLineWidth(2);
+    auto* lines = new QVBoxLayout(&Panel1);
+    lines->setContentsMargins(kPanelMargins);
 
+    // The program, who makes it, and its terms: three groups of centred lines.
     struct LabelSpec {
         QLabel& label;
         const char* name;
         const char* text;
-        int top;
+        bool startsGroup;
     };
     const LabelSpec labels[] = {
-        {Label1, "Label1", "trekvoz", 16},
-        {Version, "Version", "Версия 1.0", 40},
-        {Label2, "Label2", "Разработчики trekvoz", 72},
+        {Label1, "Label1", "trekvoz", false},
+        {Version, "Version", "Версия 1.0", false},
+        {Label2, "Label2", "Разработчики trekvoz", true},
         // The contact line, empty until the project has an address of its own.
-        {Label3, "Label3", "", 88},
-        {Label4, "Label4", "Лицензия:", 120},
-        {Label5, "Label5", "GNU GPL версии 3 или более поздней", 136},
+        {Label3, "Label3", "", false},
+        {Label4, "Label4", "Лицензия:", true},
+        {Label5, "Label5", "GNU GPL версии 3 или более поздней", false},
     };
     for (const LabelSpec& spec : labels) {
-        PlaceLabel(spec.label, Panel1, spec.text, spec.top);
+        if (spec.startsGroup) lines->addSpacing(kGroupGap);
         spec.label.setObjectName(QString::fromLatin1(spec.name));
+        spec.label.setTextFormat(Qt::PlainText);
+        spec.label.setText(QString::fromUtf8(spec.text));
+        lines->addWidget(&spec.label, 0, Qt::AlignHCenter);
     }
 
-    OKButton.setParent(this);
     OKButton.setObjectName(QStringLiteral("OKButton"));
     OKButton.setText(QStringLiteral("OK"));
-    OKButton.setGeometry(111, 196, 75, 25);
     OKButton.setDefault(true);
     connect(&OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().center() - rect().center());
 }
 
 void TAboutBox::OKButtonClick() {
@@ -78,6 +70,17 @@ void TAboutBox::OKButtonClick() {
 
 // Escape would reject the dialog; this box has no cancel button.
 void TAboutBox::reject() {}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    // At the centre of the screen, in the size its texts need now.
+    adjustSize();
+    if (const QScreen* shownOn = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(shownOn->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+}
 
 void TAboutBox::closeEvent(QCloseEvent* event) {
     event->accept();

@@ -18,6 +18,7 @@ class TAboutBox final : public QDialog {
     void reject() override;
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
   private:

@@ -1,8 +1,6 @@
 #include "ui/TForm1.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
-#include <algorithm>
 #include <span>
 
 #include "ui/TAboutBox.h"
@@ -11,33 +9,14 @@ namespace trekvoz {
 
 namespace {
 
-// Space a label keeps free before the control to its right.
-constexpr int kLabelGap = 8;
-
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-void Place(QWidget& control, QWidget& parent, int left, int top, int width, int height) {
-    control.setParent(&parent);
-    control.setGeometry(left, top, width, height);
-}
-
-void PlaceButton(QPushButton& button, QWidget& parent, const char* text, int left, int top,
-                 int width, int height) {
-    Place(button, parent, left, top, width, height);
+// Enter and Space on a focused button press it.
+void SetUpButton(QPushButton& button, const char* text) {
     button.setText(Text(text));
-    button.setAutoDefault(false);
-}
-
-// A check box keeps its place and is widened where the font needs more room for its text
-// than the designed width gives.
-void PlaceCheckBox(QCheckBox& box, QWidget& parent, const char* text, bool checked, int left,
-                   int top, int width, int height) {
-    box.setParent(&parent);
-    box.setText(Text(text));
-    box.setChecked(checked);
-    box.setGeometry(left, top, std::max(width, box.sizeHint().width()), height);
+    button.setAutoDefault(true);
 }
 
 // Each control's object name, the one its member has.
@@ -45,20 +24,11 @@ void NameControls(std::span<const std::pair<QWidget*, const char*>> controls) {
     for (const auto& [control, name] : controls) control->setObjectName(QString::fromLatin1(name));
 }
 
-// Labels size themselves to their text, up to the control (or window edge) at `rightEdge`.
-void PlaceLabel(platform::ElidedLabel& label, QWidget& parent, int left, int top, int rightEdge) {
-    label.setParent(&parent);
-    label.move(left, top);
-    label.SetMaxWidth(rightEdge - left - kLabelGap);
-}
-
 }  // namespace
 
 TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
                platform::NumberFormat numbers)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+    : QWidget(nullptr, Qt::Window),
       dialogs_(dialogs),
       folders_(folders),
       numbers_(std::move(numbers)),
@@ -81,6 +51,7 @@ TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
     BuildControls();
     ConnectHandlers();
     FormCreate();
+    PlaceOnScreen();
 }
 
 TForm1::~TForm1() {
@@ -93,67 +64,36 @@ TForm1::~TForm1() {
 
 void TForm1::BuildControls() {
     setWindowTitle(QStringLiteral("trekvoz"));
-    QFont font(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(10);
-    setFont(font);
-    move(132, 140);
-    // Taller than the designed 503 by the row of the M3U8 option below Label6, the row of the
-    // deletion option below that, the row of the conversion below it, and the progress area
-    // with «Извлечь карту» under its report; nothing above them moves.
-    setFixedSize(673, 760);
-
-    PlaceButton(Button1, *this, "Открыть плейлист", 13, 13, 118, 27);
-    PlaceCheckBox(CheckBox3, *this, "Работать только с mp3", true, 139, 24, 198, 17);
-    PlaceButton(Button2, *this, "Очистить список", 536, 13, 118, 27);
-    PlaceLabel(Label1, *this, 139, 4, Button2.x());
-    Place(StringGrid1, *this, 8, 48, 655, 237);
-    StringGrid1.setColumnWidth(0, 29);
-    StringGrid1.setColumnWidth(1, 525);
-    StringGrid1.setColumnWidth(2, 75);
-    StringGrid1.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    StringGrid1.setAccessibleName(Text("Список файлов"));
-    PlaceButton(Button4, *this, "Добавить файл в список", 486, 288, 169, 27);
-    // What a run would write shares the total's row.
-    PlaceLabel(ToWriteLabel, *this, 260, 296, Button4.x());
-    PlaceLabel(Label2, *this, 16, 296, ToWriteLabel.x());
-    PlaceButton(Button3, *this, "Удалить файл из списка", 486, 320, 169, 27);
-    PlaceButton(Button5, *this, "Выберите папку назначения", 13, 320, 169, 27);
-    PlaceLabel(Label3, *this, 16, 352, width());
-    PlaceLabel(Label5, *this, 195, 352, width());
-    PlaceLabel(Label4, *this, 16, 370, width());
-    PlaceButton(Button6, *this, "Копировать", 13, 392, 169, 27);
-    PlaceButton(Button7, *this, "О программе ...", 488, 392, 169, 27);
-    PlaceCheckBox(CheckBox1, *this, "Создать плейлист для Siemens SL45(i) (*.mpl)", true, 16, 432,
-                  265, 17);
-    PlaceCheckBox(CheckBox4, *this, "Перевести все названия в транслит", true, 322, 432, 277, 14);
+    SetUpButton(Button1, "Открыть плейлист");
+    SetUpButton(Button2, "Очистить список");
+    SetUpButton(Button4, "Добавить файл в список");
+    SetUpButton(Button3, "Удалить файл из списка");
+    SetUpButton(Button5, "Выберите папку назначения");
+    SetUpButton(Button6, "Копировать");
+    SetUpButton(Button7, "О программе ...");
+    CheckBox3.setText(Text("Работать только с mp3"));
+    CheckBox1.setText(Text("Создать плейлист для Siemens SL45(i) (*.mpl)"));
+    CheckBox4.setText(Text("Перевести все названия в транслит"));
     CheckBox4.setToolTip(Text("Например: Тилибомова Жара.mp3 -> Tilibomova_Zhara.mp3"));
-    PlaceCheckBox(CheckBox2, *this, "Создать папку с именем плейлиста", false, 16, 456, 241, 17);
-    PlaceCheckBox(CheckBox5, *this, "Озаглавить группу файлов именем плейлиста", true, 322, 456,
-                  296, 14);
+    CheckBox2.setText(Text("Создать папку с именем плейлиста"));
+    CheckBox5.setText(Text("Озаглавить группу файлов именем плейлиста"));
     CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
-    PlaceLabel(Label6, *this, 16, 480, width());
-    PlaceCheckBox(WriteM3u8Box, *this, "Создать плейлист M3U8 для плеера", false, 16, 500, 300, 17);
-    PlaceCheckBox(CheckOnCardBox, *this, "Проверять файлы на карте после записи",
-                  folders_.CheckOnCard(), 322, 500, 300, 17);
-    // Off at every start: deleting is asked for each time anew.
-    PlaceCheckBox(DeleteRemovedBox, *this, "Удалить с карты песни, которых нет в плейлисте", false,
-                  16, 524, 330, 17);
-    PlaceCheckBox(ConvertToMp3Box, *this, "Преобразовать в MP3 то, что плеер не играет",
-                  folders_.ConvertToMp3(), 16, 548, 300, 17);
-    Place(Mp3QualityBox, *this, 420, 546, 100, 21);
+    WriteM3u8Box.setText(Text("Создать плейлист M3U8 для плеера"));
+    CheckOnCardBox.setText(Text("Проверять файлы на карте после записи"));
+    DeleteRemovedBox.setText(Text("Удалить с карты песни, которых нет в плейлисте"));
+    ConvertToMp3Box.setText(Text("Преобразовать в MP3 то, что плеер не играет"));
     for (const int kbps : convert::kQualities)
         Mp3QualityBox.addItem(QString::number(kbps) + Text(" кбит/с"), kbps);
-    Mp3QualityBox.setCurrentIndex(
-        Mp3QualityBox.findData(folders_.Mp3Quality(convert::kQualities, convert::kDefaultQuality)));
     Mp3QualityBox.setAccessibleName(Text("Качество MP3"));
-    PlaceLabel(Mp3QualityLabel, *this, 322, 550, Mp3QualityBox.x());
     Mp3QualityLabel.SetCaption(Text("Качество MP3"));
     Mp3QualityLabel.setBuddy(&Mp3QualityBox);
+    StringGrid1.setAccessibleName(Text("Список файлов"));
+    // Paths give way to their neighbours, elided in the middle; every other line shows whole.
+    for (platform::ElidedLabel* path : {&Label1, &Label3, &Label6})
+        path->SetFit(platform::ElidedLabel::Fit::ElideMiddle);
+    RestoreOptions();
     Mp3QualityLabel.setEnabled(ConvertToMp3Box.isChecked());
     Mp3QualityBox.setEnabled(ConvertToMp3Box.isChecked());
-    // The progress area below everything else.
-    Place(ProgressArea, *this, 0, 572, width(), height() - 572);
 
     const std::pair<QWidget*, const char*> designedNames[] = {
         {&Button1, "Button1"},     {&Label1, "Label1"},       {&StringGrid1, "StringGrid1"},
@@ -173,12 +113,7 @@ void TForm1::BuildControls() {
     };
     NameControls(designedNames);
     NameControls(addedNames);
-
-    std::vector<QWidget*> tabOrder = DesignedControls();
-    tabOrder.push_back(&ProgressArea.StopButton());
-    tabOrder.push_back(&cardRemoval_.Button());
-    tabOrder.push_back(&ProgressArea.Report());
-    for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i) setTabOrder(tabOrder[i], tabOrder[i + 1]);
+    LayOutControls();
 
     // The About box disables the window; its labels must stay readable.
     for (platform::ElidedLabel* label :
@@ -191,9 +126,9 @@ void TForm1::BuildControls() {
 }
 
 std::vector<QWidget*> TForm1::DesignedControls() {
-    return {&Button1,          &StringGrid1,     &Button2,      &Button3,      &Button4,
-            &Button5,          &CheckBox1,       &Button6,      &CheckBox2,    &CheckBox3,
-            &CheckBox4,        &CheckBox5,       &Button7,      &WriteM3u8Box, &CheckOnCardBox,
+    return {&Button1,          &CheckBox3,       &Button2,      &StringGrid1,  &Button4,
+            &Button5,          &Button3,         &Button6,      &Button7,      &CheckBox1,
+            &CheckBox4,        &CheckBox2,       &CheckBox5,    &WriteM3u8Box, &CheckOnCardBox,
             &DeleteRemovedBox, &ConvertToMp3Box, &Mp3QualityBox};
 }
 
@@ -221,15 +156,17 @@ void TForm1::ConnectHandlers() {
     // The playlists' names are kept from the files', so they change target names too.
     for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox4, &CheckBox5, &WriteM3u8Box})
         connect(box, &QCheckBox::toggled, this, &TForm1::NamingOptionClick);
-    // Kept from one start to the next, as the user left it.
-    connect(&CheckOnCardBox, &QCheckBox::toggled, this,
-            [this](bool check) { folders_.RememberCheckOnCard(check); });
+    KeepOptions();
     // The space the deletions free counts only while it is checked.
     connect(&DeleteRemovedBox, &QCheckBox::toggled, this, [this] { ApplyCopyEnableRule(); });
     connect(&ConvertToMp3Box, &QCheckBox::toggled, this, &TForm1::ConvertToMp3BoxClick);
     connect(&Mp3QualityBox, &QComboBox::currentIndexChanged, this, &TForm1::Mp3QualityBoxChange);
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
     connect(&ProgressArea.StopButton(), &QPushButton::clicked, this, &TForm1::StopButtonClick);
+    connect(&openShortcut_, &QShortcut::activated, &Button1, &QPushButton::click);
+    // Only while the list has the focus: elsewhere Delete is the field's own.
+    deleteShortcut_.setContext(Qt::WidgetShortcut);
+    connect(&deleteShortcut_, &QShortcut::activated, &Button3, &QPushButton::click);
 }
 
 void TForm1::FormCreate() {
@@ -256,10 +193,6 @@ void TForm1::FormDestroy() {
     state_.Tracks.reset();
 }
 
-void TForm1::FitFolderLine(int rightEdge) {
-    Label3.SetMaxWidth(rightEdge - Label3.x() - kLabelGap);
-}
-
 void TForm1::ShowNoPlaylist() {
     Label1.SetCaption(Text("Плейлист не выбран."));
 }
@@ -269,12 +202,25 @@ void TForm1::ShowDestinationLine(const QString& folder) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // A disabled window (the About box up) cannot be closed; one copying asks first.
-    if (!isEnabled() || (CopyRunning() && !copyPhase_.MayClose(*run_))) {
+    // A disabled window (the About box up) cannot be closed.
+    if (!isEnabled()) {
         event->ignore();
         return;
     }
+    // One copying asks whether to stop, and closes once the run so stopped has ended.
+    if (CopyRunning()) {
+        copyPhase_.AskToStop(*run_);
+        event->ignore();
+        return;
+    }
+    folders_.RememberWindowGeometry(saveGeometry().toStdString());
     QWidget::closeEvent(event);
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        MatchButtonWidths();
 }
 
 void TForm1::Button7Click() {

@@ -1,8 +1,12 @@
 #pragma once
 
 // The main window. Its members are spread over files by what they serve:
-//   TForm1.cpp            construction, FormCreate, FormDestroy, closeEvent, Button7Click
-//                         ("О программе ..."), and the playlist and folder lines
+//   TForm1.cpp            construction, the controls' texts and states, FormCreate,
+//                         FormDestroy, closeEvent, Button7Click ("О программе ..."), and the
+//                         playlist and folder lines
+//   WindowLayout.cpp      LayOutControls: the rows and columns the controls stand in, and
+//                         their tab order
+//   KeptOptions.cpp       the options and the window's place, kept from one start to the next
 //   ListCommands.cpp      Button1Click ("Открыть плейлист") with OpenPlaylist and LoadPlaylist,
 //                         Button4Click ("Добавить файл в список") with AddMusicFile,
 //                         Button3Click ("Удалить файл из списка"), Button2Click ("Очистить
@@ -31,6 +35,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
@@ -89,6 +94,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // A drop of a playlist and music files is taken like the command line's files; anything
     // else, and any drop during the copy phase or while the About box is up, is refused.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -96,10 +102,29 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // A check box kept from one start to the next under `name`, and its state at the first.
+    struct KeptBox {
+        QCheckBox* box;
+        const char* name;
+        bool atFirstStart;
+    };
+
     void BuildControls();
+    void LayOutControls();
+    // Buttons that stand in one column are as wide as the widest of them.
+    void MatchButtonWidths();
     void ConnectHandlers();
-    // The controls of the design that take input, in their tab order.
+    // The controls of the window that take input but those of the progress area, in their
+    // tab order, which is the order they stand in: row by row, left to right.
     std::vector<QWidget*> DesignedControls();
+    // Every option as the user left it (the first start's state until then), each kept from
+    // now on whenever it changes; «Удалить с карты песни, которых нет в плейлисте» is off at
+    // every start.
+    std::vector<KeptBox> KeptBoxes();
+    void RestoreOptions();
+    void KeepOptions();
+    // Where the user left the window, else its first size on the primary screen.
+    void PlaceOnScreen();
 
     // Handlers.
     void Button1Click();
@@ -145,8 +170,6 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void LoadPlaylist(const std::string& playlistPath);
     void ClearTrackList();
     void RefreshTrackView();
-    // Lets the folder line run up to `rightEdge`, less the gap kept before a neighbour.
-    void FitFolderLine(int rightEdge);
     void ShowNoPlaylist();
     // "Папка назначения: " and the folder, empty when none is shown.
     void ShowDestinationLine(const QString& folder);
@@ -203,6 +226,9 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     platform::ElidedLabel Mp3QualityLabel;
     QComboBox Mp3QualityBox;  // kbit/s, each item's data
     CopyProgressArea ProgressArea;
+    // Ctrl+O is "Открыть плейлист"; Delete in the list is "Удалить файл из списка".
+    QShortcut openShortcut_{QKeySequence::Open, this};
+    QShortcut deleteShortcut_{QKeySequence(Qt::Key_Delete), &StringGrid1};
 
     // After the controls they write into.
     TrackListView listView_;

@@ -4,27 +4,37 @@
 
 namespace trekvoz::platform {
 
-// A label that sizes itself to its text, up to a width past which it would run into a
-// neighbouring control; a longer line is elided in the middle. Its accessible name keeps the
-// whole text.
+// A label that asks its layout for room for its whole text. One that may be elided (a path)
+// takes what room there is and, when that is too little, shows its text elided in the
+// middle, with the whole text as its tooltip. Its accessible name keeps the whole text, and
+// an empty label keeps the height of a line, so that texts coming and going move nothing.
 class ElidedLabel final : public QLabel {
     Q_OBJECT
 
   public:
+    enum class Fit { Whole, ElideMiddle };
+
     explicit ElidedLabel(QWidget* parent = nullptr);
 
     // The whole text, as set.
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);
-    void SetMaxWidth(int width);
-    // The room the text may take, from the label's left edge.
-    int MaxWidth() const { return maxWidth_; }
+    Fit fit() const { return fit_; }
+    void SetFit(Fit fit);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // The shown text, elided to the width the label has.
     void Relayout();
 
     QString caption_;
-    int maxWidth_ = QWIDGETSIZE_MAX;
+    Fit fit_ = Fit::Whole;
 };
 
 }  // namespace trekvoz::platform

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 namespace trekvoz::platform {
 
@@ -19,25 +20,24 @@ void ShowOkBox(QWidget* owner, const std::string& text, const std::string& infor
     box.exec();
 }
 
-// The answer Enter gives; Escape and closing the box give "no".
-enum class OnEnter { Yes, No };
+}  // namespace
 
 // A box captioned "trekvoz" with two answers and, unless `detail` is empty, details: true for
-// `yes`.
-bool Ask(QWidget* owner, const std::string& text, const std::string& detail, const std::string& yes,
-         const std::string& no, OnEnter onEnter) {
+// `yes`. It is the open question until it closes.
+bool QtDialogs::Ask(const std::string& text, const std::string& detail, const std::string& yes,
+                    const std::string& no, OnEnter onEnter) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("trekvoz"), Utf8(text),
-                    QMessageBox::NoButton, owner);
+                    QMessageBox::NoButton, owner_);
     QPushButton* const yesButton = box.addButton(Utf8(yes), QMessageBox::AcceptRole);
     QPushButton* const noButton = box.addButton(Utf8(no), QMessageBox::RejectRole);
     if (!detail.empty()) box.setDetailedText(Utf8(detail));
     box.setDefaultButton(onEnter == OnEnter::Yes ? yesButton : noButton);
     box.setEscapeButton(noButton);
+    const QPointer<QMessageBox> outer = std::exchange(openQuestion_, &box);
     box.exec();
+    openQuestion_ = outer;
     return box.clickedButton() == yesButton;
 }
-
-}  // namespace
 
 QString ToQtNameFilter(const std::string& filter) {
     // "Desc1|*.a;*.b|Desc2|*.c": descriptions and pattern lists take turns.
@@ -65,6 +65,16 @@ std::optional<std::string> QtDialogs::openFile(const std::string& filter,
     return path.toStdString();
 }
 
+std::vector<std::string> QtDialogs::openFiles(const std::string& filter,
+                                              const std::string& startFolder) {
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(owner_, QString(), Utf8(startFolder), ToQtNameFilter(filter));
+    std::vector<std::string> chosen;
+    chosen.reserve(static_cast<std::size_t>(paths.size()));
+    for (const QString& path : paths) chosen.push_back(path.toStdString());
+    return chosen;
+}
+
 std::optional<std::string> QtDialogs::selectDirectory(const std::string& title,
                                                       const std::string& startFolder) {
     const QString path = QFileDialog::getExistingDirectory(owner_, Utf8(title), Utf8(startFolder));
@@ -82,12 +92,16 @@ void QtDialogs::messageBox(const std::string& text) {
 
 bool QtDialogs::question(const std::string& text, const std::string& yes, const std::string& no) {
     // The answer that changes nothing is the one Enter and Escape give.
-    return Ask(owner_, text, {}, yes, no, OnEnter::No);
+    return Ask(text, {}, yes, no, OnEnter::No);
+}
+
+void QtDialogs::withdrawQuestion() {
+    if (openQuestion_) openQuestion_->reject();
 }
 
 bool QtDialogs::confirm(const std::string& text, const std::string& detail, const std::string& yes,
                         const std::string& no) {
-    return Ask(owner_, text, detail, yes, no, OnEnter::Yes);
+    return Ask(text, detail, yes, no, OnEnter::Yes);
 }
 
 }  // namespace trekvoz::platform

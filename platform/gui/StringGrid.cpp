@@ -2,7 +2,10 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -12,7 +15,8 @@ namespace trekvoz::platform {
 // model row r - 1.
 class GridCells final : public QAbstractTableModel {
   public:
-    explicit GridCells(int columnCount) : columnCount_(columnCount), header_(columnCount) {}
+    explicit GridCells(int columnCount)
+        : columnCount_(columnCount), header_(columnCount), alignments_(columnCount) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(cells_.size()) / columnCount_;
@@ -24,6 +28,8 @@ class GridCells final : public QAbstractTableModel {
     QVariant data(const QModelIndex& index, int role) const override {
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return at(index.row(), index.column());
+        if (role == Qt::TextAlignmentRole && alignments_[index.column()])
+            return QVariant::fromValue(*alignments_[index.column()]);
         if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole) {
             const auto hint = hints_.find(Slot(index.row(), index.column()));
             if (hint != hints_.end()) return hint->second;
@@ -37,8 +43,17 @@ class GridCells final : public QAbstractTableModel {
         return header_[section];
     }
 
-    Qt::ItemFlags flags(const QModelIndex&) const override {
+    // A row with nothing in it has nothing to select.
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid() || RowIsEmpty(index.row())) return Qt::ItemIsEnabled;
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
+    void SetAlignment(int column, Qt::Alignment alignment) {
+        alignments_[column] = alignment;
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0, column), index(rowCount() - 1, column),
+                               {Qt::TextAlignmentRole});
     }
 
     const QString& Header(int column) const { return header_[column]; }
@@ -94,9 +109,15 @@ class GridCells final : public QAbstractTableModel {
     std::size_t Slot(int modelRow, int column) const {
         return static_cast<std::size_t>(modelRow) * columnCount_ + column;
     }
+    bool RowIsEmpty(int modelRow) const {
+        for (int column = 0; column < columnCount_; ++column)
+            if (!at(modelRow, column).isEmpty()) return false;
+        return true;
+    }
 
     int columnCount_;
     std::vector<QString> header_;
+    std::vector<std::optional<Qt::Alignment>> alignments_;  // by column; none: the view's
     std::vector<QString> cells_;
     // Tooltips, which few cells have: kept apart, so a long grid costs nothing for them.
     std::unordered_map<std::size_t, QString> hints_;
@@ -110,11 +131,13 @@ StringGrid::StringGrid(int columnCount, QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
-    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FitToFont();
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) { OnCurrentChanged(current); });
     MoveCurrent(0, 1);
@@ -157,6 +180,7 @@ void StringGrid::SetCell(int column, int row, const QString& text) {
     if (!HasCell(column, row)) return;
     if (row == 0) {
         cells_->SetHeader(column, text);
+        if (fits_.contains(column)) ApplyFit(column);
     } else {
         cells_->Set(row - 1, column, text);
     }
@@ -175,6 +199,74 @@ void StringGrid::SetCellHint(int column, int row, const QString& text) {
 QString StringGrid::CellHint(int column, int row) const {
     if (row == 0 || !HasCell(column, row)) return {};
     return cells_->data(cells_->index(row - 1, column), Qt::ToolTipRole).toString();
+}
+
+std::vector<int> StringGrid::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.push_back(index.row() + 1);
+    std::ranges::sort(rows);
+    return rows;
+}
+
+void StringGrid::SelectRow(int row) {
+    if (row < 1 || row >= RowCount()) return;
+    MoveCurrent(currentColumn_, row);
+    const QModelIndex index = cells_->index(row - 1, currentColumn_);
+    selectionModel()->select(index,
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+    Report(currentColumn_, currentRow_);
+}
+
+void StringGrid::SetColumnAlignment(int column, Qt::Alignment alignment) {
+    if (column >= 0 && column < cells_->columnCount()) cells_->SetAlignment(column, alignment);
+}
+
+void StringGrid::FitColumnTo(int column, const QStringList& samples) {
+    if (column < 0 || column >= cells_->columnCount()) return;
+    fits_[column] = samples;
+    ApplyFit(column);
+}
+
+QSize StringGrid::sizeHint() const {
+    return {QTableView::sizeHint().width(), minimumSizeHint().height()};
+}
+
+QSize StringGrid::minimumSizeHint() const {
+    constexpr int kLeastRowsShown = 3;
+    QSize size = QTableView::minimumSizeHint();
+    size.setHeight(2 * frameWidth() + horizontalHeader()->sizeHint().height() +
+                   kLeastRowsShown * verticalHeader()->defaultSectionSize());
+    return size;
+}
+
+void StringGrid::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) FitToFont();
+}
+
+QSize StringGrid::CellSize(const QString& text) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.text = text;
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const int gridLine = showGrid() ? 1 : 0;
+    return style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this) +
+           QSize(gridLine, gridLine);
+}
+
+void StringGrid::FitToFont() {
+    // Letters that reach above and below the line.
+    verticalHeader()->setDefaultSectionSize(CellSize(QStringLiteral("Йg")).height());
+    for (const auto& fit : fits_) ApplyFit(fit.first);
+    updateGeometry();
+}
+
+void StringGrid::ApplyFit(int column) {
+    int width = horizontalHeader()->sectionSizeHint(column);
+    for (const QString& sample : fits_[column]) width = std::max(width, CellSize(sample).width());
+    horizontalHeader()->resizeSection(column, width);
 }
 
 void StringGrid::mousePressEvent(QMouseEvent* event) {
@@ -198,8 +290,9 @@ void StringGrid::MoveCurrent(int column, int row) {
     currentColumn_ = column;
     currentRow_ = row;
     movingCurrent_ = true;
+    // The current cell alone selects nothing: a selection is the user's, or SelectRow's.
     selectionModel()->setCurrentIndex(cells_->index(row - 1, column),
-                                      QItemSelectionModel::ClearAndSelect);
+                                      QItemSelectionModel::NoUpdate);
     movingCurrent_ = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace trekvoz::platform {
 
@@ -15,6 +16,15 @@ class Dialogs {
     // cancelled.
     virtual std::optional<std::string> openFile(const std::string& filter,
                                                 const std::string& startFolder) = 0;
+
+    // The same dialog taking several files at once: the chosen paths in the order the dialog
+    // gives them, none when cancelled. A dialog that takes one file gives a list of one.
+    virtual std::vector<std::string> openFiles(const std::string& filter,
+                                               const std::string& startFolder) {
+        std::optional<std::string> chosen = openFile(filter, startFolder);
+        if (!chosen) return {};
+        return {std::move(*chosen)};
+    }
 
     // Directory chooser with `title` above the tree, starting at `startFolder`.
     virtual std::optional<std::string> selectDirectory(const std::string& title,
@@ -32,6 +42,10 @@ class Dialogs {
     // a box closed without an answer).
     virtual bool question(const std::string& text, const std::string& yes,
                           const std::string& no) = 0;
+    // The question that is up, if one is, closes as if closed without an answer: what it
+    // asked about has happened meanwhile. Nothing when none is up, as for dialogs that answer
+    // at once.
+    virtual void withdrawQuestion() {}
 
     // A question before an action the user asked for, caption "trekvoz": `yes` is the answer
     // Enter gives, `no` the one Escape and closing the box give. `detail` is shown in the

@@ -37,9 +37,13 @@ std::string ParentFolder(const std::string& file) {
     return std::filesystem::path(file).parent_path().string();
 }
 
-const QString kCheckOnCardKey = QStringLiteral("Options/CheckOnCard");
-const QString kConvertToMp3Key = QStringLiteral("Options/ConvertToMp3");
 const QString kMp3QualityKey = QStringLiteral("Options/Mp3Quality");
+const QString kWindowGeometryKey = QStringLiteral("Window/Geometry");
+
+QString OptionKey(std::string_view name) {
+    return QStringLiteral("Options/") +
+           QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 
 // Keeps one value; a file that can't be written keeps what it had, and the default comes back
 // next time.
@@ -116,20 +120,12 @@ QVariant FolderMemory::Kept(const QString& key, const QVariant& fallback) const 
     return settings.value(key, fallback);
 }
 
-bool FolderMemory::CheckOnCard() const {
-    return Kept(kCheckOnCardKey, true).toBool();
+bool FolderMemory::Option(std::string_view name, bool fallback) const {
+    return Kept(OptionKey(name), fallback).toBool();
 }
 
-void FolderMemory::RememberCheckOnCard(bool check) {
-    Keep(settingsFile_, kCheckOnCardKey, check);
-}
-
-bool FolderMemory::ConvertToMp3() const {
-    return Kept(kConvertToMp3Key, false).toBool();
-}
-
-void FolderMemory::RememberConvertToMp3(bool convert) {
-    Keep(settingsFile_, kConvertToMp3Key, convert);
+void FolderMemory::RememberOption(std::string_view name, bool on) {
+    Keep(settingsFile_, OptionKey(name), on);
 }
 
 int FolderMemory::Mp3Quality(std::span<const int> offered, int fallback) const {
@@ -140,6 +136,14 @@ int FolderMemory::Mp3Quality(std::span<const int> offered, int fallback) const {
 
 void FolderMemory::RememberMp3Quality(int kbps) {
     Keep(settingsFile_, kMp3QualityKey, kbps);
+}
+
+std::string FolderMemory::WindowGeometry() const {
+    return Kept(kWindowGeometryKey, QByteArray()).toByteArray().toStdString();
+}
+
+void FolderMemory::RememberWindowGeometry(const std::string& geometry) {
+    Keep(settingsFile_, kWindowGeometryKey, QByteArray::fromStdString(geometry));
 }
 
 }  // namespace trekvoz::platform

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QString;
@@ -24,8 +25,8 @@ enum class StartOf { OpenPlaylist, AddMusicFile, ChooseDestination };
 // The folders the dialogs start in: where the user last was, kept in a small settings file.
 // A remembered folder that is gone, or a settings file that can't be read, gives the
 // fallback: the card folder (else home) for the destination, the music folder (else home)
-// for the file dialogs. Nothing but these folders, whether the files are checked on the card
-// and the conversion's choice is kept, and failing to keep one is silent.
+// for the file dialogs. Nothing but these folders, the window's options and the window's
+// place is kept, and failing to keep one is silent.
 class FolderMemory final {
   public:
     // An empty file name keeps nothing: every dialog starts at its fallback.
@@ -40,16 +41,18 @@ class FolderMemory final {
     void RememberAddedFile(const std::string& filePath);
     void RememberDestination(const std::string& folder);
 
-    // "Проверять файлы на карте после записи" as the user left it; on until then.
-    bool CheckOnCard() const;
-    void RememberCheckOnCard(bool check);
-    // "Преобразовать в MP3 то, что плеер не играет" as the user left it; off until then.
-    bool ConvertToMp3() const;
-    void RememberConvertToMp3(bool convert);
+    // An option that is on or off, as the user left it, kept under its `name` (letters
+    // only); `fallback` until then.
+    bool Option(std::string_view name, bool fallback) const;
+    void RememberOption(std::string_view name, bool on);
     // The MP3 quality in kbit/s as the user left it; `fallback` until then, or when what is
     // kept is not one of `offered`.
     int Mp3Quality(std::span<const int> offered, int fallback) const;
     void RememberMp3Quality(int kbps);
+    // The window's size and place as the user left them (the bytes QWidget::saveGeometry
+    // gives); empty until then.
+    std::string WindowGeometry() const;
+    void RememberWindowGeometry(const std::string& geometry);
 
     const std::string& settingsFile() const { return settingsFile_; }
 

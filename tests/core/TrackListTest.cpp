@@ -162,6 +162,32 @@ TEST(TrackListTest, RemovingAnEntryKeepsTheQueuesAndDetailsInStep) {
     EXPECT_TRUE(list.Details.empty());
 }
 
+// Many entries at once, as a selection of rows removes them: one pass, the rest in order.
+TEST(TrackListTest, RemovingSeveralEntriesKeepsTheOthersInStepAndInOrder) {
+    TrackList list;
+    for (const char* name : {"1", "2", "3", "4", "5", "6"}) {
+        TrackDetails details;
+        details.title = name;
+        AddTrackFile(list, std::string("/music/") + name + ".mp3", 0, kPointNumbers, details);
+    }
+    // Out of order, repeated, and outside the list: only 1, 3 and 6 go.
+    const std::int32_t positions[] = {6, 1, 3, 3, 0, 7, -1};
+    EXPECT_EQ(list.RemoveEntries(positions), 3);
+
+    std::vector<std::string> seen;
+    list.ForEachEntry([&](const TrackEntry& e) {
+        EXPECT_EQ(e.source, "/music/" + e.name);
+        seen.push_back(e.name + "=" + e.details->title);
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"2.mp3=2", "4.mp3=4", "5.mp3=5"}));
+    EXPECT_EQ(list.SizeQueue.Count(), 3);
+    EXPECT_EQ(list.SourceQueue.Count(), 3);
+    EXPECT_EQ(list.NameQueue.Last(), "5.mp3");  // the tail is right for the next Add
+    AddMissingEntry(list, "gone.mp3");
+    EXPECT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.RemoveEntries({}), 0);
+}
+
 TEST(PassesMp3FilterTest, LooksAtTheExtensionWithAsciiLettersInSmallCase) {
     struct Case {
         const char* name;

@@ -66,25 +66,28 @@ TEST_F(FolderMemoryTest, EachDialogStartsWhereItWasLastTimeAlsoAfterARestart) {
     EXPECT_EQ(Starts(Memory()), (std::vector<std::string>{road, singles, card}));
 }
 
-TEST_F(FolderMemoryTest, TheCheckOnTheCardIsOnUntilTheUserTurnsItOff) {
-    EXPECT_TRUE(Memory().CheckOnCard());
-    EXPECT_FALSE(fs::exists(settings));
-    Memory().RememberCheckOnCard(false);
-    EXPECT_FALSE(Memory().CheckOnCard());
-    Memory().RememberCheckOnCard(true);
-    EXPECT_TRUE(Memory().CheckOnCard());
-    EXPECT_TRUE(FolderMemory({}, fallbacks).CheckOnCard());  // keeping nothing: on
+// Each option keeps its own state, its fallback until the user changes it.
+TEST_F(FolderMemoryTest, AnOptionIsItsFallbackUntilTheUserChangesItAndKeptApart) {
+    EXPECT_TRUE(Memory().Option("CheckOnCard", true));
+    EXPECT_FALSE(Memory().Option("ConvertToMp3", false));
+    EXPECT_FALSE(fs::exists(settings));  // reading writes nothing
+    Memory().RememberOption("CheckOnCard", false);
+    Memory().RememberOption("Translit", false);
+    EXPECT_FALSE(Memory().Option("CheckOnCard", true));
+    EXPECT_FALSE(Memory().Option("Translit", true));
+    EXPECT_FALSE(Memory().Option("ConvertToMp3", false)) << "kept apart from the others";
+    EXPECT_TRUE(Memory().Option("WriteMpl", true));
+    Memory().RememberOption("CheckOnCard", true);
+    EXPECT_TRUE(Memory().Option("CheckOnCard", false));
+    EXPECT_TRUE(FolderMemory({}, fallbacks).Option("CheckOnCard", true));  // keeping nothing
+    EXPECT_FALSE(FolderMemory({}, fallbacks).Option("Translit", false));
 }
 
-TEST_F(FolderMemoryTest, TheConversionIsOffAndAt192UntilTheUserChanges) {
+TEST_F(FolderMemoryTest, TheQualityIs192UntilTheUserChanges) {
     constexpr int offered[] = {128, 160, 192, 256, 320};
-    EXPECT_FALSE(Memory().ConvertToMp3());
     EXPECT_EQ(Memory().Mp3Quality(offered, 192), 192);
-    Memory().RememberConvertToMp3(true);
     Memory().RememberMp3Quality(320);
-    EXPECT_TRUE(Memory().ConvertToMp3());
     EXPECT_EQ(Memory().Mp3Quality(offered, 192), 320);
-    EXPECT_TRUE(Memory().CheckOnCard()) << "kept apart from the other options";
     // A quality the program doesn't offer, or no number at all, falls back.
     for (const char* kept : {"64", "много", ""}) {
         SCOPED_TRACE(kept);
@@ -92,7 +95,17 @@ TEST_F(FolderMemoryTest, TheConversionIsOffAndAt192UntilTheUserChanges) {
                    std::string("[Options]\nMp3Quality=") + kept + "\n");
         EXPECT_EQ(Memory().Mp3Quality(offered, 192), 192);
     }
-    EXPECT_FALSE(FolderMemory({}, fallbacks).ConvertToMp3());  // keeping nothing: off
+}
+
+// Bytes of any value, a NUL and bytes that are no UTF-8 among them, come back as they went.
+TEST_F(FolderMemoryTest, TheWindowsGeometryComesBackByteForByte) {
+    EXPECT_EQ(Memory().WindowGeometry(), "");
+    constexpr char kBytes[] = "\x01\xd9\xd0\xcb\x00\x03\xff\x80[Window]=\n";
+    const std::string geometry(kBytes, sizeof kBytes - 1);
+    Memory().RememberWindowGeometry(geometry);
+    Memory().RememberOption("OnlyMp3", false);
+    EXPECT_EQ(Memory().WindowGeometry(), geometry);
+    EXPECT_EQ(FolderMemory({}, fallbacks).WindowGeometry(), "");
 }
 
 TEST_F(FolderMemoryTest, ARememberedFolderThatIsGoneFallsBack) {

@@ -27,7 +27,7 @@ TEST(QtDialogsTest, SeveralChoicesBecomeSeveralFiltersInTheirOrder) {
               "Плейлист M3U8 (UTF-8) *.m3u8 (*.m3u8 *.M3U8)");
 }
 
-// What the box that `ask` opens showed, and its answer once `key` was pressed in it.
+// What the box that `ask` opens showed, and what `ask` gave back once it was answered.
 struct Asked {
     bool answer = false;
     std::string text;
@@ -36,7 +36,9 @@ struct Asked {
     std::string caption;
 };
 
-Asked AnswerWithKey(Qt::Key key, const std::function<bool()>& ask) {
+// Runs `ask`, and `answer` on the box it opens once that is up.
+Asked AnswerTheBox(const std::function<void(QMessageBox&)>& answer,
+                   const std::function<bool()>& ask) {
     Asked asked;
     QTimer waitForTheBox;
     QObject::connect(&waitForTheBox, &QTimer::timeout, [&] {
@@ -47,11 +49,15 @@ Asked AnswerWithKey(Qt::Key key, const std::function<bool()>& ask) {
         asked.detail = box->detailedText().toStdString();
         asked.informative = box->informativeText().toStdString();
         asked.caption = box->windowTitle().toStdString();
-        QTest::keyClick(box, key);
+        answer(*box);
     });
     waitForTheBox.start(10);
     asked.answer = ask();
     return asked;
+}
+
+Asked AnswerWithKey(Qt::Key key, const std::function<bool()>& ask) {
+    return AnswerTheBox([key](QMessageBox& box) { QTest::keyClick(&box, key); }, ask);
 }
 
 TEST(QtDialogsTest, EnterGivesTheAnswerThatChangesNothingToAQuestionAndYesToAConfirmation) {
@@ -95,6 +101,20 @@ TEST(QtDialogsTest, AMessageShowsItsInformativeTextBelowIt) {
     });
     EXPECT_EQ(plain.text, "Ошибка!");
     EXPECT_EQ(plain.informative, "");
+}
+
+// What a question asked about has happened meanwhile: the program closes it, unanswered.
+TEST(QtDialogsTest, AWithdrawnQuestionClosesWithoutAnAnswer) {
+    QtDialogs dialogs;
+    dialogs.withdrawQuestion();  // none up: nothing happens
+    const auto withdraw = [&](QMessageBox&) { dialogs.withdrawQuestion(); };
+    EXPECT_FALSE(
+        AnswerTheBox(withdraw, [&] { return dialogs.question("Стоп?", "Да", "Нет"); }).answer);
+    EXPECT_FALSE(AnswerTheBox(withdraw, [&] {
+                     return dialogs.confirm("Удалить?", "", "Да", "Нет");
+                 }).answer);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    dialogs.withdrawQuestion();  // it went with its box
 }
 
 }  // namespace

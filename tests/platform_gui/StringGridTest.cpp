@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QTest>
 #include <vector>
 
@@ -116,6 +117,64 @@ TEST_F(StringGridTest, HintsBelongToTheirCellUntilItsRowIsWrittenOrGone) {
     grid.SetCellHint(2, 3, QStringLiteral("why 3"));
     grid.SetCellHint(2, 3, QString());
     EXPECT_EQ(grid.CellHint(2, 3), QString());
+}
+
+TEST_F(StringGridTest, WholeRowsAreSelectedSeveralAtOnceButNoneUntilTheUserSelects) {
+    Fill(7);
+    EXPECT_TRUE(grid.SelectedRows().empty());
+    EXPECT_FALSE(grid.tabKeyNavigation());
+    ClickCell(1, 2);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      grid.visualRect(grid.model()->index(3, 0)).center());
+    EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{2, 3, 4}));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      grid.visualRect(grid.model()->index(2, 2)).center());
+    EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{2, 4}));
+
+    // Rows that go leave the selection; a row with nothing in it is never selected.
+    grid.SetRowCount(4);
+    EXPECT_EQ(grid.SelectedRows(), std::vector<int>{2});
+    grid.SetRow(3, {{}, {}, {}});
+    QTest::keyClick(&grid, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{1, 2}));
+    ClickCell(0, 3);
+    EXPECT_TRUE(grid.SelectedRows().empty());
+    EXPECT_EQ(grid.CurrentRow(), 3);  // reported all the same
+
+    reports.clear();
+    grid.SelectRow(2);
+    EXPECT_EQ(grid.SelectedRows(), std::vector<int>{2});
+    EXPECT_EQ(reports, (std::vector<Report>{{.column = 0, .row = 2, .rowCountSeen = 4}}));
+}
+
+// Rows as high as the font; a fitted column as wide as its header and its widest sample, in
+// the font of the moment; alignments for a column's cells.
+TEST_F(StringGridTest, RowsAndFittedColumnsFollowTheFont) {
+    Fill(3);
+    grid.SetCell(2, 0, QStringLiteral("Размер, МБ"));
+    grid.FitColumnTo(2, {QStringLiteral("Не найден!"), QStringLiteral("99999.99")});
+    grid.SetColumnAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    const auto fits = [&] {
+        grid.SetRow(1, {{}, {}, QStringLiteral("Не найден!")});
+        const QModelIndex cell = grid.model()->index(0, 2);
+        EXPECT_GE(grid.columnWidth(2), grid.sizeHintForIndex(cell).width());
+        EXPECT_GE(grid.columnWidth(2), grid.horizontalHeader()->sectionSizeHint(2));
+        EXPECT_GE(grid.rowHeight(0), grid.fontMetrics().height());
+        EXPECT_EQ(grid.model()->data(cell, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+                  Qt::AlignRight | Qt::AlignVCenter);
+        return std::pair{grid.columnWidth(2), grid.rowHeight(0)};
+    };
+    const auto [width, height] = fits();
+    QFont larger = grid.font();
+    larger.setPointSize(larger.pointSize() * 2);
+    grid.setFont(larger);
+    const auto [widthThen, heightThen] = fits();
+    EXPECT_GT(widthThen, width * 3 / 2);
+    EXPECT_GT(heightThen, height * 3 / 2);
+    EXPECT_FALSE(grid.model()->data(grid.model()->index(0, 1), Qt::TextAlignmentRole).isValid());
+    // Room for the header and a few rows, however small the window.
+    EXPECT_GE(grid.minimumSizeHint().height(),
+              grid.horizontalHeader()->sizeHint().height() + 3 * heightThen);
 }
 
 // A hundred thousand rows stay cheap: one light model, no item per cell.

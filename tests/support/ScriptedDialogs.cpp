@@ -13,7 +13,13 @@ ScriptedDialogs::~ScriptedDialogs() {
 }
 
 void ScriptedDialogs::AnswerOpenFile(std::optional<std::string> path) {
-    openFileAnswers_.push_back(std::move(path));
+    std::vector<std::string> paths;
+    if (path) paths.push_back(std::move(*path));
+    openFileAnswers_.push_back(std::move(paths));
+}
+
+void ScriptedDialogs::AnswerOpenFiles(std::vector<std::string> paths) {
+    openFileAnswers_.push_back(std::move(paths));
 }
 
 void ScriptedDialogs::AnswerSelectDirectory(std::optional<std::string> path) {
@@ -30,13 +36,26 @@ std::vector<ScriptedDialogs::Message> ScriptedDialogs::TakeMessages() {
 
 std::optional<std::string> ScriptedDialogs::openFile(const std::string& filter,
                                                      const std::string& startFolder) {
+    std::vector<std::string> paths = nextFiles(filter, startFolder);
+    if (paths.size() > 1) ADD_FAILURE() << "several files answered to a dialog that takes one";
+    if (paths.empty()) return std::nullopt;
+    return std::move(paths.front());
+}
+
+std::vector<std::string> ScriptedDialogs::openFiles(const std::string& filter,
+                                                    const std::string& startFolder) {
+    return nextFiles(filter, startFolder);
+}
+
+std::vector<std::string> ScriptedDialogs::nextFiles(const std::string& filter,
+                                                    const std::string& startFolder) {
     openFileFilters_.push_back(filter);
     openFileStarts_.push_back(startFolder);
     if (openFileAnswers_.empty()) {
         ADD_FAILURE() << "unexpected file dialog with filter " << filter;
-        return std::nullopt;
+        return {};
     }
-    auto answer = std::move(openFileAnswers_.front());
+    std::vector<std::string> answer = std::move(openFileAnswers_.front());
     openFileAnswers_.pop_front();
     return answer;
 }
@@ -67,6 +86,10 @@ bool ScriptedDialogs::question(const std::string& text, const std::string& yes,
     return answer({MessageKind::Question, text + " [" + yes + " | " + no + "]"});
 }
 
+void ScriptedDialogs::withdrawQuestion() {
+    if (asking_) ++withdrawn_;
+}
+
 bool ScriptedDialogs::confirm(const std::string& text, const std::string& detail,
                               const std::string& yes, const std::string& no) {
     return answer({MessageKind::Question, text + " [" + yes + " | " + no + "]", detail});
@@ -79,8 +102,12 @@ bool ScriptedDialogs::answer(Message asked) {
     }
     const bool first = questionAnswers_.front();
     questionAnswers_.pop_front();
+    // A question withdrawn while it is up closes without an answer, as a real one does.
+    const int withdrawnBefore = withdrawn_;
+    asking_ = true;
     record(std::move(asked));
-    return first;
+    asking_ = false;
+    return first && withdrawn_ == withdrawnBefore;
 }
 
 void ScriptedDialogs::record(Message message) {

@@ -1,5 +1,6 @@
 #include <QFrame>
 #include <QLabel>
+#include <QScreen>
 #include <cstdlib>
 
 #include "tests/ui/WindowFixture.h"
@@ -25,17 +26,35 @@ class AboutBoxTest : public WindowFixture {
 TEST_F(AboutBoxTest, StartsHiddenAndDescribesTheProgram) {
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.windowTitle().toStdString(), "О программе trekvoz");
-    EXPECT_EQ(about.size(), QSize(298, 229));
     EXPECT_TRUE(about.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(about.windowFlags() & Qt::WindowMinimizeButtonHint);
     const auto* version = about.findChild<QLabel*>(QStringLiteral("Version"));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text().toStdString(), "Версия 1.0");
-    EXPECT_EQ(version->y(), 40);
     const auto* ok = about.findChild<QPushButton*>(QStringLiteral("OKButton"));
     ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->geometry(), QRect(111, 196, 75, 25));
     EXPECT_TRUE(ok->isDefault());
+
+    // Not to be resized, centred on the screen; the lines one below the other, centred on
+    // the panel, and "OK" centred below it.
+    Open();
+    EXPECT_EQ(about.minimumSize(), about.maximumSize());
+    EXPECT_EQ(about.size(), about.sizeHint());
+    const QPoint centre = about.screen()->availableGeometry().center();
+    EXPECT_LE((about.frameGeometry().center() - centre).manhattanLength(), 2);
+    const auto* panel = about.findChild<QFrame*>(QStringLiteral("Panel1"));
+    ASSERT_NE(panel, nullptr);
+    int lastBottom = -1;
+    for (const char* name : {"Label1", "Version", "Label2", "Label3", "Label4", "Label5"}) {
+        SCOPED_TRACE(name);
+        const auto* label = panel->findChild<QLabel*>(QString::fromLatin1(name));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(label->y(), lastBottom);
+        lastBottom = label->geometry().bottom();
+        EXPECT_LE(std::abs(label->geometry().center().x() - panel->rect().center().x()), 1);
+    }
+    EXPECT_GT(ok->y(), panel->geometry().bottom());
+    EXPECT_LE(std::abs(ok->geometry().center().x() - panel->geometry().center().x()), 1);
 }
 
 // The terms are the licence's; no made-up address, the contact line empty.
@@ -55,6 +74,7 @@ TEST_F(AboutBoxTest, NamesTheDevelopersAndTheLicence) {
         EXPECT_EQ(shown.find("example"), std::string::npos) << shown;
     }
     // Each line whole and centred in its panel, the licence's long one too.
+    Open();
     const auto* panel = about.findChild<QFrame*>(QStringLiteral("Panel1"));
     ASSERT_NE(panel, nullptr);
     for (const QLabel* label : panel->findChildren<QLabel*>()) {

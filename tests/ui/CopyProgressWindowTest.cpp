@@ -295,7 +295,9 @@ TEST_F(CopyProgressWindowTest, AStopDuringTheMplRewriteLeavesItWhole) {
     EXPECT_EQ(form.State().tracks().Count(), 0);  // nothing was left to stop: a completed run
 }
 
-// Closing while files are copied asks first; the close goes ahead once the run has ended.
+// Closing while files are copied asks first; the close goes ahead once a run the answer
+// stopped has ended. A run that ends while the question is up takes the question with it, and
+// the window stays with the report until the user closes it again.
 struct CloseCase {
     const char* name;
     bool stop;           // the answer
@@ -322,15 +324,19 @@ TEST_P(CloseQuestionTest, ClosingWhileCopyingAsksWhetherToStop) {
         dialogs.OnMessage([this](const ScriptedDialogs::Message&) {
             Wait([this] { return !form.CopyRunning(); });
         });
-    EXPECT_EQ(form.close(), c.endsMeanwhile);
+    EXPECT_FALSE(form.close());  // never while files are copied
     WaitForTheEnd();
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<ScriptedDialogs::Message>{
                   {Kind::Question, "Остановить копирование? [Остановить | Продолжить]"}}));
+    EXPECT_EQ(dialogs.questionsWithdrawn(), c.endsMeanwhile ? 1 : 0);
     EXPECT_EQ(Wait([this] { return !form.isVisible(); }, c.closes ? 5000 : 300), c.closes);
     EXPECT_EQ(SongsOnCard(), c.onCard);
     EXPECT_EQ(TempDir::read(cardData + "/Doroga.mpl"),
               MplOf(c.stop ? Lines{"one", "two"} : kSongs));
+    if (c.closes) return;
+    EXPECT_NE(Report(), "");
+    EXPECT_TRUE(form.close());  // asked again, with nothing copying: no question
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestionTest,
@@ -347,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestionTest,
                                            CloseCase{.name = "TheRunEndsWhileAsked",
                                                      .stop = false,
                                                      .endsMeanwhile = true,
-                                                     .closes = true,
+                                                     .closes = false,
                                                      .onCard = {"big", "four", "one", "two"}}),
                          [](const ::testing::TestParamInfo<CloseCase>& row) {
                              return std::string(row.param.name);

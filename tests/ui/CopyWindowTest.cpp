@@ -64,11 +64,14 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     struct Seen {
         std::string notice, file;
         bool windowEnabled, controlsHeld, stopEnabled;
+        std::string currentRowsName;  // the list's current row, the one being copied
+        std::vector<int> selectedRows;
     };
     std::vector<Seen> seen;
     form.SetCopyHook([&](const std::string&) {
         seen.push_back({Label("Label5"), Label("Label6"), form.isEnabled(), ControlsHeld(),
-                        Button("StopButton").isEnabled()});
+                        Button("StopButton").isEnabled(), Cell(1, Grid().CurrentRow()),
+                        Grid().SelectedRows()});
     });
     PressCopy();
 
@@ -81,6 +84,10 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     }
     EXPECT_EQ(seen[0].file, "Копируется файл: " + rain);
     EXPECT_EQ(seen[1].file, "Копируется файл: " + one);
+    EXPECT_EQ(seen[0].currentRowsName, "Летний дождь.mp3");
+    EXPECT_EQ(seen[0].selectedRows, std::vector<int>{1});
+    EXPECT_EQ(seen[1].currentRowsName, "one.mp3");  // row 3: gone.mp3 is row 2
+    EXPECT_EQ(seen[1].selectedRows, std::vector<int>{3});
 
     // No .m3u8: that option starts off.
     EXPECT_EQ(TempDir::Names(card),

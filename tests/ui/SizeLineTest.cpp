@@ -138,13 +138,13 @@ TEST_P(SizeLineTest, BothLinesShareTheTotalsRowEachEndingBeforeItsNeighbour) {
     Open(list);
     Choose(card);
     const platform::ElidedLabel& total = Find<platform::ElidedLabel>("Label2");
-    const QPushButton& add = Button("Button4");
-    EXPECT_EQ(total.pos(), QPoint(16, 296));
-    EXPECT_EQ(ToWrite().pos(), QPoint(260, 296));
-    EXPECT_EQ(total.x() + total.MaxWidth(), ToWrite().x() - 8);
-    EXPECT_EQ(ToWrite().x() + ToWrite().MaxWidth(), add.x() - 8);
-    EXPECT_LT(total.geometry().right(), ToWrite().x());
-    EXPECT_LT(ToWrite().geometry().right(), add.x());
+    const QRect totalAt = Placed("Label2");
+    const QRect toWriteAt = Placed("ToWriteLabel");
+    const QRect addAt = Placed("Button4");
+    EXPECT_TRUE(SameRow(totalAt, toWriteAt) && LeftOf(totalAt, toWriteAt));
+    EXPECT_TRUE(SameRow(toWriteAt, addAt) && LeftOf(toWriteAt, addAt));
+    EXPECT_TRUE(Above(Placed("StringGrid1"), totalAt));
+    EXPECT_EQ(total.text(), total.Caption());
     // The About box disables the window; the line stays readable.
     const QPalette& palette = ToWrite().palette();
     EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::WindowText),

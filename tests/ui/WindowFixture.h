@@ -56,6 +56,19 @@ class WindowFixture : public ::testing::Test {
         return {};
     }
     std::string Cell(int column, int row) { return Grid().Cell(column, row).toStdString(); }
+
+    // Where a control lies, in the window's coordinates.
+    QRect Placed(const char* name) {
+        const auto& control = Find<QWidget>(name);
+        return {control.mapTo(&form, QPoint(0, 0)), control.size()};
+    }
+    // How two controls stand to each other: side by side (sharing some height), one wholly
+    // left of the other, one wholly above.
+    static bool SameRow(const QRect& a, const QRect& b) {
+        return a.top() <= b.bottom() && b.top() <= a.bottom();
+    }
+    static bool LeftOf(const QRect& a, const QRect& b) { return a.right() < b.left(); }
+    static bool Above(const QRect& a, const QRect& b) { return a.bottom() < b.top(); }
     // Figures written with "." as this window writes them: with the user's decimal separator.
     std::string Figure(std::string text) const {
         for (auto point = text.find('.'); point != std::string::npos;
