@@ -62,8 +62,7 @@ std::string Damaged(std::string bytes) {
 
 // What an older version wrote: indented, before the pair with no checksum or sequence number,
 // then with both.
-constexpr std::string_view kOlderPlainFile = R"({
-    "files": [
+constexpr std::string_view kOlderEntry = R"(
         {
             "made": "copied",
             "name": "song.mp3",
@@ -85,39 +84,14 @@ constexpr std::string_view kOlderPlainFile = R"({
             },
             "xxh3": "0123456789abcdef"
         }
-    ],
-    "trekvoz": 1
-}
 )";
-constexpr std::string_view kOlderPairFile = R"({
-    "checksum": "c95f912d28dc6f7a",
-    "files": [
-        {
-            "made": "copied",
-            "name": "song.mp3",
-            "playlists": [
-                "Дорога.m3u"
-            ],
-            "size": 4,
-            "source": {
-                "path": "/home/user/Music/song.mp3",
-                "size": 4,
-                "time": {
-                    "ns": 0,
-                    "s": 1700000000
-                }
-            },
-            "time": {
-                "ns": 0,
-                "s": 1766000000
-            },
-            "xxh3": "0123456789abcdef"
-        }
-    ],
-    "sequence": 7,
-    "trekvoz": 1
+std::string OlderPlainFile() {
+    return "{\n    \"files\": [" + std::string(kOlderEntry) + "    ],\n    \"trekvoz\": 1\n}\n";
 }
-)";
+std::string OlderPairFile() {
+    return "{\n    \"checksum\": \"c95f912d28dc6f7a\",\n    \"files\": [" +
+           std::string(kOlderEntry) + "    ],\n    \"sequence\": 7,\n    \"trekvoz\": 1\n}\n";
+}
 
 // The check of an older version, which parses the file whole and hashes the compact form of
 // what is left without the checksum: true when it takes the file for valid.
@@ -214,9 +188,9 @@ TEST(RecordPairTest, AChangedOrCutFileIsDamagedAndOlderFilesAreRead) {
         {"the last entry cut off", bytes.substr(0, secondEntry), std::nullopt},
         {"cut in its last line", bytes.substr(0, bytes.size() - 5), std::nullopt},
         {"on one line", oneLine, 3},
-        {"an older version's plain file", std::string(kOlderPlainFile), 0},
-        {"an older version's file of the pair", std::string(kOlderPairFile), 7},
-        {"an older version's file changed", Damaged(std::string(kOlderPairFile)), std::nullopt},
+        {"an older version's plain file", OlderPlainFile(), 0},
+        {"an older version's file of the pair", OlderPairFile(), 7},
+        {"an older version's file changed", Damaged(OlderPairFile()), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,11 +231,11 @@ TEST(RecordPairTest, TheNewerValidFileIsReadAndNoneValidIsDamage) {
          .damaged = true},
         {.name = "the one alone", .first = std::nullopt, .second = FileOf(2, 2), .read = 2},
         {.name = "an older version's plain record",
-         .first = std::string(kOlderPlainFile),
+         .first = OlderPlainFile(),
          .second = std::nullopt,
          .read = 4},
         {.name = "an older plain record and a newer second",
-         .first = std::string(kOlderPlainFile),
+         .first = OlderPlainFile(),
          .second = FileOf(2, 1),
          .read = 2},
         {.name = "neither", .first = std::nullopt, .second = std::nullopt, .read = std::nullopt},
