@@ -24,6 +24,41 @@ std::string Utf8(const QJsonValue& value) {
     return value.toString().toStdString();
 }
 
+// The bytes JSON escapes: the control characters, '"' and '\\'.
+constexpr std::string_view kEscaped{
+    "\x01\x02\x03\x04\x05\x06\x07\b\t\n\x0b\f\r\x0e\x0f"
+    "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f"
+    "\"\\\0",
+    34};
+
+void AppendEscaped(std::string& line, char byte) {
+    line += '\\';
+    switch (byte) {
+        case '"':
+        case '\\':
+            line += byte;
+            break;
+        case '\b':
+            line += 'b';
+            break;
+        case '\f':
+            line += 'f';
+            break;
+        case '\n':
+            line += 'n';
+            break;
+        case '\r':
+            line += 'r';
+            break;
+        case '\t':
+            line += 't';
+            break;
+        default:
+            line += 'u';
+            AppendHex(line, static_cast<unsigned char>(byte), 4);
+    }
+}
+
 void AppendString(std::string& line, std::string_view text) {
     if (!platform::IsValidUtf8(text)) {
         AppendString(
@@ -32,37 +67,13 @@ void AppendString(std::string& line, std::string_view text) {
         return;
     }
     line += '"';
-    for (const char byte : text) {
-        if (static_cast<unsigned char>(byte) >= 0x20 && byte != '"' && byte != '\\') {
-            line += byte;
-            continue;
-        }
-        line += '\\';
-        switch (byte) {
-            case '"':
-            case '\\':
-                line += byte;
-                break;
-            case '\b':
-                line += 'b';
-                break;
-            case '\f':
-                line += 'f';
-                break;
-            case '\n':
-                line += 'n';
-                break;
-            case '\r':
-                line += 'r';
-                break;
-            case '\t':
-                line += 't';
-                break;
-            default:
-                line += "u";
-                AppendHex(line, static_cast<unsigned char>(byte), 4);
-        }
+    for (std::size_t at = text.find_first_of(kEscaped); at != std::string_view::npos;
+         at = text.find_first_of(kEscaped)) {
+        line.append(text.substr(0, at));
+        AppendEscaped(line, text[at]);
+        text.remove_prefix(at + 1);
     }
+    line.append(text);
     line += '"';
 }
 

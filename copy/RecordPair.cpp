@@ -307,7 +307,8 @@ RecordWritten WriteRecordPair(platform::CardWriter& writer, const std::string& f
     // by a phone (the card may go back into one): the first is not read again. Else the pair's
     // file that is not the newer valid one is written over.
     const bool renames = writer.destination().canRename;
-    const std::optional<std::uint64_t> first = renames ? std::nullopt : SequenceAt(paths[0]);
+    std::optional<std::uint64_t> first;
+    if (!renames) first = SequenceAt(paths[0]);
     const std::optional<std::uint64_t> second = SequenceAt(paths[1]);
     const std::uint64_t newest = std::max(first.value_or(0), second.value_or(0));
     const bool overFirst = renames || !first || (second && *second > *first);

@@ -60,8 +60,9 @@ struct RecordWritten {
     RecordCut cut = RecordCut::None;
 };
 
-// Writes `record` numbered after the newer file: as .trekvoz.json where the writer's
-// destination renames, else over the older (or damaged, or missing) file of the pair. With
+// Writes `record`: as .trekvoz.json where the writer's destination renames, numbered after a
+// valid .trekvoz.1.json; else over the older (or damaged, or missing) file of the pair,
+// numbered after the newer. With
 // `keepDamaged`, each file of the pair that is there is first kept beside under its name and
 // kDamagedSuffix: renamed where the destination renames, else copied (a file that can't be read
 // holds nothing to keep).

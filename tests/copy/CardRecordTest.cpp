@@ -32,6 +32,13 @@ bool operator==(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+bool Same(const RecordedFile& a, const RecordedFile& b) {
+    return a.name == b.name && a.size == b.size && a.stored == b.stored && a.hash == b.hash &&
+           a.playlists == b.playlists && a.source.path == b.source.path &&
+           a.source.size == b.source.size && a.source.modified == b.source.modified &&
+           a.convertedAt == b.convertedAt;
+}
+
 void ExpectSame(const RecordedFile& a, const RecordedFile& b) {
     EXPECT_EQ(a.name, b.name);
     EXPECT_EQ(a.size, b.size);
@@ -220,8 +227,9 @@ TEST_F(CardRecordFileTest, AFolderAtTheFileBoundIsReadBackWhole) {
     const std::vector<const RecordedFile*> before = record.Files();
     const std::vector<const RecordedFile*> after = read.Files();
     for (std::size_t i = 0; i < before.size(); ++i) {
+        if (Same(*after[i], *before[i])) continue;
         ExpectSame(*after[i], *before[i]);
-        if (HasFailure()) FAIL() << "at entry " << i;
+        FAIL() << "at entry " << i;
     }
 }
 
