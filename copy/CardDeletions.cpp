@@ -86,7 +86,9 @@ Deletions ChooseDeletions(const std::vector<RecordedSong>& recorded, const CopyP
     for (const RecordedSong& song : recorded) {
         if (std::ranges::find(song.playlists, playlist) == song.playlists.end()) continue;
         if (planned.contains(Folded(song.name)) || listed.contains(song.source)) continue;
-        if (!StillThere(plan.folder, song)) continue;
+        // A file the run reads stays, whatever the record says of it.
+        if (!StillThere(plan.folder, song) || IsSourceOfRun(plan, plan.folder + song.name))
+            continue;
         // A file with no hash on record (an older record) can't be told unchanged: it stays.
         if (song.playlists.size() == 1 && !song.hash) continue;
         (song.playlists.size() == 1 ? deletions.files : deletions.otherPlaylists).push_back(song);

@@ -39,10 +39,10 @@ struct Deletions {
 // A recorded file is deleted only when all of these hold: it lists `playlist` among its
 // playlists; the plan puts no file under its name (as the card compares names, ignoring
 // case); its source is no entry of the list, whatever the mp3 filter shows; it is still on the
-// card with the record's size; and the record has the hash of its bytes, to be checked before
-// the delete (an older record may not). A file that serves another playlist too only loses this
-// one. Nothing at all while the list was not read from the playlist or while any entry is
-// missing.
+// card with the record's size; it is no file the run reads; and the record has the hash of its
+// bytes, to be checked before the delete (an older record may not). A file that serves another
+// playlist too only loses this one. Nothing at all while the list was not read from the
+// playlist or while any entry is missing.
 Deletions ChooseDeletions(const std::vector<RecordedSong>& recorded, const CopyPlan& plan,
                           TrackList& tracks, const std::string& playlist, bool listFromPlaylist);
 

@@ -22,12 +22,22 @@ struct ListedFile {
 // A playlist's bytes for the files it lists, in order. The playlists differ only in this.
 using PlaylistContent = std::string (*)(const std::vector<ListedFile>& files);
 
+// What holds a playlist's place on the card when it is a file the run reads.
+enum class SourceInPlace {
+    None,
+    Playlist,  // the playlist the list was read from
+    Song,      // a listed song
+};
+
 // A playlist that a run writes beside the files it copies: before the first copy with every
 // planned file, and again at the end with the files that are on the card.
 struct CardPlaylist {
     std::string name;  // card-safe; the plan keeps the copied files from taking it
     std::string path;  // in the plan's folder
     PlaylistContent content = nullptr;
+    std::string_view title;  // what the report calls it: "Плейлист для плеера"
+    // A file the run reads is at `path`: the playlist is neither written there nor moved.
+    SourceInPlace sourceInPlace = SourceInPlace::None;
 };
 
 // Writes the playlist with `files` over the one there, `files` being some of those it had:

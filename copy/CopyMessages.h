@@ -8,8 +8,9 @@
 
 namespace trekvoz {
 
-// The cause of a failure in plain Russian, as the messages end with it. On a phone, a refusal
-// to take files adds what the user can do instead.
+// The cause of a failure in plain Russian, as the messages end with it: the one place an errno
+// becomes words, never a bare number. On a phone, a refusal to take files adds what the user
+// can do instead.
 std::string CauseText(const platform::CopyError& error,
                       platform::DestinationKind destination = platform::DestinationKind::Card);
 
@@ -21,6 +22,11 @@ std::string CopyFailureMessage(
 // "Ошибка. Неудаётся создать файл <path>: <cause>.", for a playlist the run writes.
 std::string CreateFailureMessage(
     const std::string& path, const platform::CopyError& error,
+    platform::DestinationKind destination = platform::DestinationKind::Card);
+
+// "Не удалось создать папку <folder>: <cause>", for the sub-folder a run makes.
+std::string FolderFailureMessage(
+    const std::string& folder, const platform::CopyError& error,
     platform::DestinationKind destination = platform::DestinationKind::Card);
 
 // What the report's first line calls a destination that is not a plain card; empty for one.

@@ -27,6 +27,7 @@ PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options
     const std::string baseName = PlaylistBaseName(state.PlaylistFile, options.translit);
     PlanOptions plan;
     plan.folder = std::move(folder);
+    plan.playlistFile = state.PlaylistFile;
     plan.prefix = NamePrefix(baseName);
     plan.naming = {options.translit, options.prefixed};
     plan.onlyMp3 = state.OnlyMp3;

@@ -8,6 +8,7 @@
 #include "copy/CardNames.h"
 #include "copy/CardRecord.h"
 #include "copy/RecordPair.h"
+#include "copy/RunSources.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/Utf8.h"
 
@@ -23,16 +24,23 @@ class NameTaker final {
 
     void Reserve(const std::string& name) { taken_.insert(Key(name)); }
 
-    // `name`, or its first numbered form that is free; taken from then on.
-    std::string Take(const std::string& name) {
+    // `name`, or its first numbered form that is free and `usable`; taken from then on. A name
+    // that is not usable stays free for another.
+    template <typename Usable>
+    std::string Take(const std::string& name, Usable&& usable) {
         const std::string key = Key(name);
-        if (taken_.insert(key).second) return name;
+        if (!taken_.contains(key) && usable(name)) {
+            taken_.insert(key);
+            return name;
+        }
         // Numbers already tried for this name are skipped, so many equal names cost no more
         // than one look-up each.
         int& number = nextNumber_.try_emplace(key, 2).first->second;
         for (;;) {
             std::string numbered = NumberedName(name, number++, translit_);
-            if (taken_.insert(Key(numbered)).second) return numbered;
+            if (taken_.contains(Key(numbered)) || !usable(numbered)) continue;
+            taken_.insert(Key(numbered));
+            return numbered;
         }
     }
 
@@ -105,48 +113,84 @@ ListedFile Listed(const PlanItem& item) {
     return {item.targetName, item.title, item.lengthSeconds};
 }
 
+// The plan's folder on the card: listed once at most, however many names are looked up in it.
+class CardFolder final {
+  public:
+    explicit CardFolder(const std::string& folder) : found_(resolver_.Probe(folder)) {
+        // A folder not made yet holds nothing to replace.
+        there_ = found_.kind == platform::EntryKind::Directory;
+        onDisk_ = there_ ? found_.diskPath : folder;
+        if (onDisk_.back() != '/') onDisk_ += '/';
+    }
+
+    // What holds `name` there, if anything.
+    platform::TargetStatus At(std::string_view name) {
+        return there_ ? resolver_.FindInFolder(found_.diskPath, name) : platform::TargetStatus();
+    }
+    // The folder as spelt on disk, ending in "/".
+    const std::string& onDisk() const { return onDisk_; }
+
+  private:
+    platform::PathResolver resolver_;
+    platform::PathStatus found_;
+    bool there_ = false;
+    std::string onDisk_;
+};
+
+// Whether a file the run reads holds the name.
+bool IsSource(const platform::TargetStatus& status, const platform::FileIds& sources) {
+    return status.kind == platform::EntryKind::File && sources.contains(status.id);
+}
+
+// The names of the run's own files taken before any song's: the record's and the playlists'.
+// Where a source holds one, that file is not written.
+void PlaceOwnFiles(CopyPlan& plan, const PlanOptions& options, const RunSources& sources,
+                   CardFolder& folder, NameTaker& names) {
+    for (const std::string_view record : {CardRecord::kFileName, kSecondRecordName}) {
+        names.Reserve(std::string(record));
+        plan.recordIsSource = plan.recordIsSource || IsSource(folder.At(record), plan.sources);
+    }
+    for (CardPlaylist playlist : options.playlists) {
+        playlist.name = CardSafeName(playlist.name);
+        playlist.path = plan.folder + playlist.name;
+        names.Reserve(playlist.name);
+        if (const platform::TargetStatus there = folder.At(playlist.name);
+            IsSource(there, plan.sources))
+            playlist.sourceInPlace =
+                sources.playlist == there.id ? SourceInPlace::Playlist : SourceInPlace::Song;
+        plan.playlists.push_back(std::move(playlist));
+    }
+}
+
 }  // namespace
 
 CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     CopyPlan plan;
     plan.folder = options.folder;
     plan.destination = options.destination;
+    RunSources sources = FindRunSources(tracks, options.playlistFile, options.onlyMp3);
+    plan.sources = std::move(sources.files);
+    CardFolder folder(plan.folder);
     NameTaker names(options.naming.translit);
-    names.Reserve(std::string(CardRecord::kFileName));
-    names.Reserve(std::string(kSecondRecordName));
-    for (CardPlaylist playlist : options.playlists) {
-        playlist.name = CardSafeName(playlist.name);
-        playlist.path = plan.folder + playlist.name;
-        names.Reserve(playlist.name);
-        plan.playlists.push_back(std::move(playlist));
-    }
+    PlaceOwnFiles(plan, options, sources, folder, names);
 
-    // One resolver for each side: a folder is listed once at most, however many items.
-    platform::PathResolver sources;
-    platform::PathResolver targets;
-    const platform::PathStatus folder = targets.Probe(plan.folder);
-    // A folder not made yet holds nothing to replace.
-    const bool folderThere = folder.kind == platform::EntryKind::Directory;
-    std::string folderOnDisk = folderThere ? folder.diskPath : plan.folder;
-    if (folderOnDisk.back() != '/') folderOnDisk += '/';
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::size_t> firstOfFile;
-    tracks.ForEachEntry([&](const TrackEntry& entry) {
-        // What a run copies and its playlists list: found files that pass the mp3 filter.
-        if (!PassesMp3Filter(entry.name, options.onlyMp3)) return;
+    std::map<platform::FileId, std::size_t> firstOfFile;
+    for (const SourceEntry& source : sources.passing) {
+        const TrackEntry& entry = source.entry;
         if (!entry.Found()) {
             plan.missing.push_back(entry.name);
-            return;
+            continue;
         }
+        const platform::PathStatus& found = source.file;
         PlanItem item;
         item.source = entry.source;
         item.title = entry.details->title;
         item.lengthSeconds = entry.details->lengthSeconds;
-        const platform::PathStatus found = sources.Probe(entry.source);
         if (found.kind == platform::EntryKind::File) {
             item.size = found.size;
             item.stamp = found.stamp;
-            const auto [first, fresh] = firstOfFile.try_emplace(
-                std::pair(found.stamp.device, found.stamp.inode), plan.items.size());
+            const auto [first, fresh] =
+                firstOfFile.try_emplace(found.stamp.id(), plan.items.size());
             if (!fresh) {
                 const PlanItem& copying = plan.items[first->second];
                 item.action = PlanAction::CopiedEarlier;
@@ -154,7 +198,7 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
                 item.targetName = copying.targetName;
                 item.targetPath = copying.targetPath;
                 plan.items.push_back(std::move(item));
-                return;
+                continue;
             }
         }
         std::string name = entry.name;
@@ -169,18 +213,28 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
         }
         if (const auto& largest = options.destination.largestFile)
             item.tooLarge = (item.convertAt ? item.estimate : item.size) > *largest;
-        item.targetName =
-            names.Take(CardSafeName(TargetName(name, options.prefix, options.naming)));
-        item.targetPath = folderOnDisk + item.targetName;
-        if (folderThere) {
-            const platform::TargetStatus there =
-                targets.FindInFolder(folder.diskPath, item.targetName);
-            if (!there.diskPath.empty()) item.targetPath = there.diskPath;
-            if (IsOnCardAlready(options, there, item)) item.action = PlanAction::AlreadyOnCard;
-        }
+        // A name whose file is another of the run's sources is not this item's to write over.
+        // `target` ends as what holds the name taken: the last one looked at.
+        platform::TargetStatus target;
+        item.targetName = names.Take(CardSafeName(TargetName(name, options.prefix, options.naming)),
+                                     [&](const std::string& candidate) {
+                                         target = folder.At(candidate);
+                                         return !IsSource(target, plan.sources) ||
+                                                (item.stamp && target.id == item.stamp->id());
+                                     });
+        item.targetPath = folder.onDisk() + item.targetName;
+        if (!target.diskPath.empty()) item.targetPath = target.diskPath;
+        item.targetIsSource = IsSource(target, plan.sources);  // then it is the item's own source
+        if (item.targetIsSource || IsOnCardAlready(options, target, item))
+            item.action = PlanAction::AlreadyOnCard;
         plan.items.push_back(std::move(item));
-    });
+    }
     return plan;
+}
+
+bool IsSourceOfRun(const CopyPlan& plan, const std::string& path) {
+    const std::optional<platform::FileId> id = platform::FileIdAt(path);
+    return id && plan.sources.contains(*id);
 }
 
 PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit) {

@@ -46,6 +46,9 @@ struct PlanItem {
     // More bytes than one file may hold on the destination: it fails before it is converted
     // or written, and counts no bytes.
     bool tooLarge = false;
+    // The file at the target is the source itself (AlreadyOnCard): it is left as it is, also
+    // where the run would have converted it.
+    bool targetIsSource = false;
 };
 
 // Whether the run converts the item: it is copied, as an MP3 made on the way.
@@ -54,8 +57,9 @@ inline bool Converts(const PlanItem& item) {
 }
 
 struct PlanOptions {
-    std::string folder;  // where the files go; ends in "/"
-    std::string prefix;  // NamePrefix
+    std::string folder;        // where the files go; ends in "/"
+    std::string playlistFile;  // the list was read from it; empty: from none
+    std::string prefix;        // NamePrefix
     NamingOptions naming;
     bool onlyMp3 = false;
     std::vector<CardPlaylist> playlists;   // named, not yet placed
@@ -80,6 +84,11 @@ struct CopyPlan {
     platform::DestinationTraits destination;  // what the folder's mount can do
     // Songs the playlist no longer lists were deleted from the folder before the first write.
     bool deletedFromFolder = false;
+    // Every file the run reads (RunSources): none of them is written, replaced, renamed over,
+    // moved or deleted on the card.
+    platform::FileIds sources{};
+    // A file of the card's record is one of them: the record is not written.
+    bool recordIsSource = false;
 };
 
 // The plan for the entries a run copies (found, passing the mp3 filter), in list order.
@@ -90,7 +99,15 @@ struct CopyPlan {
 // the source as it is now, of the recorded size. A conversion is on the card when the record
 // says it was made from the source as it is now at the same quality, and the file is the
 // program's own (IsOwnFile). No target's bytes are read: one look-up each.
+//
+// Nothing is planned over a file the run reads, told by device and inode: a source that is
+// its own target is on the card already; a name whose file is another source is numbered
+// around, as a clash is; a playlist or the record whose place a source holds is not written.
 CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options);
+
+// Whether the entry at `path` on the card (a symbolic link not followed) is a file the plan's
+// run reads.
+bool IsSourceOfRun(const CopyPlan& plan, const std::string& path);
 
 // What a run of the plan writes: the items it copies, and their bytes, each item's size
 // rounded up to `allocationUnit` (a file on a card takes whole clusters; a replacement takes

@@ -174,6 +174,9 @@ CopyReport RunReport(const CopyPlan& plan, const RunOutcome& outcome,
     lines.Add(CopiedLine(outcome, counts, format));
     if (counts.skipped > 0)
         lines.Add("Пропущено файлов: " + GroupedNumber(counts.skipped, format) + " — уже на карте");
+    for (const PlanItem& item : plan.items)
+        if (item.targetIsSource && item.convertAt)
+            lines.Add(item.source + " не изменён: это сам исходный файл");
     lines.AddCounted(
         "Не найдено на диске", plan.missing, [](const std::string& name) { return name; }, format);
     // Only the songs that reached the card: a failed one has its own line below.
@@ -196,6 +199,11 @@ CopyReport RunReport(const CopyPlan& plan, const RunOutcome& outcome,
     // The file that failed, and all after it.
     const std::size_t left = counts.left + (outcome.endingFailure && !lost ? 1 : 0);
     if (left > 0) lines.Add(NotCopiedLine(left, format));
+    for (const CardPlaylist& playlist : plan.playlists)
+        if (playlist.sourceInPlace != SourceInPlace::None)
+            lines.Add(std::string(playlist.title) + " не записан: на его месте исходный " +
+                      (playlist.sourceInPlace == SourceInPlace::Playlist ? "плейлист " : "файл ") +
+                      playlist.path);
     if (outcome.playlistsNotUpdated)
         lines.Add(NotUpdatedText(outcome.playlistsNotUpdated->names) + ": " +
                   CauseText(outcome.playlistsNotUpdated->error));

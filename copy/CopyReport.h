@@ -34,10 +34,12 @@ struct CopyReport {
 
 // The report of a run, a line each: that the user stopped it, or which failure ended it; the
 // files copied (their size and, unless the run was too short to tell, the time taken and the
-// speed while copying; how many of them were converted), those skipped as already on the card,
+// speed while copying; how many of them were converted), those skipped as already on the card
+// (a source that is its own target among them, said so where the run would have changed it),
 // those listed but not found, those that failed, each with its file and cause, those not copied
-// after a stop; what the check on the card found, when it read anything back; and, when
-// nothing written can still be on its way, that the card may be taken out.
+// after a stop, the playlists not written for a source in their place; what the check on the
+// card found, when it read anything back; and, when nothing written can still be on its way,
+// that the card may be taken out.
 CopyReport RunReport(const CopyPlan& plan, const RunOutcome& outcome,
                      const platform::NumberFormat& format);
 

@@ -7,6 +7,7 @@
 #include "copy/DeletionTexts.h"
 #include "copy/OwnSubfolder.h"
 #include "copy/PlanPlaylists.h"
+#include "copy/RunSources.h"
 #include "copy/WorkFolderSweep.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/FreeSpace.h"
@@ -87,7 +88,10 @@ bool CopyRun::Prepare() {
     const std::string folder = PlanFolder(state_, options);
     // What a card pulled while the folder was put in order left in the work folder goes back
     // first, so that the record and the plan see it where it belongs.
-    if (state_.Destination.canRename) PutBackWhatACutOffRunLeft(folder);
+    if (state_.Destination.canRename)
+        PutBackWhatACutOffRunLeft(
+            folder, state_.Destination,
+            FindRunSources(state_.tracks(), state_.PlaylistFile, state_.OnlyMp3).files);
     record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
     plan_ = *PlanOfNextRun(state_, options, &record_);
     writer_ = platform::CardWriter(plan_.destination);
@@ -178,33 +182,23 @@ void CopyRun::StartWorker() {
 bool CopyRun::WriteBeforeCopying() {
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
-        if (made.ok()) {
-            // The new folder's name is to last like the files in it. Should this fail, so do
-            // the writes into the folder, and say why.
-            (void)platform::SyncFolderOf(subfolder_);
-        } else if (const std::optional<std::string> message = UnmadeFolderMessage(made.error())) {
-            return EndBeforeCopying(*message);
-        }
+        // Its message names the folder: no song has been tried.
+        if (!made.ok())
+            return EndBeforeCopying(
+                FolderFailureMessage(subfolder_, made.error(), plan_.destination.kind));
+        // The new folder's name is to last like the files in it. Should this fail, so do the
+        // writes into the folder, and say why.
+        (void)platform::SyncFolderOf(subfolder_);
     }
     // Before anything else is written into the folder; a destination that can't rename has
     // its files written once under their own names, and no use for one.
     if (plan_.destination.canRename)
-        work_.emplace(plan_.folder);
+        work_.emplace(plan_.folder, plan_.sources);
     else
-        platform::RemoveLeftoverTempFiles(plan_.folder);
+        platform::RemoveLeftoverTempFiles(plan_.folder, plan_.sources);
     if (const std::optional<std::string> message = WritePlanPlaylists(plan_, writer_))
         return EndBeforeCopying(*message);
     return true;
-}
-
-std::optional<std::string> CopyRun::UnmadeFolderMessage(const platform::CopyError& error) const {
-    // The first write into the folder would fail and say so, with a cause that only says the
-    // folder is missing: this says it with the cause itself.
-    const platform::DestinationKind kind = plan_.destination.kind;
-    if (!plan_.playlists.empty())
-        return CreateFailureMessage(plan_.playlists.front().path, error, kind);
-    if (!plan_.items.empty()) return CopyFailureMessage(plan_.items.front().source, error, kind);
-    return std::nullopt;
 }
 
 bool CopyRun::EndBeforeCopying(const std::string& message) {

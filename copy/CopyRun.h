@@ -89,9 +89,6 @@ class CopyRun final : private CopyProgress {
     // them, which ended the run.
     bool WriteBeforeCopying();
     void StartWorker();
-    // The sub-folder could not be made: the message of the first write into it, which would
-    // fail; nothing when nothing is written there.
-    std::optional<std::string> UnmadeFolderMessage(const platform::CopyError& error) const;
     // The card refused what comes before the first file: its message, then the report says so.
     // False, for WriteBeforeCopying() to return.
     bool EndBeforeCopying(const std::string& message);

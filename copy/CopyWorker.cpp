@@ -184,8 +184,9 @@ void CopyWorker::Run(const std::stop_token& stop) {
 void CopyWorker::PutFolderInOrder(RunOutcome& outcome) const {
     // A card that refused a rename can't be put in order by renames.
     if (!plan_.destination.canRename || writer_.WritesDirectly()) return;
+    platform::DestinationTraits destination = writer_.destination();
     const std::optional<OrderFailure> failed =
-        PutInOrder(plan_.folder, FilesToPutInOrder(plan_, outcome.items, before_));
+        PutInOrder(plan_.folder, FilesToPutInOrder(plan_, outcome.items, before_), destination);
     if (failed) outcome.endingFailure = EndingFailure{failed->item, failed->error};
 }
 
@@ -409,6 +410,11 @@ void CopyWorker::FailDamaged(const std::stop_token& stop, RunOutcome& outcome) {
 }
 
 void CopyWorker::WriteRecord(RunOutcome& outcome) {
+    if (plan_.recordIsSource) {
+        outcome.recordNotWritten =
+            CopyError{CopyCause::TargetIsSource, platform::CopySide::Target, 0, false};
+        return;
+    }
     const CardRecord after =
         RecordAfterRun(before_, plan_, outcome.items, check_.Hashes(plan_.items.size()), playlist_);
     const RecordWritten written = WriteCardRecord(writer_, plan_.folder, after, before_.damaged());

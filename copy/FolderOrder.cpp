@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 
 #include "platform/system/FileSystem.h"
+#include "platform/system/NoReplaceRename.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/TargetFile.h"
 #include "platform/system/WorkFolder.h"
@@ -31,7 +31,8 @@ std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
     std::vector<OrderedFile> files;
     for (std::size_t index = 0; index < plan.items.size(); ++index) {
         const PlanItem& item = plan.items[index];
-        if (item.action == PlanAction::CopiedEarlier) continue;
+        // A source that is its own target stays where it is, as everything the run reads does.
+        if (item.action == PlanAction::CopiedEarlier || item.targetIsSource) continue;
         const bool copied = outcomes[index] == ItemOutcome::Copied;
         const bool own =
             outcomes[index] == ItemOutcome::AlreadyThere && OwnFileThere(record, item.targetPath);
@@ -45,28 +46,35 @@ std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
     // another.
     const std::size_t last = files.back().item;
     for (const CardPlaylist& playlist : plan.playlists)
-        files.push_back({std::string(platform::NamePart(playlist.path)), last});
-    files.push_back({std::string(CardRecord::kFileName), last});
+        if (playlist.sourceInPlace == SourceInPlace::None)
+            files.push_back({std::string(platform::NamePart(playlist.path)), last});
+    if (!plan.recordIsSource) files.push_back({std::string(CardRecord::kFileName), last});
     return files;
 }
 
 std::optional<OrderFailure> PutInOrder(const std::string& folder,
-                                       const std::vector<OrderedFile>& files) {
+                                       const std::vector<OrderedFile>& files,
+                                       platform::DestinationTraits& destination) {
     const std::string work = platform::TempFolderFor(folder);
     if (files.empty() || work == folder) return std::nullopt;
     std::vector<const OrderedFile*> moved;
-    const auto move = [](const std::string& from, const std::string& to) {
-        return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    const auto move = [&destination](const std::string& from, const std::string& to) {
+        return platform::RenameWithoutReplacing(from, to, destination);
     };
     for (const OrderedFile& file : files) {
         const int error = move(folder + file.name, work + file.name);
-        if (error == ENOENT) continue;  // gone meanwhile: nothing to put in place
+        // Gone meanwhile: nothing to put in place. Its name taken in the work folder by what a
+        // cut-off run left there: that stays, and so does this file, where it is.
+        if (error == ENOENT || error == EEXIST) continue;
         if (error != 0) return OrderFailure{file.item, platform::TargetError(error, folder)};
         moved.push_back(&file);
     }
     for (const OrderedFile* file : moved) {
-        if (const int error = move(work + file->name, folder + file->name); error != 0)
-            return OrderFailure{file->item, platform::TargetError(error, folder)};
+        const int error = move(work + file->name, folder + file->name);
+        // Its name taken meanwhile: what has it stays, and this file in the work folder, for
+        // the next run's start to put back.
+        if (error == EEXIST) continue;
+        if (error != 0) return OrderFailure{file->item, platform::TargetError(error, folder)};
     }
     if (platform::CopyResult synced = platform::SyncFolderOf(folder + "."); !synced.ok())
         return OrderFailure{files.back().item, synced.error()};

@@ -9,6 +9,7 @@
 #include "copy/CopyPlan.h"
 #include "copy/RunOutcome.h"
 #include "platform/system/CopyError.h"
+#include "platform/system/DestinationTraits.h"
 
 namespace trekvoz {
 
@@ -36,10 +37,14 @@ struct OrderFailure {
 
 // Moves `files` of `folder` into its work folder, then back one after another in their order,
 // so that the folder stores them in that order: a new name takes the first free entries big
-// enough for it. Renames only, nothing copied; without a work folder it does nothing. Stops at
-// the first failure (a pulled card): a file left in the work folder under its own name is put
-// back by the next run's start, as the card's record says (WorkFolderSweep.h).
+// enough for it. Renames only, nothing copied, and none over a name that is taken (a file a
+// cut-off run left in the work folder stays, and so does the one that would have gone over
+// it); without a work folder it does nothing. Stops at the first failure (a pulled card): a
+// file left in the work folder under its own name is put back by the next run's start, as the
+// card's record says (WorkFolderSweep.h). `destination` learns whether it takes
+// RENAME_NOREPLACE.
 std::optional<OrderFailure> PutInOrder(const std::string& folder,
-                                       const std::vector<OrderedFile>& files);
+                                       const std::vector<OrderedFile>& files,
+                                       platform::DestinationTraits& destination);
 
 }  // namespace trekvoz

@@ -29,7 +29,7 @@ std::string M3u8PlaylistContent(const std::vector<ListedFile>& files) {
 }
 
 CardPlaylist M3u8Playlist(std::string_view baseName) {
-    return {std::string(baseName) + ".m3u8", {}, M3u8PlaylistContent};
+    return {std::string(baseName) + ".m3u8", {}, M3u8PlaylistContent, "Плейлист для плеера"};
 }
 
 }  // namespace trekvoz

@@ -17,6 +17,7 @@ std::optional<PlaylistsNotUpdated> BringInLine(std::span<const CardPlaylist> pla
     if (onCard == PlannedFiles(plan)) return std::nullopt;
     std::optional<PlaylistsNotUpdated> failed;
     for (const CardPlaylist& playlist : playlists) {
+        if (playlist.sourceInPlace != SourceInPlace::None) continue;
         const platform::CopyResult rewritten = RewritePlaylist(playlist, onCard, writer);
         if (rewritten.ok()) continue;
         if (!failed) failed = PlaylistsNotUpdated{{}, rewritten.error()};
@@ -30,6 +31,7 @@ std::optional<PlaylistsNotUpdated> BringInLine(std::span<const CardPlaylist> pla
 std::optional<std::string> WritePlanPlaylists(const CopyPlan& plan, platform::CardWriter& writer) {
     const std::vector<ListedFile> files = PlannedFiles(plan);
     for (auto playlist = plan.playlists.begin(); playlist != plan.playlists.end(); ++playlist) {
+        if (playlist->sourceInPlace != SourceInPlace::None) continue;
         const platform::CopyResult written = writer.Write(playlist->path, playlist->content(files));
         if (written.ok()) continue;
         std::string message =

@@ -15,7 +15,8 @@ namespace trekvoz {
 // written whole and flushed before it takes its name, so a full card or a failed close is
 // reported like a file that could not be created, and leaves nothing of it. Should one fail,
 // the ones written before it are brought back in line with the card (nothing will be copied),
-// and the result is the message for the user; nothing when all are written.
+// and the result is the message for the user; nothing when all are written. A playlist whose
+// place a file of the run holds is never written, here or at the end.
 std::optional<std::string> WritePlanPlaylists(const CopyPlan& plan, platform::CardWriter& writer);
 
 // At the end of a run: when the files on the card differ from the plan, rewrites every

@@ -108,6 +108,8 @@ inline bool EndsTheRun(const platform::CopyError& error) {
         case CopyCause::SourceUnreadable:
         case CopyCause::SourceGone:
         case CopyCause::NameRefused:
+        case CopyCause::NameTaken:
+        case CopyCause::TargetIsSource:
         case CopyCause::TooLarge:
         case CopyCause::ReadBackWrong:
         case CopyCause::SoundUnreadable:

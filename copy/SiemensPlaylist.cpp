@@ -11,7 +11,8 @@ std::string SiemensPlaylistContent(const std::vector<ListedFile>& files) {
 }
 
 CardPlaylist SiemensPlaylist(std::string_view baseName) {
-    return {std::string(baseName) + ".mpl", {}, SiemensPlaylistContent};
+    return {
+        std::string(baseName) + ".mpl", {}, SiemensPlaylistContent, "Плейлист для Siemens SL45(i)"};
 }
 
 }  // namespace trekvoz

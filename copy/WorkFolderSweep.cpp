@@ -3,8 +3,8 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -12,6 +12,7 @@
 #include "copy/FileAgainstRecord.h"
 #include "platform/system/DirHandle.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/NoReplaceRename.h"
 #include "platform/system/ReplacingFile.h"
 #include "platform/system/TargetFile.h"
 #include "platform/system/WorkFolder.h"
@@ -40,32 +41,37 @@ bool NameFree(const std::string& folder, const std::string& name) {
     return platform::PathResolver().FindInFolder(folder, name).kind == platform::EntryKind::Missing;
 }
 
-// The whole files in the work folder: regular files under names of their own.
-std::vector<std::string> WholeFilesIn(const std::string& work) {
+// The whole files in the work folder: regular files under names of their own, none of `keep`.
+std::vector<std::string> WholeFilesIn(const std::string& work, const platform::FileIds& keep) {
     std::vector<std::string> names;
     const platform::DirHandle dir(opendir(work.c_str()));
     if (!dir) return names;
     while (const dirent* item = readdir(dir.get())) {
         const std::string name = item->d_name;
         if (name == "." || name == ".." || platform::IsTempFileName(name)) continue;
-        if (RegularFileSize(work + name)) names.push_back(name);
+        const std::optional<platform::FileId> id = platform::FileIdAt(work + name);
+        if (RegularFileSize(work + name) && id && !keep.contains(*id)) names.push_back(name);
     }
     return names;
 }
 
 }  // namespace
 
-void PutBackWhatACutOffRunLeft(const std::string& folder) {
+void PutBackWhatACutOffRunLeft(const std::string& folder, platform::DestinationTraits& destination,
+                               const platform::FileIds& keep) {
     const std::string work = platform::TempFolderFor(folder);
     if (work == folder) return;  // no work folder
     bool moved = false;
     const auto moveBack = [&](const std::string& name) {
-        moved = std::rename((work + name).c_str(), (folder + name).c_str()) == 0 || moved;
+        moved =
+            platform::RenameWithoutReplacing(work + name, folder + name, destination) == 0 || moved;
     };
+    const std::vector<std::string> whole = WholeFilesIn(work, keep);
     const std::string recordName(CardRecord::kFileName);
-    if (RegularFileSize(work + recordName) && NameFree(folder, recordName)) moveBack(recordName);
+    if (std::ranges::find(whole, recordName) != whole.end() && NameFree(folder, recordName))
+        moveBack(recordName);
     const CardRecord record = ReadCardRecord(folder);
-    for (const std::string& name : WholeFilesIn(work)) {
+    for (const std::string& name : whole) {
         if (name == recordName) continue;  // the folder has a record of its own
         switch (AsRecorded(record, name, work + name)) {
             case Recorded::Same:

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "platform/system/DestinationTraits.h"
+#include "platform/system/FileSystem.h"
+
 namespace trekvoz {
 
 // Puts back into `folder` (ending in "/") the whole files that a run cut off while it put the
@@ -12,7 +15,10 @@ namespace trekvoz {
 // folder goes only when the one under its name holds the same bytes. A file the record doesn't
 // list (a playlist) goes back only to a free name. Nothing else is moved or deleted: a file
 // that differs from its record, or has no free name to go to, stays in the work folder.
-// Temporary files are not this sweep's (WorkFolder removes them).
-void PutBackWhatACutOffRunLeft(const std::string& folder);
+// Temporary files are not this sweep's (WorkFolder removes them). No file goes back over a name
+// that is taken, and files of `keep` (those the run reads) are neither moved nor deleted;
+// `destination` learns whether it takes RENAME_NOREPLACE.
+void PutBackWhatACutOffRunLeft(const std::string& folder, platform::DestinationTraits& destination,
+                               const platform::FileIds& keep = {});
 
 }  // namespace trekvoz

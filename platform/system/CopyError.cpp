@@ -64,6 +64,8 @@ CopyError TargetError(int error, const std::string& folder, TargetCall call) {
             return target(CopyCause::TargetIsFolder);
         case ENOENT:
             return target(FolderExists(folder) ? CopyCause::NameRefused : CopyCause::MediumGone);
+        case EEXIST:
+            return target(call == TargetCall::MakeFolder ? CopyCause::NameTaken : CopyCause::Other);
         default:
             return target(MediumFails(error) ? CopyCause::MediumGone : CopyCause::Other);
     }

@@ -21,6 +21,8 @@ enum class CopyCause {
     SourceUnreadable,  // the source can't be opened or read
     SourceGone,        // the source is no longer there
     NameRefused,       // the file system refuses the target's name
+    NameTaken,         // a file or a symbolic link holds the name of a folder to be made
+    TargetIsSource,    // the file at the target is one the run reads: it is never written
     NoAccess,          // the folder lets no new file in
     TooLarge,          // larger than the target's file system can hold
     WritesRefused,     // the device lets no file be written at that path (a phone over MTP)
@@ -44,17 +46,19 @@ struct CopyError {
 
 // The call on the target side that failed: the same errno means other things for each.
 enum class TargetCall {
-    Write,           // a write, flush or close, or anything not below
-    OpenForWriting,  // a file created, or opened for writing
-    Rename,          // a file put in place by rename()
-    KeepTimesOrMode  // futimens or fchmod
+    Write,            // a write, flush or close, or anything not below
+    OpenForWriting,   // a file created, or opened for writing
+    Rename,           // a file put in place by rename()
+    KeepTimesOrMode,  // futimens or fchmod
+    MakeFolder,       // mkdir
 };
 
 // The one place that turns errno into a cause. On the target side ENOENT is a refused name
 // while `folder` (the target's folder) exists, a vanished medium when it doesn't: a FUSE
 // exFAT driver answers a name it can't store with ENOENT. ENOTSUP (on Linux the same value as
 // EOPNOTSUPP) from a rename means the destination can't rename; from a time or mode, that it
-// doesn't keep them; from an open for writing, that it takes no file there.
+// doesn't keep them; from an open for writing, that it takes no file there. EEXIST from mkdir
+// is a name taken by something that is not a folder.
 CopyError TargetError(int error, const std::string& folder, TargetCall call = TargetCall::Write);
 // `device` is the source's st_dev when known: a source whose mount has vanished is a medium
 // gone, not a file gone.

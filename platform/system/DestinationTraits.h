@@ -22,7 +22,10 @@ enum class DestinationKind {
 // nothing else looks at a file system's type.
 struct DestinationTraits {
     DestinationKind kind = DestinationKind::Card;
-    bool canRename = true;   // a file takes a new name by rename(), atomically
+    bool canRename = true;  // a file takes a new name by rename(), atomically
+    // A rename can be told to keep a taken name as it is (RENAME_NOREPLACE); learned false
+    // where the file system answers the flag with EINVAL.
+    bool takesNoReplace = true;
     bool keepsTimes = true;  // a modification time set on a file stays as set
     bool keepsModes = true;  // a file's mode can be set
     // A file is taken only as one upload, from its first byte to its last: no write at an

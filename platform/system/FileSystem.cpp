@@ -204,6 +204,7 @@ TargetStatus PathResolver::FindInFolder(const std::string& folder, std::string_v
                                           : EntryKind::Other;
     status.size = static_cast<std::uint64_t>(info.st_size);
     status.modified = info.st_mtim;
+    status.id = {info.st_dev, info.st_ino};
     return status;
 }
 
@@ -241,11 +242,18 @@ bool DirectoryExists(std::string_view path) {
     return ProbePath(path).kind == EntryKind::Directory;
 }
 
+std::optional<FileId> FileIdAt(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileId{info.st_dev, info.st_ino};
+}
+
 CopyResult CreateDir(std::string_view path) {
     const std::string folder = FolderOf(std::string(path));
     const std::optional<std::string> target = ResolveTargetPath(path);
     if (!target) return TargetError(ENOENT, folder);
-    if (mkdir(target->c_str(), 0777) != 0) return TargetError(errno, folder);
+    if (mkdir(target->c_str(), 0777) != 0)
+        return TargetError(errno, folder, TargetCall::MakeFolder);
     return {};
 }
 

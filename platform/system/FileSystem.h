@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,11 +18,23 @@ namespace trekvoz::platform {
 
 enum class EntryKind { Missing, File, Directory, Other };
 
+// Which file an entry is: its device and inode, the same through every path that reaches it
+// (a symbolic link to its folder, a bind mount, a hard link).
+struct FileId {
+    std::uint64_t device = 0;  // st_dev
+    std::uint64_t inode = 0;
+
+    auto operator<=>(const FileId&) const = default;
+};
+using FileIds = std::set<FileId>;
+
 // Which file an entry is, and its modification time, from the same stat that found it.
 struct FileStamp {
     std::uint64_t device = 0;  // st_dev
     std::uint64_t inode = 0;
     timespec modified{};
+
+    FileId id() const { return {device, inode}; }
 };
 
 struct PathStatus {
@@ -37,6 +50,7 @@ struct TargetStatus {
     EntryKind kind = EntryKind::Missing;  // of the entry itself: a symbolic link is Other
     std::uint64_t size = 0;               // bytes, for a file
     timespec modified{};
+    FileId id;  // of the entry itself, when one is there
 };
 
 // Looks paths up with Windows rules: "." and ".." are folded lexically, and when the exact
@@ -83,6 +97,9 @@ class PathResolver final {
 // Single look-ups, each with a fresh resolver. Every file service resolves paths this way.
 PathStatus ProbePath(std::string_view path);
 std::optional<std::string> ResolveTargetPath(std::string_view path);
+
+// The entry at `path` itself (a symbolic link is not followed); nothing when there is none.
+std::optional<FileId> FileIdAt(const std::string& path);
 
 bool FileExists(std::string_view path);  // a file, not a folder
 bool DirectoryExists(std::string_view path);

@@ -26,10 +26,13 @@ namespace {
 constexpr std::string_view kTempPrefix = ".trekvoz-";
 constexpr std::size_t kTempRandomLength = 6;  // mkostemp's XXXXXX
 
-// Removes `path` when nobody holds a lock on it; the lock is held until it is gone.
-void RemoveIfUnlocked(const std::string& path) {
+// Removes `path` when it is none of `keep` and nobody holds a lock on it; the lock is held
+// until it is gone.
+void RemoveIfUnlocked(const std::string& path, const FileIds& keep) {
     const OpenedFile file = OpenRegularFile(path, O_NOFOLLOW);
-    if (file.error != 0 || flock(file.fd.get(), LOCK_EX | LOCK_NB) != 0) return;
+    if (file.error != 0 || keep.contains({file.info.st_dev, file.info.st_ino}) ||
+        flock(file.fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return;
     (void)unlink(path.c_str());
 }
 
@@ -114,13 +117,13 @@ CopyResult ReplacingFile::Commit() {
     return SyncFolderOf(target_);
 }
 
-void RemoveLeftoverTempFiles(const std::string& folder) {
+void RemoveLeftoverTempFiles(const std::string& folder, const FileIds& keep) {
     const DirHandle dir(opendir(folder.c_str()));
     if (!dir) return;
     std::string prefix = folder;
     if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     while (const dirent* item = readdir(dir.get()))
-        if (IsTempFileName(item->d_name)) RemoveIfUnlocked(prefix + item->d_name);
+        if (IsTempFileName(item->d_name)) RemoveIfUnlocked(prefix + item->d_name, keep);
 }
 
 }  // namespace trekvoz::platform

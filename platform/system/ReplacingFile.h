@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/system/CopyError.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/UniqueFd.h"
 
 namespace trekvoz::platform {
@@ -56,7 +57,8 @@ class ReplacingFile final {
 bool IsTempFileName(std::string_view name);
 
 // Removes the temporary files of cut-off copies from `folder`: ours by their name, and
-// unlocked, so no copy is writing them. Best effort: what can't be removed stays.
-void RemoveLeftoverTempFiles(const std::string& folder);
+// unlocked, so no copy is writing them; never one of `keep` (files a run reads). Best effort:
+// what can't be removed stays.
+void RemoveLeftoverTempFiles(const std::string& folder, const FileIds& keep = {});
 
 }  // namespace trekvoz::platform

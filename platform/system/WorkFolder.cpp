@@ -33,16 +33,17 @@ std::string TempFolderFor(const std::string& folder) {
     return folder;
 }
 
-WorkFolder::WorkFolder(const std::string& folder) : path_(WorkFolderPath(folder)) {
+WorkFolder::WorkFolder(const std::string& folder, const FileIds& keep)
+    : path_(WorkFolderPath(folder)) {
     // Its name is to last before any file takes the entries after it.
     if (mkdir(path_.c_str(), 0777) == 0) (void)SyncFolderOf(path_);
-    RemoveLeftoverTempFiles(folder);
+    RemoveLeftoverTempFiles(folder, keep);
     // Something else under its name (a symbolic link) is left alone, and so is what it names.
     if (!IsRealFolder(path_)) {
         path_.clear();
         return;
     }
-    RemoveLeftoverTempFiles(path_);
+    RemoveLeftoverTempFiles(path_, keep);
 }
 
 WorkFolder::~WorkFolder() {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/FileSystem.h"
+
 namespace trekvoz::platform {
 
 // The hidden folder of a destination folder in which a run writes its files before each is
@@ -23,10 +25,10 @@ std::string TempFolderFor(const std::string& folder);
 class WorkFolder final {
   public:
     // Makes the work folder of `folder` (an existing one is kept) and removes the temporary
-    // files of cut-off copies from both; the whole files a cut-off run left in it are the
-    // card's record's to put back, before. Best effort: without a work folder, temporary files
-    // go beside their targets.
-    explicit WorkFolder(const std::string& folder);
+    // files of cut-off copies from both, but none of `keep` (files the run reads); the whole
+    // files a cut-off run left in it are the card's record's to put back, before. Best effort:
+    // without a work folder, temporary files go beside their targets.
+    explicit WorkFolder(const std::string& folder, const FileIds& keep = {});
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
     // Removes the work folder when nothing is left in it.

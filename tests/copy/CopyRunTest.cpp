@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,7 @@
 #include "platform/system/ReadBack.h"
 #include "platform/system/UniqueFd.h"
 #include "platform/system/Windows1251.h"
+#include "tests/copy/CopyRunFixture.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -34,111 +36,14 @@ namespace trekvoz {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CopyRunFixture;
 using testing::kPointNumbers;
+using testing::RecordingWindow;
 using testing::ScriptedDialogs;
 using testing::TempDir;
 using Message = ScriptedDialogs::Message;
 using Kind = ScriptedDialogs::MessageKind;
 using Lines = std::vector<std::string>;
-
-// The main window as the run sees it: options, a record of what the run asked of it, and an
-// event loop of its own for what the worker posts. Its end of a completed copy phase does to
-// the state what "Очистить список" does.
-class RecordingWindow final : public CopyRunWindow {
-  public:
-    explicit RecordingWindow(ProgramState& state) : state_(state) {}
-
-    bool writeMpl = false, writeM3u8 = false, makeSubfolder = false, translit = false,
-         prefixed = false, checkOnCard = true, deleteRemoved = false;
-    Lines calls;
-    std::string report;
-    bool cardMayGo = false;
-    bool Completed() const { return !calls.empty() && calls.back() == "end"; }
-
-    CopyOptions Options() const override {
-        CopyOptions options;
-        options.writeMpl = writeMpl;
-        options.writeM3u8 = writeM3u8;
-        options.makeSubfolder = makeSubfolder;
-        options.translit = translit;
-        options.prefixed = prefixed;
-        options.checkOnCard = checkOnCard;
-        options.deleteRemoved = deleteRemoved;
-        return options;
-    }
-    void BeginCopyPhase() override { calls.push_back("begin"); }
-    void ShowCopying(const std::string& source) override { calls.push_back("show " + source); }
-    void EndCopyPhase(bool completed) override {
-        calls.push_back(completed ? "end" : "end, list kept");
-        if (!completed) return;
-        ClearTrackQueues(state_.tracks());
-        state_.DestFolder.clear();
-    }
-    void ShowReport(const CopyReport& shown) override {
-        report = shown.text;
-        cardMayGo = shown.cardMayGo;
-    }
-    void Post(std::function<void()> call) override {
-        {
-            const std::lock_guard lock(mutex_);
-            posted_.push_back(std::move(call));
-        }
-        wake_.notify_one();
-    }
-
-    // Runs what the worker posts until the run has ended.
-    void RunUntilEnded(const CopyRun& run) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (run.Running()) {
-            std::unique_lock lock(mutex_);
-            if (!wake_.wait_until(lock, deadline, [this] { return !posted_.empty(); })) {
-                ADD_FAILURE() << "the copy run did not end";
-                return;
-            }
-            const std::function<void()> call = std::move(posted_.front());
-            posted_.pop_front();
-            lock.unlock();
-            call();
-        }
-    }
-
-  private:
-    ProgramState& state_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> posted_;
-};
-
-// A destination "card", a music folder with the playlist Дорога.m3u, and an empty list.
-struct CopyRunFixture {
-    CopyRunFixture() {
-        state.Tracks.emplace();
-        state.PlaylistFile = dir.at("music/Дорога.m3u");
-        state.DestFolder = card;
-    }
-
-    // A found entry whose file holds its own path below the music folder, with the title and
-    // length a playlist gave it.
-    std::string Found(const std::string& name, std::string title = {},
-                      std::optional<std::int64_t> seconds = std::nullopt) {
-        std::string path = dir.write("music/" + name, name);
-        AddTrackFile(state.tracks(), path, name.size(), kPointNumbers,
-                     {std::move(title), seconds, MissingReason::None, {}, 0});
-        return path;
-    }
-
-    void RunOnce() {
-        CopyRun run(state, window, dialogs);
-        run.Start();
-        window.RunUntilEnded(run);
-    }
-
-    TempDir dir;
-    const std::string card = dir.mkdir("card");
-    ProgramState state;
-    RecordingWindow window{state};
-    ScriptedDialogs dialogs;
-};
 
 class CopyRunTest : public ::testing::Test, public CopyRunFixture {};
 
@@ -573,6 +478,7 @@ TEST(CopyRunBeforeCopyingTest, TheReportReadsTheMessageAndThatNothingWasCopied) 
     struct Case {
         const char* name;
         bool mpl, m3u8, subfolder;
+        bool link = false;  // a dangling symbolic link in the sub-folder's place, else a file
         Lines songs;  // "again/x" lists x once more; "there/x" has its copy on the card already
         std::string message;  // the message, with the path of what it names after it
         std::string named;    // below the fixture's folder
@@ -598,15 +504,25 @@ TEST(CopyRunBeforeCopyingTest, TheReportReadsTheMessageAndThatNothingWasCopied) 
          .named = "card/Дорога.m3u8",
          .cause = ": файл на карте только для чтения.",
          .counts = "Скопировано файлов: 0\nНе скопировано файлов: 1"},
-        {.name = "a file in the sub-folder's place, no playlist: the first song's message",
+        {.name = "a file in the sub-folder's place, no playlist: the folder named",
          .mpl = false,
          .m3u8 = false,
          .subfolder = true,
          .songs = {"a.mp3", "c.mp3"},
-         .message = "Произошла ошибка при копировании файла ",
-         .named = "music/a.mp3",
-         .cause = ": ошибка (код 17)",
+         .message = "Не удалось создать папку ",
+         .named = "card/Дорога",
+         .cause = ": на её месте уже есть файл или ссылка",
          .counts = "Скопировано файлов: 0\nНе скопировано файлов: 2"},
+        {.name = "a dangling link in the sub-folder's place, with playlists: the folder named",
+         .mpl = true,
+         .m3u8 = true,
+         .subfolder = true,
+         .link = true,
+         .songs = {"a.mp3"},
+         .message = "Не удалось создать папку ",
+         .named = "card/Дорога",
+         .cause = ": на её месте уже есть файл или ссылка",
+         .counts = "Скопировано файлов: 0\nНе скопировано файлов: 1"},
         {.name = "an empty list: nothing left uncopied",
          .mpl = true,
          .m3u8 = false,
@@ -623,8 +539,10 @@ TEST(CopyRunBeforeCopyingTest, TheReportReadsTheMessageAndThatNothingWasCopied) 
         f.window.writeMpl = c.mpl;
         f.window.writeM3u8 = c.m3u8;
         f.window.makeSubfolder = c.subfolder;
-        if (c.subfolder)
-            f.dir.write("card/Дорога", "a file");
+        if (c.link)
+            ASSERT_EQ(symlink("nowhere", f.dir.at(c.named).c_str()), 0);
+        else if (c.subfolder)
+            f.dir.write(c.named, "a file");
         else
             ASSERT_EQ(chmod(f.dir.write(c.named, "kept").c_str(), 0444), 0);
         for (const std::string& song : c.songs) {

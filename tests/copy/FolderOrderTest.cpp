@@ -68,7 +68,7 @@ TEST(FolderOrderTest, OnlyARunThatAddedToTheFolderPutsItInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CopyPlan plan = PlanOf(folder, {"a.mp3", "b.mp3", "c.mp3", "d.mp3"});
-        plan.playlists.push_back({"list.mpl", folder + "list.mpl", nullptr});
+        plan.playlists.push_back({"list.mpl", folder + "list.mpl", nullptr, {}, {}});
         EXPECT_EQ(NamesOf(FilesToPutInOrder(plan, c.outcomes, record)), c.inOrder);
     }
 
@@ -94,14 +94,32 @@ TEST(FolderOrderTest, PuttingInOrderMovesEveryFileOutAndBack) {
     for (const char* name : {"a.mp3", "b.mp3", "mine.txt"})
         dir.write(std::string("card/") + name, name);
     const std::vector<OrderedFile> files = {{"b.mp3", 1}, {"gone.mp3", 2}, {"a.mp3", 0}};
-    EXPECT_EQ(PutInOrder(folder, files), std::nullopt);  // no work folder: nothing to do
+    platform::DestinationTraits destination;
+    // No work folder: nothing to do.
+    EXPECT_EQ(PutInOrder(folder, files, destination), std::nullopt);
 
     dir.mkdir("card/.trekvoz-work");
-    EXPECT_EQ(PutInOrder(folder, files), std::nullopt);
+    EXPECT_EQ(PutInOrder(folder, files, destination), std::nullopt);
     EXPECT_EQ(TempDir::Names(folder), (Lines{".trekvoz-work", "a.mp3", "b.mp3", "mine.txt"}));
     EXPECT_EQ(TempDir::Names(folder + ".trekvoz-work"), Lines{});
     EXPECT_EQ(TempDir::read(folder + "a.mp3"), "a.mp3");
     EXPECT_EQ(TempDir::read(folder + "b.mp3"), "b.mp3");
+}
+
+// What a cut-off run left in the work folder under a name to be put in order is never renamed
+// over: it stays, and so does the file of that name in the folder; the others go in order.
+TEST(FolderOrderTest, AFileLeftInTheWorkFolderIsNeverReplaced) {
+    TempDir dir;
+    const std::string folder = dir.mkdir("card") + "/";
+    dir.write("card/a.mp3", "a, put in order");
+    dir.write("card/b.mp3", "b, put in order");
+    dir.write("card/.trekvoz-work/a.mp3", "a, left by a cut-off run");
+    platform::DestinationTraits destination;
+    EXPECT_EQ(PutInOrder(folder, {{"a.mp3", 0}, {"b.mp3", 1}}, destination), std::nullopt);
+    EXPECT_EQ(TempDir::read(folder + "a.mp3"), "a, put in order");
+    EXPECT_EQ(TempDir::read(folder + "b.mp3"), "b, put in order");
+    EXPECT_EQ(TempDir::Names(folder + ".trekvoz-work"), Lines{"a.mp3"});
+    EXPECT_EQ(TempDir::read(folder + ".trekvoz-work/a.mp3"), "a, left by a cut-off run");
 }
 
 }  // namespace

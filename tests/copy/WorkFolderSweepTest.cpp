@@ -44,6 +44,7 @@ struct SweepFixture {
     const std::string card = dir.mkdir("card") + "/";
     const std::string work = dir.mkdir("card/.trekvoz-work") + "/";
     CardRecord record;
+    platform::DestinationTraits destination;
 };
 
 // A whole file left in the work folder goes back under its name only when that loses nothing:
@@ -86,7 +87,7 @@ TEST(WorkFolderSweepTest, AFileGoesBackOnlyWhereNothingIsLost) {
         f.Record("a.mp3", c.listed);
         f.dir.write("card/.trekvoz-work/a.mp3", c.inWork);
         if (c.inFolder) f.dir.write("card/" + c.folderName, *c.inFolder);
-        PutBackWhatACutOffRunLeft(f.card);
+        PutBackWhatACutOffRunLeft(f.card, f.destination);
         EXPECT_EQ(f.Read("card/a.mp3"), c.folderAfter);
         EXPECT_EQ(f.Read("card/.trekvoz-work/a.mp3"), c.workAfter);
         if (c.folderName != "a.mp3") {
@@ -102,14 +103,14 @@ TEST(WorkFolderSweepTest, ARecordLeftInTheWorkFolderGoesBackFirstAndIsRead) {
     f.Record("a.mp3", Listed::WithHash, "card/.trekvoz-work/");
     f.dir.write("card/.trekvoz-work/a.mp3", "ours");
     f.dir.write("card/.trekvoz-work/.trekvoz-Ab12Cd", "cut off");
-    PutBackWhatACutOffRunLeft(f.card);
+    PutBackWhatACutOffRunLeft(f.card, f.destination);
     EXPECT_EQ(TempDir::Names(f.card), (Lines{".trekvoz-work", ".trekvoz.json", "a.mp3"}));
     EXPECT_EQ(TempDir::Names(f.work), (Lines{".trekvoz-Ab12Cd"}));
     ASSERT_NE(ReadCardRecord(f.card).Find("a.mp3"), nullptr);
 
     // A folder that has a record of its own keeps it; the other stays where it is.
     f.dir.write("card/.trekvoz-work/.trekvoz.json", "an older record");
-    PutBackWhatACutOffRunLeft(f.card);
+    PutBackWhatACutOffRunLeft(f.card, f.destination);
     EXPECT_EQ(TempDir::Names(f.work), (Lines{".trekvoz-Ab12Cd", ".trekvoz.json"}));
     ASSERT_NE(ReadCardRecord(f.card).Find("a.mp3"), nullptr);
 }
@@ -121,7 +122,8 @@ TEST(WorkFolderSweepTest, NothingHappensWithoutARealWorkFolder) {
     const std::string elsewhere = dir.mkdir("elsewhere");
     dir.write("elsewhere/a.mp3", "not on the card");
     ASSERT_EQ(symlink(elsewhere.c_str(), (card + ".trekvoz-work").c_str()), 0);
-    PutBackWhatACutOffRunLeft(card);
+    platform::DestinationTraits destination;
+    PutBackWhatACutOffRunLeft(card, destination);
     EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz-work"}));
     EXPECT_EQ(TempDir::Names(elsewhere), (Lines{"a.mp3"}));
 }

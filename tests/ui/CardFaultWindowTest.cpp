@@ -126,12 +126,15 @@ class CardFaultFixture : public WindowFixture {
 // A card fault that every further file would meet ends the run with one message; what is
 // on the card is whole, the .mpl lists just that, and once the card is fine again the next
 // press copies everything.
+// The failing "song" of a card that refuses the sub-folder.
+constexpr std::size_t kFolder = ~std::size_t{0};
+
 struct FaultRow {
     const char* name;
     std::function<void(Faults&, std::size_t mplBytes)> faults;
     bool mpl = true;
     bool subfolder = false;
-    std::size_t failing = 0;        // the song named in the message
+    std::size_t failing = 0;        // the song named in the message; kFolder: the sub-folder
     std::string cause;              // the message's end, after the source path
     Lines before;                   // songs on the card before the run, holding "old"
     Lines onCard;                   // songs there afterwards, whole
@@ -158,8 +161,12 @@ TEST_P(CardEndingFaultTest, OneMessageTheRecordKeptAndTheNextPressCopiesAll) {
     card->Set(faults);
 
     PressCopy();
+    // A card that refuses the sub-folder has the folder named, not a song.
     const std::string message =
-        "Произошла ошибка при копировании файла " + sources[c.failing] + ": " + c.cause;
+        (c.subfolder && c.failing == kFolder
+             ? "Не удалось создать папку " + cardMount + "/Doroga"
+             : "Произошла ошибка при копировании файла " + sources[c.failing]) +
+        ": " + c.cause;
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<ScriptedDialogs::Message>{{Kind::Box, message}}));
     ExpectUnfinishedWithTheListKept();
@@ -188,58 +195,59 @@ TEST_P(CardEndingFaultTest, OneMessageTheRecordKeptAndTheNextPressCopiesAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cards, CardEndingFaultTest,
-    ::testing::Values(
-        FaultRow{.name = "FullAtTheThirdFile",
-                 .faults =
-                     [](Faults& f, std::size_t mpl) {
-                         f.writeErrno = ENOSPC;
-                         f.writeAfter = mpl + 2 * kSongBytes + 1000;
-                     },
-                 .mpl = true,
-                 .subfolder = true,
-                 .failing = 2,
-                 .cause = "нет места на карте",
-                 .before = {},
-                 .onCard = {"one", "two"},
-                 .mplLines = Lines{"one", "two"}},
-        FaultRow{.name = "FailingAtTheSecondFile",
-                 .faults =
-                     [](Faults& f, std::size_t mpl) {
-                         f.writeErrno = EIO;
-                         f.writeAfter = mpl + kSongBytes + 1000;
-                     },
-                 .mpl = true,
-                 .subfolder = false,
-                 .failing = 1,
-                 .cause = "карта извлечена или недоступна. Плейлист Doroga.mpl не обновлён",
-                 .before = {},
-                 .onCard = {"one"},
-                 .mplLines = kSongs},
-        FaultRow{.name = "WriteProtectedWithoutMplIntoASubfolder",
-                 .faults = [](Faults& f, std::size_t) { f.readOnly = true; },
-                 .mpl = false,
-                 .subfolder = true,
-                 .failing = 0,
-                 .cause = "карта защищена от записи",
-                 .before = {},
-                 .onCard = {},
-                 .mplLines = std::nullopt},
-        FaultRow{.name = "NoRenameAndFullAtAFileThatReplacesAnOldOne",
-                 .faults =
-                     [](Faults& f, std::size_t mpl) {
-                         f.renameErrno = EPERM;
-                         // The .mpl goes twice: the try through a temporary
-                         // file, then directly.
-                         f.writeErrno = ENOSPC;
-                         f.writeAfter = 2 * mpl + kSongBytes + 1000;
-                     },
-                 .mpl = true,
-                 .subfolder = false,
-                 .failing = 1,
-                 .cause = "нет места на карте, прежний файл на карте удалён",
-                 .before = {"two"},
-                 .onCard = {"one"},
-                 .mplLines = Lines{"one"}}),
+    ::testing::Values(FaultRow{.name = "FullAtTheThirdFile",
+                               .faults =
+                                   [](Faults& f, std::size_t mpl) {
+                                       f.writeErrno = ENOSPC;
+                                       f.writeAfter = mpl + 2 * kSongBytes + 1000;
+                                   },
+                               .mpl = true,
+                               .subfolder = true,
+                               .failing = 2,
+                               .cause = "нет места на карте",
+                               .before = {},
+                               .onCard = {"one", "two"},
+                               .mplLines = Lines{"one", "two"}},
+                      FaultRow{
+                          .name = "FailingAtTheSecondFile",
+                          .faults =
+                              [](Faults& f, std::size_t mpl) {
+                                  f.writeErrno = EIO;
+                                  f.writeAfter = mpl + kSongBytes + 1000;
+                              },
+                          .mpl = true,
+                          .subfolder = false,
+                          .failing = 1,
+                          .cause = "ошибка ввода-вывода: карта неисправна или извлечена. Плейлист "
+                                   "Doroga.mpl не обновлён",
+                          .before = {},
+                          .onCard = {"one"},
+                          .mplLines = kSongs},
+                      FaultRow{.name = "WriteProtectedWithoutMplIntoASubfolder",
+                               .faults = [](Faults& f, std::size_t) { f.readOnly = true; },
+                               .mpl = false,
+                               .subfolder = true,
+                               .failing = kFolder,
+                               .cause = "карта защищена от записи",
+                               .before = {},
+                               .onCard = {},
+                               .mplLines = std::nullopt},
+                      FaultRow{.name = "NoRenameAndFullAtAFileThatReplacesAnOldOne",
+                               .faults =
+                                   [](Faults& f, std::size_t mpl) {
+                                       f.renameErrno = EPERM;
+                                       // The .mpl goes twice: the try through a temporary
+                                       // file, then directly.
+                                       f.writeErrno = ENOSPC;
+                                       f.writeAfter = 2 * mpl + kSongBytes + 1000;
+                                   },
+                               .mpl = true,
+                               .subfolder = false,
+                               .failing = 1,
+                               .cause = "нет места на карте, прежний файл на карте удалён",
+                               .before = {"two"},
+                               .onCard = {"one"},
+                               .mplLines = Lines{"one"}}),
     [](const ::testing::TestParamInfo<FaultRow>& row) { return std::string(row.param.name); });
 
 // A write-protected card refuses what comes before the first file: the one message, then the
@@ -248,7 +256,7 @@ struct RefusalCase {
     const char* name;
     bool mpl;
     bool subfolder;
-    std::string refused;  // below the card; empty: the first song, which the message names
+    std::string refused;  // below the card: the playlist or the sub-folder the message names
 };
 
 void PrintTo(const RefusalCase& row, std::ostream* out) {
@@ -271,11 +279,10 @@ TEST_P(CardRefusalTest, TheReportAfterTheMessageSaysNothingWasCopied) {
     card->Set(faults);
 
     PressCopy();
-    const std::string message =
-        c.refused.empty()
-            ? "Произошла ошибка при копировании файла " + sources[0] + ": карта защищена от записи"
-            : "Ошибка. Неудаётся создать файл " + cardMount + "/" + c.refused +
-                  ": карта защищена от записи.";
+    const std::string message = c.subfolder ? "Не удалось создать папку " + cardMount + "/" +
+                                                  c.refused + ": карта защищена от записи"
+                                            : "Ошибка. Неудаётся создать файл " + cardMount + "/" +
+                                                  c.refused + ": карта защищена от записи.";
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<ScriptedDialogs::Message>{{Kind::Box, message}}));
     EXPECT_EQ(Report(), message + "\nСкопировано файлов: 0\nНе скопировано файлов: 5");
@@ -290,11 +297,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{.name = "TheSubfolderBeforeTheMplInIt",
                     .mpl = true,
                     .subfolder = true,
-                    .refused = "Doroga/Doroga.mpl"},
+                    .refused = "Doroga"},
         RefusalCase{.name = "TheSubfolderWithoutAPlaylist",
                     .mpl = false,
                     .subfolder = true,
-                    .refused = ""}),
+                    .refused = "Doroga"}),
     [](const ::testing::TestParamInfo<RefusalCase>& row) { return std::string(row.param.name); });
 
 class CardFaultWindowTest : public CardFaultFixture {};
@@ -551,7 +558,7 @@ TEST_F(CardFaultWindowTest, ABadBlockInASourceFailsThatFileAloneAndTheRunGoesOn)
     EXPECT_EQ(dialogs.TakeMessages(),
               (std::vector<ScriptedDialogs::Message>{
                   {Kind::Box, "Произошла ошибка при копировании файла " + music +
-                                  "/two.mp3: не удаётся прочитать файл"}}));
+                                  "/two.mp3: не удаётся прочитать файл: ошибка чтения с диска"}}));
     EXPECT_EQ(TempDir::Names(cardData),
               (Lines{".trekvoz.json", "Doroga.mpl", "Doroga_five.mp3", "Doroga_four.mp3",
                      "Doroga_one.mp3", "Doroga_three.mp3"}));

@@ -228,7 +228,7 @@ int Symlink(const char* target, const char* path) {
 
 int Rename(const char* from, const char* to, unsigned int flags) {
     if (const int error = CheckChange()) return error;
-    if (flags != 0) return -EINVAL;
+    if (flags != 0 && !g_state->faults.renameFlags) return -EINVAL;
     if (g_state->faults.renameErrno != 0) return -g_state->faults.renameErrno;
     const std::optional<std::uint64_t> pullAfter = g_state->faults.pullAfterRenames;
     if (pullAfter && g_state->renamed++ >= *pullAfter) kill(getpid(), SIGKILL);
@@ -245,7 +245,7 @@ int Rename(const char* from, const char* to, unsigned int flags) {
     if (lstat(Full(from).c_str(), &moved) == 0 && lstat(Full(to).c_str(), &replaced) == 0 &&
         moved.st_ino != replaced.st_ino)
         Forget(Full(to));
-    return Result(rename(Full(from).c_str(), Full(to).c_str()));
+    return Result(renameat2(AT_FDCWD, Full(from).c_str(), AT_FDCWD, Full(to).c_str(), flags));
 }
 
 int Chmod(const char* path, mode_t mode, fuse_file_info* fi) {

@@ -42,6 +42,7 @@ std::string FormatFaults(const Faults& faults) {
     line("read_only", faults.readOnly ? "1" : "0");
     line("gone", faults.gone ? "1" : "0");
     line("rename_errno", std::to_string(faults.renameErrno));
+    line("rename_flags", faults.renameFlags ? "1" : "0");
     line("bad_file", faults.badFile);
     line("bad_offset", std::to_string(faults.badOffset));
     line("bad_length", std::to_string(faults.badLength));
@@ -83,6 +84,8 @@ Faults ParseFaults(std::string_view text) {
             faults.gone = value == "1";
         else if (key == "rename_errno")
             faults.renameErrno = static_cast<int>(Number(value));
+        else if (key == "rename_flags")
+            faults.renameFlags = value == "1";
         else if (key == "bad_file")
             faults.badFile = std::string(value);
         else if (key == "bad_offset")

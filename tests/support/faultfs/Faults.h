@@ -27,6 +27,9 @@ struct Faults {
     bool readOnly = false;  // every change fails with EROFS: a write-protected card
     bool gone = false;      // every call fails with ENOTCONN
     int renameErrno = 0;    // every rename fails with it
+    // Rename flags (RENAME_NOREPLACE) are passed on to the backing folder, as a driver on
+    // libfuse 3 passes them; off, each one is answered EINVAL, as drivers on libfuse 2 answer.
+    bool renameFlags = false;
     // Reads of this byte range of this file ("/name" in the mount) fail with EIO: a bad block.
     std::string badFile;
     std::uint64_t badOffset = 0;
