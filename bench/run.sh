@@ -3,27 +3,29 @@
 # copy three times: offscreen; on a real X display (Xvfb, the xcb platform) with the
 # accessibility bus up and a client listening, as a screen reader does; and, as root, from one
 # slow device to another (the tests' fault file system, its reads and its writes delayed);
-# then, as root, the conversion beside the ffmpeg command, onto tmpfs and onto a slow card.
-# Then the card's record at its file bound, written and read back.
-# Usage: bench/run.sh [all|load|copy|convert|record] [work-root]
+# then, as root, the conversion beside the ffmpeg command, onto tmpfs and onto a slow card;
+# then the cost of a cover made smaller; then the card's record at its file bound, written and
+# read back.
+# Usage: bench/run.sh [all|load|copy|convert|cover|record] [work-root]
 # The work root must be on a disk file system (default: build/bench-work in the repository).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 which=all
 case "${1:-}" in
-    all | load | copy | convert | record) which=$1 && shift ;;
+    all | load | copy | convert | cover | record) which=$1 && shift ;;
 esac
 wants() { [ "$which" = all ] || [ "$which" = "$1" ]; }
 
 # The ffmpeg command is the conversion benchmark's yardstick only; the program never runs it.
+# cjpeg writes the cover benchmark's progressive JPEGs, which FFmpeg can't.
 scripts/install-deps.sh dbus-x11 dbus-daemon at-spi2-core python3-pyatspi pkg-config \
-    libfuse3-dev fuse3 ffmpeg
+    libfuse3-dev fuse3 ffmpeg libjpeg-turbo-progs
 cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTREKVOZ_BENCH=ON \
     -DTREKVOZ_TESTS=ON -DTREKVOZ_WERROR=ON >/dev/null
 # Only the benchmark programs and the fault file system: the rest of the tree is not needed.
 cmake --build build/bench --target trekvoz_bench_load trekvoz_bench_copy trekvoz_bench_convert \
-    trekvoz_bench_record trekvoz_faultfs
+    trekvoz_bench_cover trekvoz_bench_record trekvoz_faultfs
 
 work_root="${1:-$PWD/build/bench-work}"
 copy=build/bench/bench/trekvoz_bench_copy
@@ -57,6 +59,11 @@ if wants convert; then
         echo "== Conversion: SKIPPED: needs root (a tmpfs mount), /dev/fuse and libfuse3 =="
     fi
 fi
+if wants cover; then
+    echo
+    build/bench/bench/trekvoz_bench_cover "$work_root"
+fi
 if wants record; then
+    echo
     build/bench/bench/trekvoz_bench_record "$work_root"
 fi

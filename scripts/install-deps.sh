@@ -5,10 +5,11 @@
 set -euo pipefail
 
 # FFmpeg's libraries convert what the player can't play; Debian's libavcodec brings LAME.
-# libebur128 measures a song's loudness; TagLib reads songs' tags and writes the player's.
+# libswscale scales the covers made smaller for the player; libebur128 measures a song's
+# loudness; TagLib reads songs' tags and writes the player's.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libgtest-dev
     libxxhash-dev clang-format clang-tidy xvfb xauth libavformat-dev libavcodec-dev
-    libswresample-dev libavutil-dev libebur128-dev libtag1-dev "$@")
+    libswresample-dev libavutil-dev libswscale-dev libebur128-dev libtag1-dev "$@")
 
 missing=()
 for pkg in "${packages[@]}"; do
