@@ -25,16 +25,17 @@ Control& Find(const TForm1& form, const char* name) {
     return *found;
 }
 
-// Until every listed song has been looked at, «Копировать» waits; a minute is far more than
-// the looks at a bench's songs take.
-void WaitForTheEstimate(const TForm1& form) {
+// Until the planning worker has answered, and with conversion on until every listed song has
+// been looked at, «Копировать» waits; a minute is far more than a bench's songs take.
+void WaitForThePlan(const TForm1& form) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     auto& copy = Find<QPushButton>(form, "Button6");
     auto& toWrite = Find<platform::ElidedLabel>(form, "ToWriteLabel");
-    while (!copy.isEnabled() || toWrite.Caption().endsWith(QStringLiteral("оценка…"))) {
-        if (std::chrono::steady_clock::now() > until) Fail("the estimate never came");
+    while (form.Planning() || toWrite.Caption().endsWith(QStringLiteral("оценка…"))) {
+        if (std::chrono::steady_clock::now() > until) Fail("the plan never came");
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
+    if (!copy.isEnabled()) Fail("\"Копировать\" stays disabled");
 }
 
 }  // namespace
@@ -60,8 +61,7 @@ WindowRun CopyWithWindow(const std::string& playlist, const std::vector<fs::path
     }
     Find<QPushButton>(form, "Button1").click();
     Find<QPushButton>(form, "Button5").click();
-    if (choices.convertKbps) WaitForTheEstimate(form);
-    if (!Find<QPushButton>(form, "Button6").isEnabled()) Fail("\"Копировать\" stays disabled");
+    WaitForThePlan(form);
 
     const NamingOptions naming{.translit = checked("CheckBox4"), .prefixed = checked("CheckBox5")};
     const std::string baseName = PlaylistBaseName(playlist, naming.translit);

@@ -4,16 +4,16 @@
 # accessibility bus up and a client listening, as a screen reader does; and, as root, from one
 # slow device to another (the tests' fault file system, its reads and its writes delayed);
 # then, as root, the conversion beside the ffmpeg command, onto tmpfs and onto a slow card;
-# then the cost of a cover made smaller; then the card's record at its file bound, written and
-# read back.
-# Usage: bench/run.sh [all|load|copy|convert|cover|record] [work-root]
+# then, as root, the window's answers on a folder whose every look-up is slow; then the cost
+# of a cover made smaller; then the card's record at its file bound, written and read back.
+# Usage: bench/run.sh [all|load|copy|convert|window|cover|record] [work-root]
 # The work root must be on a disk file system (default: build/bench-work in the repository).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 which=all
 case "${1:-}" in
-    all | load | copy | convert | cover | record) which=$1 && shift ;;
+    all | load | copy | convert | window | cover | record) which=$1 && shift ;;
 esac
 wants() { [ "$which" = all ] || [ "$which" = "$1" ]; }
 
@@ -25,7 +25,7 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTREKVOZ_BENCH=ON
     -DTREKVOZ_TESTS=ON -DTREKVOZ_WERROR=ON >/dev/null
 # Only the benchmark programs and the fault file system: the rest of the tree is not needed.
 cmake --build build/bench --target trekvoz_bench_load trekvoz_bench_copy trekvoz_bench_convert \
-    trekvoz_bench_cover trekvoz_bench_record trekvoz_faultfs
+    trekvoz_bench_window trekvoz_bench_cover trekvoz_bench_record trekvoz_faultfs
 
 work_root="${1:-$PWD/build/bench-work}"
 copy=build/bench/bench/trekvoz_bench_copy
@@ -57,6 +57,16 @@ if wants convert; then
         QT_QPA_PLATFORM=offscreen build/bench/bench/trekvoz_bench_convert "$work_root" 4 3
     else
         echo "== Conversion: SKIPPED: needs root (a tmpfs mount), /dev/fuse and libfuse3 =="
+    fi
+    echo
+fi
+if wants window; then
+    if as_root_with_fuse; then
+        # 300 songs on a folder that takes 5 ms for each look-up, as a phone over MTP does; 20
+        # choices of the folder and 20 ticks.
+        QT_QPA_PLATFORM=offscreen build/bench/bench/trekvoz_bench_window "$work_root" 300 5 20
+    else
+        echo "== The window on a slow folder: SKIPPED: needs root, /dev/fuse and libfuse3 =="
     fi
 fi
 if wants cover; then

@@ -1,27 +1,9 @@
 #include "copy/CopyEnableRule.h"
 
 #include "copy/FreeSpaceMB.h"
-#include "platform/system/FreeSpace.h"
 #include "platform/system/PathParts.h"
 
 namespace trekvoz {
-
-namespace {
-
-// Whether the plan of the next run asks the folder's record which files are there already:
-// for the conversions always, for the copies where the destination keeps no times.
-bool PlanAsksTheRecord(const ProgramState& state, const CopyOptions& options) {
-    return options.conversion || !state.Destination.keepsTimes;
-}
-
-}  // namespace
-
-std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options,
-                                          KeptCardRecord* record) {
-    const std::optional<PlanTotals> totals = TotalsToWrite(state, options, record);
-    if (!totals) return std::nullopt;
-    return totals->bytes;
-}
 
 Deletions DeletionsOfRun(ProgramState& state, const CopyPlan& plan, const CardRecord& record) {
     std::vector<RecordedSong> recorded;
@@ -33,44 +15,19 @@ Deletions DeletionsOfRun(ProgramState& state, const CopyPlan& plan, const CardRe
                            !state.PlaylistFile.empty());
 }
 
-namespace {
-
-// The one plan of the next run, and what it writes and its deletions free. Without a `record`
-// the plan knows nothing of the files on the card, and nothing is deleted.
-NextRunTotals TotalsOfPlan(ProgramState& state, const CopyOptions& options,
-                           KeptCardRecord* record) {
+std::optional<NextRunTotals> TotalsOfNextRun(ProgramState& state, const CopyOptions& options,
+                                             KnownCard& card, const std::stop_token& stop) {
     NextRunTotals totals;
     if (state.DestFolder.empty()) return totals;
+    const KnownCard::Folder* folder = card.FolderAt(PlanFolder(state, options), stop);
+    if (folder == nullptr) return std::nullopt;
     // One plan serves both the writing and the deletions.
-    const CardRecord* known = nullptr;
-    if (record != nullptr && (options.deleteRemoved || PlanAsksTheRecord(state, options)))
-        known = &record->Read(PlanFolder(state, options));
-    const std::optional<CopyPlan> plan = PlanOfNextRun(state, options, known);
-    if (!plan) return totals;
-    const std::uint64_t unit = platform::AllocationUnit(state.DestFolder);
-    totals.toWrite = ToCopy(*plan, unit);
-    if (options.deleteRemoved && known != nullptr)
-        totals.freed = DeletionsOfRun(state, *plan, *known).FreedBytes(unit);
+    const CopyPlan plan = *PlanOfNextRun(state, options, &folder->record, &folder->listing);
+    const std::uint64_t unit = card.allocationUnit();
+    totals.toWrite = ToCopy(plan, unit);
+    if (options.deleteRemoved)
+        totals.freed = DeletionsOfRun(state, plan, folder->record).FreedBytes(unit);
     return totals;
-}
-
-}  // namespace
-
-std::optional<PlanTotals> TotalsToWrite(ProgramState& state, const CopyOptions& options,
-                                        KeptCardRecord* record) {
-    // What is written doesn't hang on the deletions: they are not looked for.
-    CopyOptions writing = options;
-    writing.deleteRemoved = false;
-    return TotalsOfPlan(state, writing, record).toWrite;
-}
-
-std::uint64_t BytesFreed(ProgramState& state, const CopyOptions& options, KeptCardRecord& record) {
-    return TotalsOfNextRun(state, options, record).freed;
-}
-
-NextRunTotals TotalsOfNextRun(ProgramState& state, const CopyOptions& options,
-                              KeptCardRecord& record) {
-    return TotalsOfPlan(state, options, &record);
 }
 
 bool CopyAllowed(std::optional<std::uint64_t> bytesToWrite, std::optional<double> freeSpaceMB,

@@ -2,37 +2,35 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 
 #include "copy/CardDeletions.h"
 #include "copy/CopyOptions.h"
+#include "copy/KnownCard.h"
 
 namespace trekvoz {
-
-// What a press of "Копировать" would write now: the files not on the card yet, each in whole
-// allocation units of the destination; nothing without a destination. `record` keeps the
-// folder's record between calls; it tells which conversions are there, and, where the
-// destination keeps no times, which copies.
-std::optional<std::uint64_t> BytesToWrite(ProgramState& state, const CopyOptions& options,
-                                          KeptCardRecord* record = nullptr);
-// The same with the files, and the songs whose size on the card waits for a look at them.
-std::optional<PlanTotals> TotalsToWrite(ProgramState& state, const CopyOptions& options,
-                                        KeptCardRecord* record = nullptr);
 
 // The deletions a run of `plan` that keeps the card in step with the open playlist would
 // choose among the files `record` lists.
 Deletions DeletionsOfRun(ProgramState& state, const CopyPlan& plan, const CardRecord& record);
 
-// What the deletions a press of "Копировать" would choose free, each file in whole allocation
-// units of the destination; 0 while the options don't delete or no folder is chosen.
-std::uint64_t BytesFreed(ProgramState& state, const CopyOptions& options, KeptCardRecord& record);
-
-// TotalsToWrite and BytesFreed together, from one plan of the next run.
+// What a press of "Копировать" would write now, from one plan of the next run: the files not on
+// the card yet, each in whole allocation units of the destination (nothing without a
+// destination), and what the deletions it would choose free, counted alike (0 while the
+// options don't delete).
 struct NextRunTotals {
     std::optional<PlanTotals> toWrite;
     std::uint64_t freed = 0;
+
+    bool operator==(const NextRunTotals&) const = default;
 };
-NextRunTotals TotalsOfNextRun(ProgramState& state, const CopyOptions& options,
-                              KeptCardRecord& record);
+
+// Those totals against what `card` knows of the destination: the folder the run writes into is
+// read from the card only when `card` doesn't know it yet. Its record tells which conversions
+// are there, and, where the destination keeps no times, which copies. Nothing when `stop` came
+// while the folder was read.
+std::optional<NextRunTotals> TotalsOfNextRun(ProgramState& state, const CopyOptions& options,
+                                             KnownCard& card, const std::stop_token& stop = {});
 
 // "Копировать" is offered while a folder is chosen and what the run would write, in
 // megabytes counted as the free space is (÷ 10485, rounded, ÷ 100), is strictly less than

@@ -44,10 +44,12 @@ std::string PlanFolder(const ProgramState& state, const CopyOptions& options) {
 }
 
 std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options,
-                                      const CardRecord* record) {
+                                      const CardRecord* record,
+                                      const platform::FolderListing* listing) {
     if (state.DestFolder.empty()) return std::nullopt;
     PlanOptions planOptions = PlanOptionsFor(state, options, PlanFolder(state, options));
     planOptions.record = record;
+    planOptions.listing = listing;
     return MakeCopyPlan(state.tracks(), planOptions);
 }
 

@@ -116,21 +116,32 @@ ListedFile Listed(const PlanItem& item) {
 // The plan's folder on the card: listed once at most, however many names are looked up in it.
 class CardFolder final {
   public:
-    explicit CardFolder(const std::string& folder) : found_(resolver_.Probe(folder)) {
+    // The folder as `listing` saw it (the planning worker's), else as it is now.
+    CardFolder(const std::string& folder, const platform::FolderListing* listing)
+        : listing_(listing) {
+        if (listing_ != nullptr) {
+            there_ = listing_->exists();
+            found_.diskPath = listing_->diskPath();
+        } else {
+            found_ = resolver_.Probe(folder);
+            there_ = found_.kind == platform::EntryKind::Directory;
+        }
         // A folder not made yet holds nothing to replace.
-        there_ = found_.kind == platform::EntryKind::Directory;
         onDisk_ = there_ ? found_.diskPath : folder;
         if (onDisk_.back() != '/') onDisk_ += '/';
     }
 
     // What holds `name` there, if anything.
     platform::TargetStatus At(std::string_view name) {
-        return there_ ? resolver_.FindInFolder(found_.diskPath, name) : platform::TargetStatus();
+        if (!there_) return {};
+        if (listing_ != nullptr) return listing_->Find(name);
+        return resolver_.FindInFolder(found_.diskPath, name);
     }
     // The folder as spelt on disk, ending in "/".
     const std::string& onDisk() const { return onDisk_; }
 
   private:
+    const platform::FolderListing* listing_;
     platform::PathResolver resolver_;
     platform::PathStatus found_;
     bool there_ = false;
@@ -170,7 +181,7 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     plan.destination = options.destination;
     RunSources sources = FindRunSources(tracks, options.playlistFile, options.onlyMp3);
     plan.sources = std::move(sources.files);
-    CardFolder folder(plan.folder);
+    CardFolder folder(plan.folder, options.listing);
     NameTaker names(options.naming.translit);
     PlaceOwnFiles(plan, options, sources, folder, names);
 

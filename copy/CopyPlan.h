@@ -13,6 +13,7 @@
 #include "core/TrackList.h"
 #include "platform/system/DestinationTraits.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/FolderListing.h"
 
 namespace trekvoz {
 
@@ -69,6 +70,9 @@ struct PlanOptions {
     // sources, and, where the destination keeps no times, which are copies of which. Nothing:
     // none is known.
     const CardRecord* record = nullptr;
+    // The folder as listed before (by the planning worker): its targets are found there, and
+    // the card is not asked. Nothing: the folder is looked at now.
+    const platform::FolderListing* listing = nullptr;
 };
 
 // Everything one run writes, decided before its first write: made once per run, and cheap to
@@ -116,6 +120,8 @@ struct PlanTotals {
     std::size_t files = 0;
     std::uint64_t bytes = 0;  // a conversion counts its estimate
     std::size_t pending = 0;  // items not looked at yet: the bytes are not known
+
+    bool operator==(const PlanTotals&) const = default;
 };
 PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit = 1);
 

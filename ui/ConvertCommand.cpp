@@ -21,9 +21,9 @@ void TForm1::LookAtListedSongs() {
     std::vector<std::string> sources;
     if (ConvertToMp3Box.isChecked()) sources = ListedSources();
     if (sources.empty())
-        songLooks_.Cancel();
+        songLooks_->Cancel();
     else
-        songLooks_.Want(std::move(sources));
+        songLooks_->Want(std::move(sources));
 }
 
 std::vector<std::string> TForm1::ListedSources() {
@@ -35,21 +35,16 @@ std::vector<std::string> TForm1::ListedSources() {
     return sources;
 }
 
-void TForm1::SongsLooked() {
-    // News from before the copy phase, or of songs no longer wanted, changes nothing.
-    if (CopyRunning() || !ConvertToMp3Box.isChecked()) return;
-    if (!LooksPending()) ApplyCopyEnableRule();
-}
-
 bool TForm1::LooksPending() {
-    return ConvertToMp3Box.isChecked() && !songLooks_.AllSeen(ListedSources());
+    return ConvertToMp3Box.isChecked() && !songLooks_->AllSeen(ListedSources());
 }
 
 std::optional<Conversion> TForm1::ChosenConversion() const {
     if (!ConvertToMp3Box.isChecked()) return std::nullopt;
+    // The plans hold the looks as long as they read them, on the planning worker too.
     return Conversion{
         Mp3QualityBox.currentData().toInt(),
-        [&looks = songLooks_](const std::string& source) { return looks.Find(source); }};
+        [looks = songLooks_](const std::string& source) { return looks->Find(source); }};
 }
 
 }  // namespace trekvoz

@@ -1,5 +1,5 @@
 // "Копировать": the copy run, what it shows in the window, «Остановить», and the copy-enable
-// rule.
+// rule on the plans of the next run that the planning worker makes.
 #include "copy/CopyEnableRule.h"
 #include "copy/CopyReport.h"
 #include "ui/TForm1.h"
@@ -29,6 +29,8 @@ void TForm1::Button6Click() {
     CopyRunWindow& window = *this;
     run_ = std::make_unique<CopyRun>(state_, window, dialogs_, numbers_, &cardRecords_);
     run_->Start();
+    // Ended before its copy phase: what it may have made on the card counts for the next.
+    if (!run_->Running() && !state_.DestFolder.empty()) AskAboutDestination(false);
 }
 
 void TForm1::StopButtonClick() {
@@ -53,16 +55,21 @@ void TForm1::ShowCopying(const std::string& source) {
 }
 
 void TForm1::EndCopyPhase(bool completed) {
+    const std::string destination = state_.DestFolder;
     Label5.SetCaption(QString());
     Label6.SetCaption(QString());
     copyPhase_.RunEnded();
     copyPhase_.ReleaseControls();
     if (completed) {
         Button2.click();
-    } else {
-        // The list stays; what is on the card now counts for the next run.
-        ApplyCopyEnableRule();
+        // The folder stays chosen, and shown, for the next playlist.
+        state_.DestFolder = destination;
+        ShowDestinationLine(QString::fromStdString(destination));
+        listCopied_ = true;
     }
+    // The run changed the folder, its record and its free space, however it ended.
+    ShowFreeSpace();
+    AskAboutDestination(false);
     ProgressArea.End();
 }
 
@@ -76,11 +83,28 @@ void TForm1::ShowReport(const CopyReport& report) {
 
 void TForm1::ApplyCopyEnableRule() {
     LookAtListedSongs();
-    const NextRunTotals next = TotalsOfNextRun(state_, Options(), cardRecords_);
-    Button6.setEnabled(!cardRemoval_.TakingOut() &&
-                       CopyAllowedByTotals(next.toWrite, KnownFreeSpaceMB(state_), next.freed));
-    if (next.toWrite)
-        listView_.ShowBytesToWrite(next.toWrite->bytes, next.toWrite->pending > 0);
+    if (!state_.DestFolder.empty()) {
+        planning_.Plan(Snapshot());
+        return;
+    }
+    nextRun_ = NextRunTotals();  // no folder: nothing to plan, nothing to copy
+    ShowNextRun();
+}
+
+PlanSnapshot TForm1::Snapshot() {
+    if (!listed_) listed_ = SnapshotOf(state_.tracks());
+    return {state_.DestFolder, state_.PlaylistFile, state_.OnlyMp3, Options(), listed_};
+}
+
+void TForm1::ShowNextRun() {
+    const bool allowed =
+        nextRun_ && !listCopied_ && !planning_.Silent() && !cardRemoval_.TakingOut() &&
+        CopyAllowedByTotals(nextRun_->toWrite, KnownFreeSpaceMB(state_), nextRun_->freed);
+    Button6.setEnabled(allowed);
+    if (!nextRun_)
+        listView_.ShowBytesBeingCounted();
+    else if (const std::optional<PlanTotals>& toWrite = nextRun_->toWrite)
+        listView_.ShowBytesToWrite(toWrite->bytes, toWrite->pending > 0);
     else
         listView_.ShowBytesToWrite(std::nullopt);
 }

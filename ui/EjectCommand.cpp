@@ -17,6 +17,7 @@ void TForm1::HoldForRemoval(bool held) {
 
 void TForm1::ForgetDestination() {
     state_.DestFolder.clear();
+    planning_.Forget();
     ShowDestinationLine(QString());
     Label4.SetCaption(QString());
 }

@@ -63,8 +63,8 @@ void TForm1::OpenPlaylist(const std::string& path) {
 }
 
 void TForm1::LoadPlaylist(const std::string& playlistPath) {
-    Label4.SetCaption(QString());
-    ShowDestinationLine(QString());
+    // The chosen folder stays chosen and shown, for this playlist too.
+    listCopied_ = false;
     state_.tracks().TotalBytes = 0;
     ClearTrackList();
     ReadPlaylistEntries(state_.tracks(), playlistPath, numbers_);
@@ -82,6 +82,8 @@ void TForm1::Button4Click() {
 
 void TForm1::AddMusicFile(const std::string& path) {
     AddTrackFile(state_.tracks(), path, numbers_);
+    listed_.reset();
+    listCopied_ = false;
     listView_.ShowAppended();
 }
 
@@ -94,6 +96,8 @@ void TForm1::Button3Click() {
 
 void TForm1::Button2Click() {
     state_.DestFolder.clear();
+    planning_.Forget();
+    listCopied_ = false;
     Label4.SetCaption(QString());
     ShowDestinationLine(QString());
     Button4.setEnabled(false);
@@ -109,6 +113,7 @@ void TForm1::CheckBox3Click() {
 }
 
 void TForm1::RefreshTrackView() {
+    listed_.reset();
     if (listView_.Rebuild()) {
         ApplyCopyEnableRule();
     } else {
@@ -120,6 +125,7 @@ void TForm1::RefreshTrackView() {
 
 void TForm1::ClearTrackList() {
     ClearTrackQueues(state_.tracks());
+    listed_.reset();
     listView_.Clear();
     LookAtListedSongs();  // the list is empty: the looks stop
 }

@@ -39,13 +39,10 @@ TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
       cardRemoval_(
           ProgressArea, [this](bool held) { HoldForRemoval(held); },
           [this] { ForgetDestination(); }),
-      songLooks_([this] {
-          if (!looksPosted_.exchange(true))
-              Post([this] {
-                  looksPosted_ = false;
-                  SongsLooked();
-              });
-      }) {
+      planning_(
+          *this, [this](const PlanAnswer& answer) { PlanAnswered(answer); },
+          [this] { FolderSilent(); }, [this] { return !CopyRunning(); }),
+      songLooks_(std::make_shared<convert::SongLooks>(planning_.Replanner())) {
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
     BuildControls();
@@ -58,7 +55,7 @@ TForm1::~TForm1() {
     // A run still copying stops at once, giving up the file in progress, and its worker is
     // joined before the state it works on goes.
     run_.reset();
-    songLooks_.Cancel();
+    songLooks_->Cancel();
     FormDestroy();
 }
 
@@ -221,6 +218,8 @@ void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         MatchButtonWidths();
+    else if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        WindowActivated();
 }
 
 void TForm1::Button7Click() {

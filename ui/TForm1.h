@@ -12,23 +12,26 @@
 //                         Button3Click ("Удалить файл из списка"), Button2Click ("Очистить
 //                         список"), CheckBox3Click ("Работать только с mp3"), RefreshTrackView,
 //                         ClearTrackList and StringGrid1SelectCell
-//   DestinationCommand.cpp  Button5Click ("Выберите папку назначения")
+//   DestinationCommand.cpp  Button5Click ("Выберите папку назначения"), the planning
+//                         worker's answers about the folder, and the looks at it again
 //   CopyCommand.cpp       Button6Click ("Копировать"), Options, what the copy run shows,
-//                         StopButtonClick («Остановить»), ApplyCopyEnableRule and
-//                         NamingOptionClick
+//                         StopButtonClick («Остановить»), ApplyCopyEnableRule with the plan it
+//                         asks for and shows, and NamingOptionClick
 //   ConvertCommand.cpp    ConvertToMp3BoxClick («Преобразовать в MP3 то, что плеер не
 //                         играет»), Mp3QualityBoxChange («Качество MP3»), the looks at the
 //                         listed songs and the conversion a run is given
 //   EjectCommand.cpp      HoldForRemoval and ForgetDestination: what the window holds while
 //                         the card is taken out, and forgets after
 //   OpenFromOutside.cpp   OpenFiles (the command line's files) and the drag-and-drop events
-// and three parts it delegates to:
+// and the parts it delegates to:
 //   TrackListView.cpp     TrackListView (listView_): the grid's rows and the entry each shows,
 //                         the size line Label2 and ToWriteLabel beside it
 //   CopyPhase.cpp         CopyPhase (copyPhase_): the controls held during the copy phase,
 //                         the focus given back, the question on closing while files are copied
 //   CardRemoval.cpp       CardRemoval (cardRemoval_): «Извлечь карту» below the report, and
 //                         taking the card out
+//   CopyPlanning.cpp      CopyPlanning (planning_): the planning worker that reads the folder
+//                         and plans the next run off the window's thread
 // The progress area is CopyProgressArea (CopyProgressArea.cpp); the About box is TAboutBox
 // (TAboutBox.cpp).
 
@@ -37,7 +40,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QWidget>
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,6 +51,7 @@
 
 #include "convert/SongLooks.h"
 #include "copy/CardRecord.h"
+#include "copy/CopyPlanner.h"
 #include "copy/CopyRun.h"
 #include "copy/ProgressText.h"
 #include "core/FileKinds.h"
@@ -59,6 +63,7 @@
 #include "platform/system/NumberFormat.h"
 #include "ui/CardRemoval.h"
 #include "ui/CopyPhase.h"
+#include "ui/CopyPlanning.h"
 #include "ui/CopyProgressArea.h"
 #include "ui/TrackListView.h"
 
@@ -86,6 +91,10 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void SetCopyHook(std::function<void(const std::string& source)> hook) {
         copyHook_ = std::move(hook);
     }
+    // While the planning worker has not answered everything asked of it.
+    bool Planning() const { return !planning_.Idle(); }
+    // How often the chosen folder is looked at again.
+    void SetLookPeriod(std::chrono::milliseconds period) { planning_.SetLookPeriod(period); }
 
     // Files handed over from outside (the command line, a drop): the playlist is opened as
     // "Открыть плейлист" opens a chosen one, then the music files are added as
@@ -94,6 +103,8 @@ class TForm1 final : public QWidget, private CopyRunWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A new font or style fits the buttons to it; back in the user's hands after another
+    // program, the window looks at the folder's free space again.
     void changeEvent(QEvent* event) override;
     // A drop of a playlist and music files is taken like the command line's files; anything
     // else, and any drop during the copy phase or while the About box is up, is refused.
@@ -149,8 +160,6 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void LookAtListedSongs();
     // The found entries that pass the mp3 filter: what a run would copy or convert.
     std::vector<std::string> ListedSources();
-    // On the window's thread after looks: once every listed song is seen, the estimate counts.
-    void SongsLooked();
     // With conversion on, a listed song not looked at yet: no copy may begin.
     bool LooksPending();
     // The conversion a run is given, nothing while the box is off.
@@ -173,9 +182,23 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void ShowNoPlaylist();
     // "Папка назначения: " and the folder, empty when none is shown.
     void ShowDestinationLine(const QString& folder);
-    // Also says, beside the total, how much a run would write, and with conversion on looks
-    // at the listed songs not seen yet.
+    // Asks the planning worker for the plan of the next run (the window shows what it showed
+    // until the answer), and with conversion on looks at the listed songs not seen yet.
     void ApplyCopyEnableRule();
+    // The window's state as a plan reads it; the list is copied only when it has changed.
+    PlanSnapshot Snapshot();
+    // DestFolder newly chosen by the user (`chosen`), or written to: everything about it is
+    // read again, and until the answer nothing may be copied.
+    void AskAboutDestination(bool chosen);
+    // What the planning worker found, and the free space, the enable rule and «Будет
+    // записано» from it.
+    void PlanAnswered(const PlanAnswer& answer);
+    void ShowFolderNotFound();
+    void ShowFreeSpace();
+    void FolderSilent();
+    void WindowActivated();
+    // The copy-enable rule on the newest plan, and beside the total what the run would write.
+    void ShowNextRun();
     // While the card is taken out, neither a copy nor another folder can begin.
     void HoldForRemoval(bool held);
     // The card is out: no destination any more, the list stays.
@@ -198,6 +221,10 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     KeptCardRecord cardRecords_;    // the card's record of the destination, kept between runs
     std::unique_ptr<CopyRun> run_;  // the last copy run; replaced by the next
     bool copyEnabledBeforeRemoval_ = false;
+    std::shared_ptr<const ListedTracks> listed_;  // the list as last handed to the planner
+    std::optional<NextRunTotals> nextRun_;        // the newest plan's; nothing while counting
+    // A completed run copied the list and cleared it: nothing is copied before another list.
+    bool listCopied_ = false;
 
     QPushButton Button1;
     platform::ElidedLabel Label1;
@@ -234,10 +261,9 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     TrackListView listView_;
     CopyPhase copyPhase_;
     CardRemoval cardRemoval_;  // «Извлечь карту» below the report
-    // A look's news waits on the window's thread: the ones after it add nothing.
-    std::atomic<bool> looksPosted_ = false;
-    // Last: its thread ends before anything it reports to goes.
-    convert::SongLooks songLooks_;
+    CopyPlanning planning_;
+    // Its news goes to the planner; shared with the plans, which read the looks.
+    std::shared_ptr<convert::SongLooks> songLooks_;
 };
 
 }  // namespace trekvoz

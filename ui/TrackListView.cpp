@@ -139,6 +139,12 @@ void TrackListView::ShowCurrentSource(const std::string& source) {
 void TrackListView::ShowBytesToWrite(std::optional<std::uint64_t> bytes, bool estimating) {
     toWriteBytes_ = bytes;
     estimating_ = estimating;
+    counting_ = false;
+    if (totalLineShown_) ShowTotalLine();
+}
+
+void TrackListView::ShowBytesBeingCounted() {
+    counting_ = true;
     if (totalLineShown_) ShowTotalLine();
 }
 
@@ -148,7 +154,9 @@ void TrackListView::ShowTotalLine() {
     // Files on the card already, and the card's allocation units, make what a run writes
     // differ from the total: said in the total's own megabytes.
     QString toWrite;
-    if (toWriteBytes_ && estimating_)
+    if (counting_)
+        toWrite = QString::fromUtf8("Будет записано: подсчёт…");
+    else if (toWriteBytes_ && estimating_)
         toWrite = QString::fromUtf8("Будет записано: оценка…");
     else if (toWriteBytes_)
         toWrite = QString::fromStdString(

@@ -44,6 +44,8 @@ class TrackListView final {
     // nothing without a destination. `estimating`: a song's size on the card is not known
     // yet, so there is no figure to show.
     void ShowBytesToWrite(std::optional<std::uint64_t> bytes, bool estimating = false);
+    // The same while the plan of the run is being made for a folder just chosen.
+    void ShowBytesBeingCounted();
 
   private:
     void ShowTotalLine();
@@ -68,6 +70,7 @@ class TrackListView final {
     std::size_t copiedRow_ = 0;  // where ShowCurrentSource found the last song (an index of rows_)
     std::optional<std::uint64_t> toWriteBytes_;
     bool estimating_ = false;
+    bool counting_ = false;
     bool totalLineShown_ = false;  // the size line shows the total
 };
 

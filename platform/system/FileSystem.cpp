@@ -218,12 +218,16 @@ const PathResolver::FolderNames& PathResolver::Listing(const std::string& folder
         const std::string_view name = item->d_name;
         if (name == "." || name == "..") continue;
         names.exact.emplace(name);
-        std::optional<std::string> key = FoldCase(name);
-        if (!key) continue;
-        const auto [slot, added] = names.folded.try_emplace(std::move(*key), name);
-        if (!added && name < slot->second) slot->second = name;
+        NoteFoldedName(names.folded, name);
     }
     return names;
+}
+
+void NoteFoldedName(std::unordered_map<std::string, std::string>& folded, std::string_view name) {
+    std::optional<std::string> key = FoldCase(name);
+    if (!key) return;
+    const auto [slot, added] = folded.try_emplace(std::move(*key), name);
+    if (!added && name < slot->second) slot->second = name;
 }
 
 PathStatus ProbePath(std::string_view path) {

@@ -94,6 +94,11 @@ class PathResolver final {
     UniqueFd lastFolderFd_;
 };
 
+// Notes `name` of a folder's listing under its case-folded form (Utf8.h FoldCase), where the
+// first name in byte order that folds to a form is kept: the one a look-up ignoring letter
+// case finds.
+void NoteFoldedName(std::unordered_map<std::string, std::string>& folded, std::string_view name);
+
 // Single look-ups, each with a fresh resolver. Every file service resolves paths this way.
 PathStatus ProbePath(std::string_view path);
 std::optional<std::string> ResolveTargetPath(std::string_view path);

@@ -23,6 +23,7 @@
 #include "platform/system/DestinationTraits.h"
 #include "tests/convert/Mp3Bytes.h"
 #include "tests/convert/SongFixtures.h"
+#include "tests/copy/NextRun.h"
 #include "tests/copy/RunListener.h"
 #include "tests/support/ExfatCard.h"
 #include "tests/support/NumberFormats.h"
@@ -173,11 +174,10 @@ TEST(ConvertedOnCardTest, AConversionIsOnTheCardWhileAllTheRecordSaysHolds) {
         EXPECT_EQ(plan.items[0].action, c.onCard ? PlanAction::AlreadyOnCard : PlanAction::Copy);
         // The copy-enable rule and «Будет записано» count it as the run does, reading the
         // record themselves.
-        const std::optional<PlanTotals> totals = TotalsToWrite(f.state, options, &kept);
+        const std::optional<PlanTotals> totals = testing::NextRun(f.state, options).toWrite;
         ASSERT_TRUE(totals);
         EXPECT_EQ(totals->files, c.onCard ? 0u : 1u);
         EXPECT_EQ(totals->bytes == 0, c.onCard);
-        EXPECT_EQ(TotalsOfNextRun(f.state, options, kept).toWrite->bytes, totals->bytes);
     }
 }
 

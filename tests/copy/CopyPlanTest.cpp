@@ -14,6 +14,7 @@
 
 #include "copy/CopyEnableRule.h"
 #include "platform/system/ContentHash.h"
+#include "tests/copy/NextRun.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/TempDir.h"
 
@@ -21,7 +22,9 @@ namespace trekvoz {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::BytesToWrite;
 using testing::kPointNumbers;
+using testing::NextRun;
 using testing::TempDir;
 
 constexpr std::int64_t kSecond = 1'000'000'000;
@@ -132,6 +135,15 @@ TEST(CopyPlanTest, AFileOnTheCardIsSkippedWhenItIsTheSourcesCopy) {
         ASSERT_EQ(plan.items.size(), 1u);
         EXPECT_EQ(plan.items[0].action, c.action);
         EXPECT_EQ(plan.items[0].targetPath, f.card + "/" + c.targetName);
+        // The planning worker's plan, from the folder as it listed it, is the same.
+        const std::optional<platform::FolderListing> listing =
+            platform::FolderListing::Read(f.card + "/");
+        PlanOptions listed = PlanOptionsFor(f.state, CopyOptions(), f.card + "/");
+        listed.listing = &*listing;
+        const CopyPlan fromListing = MakeCopyPlan(f.state.tracks(), listed);
+        ASSERT_EQ(fromListing.items.size(), 1u);
+        EXPECT_EQ(fromListing.items[0].action, c.action);
+        EXPECT_EQ(fromListing.items[0].targetPath, plan.items[0].targetPath);
     }
 }
 
@@ -243,12 +255,12 @@ TEST(CopyPlanTest, TheEnableRuleWaitsForEveryLook) {
                        if (!looked) return std::nullopt;
                        return convert::SongLooks::Look(anMp3);
                    }};
-    const std::optional<PlanTotals> waiting = TotalsToWrite(f.state, options);
+    const std::optional<PlanTotals> waiting = NextRun(f.state, options).toWrite;
     ASSERT_TRUE(waiting);
     EXPECT_EQ(waiting->pending, 1u);
     EXPECT_FALSE(CopyAllowedByTotals(waiting, 1e9));
     looked = true;
-    const std::optional<PlanTotals> known = TotalsToWrite(f.state, options);
+    const std::optional<PlanTotals> known = NextRun(f.state, options).toWrite;
     ASSERT_TRUE(known);
     EXPECT_EQ(known->pending, 0u);
     EXPECT_EQ(known->bytes, BytesToWrite(f.state, CopyOptions()));
@@ -287,15 +299,14 @@ TEST(CopyPlanTest, TheEnableRuleCountsTheFreedSpaceOnlyWhileDeleting) {
         record.Put(old);
         WriteFile(f.card + "/" + std::string(CardRecord::kFileName), record.ToJson());
         c.change(f);
-        KeptCardRecord kept;
         CopyOptions options;
         options.deleteRemoved = c.deleteRemoved;
 
-        const std::optional<std::uint64_t> bytes = BytesToWrite(f.state, options, &kept);
-        ASSERT_TRUE(bytes);
-        EXPECT_EQ(bytes, BytesToWrite(f.state, CopyOptions(), &kept));
-        const double freeSpace = AsFreeSpace(*bytes);  // equal: no room without deleting
-        EXPECT_EQ(CopyAllowed(bytes, freeSpace, BytesFreed(f.state, options, kept)), c.allowed);
+        const NextRunTotals next = NextRun(f.state, options);
+        ASSERT_TRUE(next.toWrite);
+        EXPECT_EQ(next.toWrite->bytes, BytesToWrite(f.state, CopyOptions()));
+        const double freeSpace = AsFreeSpace(next.toWrite->bytes);  // equal: no room without
+        EXPECT_EQ(CopyAllowed(next.toWrite->bytes, freeSpace, next.freed), c.allowed);
     }
 }
 

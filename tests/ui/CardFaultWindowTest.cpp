@@ -61,6 +61,14 @@ class CardFaultFixture : public WindowFixture {
         card.emplace(cardData, cardMount);
         return card->mounted();
     }
+    // Mounted again after it was pulled: the window's next look at the folder finds it, and
+    // «Копировать» is offered again.
+    bool PutBack() {
+        if (!Mount()) return false;
+        EXPECT_TRUE(LookedAgainUntil([this] { return Button("Button6").isEnabled(); }))
+            << "the card put back is not seen";
+        return true;
+    }
 
     // The playlist's songs copied, then the list cut to "one" and "four" with «Удалить с
     // карты…» ticked: three songs to go.
@@ -105,15 +113,20 @@ class CardFaultFixture : public WindowFixture {
         EXPECT_EQ(TempDir::read(folder + "/Doroga.mpl"), MplOf(kSongs));
     }
 
-    // After an unfinished run: the list kept, the copy phase over.
-    void ExpectUnfinishedWithTheListKept() {
+    // After an unfinished run: the list kept, the copy phase over, the folder still chosen.
+    // A card pulled has no room until it is back, and nothing is copied meanwhile.
+    void ExpectUnfinishedWithTheListKept(bool cardThere = true) {
         EXPECT_EQ(Rows().size(), kSongs.size());
         EXPECT_EQ(form.State().tracks().Count(), static_cast<std::int32_t>(kSongs.size()));
         EXPECT_EQ(Label("Label5"), "");
         EXPECT_EQ(Label("Label6"), "");
         EXPECT_TRUE(form.isEnabled());
-        EXPECT_TRUE(Button("Button6").isEnabled());
+        EXPECT_EQ(Button("Button6").isEnabled(), cardThere);
         EXPECT_EQ(form.State().DestFolder, cardMount);
+        EXPECT_EQ(Label("Label3"), "Папка назначения: " + cardMount);
+        if (!cardThere) {
+            EXPECT_EQ(Label("Label4"), "Свободно на диске: 0 МБайт.");
+        }
     }
 
     std::vector<std::string> sources;
@@ -321,7 +334,7 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
                                   ": карта извлечена или недоступна. Плейлисты Doroga.mpl и "
                                   "Doroga.m3u8 не обновлены"}}));
     EXPECT_TRUE(Pulled());
-    ExpectUnfinishedWithTheListKept();
+    ExpectUnfinishedWithTheListKept(false);
 
     card.reset();  // unmounted: what the card holds now
     // The cut-off copy's temporary file in the run's work folder; the songs before it each
@@ -350,7 +363,7 @@ TEST_F(CardFaultWindowTest, ACardPulledInTheMiddleOfAFileAndPutBack) {
 
     // Put back: the next press removes the leftover and copies everything; the work folder
     // goes at the end.
-    if (!Mount()) GTEST_SKIP() << card->error();
+    if (!PutBack()) GTEST_SKIP() << card->error();
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     ExpectAllOnCard(cardData);
@@ -378,7 +391,7 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
                   {Kind::Box, "Произошла ошибка при копировании файла " + sources[3] +
                                   ": карта извлечена или недоступна"}}));
     EXPECT_TRUE(Pulled());
-    ExpectUnfinishedWithTheListKept();
+    ExpectUnfinishedWithTheListKept(false);
 
     card.reset();
     const std::string work = cardData + "/.trekvoz-work";
@@ -391,7 +404,7 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileTheFolderIsPutInOrderLosesNothing) {
     }
 
     // Put back by the record, which lists every song: none is copied again.
-    if (!Mount()) GTEST_SKIP() << card->error();
+    if (!PutBack()) GTEST_SKIP() << card->error();
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     EXPECT_LT(card->Counts().written, kSongBytes);
@@ -436,7 +449,7 @@ TEST_F(CardFaultWindowTest, ACardPulledWhileSongsAreDeletedLosesNothingElse) {
         EXPECT_TRUE(TempDir::read(cardData + "/" + CardName(song)) == TempDir::read(sources[song]))
             << CardName(song);
 
-    if (!Mount()) GTEST_SKIP() << card->error();
+    if (!PutBack()) GTEST_SKIP() << card->error();
     dialogs.AnswerQuestion(true);
     PressCopy();
     EXPECT_EQ(dialogs.TakeMessages(),

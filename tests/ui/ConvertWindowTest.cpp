@@ -40,8 +40,8 @@ class ConvertWindowTest : public WindowFixture {
         dialogs.AnswerSelectDirectory(card);
         Click("Button5");
     }
-    // A click handled at once, with no event loop in between: what it shows before any look
-    // has come back is seen.
+    // A click handled at once, with no event loop in between: what it shows before any plan
+    // or look has come back is seen.
     void TickNow(const char* name) { CheckBox(name).click(); }
     // A look may come back before the click has been handled to its end (the window's
     // thread is slow under load): «оценка…» is then gone already. While it shows, no copy.
@@ -53,6 +53,7 @@ class ConvertWindowTest : public WindowFixture {
     QComboBox& Quality() { return Find<QComboBox>("Mp3QualityBox"); }
     void ChooseQuality(const char* text) {
         Quality().setCurrentIndex(Quality().findText(QString::fromUtf8(text)));
+        WaitForPlans();
     }
     std::string Report() { return Find<QPlainTextEdit>("Report").toPlainText().toStdString(); }
     // A first run that converts, then the list loaded again (the run cleared it) and looked
@@ -81,9 +82,13 @@ class ConvertWindowTest : public WindowFixture {
         return {info.st_ino, info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec,
                 TempDir::read(path)};
     }
+    // Every song looked at, and the plan that counts them all shown.
     bool Estimated() {
         return QTest::qWaitFor(
-            [this] { return Label("ToWriteLabel") != "Будет записано: оценка…"; }, 10000);
+            [this] {
+                return !form.Planning() && Label("ToWriteLabel") != "Будет записано: оценка…";
+            },
+            10000);
     }
 
     const ScopedEnvironment cache;

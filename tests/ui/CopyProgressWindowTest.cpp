@@ -112,9 +112,11 @@ class SlowCardFixture : public WindowFixture {
     }
     int Bar() { return Find<QProgressBar>("ProgressBar").value(); }
     std::string Report() { return Find<QPlainTextEdit>("Report").toPlainText().toStdString(); }
+    // The run's end, and the window's new plan of what is on the card.
     void WaitForTheEnd() {
         if (!Wait([this] { return !form.CopyRunning(); }, 60000))
             ADD_FAILURE() << "the copy run did not end";
+        WaitForPlans();
     }
 
     // Whether a temporary file on the card has a size `wanted` takes; one renamed or removed

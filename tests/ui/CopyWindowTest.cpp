@@ -363,18 +363,19 @@ TEST_F(CopyWindowTest, ThePlaylistsOwnSubfolderIsUsedAgain) {
         << Report();
 }
 
-TEST_F(CopyWindowTest, ACancelledChoiceLeavesTheButtonOnButTheRunRefuses) {
+// A cancelled chooser keeps the folder there was, shown, and the run goes where it says.
+TEST_F(CopyWindowTest, ACancelledChoiceKeepsTheFolderAndTheRunGoesThere) {
     OpenAndChoose();
     dialogs.AnswerSelectDirectory(std::nullopt);
     Click("Button5");
+    EXPECT_EQ(Label("Label3"), "Папка назначения: " + card);
+    EXPECT_EQ(form.State().DestFolder, card);
     ASSERT_TRUE(Button("Button6").isEnabled());
     PressCopy();
-    EXPECT_EQ(
-        dialogs.TakeMessages(),
-        (std::vector<ScriptedDialogs::Message>{{ScriptedDialogs::MessageKind::Dialog, "Ошибка!"}}));
-    EXPECT_EQ(Report(), "");
-    EXPECT_TRUE(TempDir::Names(card).empty());
-    EXPECT_EQ(form.State().tracks().NameQueue.Count(), 4);
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(TempDir::Names(card),
+              (std::vector<std::string>{".trekvoz.json", "Doroga.mpl", "Doroga_Letniy_dozhd'.mp3",
+                                        "Doroga_one.mp3"}));
 }
 
 TEST_F(CopyWindowTest, AFailedCopyIsReportedWhileTheControlsAreHeldAndTheRunGoesOn) {

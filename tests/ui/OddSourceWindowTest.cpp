@@ -96,8 +96,19 @@ class SlowSourceWindowTest : public ::testing::Test {
         if (control == nullptr) ADD_FAILURE() << "no control " << name;
         return *control;
     }
-    void Click(const char* name) { QTest::mouseClick(&Find<QPushButton>(name), Qt::LeftButton); }
-    void Toggle(const char* name) { QTest::mouseClick(&Find<QCheckBox>(name), Qt::LeftButton); }
+    // A user's click, and the window's answer to it: the planning worker's too.
+    void Click(const char* name) {
+        QTest::mouseClick(&Find<QPushButton>(name), Qt::LeftButton);
+        WaitForPlans();
+    }
+    void Toggle(const char* name) {
+        QTest::mouseClick(&Find<QCheckBox>(name), Qt::LeftButton);
+        WaitForPlans();
+    }
+    void WaitForPlans() {
+        if (!QTest::qWaitFor([this] { return !form->Planning(); }, 60000))
+            ADD_FAILURE() << "the planning worker did not answer";
+    }
     std::string Estimate() {
         return Find<platform::ElidedLabel>("ToWriteLabel").Caption().toStdString();
     }

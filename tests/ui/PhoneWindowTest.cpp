@@ -211,9 +211,10 @@ TEST_F(PhoneWindowTest, APhonePulledMidFileStopsOnceAndTheNextRunReplacesTheCutF
     // Half of the third song is on the phone under its name: the pull left no way to delete it.
     EXPECT_EQ(TempDir::read(phone.data() + "/Doroga_three.mp3").size(), kSongBytes / 2);
 
-    // Put back: the cut file is replaced, and everything is there.
+    // Put back: the window sees it, the cut file is replaced, and everything is there.
     phone.Remount();
     ASSERT_TRUE(phone.mounted()) << phone.error();
+    ASSERT_TRUE(LookedAgainUntil([this] { return Button("Button6").isEnabled(); }));
     PressCopy();
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     ExpectAllIn(phone.data());
@@ -234,6 +235,7 @@ TEST_F(PhoneWindowTest, AStopLeavesNothingOfTheSongInHandAndThePlaylistInLine) {
     QTest::qWait(200);  // into the song
     Click("StopButton");
     ASSERT_TRUE(QTest::qWaitFor([this] { return !form.CopyRunning(); }, 10000));
+    WaitForPlans();
 
     EXPECT_TRUE(dialogs.TakeMessages().empty());
     const std::string folder = phone.data() + "/Doroga";

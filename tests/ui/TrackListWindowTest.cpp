@@ -99,15 +99,17 @@ TEST_F(TrackListWindowTest, TheTotalLineIsInWholeHundredths) {
     }
 }
 
-TEST_F(TrackListWindowTest, LoadingResetsTheFolderLinesButKeepsTheFolder) {
+// The folder chosen before stays chosen and shown: the list's files go where the window says.
+TEST_F(TrackListWindowTest, LoadingKeepsTheFolderChosenAndShown) {
     const std::string card = temp.mkdir("card");
     dialogs.AnswerSelectDirectory(card);
     Click("Button5");
-    ASSERT_NE(Label("Label4"), "");
+    const std::string freeSpace = Label("Label4");
+    ASSERT_EQ(freeSpace.rfind("Свободно на диске: ", 0), 0u) << freeSpace;
 
     Open(Playlist("list.m3u", {"one.mp3"}));
-    EXPECT_EQ(Label("Label3"), "Папка назначения: ");
-    EXPECT_EQ(Label("Label4"), "");
+    EXPECT_EQ(Label("Label3"), "Папка назначения: " + card);
+    EXPECT_EQ(Label("Label4"), freeSpace);
     EXPECT_EQ(form.State().DestFolder, card);
     EXPECT_TRUE(Button("Button6").isEnabled());  // 1 MB fits the temporary folder's disk
 

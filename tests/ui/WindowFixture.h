@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QUrl>
 #include <QWindow>
+#include <chrono>
+#include <functional>
 #include <memory>
 
 #include "platform/gui/ElidedLabel.h"
@@ -77,15 +79,38 @@ class WindowFixture : public ::testing::Test {
         return text;
     }
 
-    // A user's click: does nothing on a disabled button.
-    void Click(const char* name) { QTest::mouseClick(&Button(name), Qt::LeftButton); }
-    // "Копировать", then the event loop until the run has ended; a run that hangs fails.
+    // The event loop until the planning worker has answered all that was asked of it and the
+    // window shows the answers: the enable rule and «Будет записано» are the newest plan's.
+    // A worker that never answers fails.
+    void WaitForPlans() {
+        if (!QTest::qWaitFor([this] { return !form.Planning(); }, 60000))
+            ADD_FAILURE() << "the planning worker did not answer";
+    }
+    // The looks the window takes at the chosen folder every few seconds, made often until the
+    // window shows what `until` wants; false when it never does.
+    bool LookedAgainUntil(const std::function<bool()>& until) {
+        form.SetLookPeriod(std::chrono::milliseconds(20));
+        const bool shown = QTest::qWaitFor(until, 10000);
+        form.SetLookPeriod(CopyPlanning::kLookPeriod);
+        return shown;
+    }
+    // A user's click, and the window's answer to it: does nothing on a disabled button.
+    void Click(const char* name) {
+        QTest::mouseClick(&Button(name), Qt::LeftButton);
+        WaitForPlans();
+    }
+    // "Копировать", then the event loop until the run has ended and the window has the new
+    // plan of what is on the card; a run that hangs fails.
     void PressCopy() {
         Click("Button6");
         if (!QTest::qWaitFor([this] { return !form.CopyRunning(); }, 60000))
             ADD_FAILURE() << "the copy run did not end";
+        WaitForPlans();
     }
-    void Toggle(const char* name) { QTest::mouseClick(&CheckBox(name), Qt::LeftButton); }
+    void Toggle(const char* name) {
+        QTest::mouseClick(&CheckBox(name), Qt::LeftButton);
+        WaitForPlans();
+    }
     void ClickCell(int column, int row) {
         platform::StringGrid& grid = Grid();
         const QModelIndex index = grid.model()->index(row - 1, column);

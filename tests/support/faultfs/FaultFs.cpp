@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fuse.h>
+#include <fuse_lowlevel.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -136,6 +137,21 @@ int Check() {
     return g_state->faults.gone ? -ENOTCONN : 0;
 }
 
+// 0 when a look-up (getattr, readdir, statfs) may go on, after the time the folder takes to
+// answer it: it waits while the faults stall look-ups, until they change or the file system is
+// told to end, and then takes the delay they give.
+int CheckLookup() {
+    if (const int error = Check()) return error;
+    fuse_session* const session = fuse_get_session(fuse_get_context()->fuse);
+    while (g_state->faults.stallLookups) {
+        if (fuse_session_exited(session) != 0) return -EIO;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (const int error = Check()) return error;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(g_state->faults.lookupDelayUs));
+    return 0;
+}
+
 int CheckChange() {
     if (const int error = Check()) return error;
     return g_state->faults.readOnly ? -EROFS : 0;
@@ -181,13 +197,13 @@ void* Init(fuse_conn_info* connection, fuse_config* config) {
 }
 
 int Getattr(const char* path, struct stat* info, fuse_file_info* fi) {
-    if (const int error = Check()) return error;
+    if (const int error = CheckLookup()) return error;
     return Result(fi != nullptr ? fstat(Fd(fi), info) : lstat(Full(path).c_str(), info));
 }
 
 int Readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info*,
             fuse_readdir_flags) {
-    if (const int error = Check()) return error;
+    if (const int error = CheckLookup()) return error;
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(Full(path).c_str()), closedir);
     if (!dir) return -errno;
     while (const dirent* entry = readdir(dir.get()))
@@ -372,7 +388,7 @@ int Write(const char*, const char* buffer, size_t size, off_t offset, fuse_file_
 }
 
 int Statfs(const char*, struct statvfs* info) {
-    if (const int error = Check()) return error;
+    if (const int error = CheckLookup()) return error;
     if (g_state->faults.statfsErrno != 0) return -g_state->faults.statfsErrno;
     if (statvfs(g_state->backing.c_str(), info) != 0) return -errno;
     if (const std::uint64_t advertised = g_state->faults.advertisedBytes; advertised > 0) {

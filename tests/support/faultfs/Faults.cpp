@@ -62,6 +62,8 @@ std::string FormatFaults(const Faults& faults) {
     line("lying_file", std::to_string(faults.lyingFile));
     line("lie_offset", std::to_string(faults.lieOffset));
     line("lie_length", std::to_string(faults.lieLength));
+    line("lookup_delay_us", std::to_string(faults.lookupDelayUs));
+    line("stall_lookups", faults.stallLookups ? "1" : "0");
     return text;
 }
 
@@ -124,6 +126,10 @@ Faults ParseFaults(std::string_view text) {
             faults.lieOffset = Number(value);
         else if (key == "lie_length")
             faults.lieLength = Number(value);
+        else if (key == "lookup_delay_us")
+            faults.lookupDelayUs = Number(value);
+        else if (key == "stall_lookups")
+            faults.stallLookups = value == "1";
     });
     return faults;
 }

@@ -63,6 +63,12 @@ struct Faults {
     std::uint64_t lyingFile = 0;
     std::uint64_t lieOffset = 0;
     std::uint64_t lieLength = 0;
+    // Every look-up (getattr, readdir, statfs) takes this long: a phone over MTP, where each
+    // one is a round trip over USB.
+    std::uint64_t lookupDelayUs = 0;
+    // Every look-up waits until the faults are set again: a folder that doesn't answer (a
+    // network mount whose server is gone). Unmounting ends the wait too.
+    bool stallLookups = false;
 };
 
 std::string FormatFaults(const Faults& faults);
