@@ -31,12 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string json = plain.ToJson();
     Check(CardRecord::Parse(json).ToJson() == json);
 
-    if (const std::optional<SequencedRecord> read = ParseRecordPairFile(bytes)) {
-        CheckNames(read->record);
-        const std::optional<SequencedRecord> again =
-            ParseRecordPairFile(RecordPairFile(read->record, read->sequence));
-        Check(again && again->sequence == read->sequence &&
-              again->record.ToJson() == read->record.ToJson());
+    CardRecord read;
+    if (const std::optional<std::uint64_t> sequence = ParseRecordPairFile(bytes, read)) {
+        CheckNames(read);
+        CardRecord again;
+        const std::optional<std::uint64_t> againSequence =
+            ParseRecordPairFile(RecordPairFile(read, *sequence).bytes, again);
+        Check(againSequence == sequence && again.ToJson() == read.ToJson());
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "copy/CardRecord.h"
+#include "copy/CopyReport.h"
 #include "platform/system/Windows1251.h"
 #include "tests/support/TmpfsMount.h"
 #include "tests/ui/WindowFixture.h"
@@ -268,6 +269,29 @@ TEST_F(CopyWindowTest, WithTheCheckOffASongGoesOnlyWhileItsBytesAreUnchanged) {
     ASSERT_EQ(stat(changed.c_str(), &after), 0);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// A record found damaged on the card: the report says so before anything else, nothing is
+// asked or deleted, and the damaged file stays beside the new record.
+TEST_F(CopyWindowTest, ADamagedRecordIsToldInTheReportAndNothingIsDeleted) {
+    for (const char* song : {"a", "b"})
+        temp.write(std::string("music/") + song + ".mp3", std::string(1000, song[0]));
+    const std::string list = temp.write("music/sync.m3u", "a.mp3\r\nb.mp3\r\n");
+    OpenAndChoose(list);
+    PressCopy();
+    ASSERT_TRUE(std::filesystem::exists(card + "/sync_b.mp3")) << Report();
+    const std::string damaged = R"({"trekvoz": 1, "files": [)";
+    temp.write("card/.trekvoz.json", damaged);
+
+    temp.write("music/sync.m3u", "a.mp3\r\n");
+    OpenAndChoose(list);
+    Toggle("DeleteRemovedBox");
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(Report().rfind(std::string(kRecordDamaged) + "\n", 0), 0u) << Report();
+    EXPECT_TRUE(std::filesystem::exists(card + "/sync_b.mp3"));
+    EXPECT_EQ(TempDir::read(card + "/.trekvoz.json.damaged"), damaged);
+    EXPECT_FALSE(ReadCardRecord(card + "/").damaged());
 }
 
 TEST_F(CopyWindowTest, TheM3u8OptionWritesAPlaylistForPlayersBesideTheMpl) {
