@@ -7,11 +7,11 @@
 #include <optional>
 #include <thread>
 
-#include "convert/StagingFile.h"
 #include "copy/FlusherPool.h"
 #include "copy/FolderOrder.h"
 #include "copy/PlanPlaylists.h"
 #include "copy/RunRecord.h"
+#include "media/convert/StagingFile.h"
 
 namespace trekvoz {
 

@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "convert/EncoderPool.h"
 #include "copy/CardCheck.h"
 #include "copy/CardRecord.h"
 #include "copy/CopyPlan.h"
 #include "copy/RunOutcome.h"
 #include "copy/RunProgress.h"
+#include "media/convert/EncoderPool.h"
 #include "platform/system/CopyError.h"
 #include "platform/system/FileCopy.h"
 

@@ -1,7 +1,7 @@
 #include "copy/SongConversion.h"
 
-#include "convert/Mp3Size.h"
-#include "convert/StagingFile.h"
+#include "media/convert/Mp3Size.h"
+#include "media/convert/StagingFile.h"
 #include "platform/system/Ascii.h"
 #include "platform/system/PathParts.h"
 

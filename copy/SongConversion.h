@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "convert/ConvertToMp3.h"
-#include "convert/SongLooks.h"
 #include "copy/RunOutcome.h"
+#include "media/convert/ConvertToMp3.h"
+#include "media/convert/SongLooks.h"
 #include "platform/system/CopyError.h"
 
 namespace trekvoz {

@@ -49,13 +49,13 @@
 #include <utility>
 #include <vector>
 
-#include "convert/SongLooks.h"
 #include "copy/CardRecord.h"
 #include "copy/CopyPlanner.h"
 #include "copy/CopyRun.h"
 #include "copy/ProgressText.h"
 #include "core/FileKinds.h"
 #include "core/ProgramState.h"
+#include "media/convert/SongLooks.h"
 #include "platform/gui/ElidedLabel.h"
 #include "platform/gui/StringGrid.h"
 #include "platform/system/Dialogs.h"

@@ -14,17 +14,17 @@
 #include <map>
 #include <mutex>
 
-#include "convert/AudioProbe.h"
 #include "copy/CopyEnableRule.h"
 #include "copy/CopyMessages.h"
 #include "copy/CopyOptions.h"
 #include "copy/CopyReport.h"
 #include "copy/CopyWorker.h"
+#include "media/convert/AudioProbe.h"
 #include "platform/system/DestinationTraits.h"
-#include "tests/convert/Mp3Bytes.h"
-#include "tests/convert/SongFixtures.h"
 #include "tests/copy/NextRun.h"
 #include "tests/copy/RunListener.h"
+#include "tests/media/convert/Mp3Bytes.h"
+#include "tests/media/convert/SongFixtures.h"
 #include "tests/support/ExfatCard.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/ScopedEnvironment.h"

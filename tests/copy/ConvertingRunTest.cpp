@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "convert/AudioProbe.h"
 #include "copy/CopyMessages.h"
 #include "copy/CopyOptions.h"
 #include "copy/CopyWorker.h"
-#include "tests/convert/Mp3Bytes.h"
-#include "tests/convert/SongFixtures.h"
+#include "media/convert/AudioProbe.h"
 #include "tests/copy/RunListener.h"
+#include "tests/media/convert/Mp3Bytes.h"
+#include "tests/media/convert/SongFixtures.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"

@@ -11,15 +11,15 @@
 #include <functional>
 #include <mutex>
 
-#include "convert/AudioProbe.h"
 #include "copy/CopyOptions.h"
 #include "copy/CopyReport.h"
 #include "copy/CopyWorker.h"
 #include "copy/PlanPlaylists.h"
+#include "media/convert/AudioProbe.h"
 #include "platform/system/WorkFolder.h"
-#include "tests/convert/Mp3Bytes.h"
-#include "tests/convert/SongFixtures.h"
 #include "tests/copy/RunListener.h"
+#include "tests/media/convert/Mp3Bytes.h"
+#include "tests/media/convert/SongFixtures.h"
 #include "tests/support/ExfatCard.h"
 #include "tests/support/ExfatDirectory.h"
 #include "tests/support/NumberFormats.h"

@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "convert/Mp3Size.h"
 #include "copy/CopyOptions.h"
 #include "copy/CopyPlan.h"
+#include "media/convert/Mp3Size.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/TempDir.h"
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "platform/system/Windows1251.h"
-#include "tests/convert/SongWriter.h"
+#include "tests/media/convert/SongWriter.h"
 #include "tests/media/tags/TagFixtures.h"
 
 namespace trekvoz::testing {
