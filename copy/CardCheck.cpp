@@ -32,7 +32,7 @@ bool CardCheck::EarliestStillHolds(platform::ReadPace* pace) {
     const std::lock_guard lock(mutex_);
     if (!on_ || files_.size() < 2) return true;
     const PlacedFile& earliest = files_.front();
-    const platform::Expected<platform::ReadBackResult> read =
+    const platform::CopyExpected<platform::ReadBackResult> read =
         platform::ReadBackBlocks(earliest.path, earliest.written, {0}, pace);
     if (!read.ok() || read->same) return true;
     // The file just placed is the one whose writing spoiled it.
@@ -46,7 +46,7 @@ std::vector<std::size_t> CardCheck::RemoveDamaged(platform::ReadPace* pace) {
     if (!on_) return damaged;
     for (std::size_t placed = 0; placed < files_.size(); ++placed) {
         const PlacedFile& file = files_[placed];
-        const platform::Expected<platform::ReadBackResult> read = platform::ReadBackBlocks(
+        const platform::CopyExpected<platform::ReadBackResult> read = platform::ReadBackBlocks(
             file.path, file.written, platform::SampleBlocks(file.written), pace);
         if (!read.ok()) {
             if (read.error().cause == platform::CopyCause::GivenUp) break;

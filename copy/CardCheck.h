@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "copy/RunOutcome.h"
-#include "platform/system/ContentHash.h"
-#include "platform/system/ReadBack.h"
+#include "platform/write/ContentHash.h"
+#include "platform/write/ReadBack.h"
 
 namespace trekvoz {
 

@@ -8,8 +8,8 @@
 #include <set>
 
 #include "copy/FileAgainstRecord.h"
-#include "platform/system/TargetFile.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
+#include "platform/write/TargetFile.h"
 
 namespace trekvoz {
 

@@ -8,7 +8,7 @@
 
 #include "copy/CopyPlan.h"
 #include "core/TrackList.h"
-#include "platform/system/CopyError.h"
+#include "platform/write/CopyError.h"
 
 namespace trekvoz {
 

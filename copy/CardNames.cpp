@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/system/Ascii.h"
 #include "platform/system/PathParts.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Ascii.h"
+#include "platform/text/Utf8.h"
 
 namespace trekvoz {
 

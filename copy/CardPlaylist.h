@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/FileCopy.h"
+#include "platform/write/CardWriter.h"
 
 namespace trekvoz {
 

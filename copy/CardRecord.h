@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/system/CopyError.h"
-#include "platform/system/FileCopy.h"
+#include "platform/write/CardWriter.h"
+#include "platform/write/CopyError.h"
 
 namespace trekvoz {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/CopyError.h"
-#include "platform/system/DestinationTraits.h"
+#include "platform/write/CopyError.h"
+#include "platform/write/DestinationTraits.h"
 
 namespace trekvoz {
 

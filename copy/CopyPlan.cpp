@@ -10,7 +10,7 @@
 #include "copy/RecordPair.h"
 #include "copy/RunSources.h"
 #include "platform/system/PathParts.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace trekvoz {
 

@@ -11,9 +11,9 @@
 #include "copy/RunOutcome.h"
 #include "copy/SongConversion.h"
 #include "core/TrackList.h"
-#include "platform/system/DestinationTraits.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/FolderListing.h"
+#include "platform/write/DestinationTraits.h"
 
 namespace trekvoz {
 

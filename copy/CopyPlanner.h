@@ -12,7 +12,7 @@
 #include "copy/CopyEnableRule.h"
 #include "copy/CopyOptions.h"
 #include "core/TrackList.h"
-#include "platform/system/DestinationTraits.h"
+#include "platform/write/DestinationTraits.h"
 
 namespace trekvoz {
 

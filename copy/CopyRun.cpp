@@ -12,9 +12,9 @@
 #include "platform/system/FileSystem.h"
 #include "platform/system/FreeSpace.h"
 #include "platform/system/PathParts.h"
-#include "platform/system/ReplacingFile.h"
-#include "platform/system/TargetFile.h"
-#include "platform/system/WorkFolder.h"
+#include "platform/write/ReplacingFile.h"
+#include "platform/write/TargetFile.h"
+#include "platform/write/WorkFolder.h"
 
 namespace trekvoz {
 

@@ -18,7 +18,7 @@
 #include "copy/RunProgress.h"
 #include "core/ProgramState.h"
 #include "platform/system/Dialogs.h"
-#include "platform/system/WorkFolder.h"
+#include "platform/write/WorkFolder.h"
 
 namespace trekvoz {
 

@@ -319,7 +319,7 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
         device.reset();
     }
     if (writer_.RenamesProven()) {
-        platform::Expected<platform::ReplacingFile> written =
+        platform::CopyExpected<platform::ReplacingFile> written =
             writer_.CopyUncommitted(source, item.targetPath, device, pace);
         // Once handed over, the flushers say how it ended.
         const bool handed = written.ok() && pool.Hand(index, std::move(*written),

@@ -14,8 +14,8 @@
 #include "copy/RunOutcome.h"
 #include "copy/RunProgress.h"
 #include "media/convert/EncoderPool.h"
-#include "platform/system/CopyError.h"
-#include "platform/system/FileCopy.h"
+#include "platform/write/CardWriter.h"
+#include "platform/write/CopyError.h"
 
 namespace trekvoz {
 

@@ -1,6 +1,6 @@
 #include "copy/DeletionTexts.h"
 
-#include "platform/system/Plural.h"
+#include "platform/text/Plural.h"
 
 namespace trekvoz {
 

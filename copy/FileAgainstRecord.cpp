@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/system/ContentHash.h"
+#include "platform/write/ContentHash.h"
 
 namespace trekvoz {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "copy/CardCheck.h"
-#include "platform/system/ContentHash.h"
-#include "platform/system/CopyError.h"
-#include "platform/system/FileCopy.h"
-#include "platform/system/ReplacingFile.h"
+#include "platform/write/CardWriter.h"
+#include "platform/write/ContentHash.h"
+#include "platform/write/CopyError.h"
+#include "platform/write/ReplacingFile.h"
 
 namespace trekvoz {
 

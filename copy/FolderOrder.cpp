@@ -5,10 +5,10 @@
 #include <cerrno>
 
 #include "platform/system/FileSystem.h"
-#include "platform/system/NoReplaceRename.h"
 #include "platform/system/PathParts.h"
-#include "platform/system/TargetFile.h"
-#include "platform/system/WorkFolder.h"
+#include "platform/write/NoReplaceRename.h"
+#include "platform/write/TargetFile.h"
+#include "platform/write/WorkFolder.h"
 
 namespace trekvoz {
 

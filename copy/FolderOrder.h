@@ -8,8 +8,8 @@
 #include "copy/CardRecord.h"
 #include "copy/CopyPlan.h"
 #include "copy/RunOutcome.h"
-#include "platform/system/CopyError.h"
-#include "platform/system/DestinationTraits.h"
+#include "platform/write/CopyError.h"
+#include "platform/write/DestinationTraits.h"
 
 namespace trekvoz {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/system/DestinationTraits.h"
+#include "platform/write/DestinationTraits.h"
 
 namespace trekvoz {
 

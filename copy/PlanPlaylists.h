@@ -6,8 +6,8 @@
 
 #include "copy/CopyPlan.h"
 #include "copy/RunOutcome.h"
-#include "platform/system/CopyError.h"
-#include "platform/system/FileCopy.h"
+#include "platform/write/CardWriter.h"
+#include "platform/write/CopyError.h"
 
 namespace trekvoz {
 

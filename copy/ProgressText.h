@@ -5,7 +5,7 @@
 #include <string>
 
 #include "copy/RunProgress.h"
-#include "platform/system/NumberFormat.h"
+#include "platform/text/NumberFormat.h"
 
 namespace trekvoz {
 

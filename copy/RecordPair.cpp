@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/system/ContentHash.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/TextFile.h"
+#include "platform/write/ContentHash.h"
 
 namespace trekvoz {
 

@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/system/CopyError.h"
+#include "platform/write/CopyError.h"
 
 namespace trekvoz {
 

@@ -1,6 +1,6 @@
 #include "copy/SiemensPlaylist.h"
 
-#include "platform/system/Windows1251.h"
+#include "platform/text/Windows1251.h"
 
 namespace trekvoz {
 

@@ -2,8 +2,8 @@
 
 #include "media/convert/Mp3Size.h"
 #include "media/convert/StagingFile.h"
-#include "platform/system/Ascii.h"
 #include "platform/system/PathParts.h"
+#include "platform/text/Ascii.h"
 
 namespace trekvoz {
 namespace {

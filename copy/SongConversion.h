@@ -8,7 +8,7 @@
 #include "copy/RunOutcome.h"
 #include "media/convert/ConvertToMp3.h"
 #include "media/convert/SongLooks.h"
-#include "platform/system/CopyError.h"
+#include "platform/write/CopyError.h"
 
 namespace trekvoz {
 

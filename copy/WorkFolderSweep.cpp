@@ -12,10 +12,10 @@
 #include "copy/FileAgainstRecord.h"
 #include "platform/system/DirHandle.h"
 #include "platform/system/FileSystem.h"
-#include "platform/system/NoReplaceRename.h"
-#include "platform/system/ReplacingFile.h"
-#include "platform/system/TargetFile.h"
-#include "platform/system/WorkFolder.h"
+#include "platform/write/NoReplaceRename.h"
+#include "platform/write/ReplacingFile.h"
+#include "platform/write/TargetFile.h"
+#include "platform/write/WorkFolder.h"
 
 namespace trekvoz {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/system/DestinationTraits.h"
 #include "platform/system/FileSystem.h"
+#include "platform/write/DestinationTraits.h"
 
 namespace trekvoz {
 

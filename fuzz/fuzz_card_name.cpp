@@ -7,7 +7,7 @@
 
 #include "copy/CardNames.h"
 #include "fuzz/Check.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 

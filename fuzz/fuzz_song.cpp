@@ -6,7 +6,7 @@
 #include "fuzz/Check.h"
 #include "media/convert/MemoryDecode.h"
 #include "media/convert/SongTags.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 

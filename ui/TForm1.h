@@ -60,7 +60,7 @@
 #include "platform/gui/StringGrid.h"
 #include "platform/system/Dialogs.h"
 #include "platform/system/FolderMemory.h"
-#include "platform/system/NumberFormat.h"
+#include "platform/text/NumberFormat.h"
 #include "ui/CardRemoval.h"
 #include "ui/CopyPhase.h"
 #include "ui/CopyPlanning.h"

@@ -12,7 +12,7 @@
 #include "media/convert/SourceIo.h"
 #include "media/convert/SourceReader.h"
 #include "media/convert/StagingFile.h"
-#include "platform/system/TargetFile.h"
+#include "platform/write/TargetFile.h"
 
 namespace trekvoz::convert {
 namespace {

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/system/Ascii.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/TextFile.h"
+#include "platform/text/Ascii.h"
 
 namespace trekvoz::media {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "copy/CopyOptions.h"
-#include "platform/system/ContentHash.h"
+#include "platform/write/ContentHash.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/TempDir.h"
 

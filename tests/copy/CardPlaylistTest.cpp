@@ -8,7 +8,7 @@
 #include "copy/M3u8Playlist.h"
 #include "copy/PlanPlaylists.h"
 #include "copy/SiemensPlaylist.h"
-#include "platform/system/Windows1251.h"
+#include "platform/text/Windows1251.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmpfsMount.h"
 

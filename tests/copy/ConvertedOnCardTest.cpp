@@ -20,7 +20,7 @@
 #include "copy/CopyReport.h"
 #include "copy/CopyWorker.h"
 #include "media/convert/AudioProbe.h"
-#include "platform/system/DestinationTraits.h"
+#include "platform/write/DestinationTraits.h"
 #include "tests/copy/NextRun.h"
 #include "tests/copy/RunListener.h"
 #include "tests/media/convert/Mp3Bytes.h"

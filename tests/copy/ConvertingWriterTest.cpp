@@ -16,7 +16,7 @@
 #include "copy/CopyWorker.h"
 #include "copy/PlanPlaylists.h"
 #include "media/convert/AudioProbe.h"
-#include "platform/system/WorkFolder.h"
+#include "platform/write/WorkFolder.h"
 #include "tests/copy/RunListener.h"
 #include "tests/media/convert/Mp3Bytes.h"
 #include "tests/media/convert/SongFixtures.h"

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "copy/CopyEnableRule.h"
-#include "platform/system/ContentHash.h"
+#include "platform/write/ContentHash.h"
 #include "tests/copy/NextRun.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/TempDir.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "copy/CardNames.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace trekvoz {
 namespace {

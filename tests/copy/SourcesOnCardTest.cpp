@@ -12,7 +12,7 @@
 
 #include "copy/CardRecord.h"
 #include "media/convert/AudioProbe.h"
-#include "platform/system/ContentHash.h"
+#include "platform/write/ContentHash.h"
 #include "tests/copy/CopyRunFixture.h"
 #include "tests/media/convert/SongFixtures.h"
 #include "tests/support/BindMount.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "copy/CardRecord.h"
-#include "platform/system/ContentHash.h"
+#include "platform/write/ContentHash.h"
 #include "tests/support/TempDir.h"
 
 namespace trekvoz {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "copy/CardRecord.h"
-#include "platform/system/Windows1251.h"
+#include "platform/text/Windows1251.h"
 #include "tests/support/TmpfsMount.h"
 #include "tests/ui/WindowFixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "copy/FreeSpaceMB.h"
-#include "platform/system/SizeText.h"
+#include "platform/text/SizeText.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/TmpfsMount.h"
 #include "tests/ui/WindowFixture.h"

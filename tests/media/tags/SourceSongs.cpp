@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/system/Windows1251.h"
+#include "platform/text/Windows1251.h"
 #include "tests/media/convert/SongWriter.h"
 #include "tests/media/tags/TagFixtures.h"
 
