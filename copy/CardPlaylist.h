@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,12 +16,15 @@ struct ListedFile {
     std::string name;
     std::string title;                          // empty when the source playlist gave none
     std::optional<std::int64_t> lengthSeconds;  // nothing when it gave none
+    // The sub-folder of the playlist's folder that holds the file ("01"); empty for the folder
+    // itself. A playlist that lists names alone (the .mpl) lists the files of its own folder.
+    std::string folder = {};
 
     bool operator==(const ListedFile&) const = default;
 };
 
 // A playlist's bytes for the files it lists, in order. The playlists differ only in this.
-using PlaylistContent = std::string (*)(const std::vector<ListedFile>& files);
+using PlaylistContent = std::function<std::string(const std::vector<ListedFile>& files)>;
 
 // What holds a playlist's place on the card when it is a file the run reads.
 enum class SourceInPlace {

@@ -17,10 +17,10 @@ namespace trekvoz {
 namespace {
 
 // The names taken in one folder, compared as FAT and exFAT compare them: ignoring letter
-// case. Each further name gets the first free number.
+// case. Each further name gets the first free number, within the names' limit.
 class NameTaker final {
   public:
-    explicit NameTaker(bool translit) : translit_(translit) {}
+    explicit NameTaker(bool translit, NameLimit limit = 0) : translit_(translit), limit_(limit) {}
 
     void Reserve(const std::string& name) { taken_.insert(Key(name)); }
 
@@ -37,7 +37,7 @@ class NameTaker final {
         // than one look-up each.
         int& number = nextNumber_.try_emplace(key, 2).first->second;
         for (;;) {
-            std::string numbered = NumberedName(name, number++, translit_);
+            std::string numbered = NumberedName(name, number++, translit_, limit_);
             if (taken_.contains(Key(numbered)) || !usable(numbered)) continue;
             taken_.insert(Key(numbered));
             return numbered;
@@ -50,6 +50,7 @@ class NameTaker final {
     }
 
     bool translit_;
+    NameLimit limit_;
     std::unordered_set<std::string> taken_;
     std::unordered_map<std::string, int> nextNumber_;
 };

@@ -1,5 +1,6 @@
 // Card-safe names of any text a playlist could name: a name every card holds, that the rule
-// leaves as it is, and that stays one with a number added.
+// leaves as it is, and that stays one with a number added; the same within a player's limit.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,14 +14,18 @@ namespace {
 
 using trekvoz::fuzz::Check;
 
-void CheckHeld(const std::string& name) {
+void CheckHeld(const std::string& name, trekvoz::NameLimit limit = 0) {
+    const std::size_t characters =
+        limit == 0 ? trekvoz::kMaxNameLength
+                   : std::clamp(limit, trekvoz::kShortestNameLimit, trekvoz::kMaxNameLength);
+    Check(trekvoz::platform::CodePointCount(name) <= characters);
     Check(name.size() <= trekvoz::kMaxNameLength);
     Check(trekvoz::platform::Utf16Length(name) <= trekvoz::kMaxNameLength);
     Check(trekvoz::platform::IsValidUtf8(name));
     for (const char c : name)
         Check(static_cast<unsigned char>(c) >= 32 &&
               std::string_view("\"*/:<>?\\|").find(c) == std::string_view::npos);
-    Check(trekvoz::CardSafeName(name) == name);
+    Check(trekvoz::CardSafeName(name, limit) == name);
 }
 
 }  // namespace
@@ -38,5 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckHeld(safe);
     CheckHeld(NumberedName(safe, 2, false));
     CheckHeld(NumberedName(safe, 1000000, true));
+    // A limit that varies with the input, the shortest and below it included.
+    const NameLimit limit = 10 + size % 40;
+    const std::string cut = CardSafeName(text, limit);
+    CheckHeld(cut, limit);
+    CheckHeld(NumberedName(cut, 2, false, limit), limit);
+    CheckHeld(NumberedName(cut, 99999, true, limit), limit);
     return 0;
 }

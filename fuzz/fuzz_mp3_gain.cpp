@@ -15,6 +15,7 @@
 
 namespace {
 
+using namespace trekvoz::media;
 using namespace trekvoz::media::loudness;
 using trekvoz::fuzz::Check;
 using Bytes = std::vector<std::uint8_t>;

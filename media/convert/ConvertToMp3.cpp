@@ -76,8 +76,9 @@ ConvertExpected<ConvertedSong> ConvertToMp3(const SongSource& source, const Conv
     };
 
     Mp3Encoder encoder;
-    if (!io || !encoder.Open(OutputRate(facts.sampleRate), OutputChannels(facts.channels),
-                             options.kbps, facts.tags, io.get()))
+    const int rate = OutputRate(facts.sampleRate, options.always44100);
+    if (!io ||
+        !encoder.Open(rate, OutputChannels(facts.channels), options.kbps, facts.tags, io.get()))
         return writeFailure();
     if (!encoder.SetGain(options.gain)) return writeFailure();
 
@@ -110,7 +111,7 @@ ConvertExpected<ConvertedSong> ConvertToMp3(const SongSource& source, const Conv
     ConvertedSong song;
     song.file = std::move(*staging);
     song.bytes = info.st_size;
-    song.rate = OutputRate(facts.sampleRate);
+    song.rate = rate;
     song.samples = encoder.samplesFed();
     song.headerSeconds = facts.seconds;
     song.lostSeconds = tally->lostSeconds;

@@ -21,6 +21,8 @@ struct ConvertOptions {
     int kbps = kDefaultQuality;
     std::string stagingFolder;  // where the unnamed staging file is made
     double gain = 1;            // in amplitude, on the decoded samples before the encoder
+    // 32 and 48 kHz become 44.1 kHz too, for a player that plays nothing else.
+    bool always44100 = false;
 };
 
 // How far a conversion has come; told after each decoded frame, and once more as the

@@ -8,8 +8,9 @@
 
 namespace trekvoz::convert {
 
-int OutputRate(int sourceRate) {
-    return sourceRate == 32000 || sourceRate == 48000 ? sourceRate : 44100;
+int OutputRate(int sourceRate, bool always44100) {
+    const bool kept = !always44100 && (sourceRate == 32000 || sourceRate == 48000);
+    return kept ? sourceRate : 44100;
 }
 
 int OutputChannels(int sourceChannels) {
@@ -29,8 +30,8 @@ std::int64_t Mp3AudioBytes(std::int64_t samples, int rate, int kbps) {
     return (Mp3Frames(samples) * 144000 * kbps + rate - 1) / rate;
 }
 
-std::int64_t EstimateMp3Bytes(const AudioFacts& facts, int kbps) {
-    const int rate = OutputRate(facts.sampleRate);
+std::int64_t EstimateMp3Bytes(const AudioFacts& facts, int kbps, bool always44100) {
+    const int rate = OutputRate(facts.sampleRate, always44100);
     // A header may claim any length. 10^7 s (115 days) is more than a card takes at any rate,
     // and far from overflowing the byte count.
     constexpr double kLongestSeconds = 1e7;

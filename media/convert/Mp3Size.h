@@ -6,8 +6,9 @@ namespace trekvoz::convert {
 
 struct AudioFacts;
 
-// The rate a song is converted at: 32 and 48 kHz stay, every other rate becomes 44.1 kHz.
-int OutputRate(int sourceRate);
+// The rate a song is converted at: 32 and 48 kHz stay, unless `always44100`; every other rate
+// becomes 44.1 kHz.
+int OutputRate(int sourceRate, bool always44100 = false);
 // Mono stays mono; two channels or more become stereo.
 int OutputChannels(int sourceChannels);
 
@@ -18,6 +19,6 @@ std::int64_t Mp3Frames(std::int64_t samples);
 std::int64_t Mp3AudioBytes(std::int64_t samples, int rate, int kbps);
 
 // The size of the converted file: its frames and its ID3 tag as it will be written.
-std::int64_t EstimateMp3Bytes(const AudioFacts& facts, int kbps);
+std::int64_t EstimateMp3Bytes(const AudioFacts& facts, int kbps, bool always44100 = false);
 
 }  // namespace trekvoz::convert

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "media/loudness/LevelError.h"
-#include "media/loudness/Mp3Frame.h"
+#include "media/mp3/Mp3Frame.h"
 
 namespace trekvoz::media::loudness {
 

@@ -2,8 +2,12 @@
 
 #include <iconv.h>
 
+#include <QList>
+#include <QString>
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "platform/text/Utf8.h"
 
@@ -80,6 +84,18 @@ std::string TagsAsQuestionMarks(std::string_view utf8) {
     return text;
 }
 
+// The code points of the upper half, sorted, as the converter decodes them; the one byte it
+// leaves undefined decodes to U+FFFD, which the code page does not have.
+std::vector<char32_t> UpperHalfCodePoints() {
+    std::string bytes;
+    for (int byte = 0x80; byte <= 0xFF; ++byte) bytes.push_back(static_cast<char>(byte));
+    const QList<uint> decoded = QString::fromStdString(DecodeWindows1251(bytes)).toUcs4();
+    std::vector<char32_t> codePoints(decoded.begin(), decoded.end());
+    std::erase(codePoints, U'\uFFFD');
+    std::ranges::sort(codePoints);
+    return codePoints;
+}
+
 }  // namespace
 
 std::string DecodeWindows1251(std::string_view bytes) {
@@ -95,6 +111,12 @@ std::string EncodeWindows1251(std::string_view utf8) {
     if (utf8.find("\xF3\xA0") == std::string_view::npos)
         return Convert(converter, utf8, "?", Utf8SequenceLength);
     return Convert(converter, TagsAsQuestionMarks(utf8), "?", Utf8SequenceLength);
+}
+
+bool Windows1251Has(char32_t codePoint) {
+    if (codePoint < 0x80) return true;
+    static const std::vector<char32_t> upperHalf = UpperHalfCodePoints();
+    return std::ranges::binary_search(upperHalf, codePoint);
 }
 
 }  // namespace trekvoz::platform

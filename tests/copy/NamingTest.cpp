@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "copy/CardNames.h"
 #include "platform/text/Utf8.h"
 
@@ -187,6 +189,84 @@ TEST(NumberedNameTest, TheNumberGoesBeforeTheExtensionAndTheNameStillFits) {
         const std::string numbered = NumberedName(c.given, c.number, c.translit);
         EXPECT_EQ(numbered, c.numbered);
         EXPECT_LE(numbered.size(), kMaxNameLength);
+    }
+}
+
+// What every name cut to a limit holds to: within the limit and the card's own, and a name the
+// rule leaves as it is.
+void ExpectWithin(const std::string& name, NameLimit limit) {
+    const std::size_t characters =
+        limit == 0 ? kMaxNameLength : std::clamp(limit, kShortestNameLimit, kMaxNameLength);
+    EXPECT_LE(platform::CodePointCount(name), characters);
+    EXPECT_LE(name.size(), kMaxNameLength);
+    EXPECT_LE(platform::Utf16Length(name), kMaxNameLength);
+    EXPECT_TRUE(platform::IsValidUtf8(name));
+    EXPECT_EQ(CardSafeName(name, limit), name);
+}
+
+TEST(NameLimitTest, NamesAreCutBeforeTheExtensionAtACharacter) {
+    struct Case {
+        const char* name;
+        std::string given;
+        NameLimit limit;
+        std::string cut;
+    };
+    const Case cases[] = {
+        {"0 is the card's own limit", Repeat("я", 200) + ".mp3", 0, Repeat("я", 125) + ".mp3"},
+        {"at the limit: as it is", "Летний дождь.mp3", 16, "Летний дождь.mp3"},
+        {"characters, not bytes", "Группа крови (live).mp3", 20, "Группа крови (li.mp3"},
+        {"a cut ending in a blank loses it", "Летний дождь и гроза.mp3", 19, "Летний дождь и.mp3"},
+        {"a cut ending in a dot and a blank loses both", "Track 1234. Intro.mp3", 16,
+         "Track 1234.mp3"},
+        {"beyond the BMP: one character each", Repeat("😀", 20) + ".mp3", 16,
+         Repeat("😀", 12) + ".mp3"},
+        {"beyond the BMP: the card's 255 bytes still hold", Repeat("😀", 200) + ".mp3", 255,
+         Repeat("😀", 62) + ".mp3"},
+        {"no extension: cut at the end", "Песня без расширения", 16, "Песня без расшир"},
+        {"an extension of more than half the limit is not kept whole", "a.abcdefghijklmnop", 16,
+         "a.abcdefghijklmn"},
+        {"a cut leaving a device name marks it", "COM1          x.mp3", 16, "COM1_.mp3"},
+        {"a limit below the shortest is the shortest", "Летний дождь и гроза.mp3", 5,
+         "Летний дождь.mp3"},
+        {"a limit above the card's is the card's", Repeat("a", 300) + ".mp3", 1000,
+         Repeat("a", 251) + ".mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string cut = CardSafeName(c.given, c.limit);
+        EXPECT_EQ(cut, c.cut);
+        ExpectWithin(cut, c.limit);
+    }
+}
+
+TEST(NameLimitTest, TheClashNumberFitsInsideTheLimit) {
+    struct Case {
+        const char* name;
+        std::string given;  // card-safe within the limit already
+        int number;
+        bool translit;
+        NameLimit limit;
+        std::string numbered;
+    };
+    const Case cases[] = {
+        {"room left: nothing cut", "a.mp3", 2, false, 16, "a (2).mp3"},
+        {"a name at the limit gives way to the number", "Группа крови.mp3", 2, false, 16,
+         "Группа к (2).mp3"},
+        {"one more digit costs one more character, and the blank it would end in",
+         "Группа крови.mp3", 10, false, 16, "Группа (10).mp3"},
+        {"while transliterated", "Gruppa_krovi.mp3", 2, true, 16, "Gruppa_k_(2).mp3"},
+        {"five digits still fit the shortest limit", "Группа крови.mp3", 99999, false, 16,
+         "Груп (99999).mp3"},
+        {"without an extension", "Песня без расшир", 3, false, 16, "Песня без ра (3)"},
+        {"0 is the card's own limit", Repeat("я", 125) + ".mp3", 2, false, 0,
+         Repeat("я", 123) + " (2).mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(CardSafeName(c.given, c.limit), c.given);
+        const std::string numbered = NumberedName(c.given, c.number, c.translit, c.limit);
+        EXPECT_EQ(numbered, c.numbered);
+        ExpectWithin(numbered, c.limit);
     }
 }
 

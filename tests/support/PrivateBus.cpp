@@ -1,7 +1,6 @@
 #include "tests/support/PrivateBus.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include "tests/support/TempDir.h"
 
@@ -9,13 +8,16 @@ namespace trekvoz::testing {
 
 PrivateBus::PrivateBus(const std::string& folder, const std::string& interface)
     : daemonLog_(folder + "/dbus-daemon.log"), monitorLog_(folder + "/dbus-monitor.log") {
-    const std::string socket = folder + "/bus";
-    address_ = "unix:path=" + socket;
+    address_ = "unix:path=" + folder + "/bus";
+    // The socket's file is there from its bind, before the daemon listens; the address it
+    // prints comes once it takes connections.
     daemon_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--address=" + address_},
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--print-address",
+                                 "--address=" + address_},
         daemonLog_);
-    if (!daemon_->started() || !WaitUntil([&socket] { return access(socket.c_str(), F_OK) == 0; },
-                                          [this] { return daemon_->Running(); })) {
+    if (!daemon_->started() ||
+        !WaitUntil([this] { return TempDir::read(daemonLog_).find("guid=") != std::string::npos; },
+                   [this] { return daemon_->Running(); })) {
         error_ =
             "no dbus-daemon to run a session bus of the test's own: " + TempDir::read(daemonLog_);
         return;

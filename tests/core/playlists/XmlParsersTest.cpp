@@ -189,8 +189,10 @@ TEST(XmlParsersTest, BadInputGivesTheEntriesReadBeforeIt) {
         for (PlaylistEntry& entry : entries)  // the external entity's text, if ever read
             EXPECT_EQ(entry.location.find("root:"), std::string::npos);
         EXPECT_EQ(entries, c.entries);
+        // A blow-up (an entity bomb expanded, a quadratic walk) takes minutes; a case read
+        // in linear time takes a few seconds even under ThreadSanitizer on a busy machine.
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                  10.0);
+                  30.0);
     }
     // The same faults in the other two formats.
     EXPECT_EQ(

@@ -45,6 +45,7 @@ struct ConvertCase {
     int rate;            // of the MP3
     int channels;        // of the MP3
     bool tagged = true;  // false where the source's format holds no tags (raw MP2)
+    bool always44100 = false;
 };
 
 class ConvertTableTest : public ::testing::TestWithParam<ConvertCase> {};
@@ -57,7 +58,8 @@ TEST_P(ConvertTableTest, BecomesATaggedCbrMp3OfTheSameLength) {
     spec.tags = kCyrillicTags;
     const std::string source = dir.at(c.file);
     ASSERT_TRUE(testing::WriteSong(source, spec));
-    auto song = ConvertToMp3(source, {c.kbps, dir.at("cache")});
+    auto song = ConvertToMp3(
+        source, {.kbps = c.kbps, .stagingFolder = dir.at("cache"), .always44100 = c.always44100});
     ASSERT_TRUE(song.ok()) << CauseText(song.error()) << "\n" << song.error().log;
 
     const std::string bytes = ReadAll(song->file);
@@ -179,6 +181,34 @@ INSTANTIATE_TEST_SUITE_P(
                                   .kbps = 192,
                                   .rate = 48000,
                                   .channels = 2},
+                      ConvertCase{.name = "opus_48k_always_44k",
+                                  .spec = Spec("ogg", "libopus", 48000, 2),
+                                  .file = "b.opus",
+                                  .kbps = 160,
+                                  .rate = 44100,
+                                  .channels = 2,
+                                  .always44100 = true},
+                      ConvertCase{.name = "wav_mono_32k_always_44k",
+                                  .spec = Spec("wav", "pcm_s16le", 32000, 1, 16),
+                                  .file = "d.wav",
+                                  .kbps = 128,
+                                  .rate = 44100,
+                                  .channels = 1,
+                                  .always44100 = true},
+                      ConvertCase{.name = "mp3_48k_always_44k",
+                                  .spec = Spec("mp3", "libmp3lame", 48000, 2),
+                                  .file = "a.mp3",
+                                  .kbps = 192,
+                                  .rate = 44100,
+                                  .channels = 2,
+                                  .always44100 = true},
+                      ConvertCase{.name = "mp3_22k_always_44k",
+                                  .spec = Spec("mp3", "libmp3lame", 22050, 2),
+                                  .file = "b.mp3",
+                                  .kbps = 128,
+                                  .rate = 44100,
+                                  .channels = 2,
+                                  .always44100 = true},
                       ConvertCase{.name = "flac_96k_24bit",
                                   .spec = Spec("flac", "flac", 96000, 2, 24),
                                   .file = "hi.flac",

@@ -30,13 +30,14 @@ SongSpec Spec(const char* muxer, const char* encoder, int rate, double seconds) 
 }
 
 // The estimate against the written file, for a source of `spec` at `kbps`.
-void ExpectEstimate(const std::string& source, int kbps, double within) {
+void ExpectEstimate(const std::string& source, int kbps, double within, bool always44100 = false) {
     const auto facts = ProbeSong(source);
     ASSERT_TRUE(facts.ok()) << CauseText(facts.error());
     TempDir cache;
-    const auto song = ConvertToMp3(source, {kbps, cache.path().string()});
+    const auto song = ConvertToMp3(
+        source, {.kbps = kbps, .stagingFolder = cache.path().string(), .always44100 = always44100});
     ASSERT_TRUE(song.ok()) << CauseText(song.error());
-    const auto estimate = static_cast<double>(EstimateMp3Bytes(*facts, kbps));
+    const auto estimate = static_cast<double>(EstimateMp3Bytes(*facts, kbps, always44100));
     EXPECT_NEAR(estimate, static_cast<double>(song->bytes),
                 within * static_cast<double>(song->bytes))
         << "estimate " << estimate << ", written " << song->bytes;
@@ -50,6 +51,7 @@ TEST(EstimateTest, WithinATenthOfAPercentWhereTheHeaderTellsTheLength) {
         const char* file;
         int kbps;
         double within = 0.001;
+        bool always44100 = false;
     };
     // AAC in MP4 (FFmpeg writes no edit list for its priming) and WMA (its codec's delay)
     // decode 1,024 and 2,048 samples more or less than their headers say: a frame or two of
@@ -64,6 +66,11 @@ TEST(EstimateTest, WithinATenthOfAPercentWhereTheHeaderTellsTheLength) {
          .spec = Spec("wav", "pcm_s16le", 48000, 1),
          .file = "c.wav",
          .kbps = 128},
+        {.name = "wav 1 s at 48 kHz, always 44.1 kHz",
+         .spec = Spec("wav", "pcm_s16le", 48000, 1),
+         .file = "k.wav",
+         .kbps = 128,
+         .always44100 = true},
         {.name = "wav 0.2 s at 22 kHz",
          .spec = Spec("wav", "pcm_s16le", 22050, 0.2),
          .file = "d.wav",
@@ -93,7 +100,7 @@ TEST(EstimateTest, WithinATenthOfAPercentWhereTheHeaderTellsTheLength) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         ASSERT_TRUE(testing::WriteSong(dir.at(c.file), c.spec));
-        ExpectEstimate(dir.at(c.file), c.kbps, c.within);
+        ExpectEstimate(dir.at(c.file), c.kbps, c.within, c.always44100);
     }
 }
 
@@ -176,6 +183,8 @@ TEST(EstimateTest, TheFramesOfACbrFile) {
     EXPECT_EQ(OutputRate(48000), 48000);
     EXPECT_EQ(OutputRate(96000), 44100);
     EXPECT_EQ(OutputRate(22050), 44100);
+    for (const int rate : {32000, 48000, 96000, 22050, 8000})
+        EXPECT_EQ(OutputRate(rate, true), 44100) << rate;
     EXPECT_EQ(OutputChannels(1), 1);
     EXPECT_EQ(OutputChannels(6), 2);
 }

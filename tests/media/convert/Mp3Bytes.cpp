@@ -16,22 +16,26 @@ std::size_t SyncSafe(std::string_view bytes, std::size_t at) {
     return value;
 }
 
-// An MPEG-1 Layer III frame header, or a frame of length 0.
+// A Layer III frame header of MPEG-1, 2 or 2.5, or a frame of length 0.
 Mp3Bytes::Frame MpegFrame(std::string_view bytes, std::size_t at) {
-    static constexpr int kKbps[] = {0,   32,  40,  48,  56,  64,  80,  96,
-                                    112, 128, 160, 192, 224, 256, 320, 0};
+    static constexpr int kMpeg1Kbps[] = {0,   32,  40,  48,  56,  64,  80,  96,
+                                         112, 128, 160, 192, 224, 256, 320, 0};
+    static constexpr int kMpeg2Kbps[] = {0,  8,  16, 24,  32,  40,  48,  56,
+                                         64, 80, 96, 112, 128, 144, 160, 0};
     static constexpr int kRates[] = {44100, 48000, 32000, 0};
     Mp3Bytes::Frame frame;
     if (at + 4 > bytes.size()) return frame;
     const std::uint32_t header = Big32(bytes, at);
-    if ((header >> 21) != 0x7FF || ((header >> 19) & 3) != 3 || ((header >> 17) & 3) != 1)
-        return frame;
-    frame.kbps = kKbps[(header >> 12) & 15];
-    frame.rate = kRates[(header >> 10) & 3];
+    const std::uint32_t version = (header >> 19) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    if ((header >> 21) != 0x7FF || version == 1 || ((header >> 17) & 3) != 1) return frame;
+    const bool mpeg1 = version == 3;
+    frame.kbps = (mpeg1 ? kMpeg1Kbps : kMpeg2Kbps)[(header >> 12) & 15];
+    frame.rate = kRates[(header >> 10) & 3] / (mpeg1 ? 1 : version == 2 ? 2 : 4);
     frame.channels = ((header >> 6) & 3) == 3 ? 1 : 2;
     if (frame.kbps == 0 || frame.rate == 0) return frame;
     frame.offset = at;
-    frame.length = 144000 * static_cast<std::size_t>(frame.kbps) / frame.rate + ((header >> 9) & 1);
+    frame.length = (mpeg1 ? 144000 : 72000) * static_cast<std::size_t>(frame.kbps) / frame.rate +
+                   ((header >> 9) & 1);
     return frame;
 }
 

@@ -105,6 +105,11 @@ bool WriteSongFile(const std::string& path, const SongSpec& spec) {
     if (spec.sampleBits == 24) encoder->bits_per_raw_sample = 24;
     encoder->time_base = {1, spec.rate};
     av_channel_layout_default(&encoder->ch_layout, spec.channels);
+    if (spec.bitRate > 0) encoder->bit_rate = spec.bitRate;
+    if (spec.vbrQuality >= 0) {
+        encoder->flags |= AV_CODEC_FLAG_QSCALE;
+        encoder->global_quality = FF_QP2LAMBDA * spec.vbrQuality;
+    }
     if (muxer->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(encoder.get(), codec, nullptr) < 0) return false;
 
@@ -129,7 +134,9 @@ bool WriteSongFile(const std::string& path, const SongSpec& spec) {
         AVFormatContext& muxer;
         ~IoCloser() { avio_closep(&muxer.pb); }
     } closer{*muxer};
-    if (avformat_write_header(muxer.get(), nullptr) < 0) return false;
+    ff::Options options;
+    if (!spec.infoFrame) options.Set("write_xing", "0");
+    if (avformat_write_header(muxer.get(), options.get()) < 0) return false;
     if (spec.coverBytes > 0 && !WriteCover(*muxer, spec.coverBytes)) return false;
 
     const auto total = static_cast<std::int64_t>(std::llround(spec.seconds * spec.rate));

@@ -22,6 +22,9 @@ struct SongSpec {
     int sampleBits = 0;          // 16 or 24 for PCM and FLAC; 0 takes the encoder's first format
     std::vector<std::pair<std::string, std::string>> tags;  // on the container and the stream
     std::size_t coverBytes = 0;                             // an attached picture this large
+    std::int64_t bitRate = 0;  // bit/s, for an encoder that takes one; 0: the encoder's default
+    int vbrQuality = -1;       // LAME's VBR quality, 0 (best) to 9; -1: a constant bit rate
+    bool infoFrame = true;     // the mp3 muxer's Xing or Info frame first
     // Changes the n-th audio packet before it is written.
     std::function<void(AVPacket& packet, int index)> spoil;
 };

@@ -44,5 +44,13 @@ TEST(Windows1251Test, RoundTripsEveryDefinedByte) {
     EXPECT_EQ(EncodeWindows1251(DecodeWindows1251(all)), all);
 }
 
+TEST(Windows1251Test, HasExactlyTheCodePointsItsBytesDecodeTo) {
+    for (const char32_t has :
+         {U'a', U'\0', U'Я', U'ё', U'Ў', U'Ґ', U'Ї', U'№', U'—', U'€', U'\u00A0'})
+        EXPECT_TRUE(Windows1251Has(has)) << static_cast<std::uint32_t>(has);
+    for (const char32_t lacks : {U'é', U'Ł', U'\u0301', U'\uFFFD', U'中', U'😀', U'\u0098'})
+        EXPECT_FALSE(Windows1251Has(lacks)) << static_cast<std::uint32_t>(lacks);
+}
+
 }  // namespace
 }  // namespace trekvoz::platform

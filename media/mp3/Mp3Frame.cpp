@@ -1,8 +1,8 @@
-#include "media/loudness/Mp3Frame.h"
+#include "media/mp3/Mp3Frame.h"
 
 #include <array>
 
-namespace trekvoz::media::loudness {
+namespace trekvoz::media {
 namespace {
 
 constexpr std::array<int, 16> kMpeg1Kbps = {0,   32,  40,  48,  56,  64,  80,  96,
@@ -83,4 +83,4 @@ void WriteBits(std::span<std::uint8_t> bytes, int bit, int count, unsigned value
     }
 }
 
-}  // namespace trekvoz::media::loudness
+}  // namespace trekvoz::media

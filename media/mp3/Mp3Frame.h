@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace trekvoz::media::loudness {
+namespace trekvoz::media {
 
 enum class MpegVersion { One, Two, TwoAndAHalf };
 
@@ -36,7 +36,7 @@ struct Mp3Header {
 inline constexpr std::size_t kMaxFrameBytes = 1441;
 
 enum class HeaderKind {
-    LayerIII,    // a frame this program levels
+    LayerIII,    // a Layer III frame with its bit rate
     FreeFormat,  // Layer III without a bit rate: its frames' length is nowhere written
     OtherLayer,  // MPEG audio Layer I or II
     NoFrame,     // no frame header at all
@@ -60,4 +60,4 @@ inline constexpr int kGlobalGainBits = 8;
 unsigned ReadBits(std::span<const std::uint8_t> bytes, int bit, int count);
 void WriteBits(std::span<std::uint8_t> bytes, int bit, int count, unsigned value);
 
-}  // namespace trekvoz::media::loudness
+}  // namespace trekvoz::media
