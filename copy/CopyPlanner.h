@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "copy/CopyEnableRule.h"
-#include "copy/CopyOptions.h"
+#include "copy/plan/CopyOptions.h"
 #include "core/TrackList.h"
 #include "platform/write/DestinationTraits.h"
 

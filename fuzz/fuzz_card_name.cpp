@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "copy/CardNames.h"
+#include "copy/plan/CardNames.h"
 #include "fuzz/Check.h"
 #include "platform/text/Utf8.h"
 

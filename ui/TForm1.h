@@ -52,7 +52,7 @@
 #include "copy/CardRecord.h"
 #include "copy/CopyPlanner.h"
 #include "copy/CopyRun.h"
-#include "copy/ProgressText.h"
+#include "copy/texts/ProgressText.h"
 #include "core/FileKinds.h"
 #include "core/ProgramState.h"
 #include "media/convert/SongLooks.h"

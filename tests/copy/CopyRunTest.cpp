@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "copy/CardRecord.h"
-#include "copy/CopyReport.h"
-#include "copy/OwnSubfolder.h"
+#include "copy/plan/OwnSubfolder.h"
+#include "copy/texts/CopyReport.h"
 #include "platform/system/UniqueFd.h"
 #include "platform/text/Windows1251.h"
 #include "platform/write/ContentHash.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "copy/FreeSpaceMB.h"
+#include "copy/plan/FreeSpaceMB.h"
 #include "platform/text/SizeText.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/TmpfsMount.h"
