@@ -11,6 +11,7 @@
 #include "app/SystemNumberFormat.h"
 #include "platform/gui/QtDialogs.h"
 #include "platform/system/FolderMemory.h"
+#include "ui/PlayerDialog.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
 
@@ -56,8 +57,15 @@ int main(int argc, char** argv) {
 
     trekvoz::platform::QtDialogs dialogs;
     trekvoz::platform::FolderMemory folders = trekvoz::platform::FolderMemory::OfThisUser();
-    trekvoz::TForm1 form1(dialogs, folders, trekvoz::SystemNumberFormat());
+    if (!folders.setAside().empty())
+        std::fprintf(stderr,
+                     "trekvoz: %s — не обычный файл; он оставлен как есть, настройки по "
+                     "умолчанию и не сохраняются\n",
+                     folders.setAside().c_str());
+    trekvoz::ModalPlayerDialog playerDialog;
+    trekvoz::TForm1 form1(dialogs, playerDialog, folders, trekvoz::SystemNumberFormat());
     dialogs.SetOwner(&form1);
+    playerDialog.SetOwner(&form1);
     trekvoz::TAboutBox aboutBox(form1);
     form1.SetAboutBox(aboutBox);
 

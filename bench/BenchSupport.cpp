@@ -108,6 +108,12 @@ double MemoryHighWaterMB() {
     Fail("no VmHWM in /proc/self/status");
 }
 
+void ResetMemoryHighWater() {
+    std::ofstream refs("/proc/self/clear_refs");
+    refs << "5";
+    if (!refs.flush()) Fail("cannot reset the high-water mark in /proc/self/clear_refs");
+}
+
 void SyncFileSystem(const std::filesystem::path& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) Fail("cannot open " + path.string());

@@ -77,6 +77,9 @@ double PeakRssMB();
 // The high-water mark of this process's own memory map (VmHWM), in MB: unlike PeakRssMB, it
 // starts afresh at exec, not from the size of the parent that spawned it.
 double MemoryHighWaterMB();
+// Starts the high-water mark afresh at what the process holds now (/proc/self/clear_refs), so
+// that one step's peak can be told apart from the steps before.
+void ResetMemoryHighWater();
 
 // Flushes everything pending on the file system that holds `path`.
 void SyncFileSystem(const std::filesystem::path& path);

@@ -8,16 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "media/cover/FolderPictures.h"
 #include "media/cover/PictureDecoder.h"
 #include "media/cover/ShrinkCover.h"
 #include "media/cover/ShrunkCovers.h"
-#include "platform/system/TextFile.h"
 
 namespace {
 
@@ -60,8 +59,8 @@ fs::path MakeProgressiveJpeg(const fs::path& folder, int side) {
 }
 
 std::string ReadPicture(const std::string& path) {
-    std::optional<std::string> bytes = platform::ReadFileBytes(path);
-    if (!bytes) Fail("cannot read " + path);
+    media::CoverExpected<std::string> bytes = media::ReadPictureFile(path);
+    if (!bytes.ok()) Fail("cannot read " + path);
     return std::move(*bytes);
 }
 

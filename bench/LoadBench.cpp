@@ -18,6 +18,7 @@
 #include "core/PlaylistReader.h"
 #include "core/TrackList.h"
 #include "platform/gui/StringGrid.h"
+#include "ui/PlayerDialog.h"
 #include "ui/TForm1.h"
 
 namespace {
@@ -191,7 +192,8 @@ double TimeWindow(const Fixture& fixture) {
     bench::BenchDialogs dialogs;
     dialogs.openFileAnswer = fixture.playlist;
     platform::FolderMemory keepsNothing({}, {});
-    TForm1 form(dialogs, keepsNothing, SystemNumberFormat());
+    ModalPlayerDialog playerDialog;  // never opened
+    TForm1 form(dialogs, playerDialog, keepsNothing, SystemNumberFormat());
     form.show();
     QCoreApplication::processEvents();
     auto* const open = form.findChild<QPushButton*>(QStringLiteral("Button1"));

@@ -19,6 +19,7 @@
 #include "app/SystemNumberFormat.h"
 #include "bench/BenchSupport.h"
 #include "tests/support/FaultFileSystem.h"
+#include "ui/PlayerDialog.h"
 #include "ui/TForm1.h"
 
 namespace {
@@ -129,7 +130,8 @@ int main(int argc, char** argv) {
     dialogs.openFileAnswer = list.string();
     dialogs.directoryAnswer = card.string();
     platform::FolderMemory keepsNothing({}, {});
-    TForm1 form(dialogs, keepsNothing, SystemNumberFormat());
+    ModalPlayerDialog playerDialog;  // never opened
+    TForm1 form(dialogs, playerDialog, keepsNothing, SystemNumberFormat());
     form.show();
     auto& open = Find<QPushButton>(form, "Button1");
     auto& choose = Find<QPushButton>(form, "Button5");

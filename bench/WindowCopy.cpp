@@ -11,6 +11,7 @@
 #include "copy/plan/CardNames.h"
 #include "copy/plan/Naming.h"
 #include "platform/gui/ElidedLabel.h"
+#include "ui/PlayerDialog.h"
 #include "ui/TForm1.h"
 
 namespace trekvoz::bench {
@@ -47,7 +48,8 @@ WindowRun CopyWithWindow(const std::string& playlist, const std::vector<fs::path
     dialogs.openFileAnswer = playlist;
     dialogs.directoryAnswer = destination.string();
     platform::FolderMemory keepsNothing({}, {});
-    TForm1 form(dialogs, keepsNothing, SystemNumberFormat());
+    ModalPlayerDialog playerDialog;  // never opened
+    TForm1 form(dialogs, playerDialog, keepsNothing, SystemNumberFormat());
     form.show();
     QCoreApplication::processEvents();
     const auto checked = [&](const char* name) { return Find<QCheckBox>(form, name).isChecked(); };

@@ -102,7 +102,11 @@ bool CopyRun::Prepare() {
     const PlanTotals totals = ToCopy(plan_);
     final_.files = totals.files;
     final_.totalBytes = totals.bytes;
-    if (options.deleteRemoved && !KeepInStep()) return false;
+    // A damaged record is kept beside when the new one is written, and nothing is deleted.
+    if (record_.damaged())
+        deletionReport_ = kRecordDamaged;
+    else if (options.deleteRemoved && !KeepInStep())
+        return false;
     // Songs to delete go first, in the copy phase; what is written waits for them.
     return !toDelete_.empty() || WriteBeforeCopying();
 }

@@ -10,7 +10,7 @@
 #include "core/playlists/OrderedLookups.h"
 #include "core/playlists/PlaylistFormat.h"
 #include "platform/system/PathParts.h"
-#include "platform/system/TextFile.h"
+#include "platform/system/WholeFile.h"
 
 namespace trekvoz {
 
@@ -34,13 +34,28 @@ std::string ResolveTrackPath(const std::string& line, const std::string& playlis
     return resolution.path ? std::move(*resolution.path) : std::string(kUnresolved);
 }
 
+platform::Expected<PlaylistBytes, PlaylistRefusal> ReadPlaylistBytes(const std::string& path) {
+    auto bytes = platform::ReadWholeFile(path, platform::kPlaylistBound);
+    if (!bytes.ok()) {
+        if (bytes.error() == platform::ReadRefusal::TooLarge) return PlaylistRefusal::TooLarge;
+        return PlaylistBytes{path, {}};
+    }
+    const std::optional<playlists::PlaylistFormat> format =
+        playlists::ChoosePlaylistFormat(*bytes, platform::Extension(path));
+    if (!format) return PlaylistRefusal::NotAPlaylist;
+    return PlaylistBytes{path, std::move(*bytes), *format};
+}
+
 void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
                          const platform::NumberFormat& numbers) {
-    const std::optional<std::string> bytes = platform::ReadFileBytes(playlistPath);
-    if (!bytes) return;
-    const std::string_view extension = platform::Extension(playlistPath);
-    const playlists::PlaylistFormat format = playlists::ChoosePlaylistFormat(*bytes, extension);
-    const playlists::LocationForm form = playlists::LocationFormOf(format);
+    const auto playlist = ReadPlaylistBytes(playlistPath);
+    if (playlist.ok()) ReadPlaylistEntries(list, *playlist, numbers);
+}
+
+void ReadPlaylistEntries(TrackList& list, const PlaylistBytes& playlist,
+                         const platform::NumberFormat& numbers) {
+    const std::string_view extension = platform::Extension(playlist.path);
+    const playlists::LocationForm form = playlists::LocationFormOf(playlist.format);
     const auto append = [&](playlists::PlaylistEntry& entry, playlists::Resolution resolution) {
         // The title is read the way the location that named the file was.
         TrackDetails details;
@@ -60,14 +75,14 @@ void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
     std::optional<std::jthread> parser;
     try {
         parser.emplace([&] {
-            playlists::ParsePlaylist(format, *bytes, extension, pipe);
+            playlists::ParsePlaylist(playlist.format, playlist.bytes, extension, pipe);
             pipe.Close();
         });
     } catch (const std::system_error&) {
         // No thread to be had: parse first, then look up.
-        playlists::LocationResolver resolver(playlistPath);
+        playlists::LocationResolver resolver(playlist.path);
         playlists::EntryList entries;
-        playlists::ParsePlaylist(format, *bytes, extension, entries);
+        playlists::ParsePlaylist(playlist.format, playlist.bytes, extension, entries);
         for (playlists::PlaylistEntry& entry : entries.entries)
             append(entry, resolver.Resolve(entry, form));
         return;
@@ -77,7 +92,7 @@ void ReadPlaylistEntries(TrackList& list, const std::string& playlistPath,
         playlists::EntryPipe& pipe;
         ~AbandonOnExit() { pipe.Abandon(); }
     } const abandon{pipe};
-    playlists::OrderedLookups lookups(pipe, playlistPath, form, LookupThreads());
+    playlists::OrderedLookups lookups(pipe, playlist.path, form, LookupThreads());
     for (auto batch = lookups.NextBatch(); !batch.empty(); batch = lookups.NextBatch())
         for (playlists::LookedUpEntry& looked : batch)
             append(looked.entry, std::move(looked.resolution));

@@ -34,10 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TrackList list;
     ReadPlaylistEntries(list, path, numbers);
 
-    // One entry for each entry the parser gives, the queues and details in step.
+    // One entry for each entry the parser gives, none for a file that is no playlist, the
+    // queues and details in step.
     playlists::EntryList parsed;
-    playlists::ParsePlaylist(playlists::ChoosePlaylistFormat(bytes, extension), bytes, extension,
-                             parsed);
+    if (const auto format = playlists::ChoosePlaylistFormat(bytes, extension))
+        playlists::ParsePlaylist(*format, bytes, extension, parsed);
     const auto expected = static_cast<std::int32_t>(parsed.entries.size());
     Check(list.NameQueue.Count() == expected);
     Check(list.SizeQueue.Count() == expected);

@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 
 seconds="${FUZZ_SECONDS:-20}"
 targets=(fuzz_playlist fuzz_resolve fuzz_m3u fuzz_pls fuzz_xspf fuzz_wpl fuzz_asx fuzz_xml_records
-    fuzz_translit fuzz_size_text fuzz_windows1251 fuzz_card_name fuzz_song fuzz_mp3_gain fuzz_tags
-    fuzz_mp3_stream)
+    fuzz_translit fuzz_size_text fuzz_windows1251 fuzz_card_name fuzz_record_pair fuzz_mountinfo
+    fuzz_song fuzz_mp3_gain fuzz_tags fuzz_mp3_stream)
 
 if ! scripts/install-deps.sh clang libclang-rt-14-dev; then
     echo "fuzz: SKIPPED: clang and libclang-rt-14-dev could not be installed"

@@ -10,6 +10,7 @@
 
 #include "app/SystemNumberFormat.h"
 #include "platform/system/Dialogs.h"
+#include "ui/PlayerDialog.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
 
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
 
     AnsweringDialogs dialogs(argv[1], argv[2]);
     trekvoz::platform::FolderMemory keepsNothing({}, {});
-    trekvoz::TForm1 form1(dialogs, keepsNothing, trekvoz::SystemNumberFormat());
+    trekvoz::ModalPlayerDialog playerDialog;  // never opened
+    trekvoz::TForm1 form1(dialogs, playerDialog, keepsNothing, trekvoz::SystemNumberFormat());
     trekvoz::TAboutBox aboutBox(form1);
     form1.SetAboutBox(aboutBox);
     form1.show();

@@ -16,6 +16,7 @@ CopyOptions TForm1::Options() const {
     options.prefixed = CheckBox5.isChecked();
     options.checkOnCard = CheckOnCardBox.isChecked();
     options.conversion = ChosenConversion();
+    options.player = playerSettings_;
     return options;
 }
 

@@ -30,6 +30,7 @@ void TForm1::RestoreOptions() {
     DeleteRemovedBox.setChecked(false);
     Mp3QualityBox.setCurrentIndex(
         Mp3QualityBox.findData(folders_.Mp3Quality(convert::kQualities, convert::kDefaultQuality)));
+    RestorePlayerSettings();
 }
 
 void TForm1::PlaceOnScreen() {

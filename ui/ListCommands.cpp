@@ -43,6 +43,17 @@ std::string MusicFilter() {
         .toStdString();
 }
 
+// What Label1 says before the path of a file refused as a playlist.
+QString RefusalText(PlaylistRefusal refusal) {
+    switch (refusal) {
+        case PlaylistRefusal::TooLarge:
+            return QString::fromUtf8("Файл слишком велик для плейлиста: ");
+        case PlaylistRefusal::NotAPlaylist:
+            break;
+    }
+    return QString::fromUtf8("Файл не похож на плейлист: ");
+}
+
 }  // namespace
 
 void TForm1::Button1Click() {
@@ -51,23 +62,31 @@ void TForm1::Button1Click() {
     if (chosen) OpenPlaylist(*chosen);
 }
 
+// A refused file leaves the list and the playlist it came from as they were: the next run
+// must not take its name, nor delete songs of a playlist of that name.
 void TForm1::OpenPlaylist(const std::string& path) {
-    state_.PlaylistFile = path;
-    if (platform::FileExists(state_.PlaylistFile)) {
-        folders_.RememberPlaylist(state_.PlaylistFile);
-        Label1.SetCaption(QString::fromStdString(state_.PlaylistFile));
-        LoadPlaylist(state_.PlaylistFile);
-    } else {
+    if (!platform::FileExists(path)) {
+        state_.PlaylistFile = path;
         Label1.SetCaption(QString::fromUtf8("Ошибка. Плейлист не найден. Попробуйте еще раз."));
+        return;
     }
+    const platform::Expected<PlaylistBytes, PlaylistRefusal> playlist = ReadPlaylistBytes(path);
+    if (!playlist.ok()) {
+        Label1.SetCaption(RefusalText(playlist.error()) + QString::fromStdString(path));
+        return;
+    }
+    state_.PlaylistFile = path;
+    folders_.RememberPlaylist(path);
+    Label1.SetCaption(QString::fromStdString(path));
+    LoadPlaylist(*playlist);
 }
 
-void TForm1::LoadPlaylist(const std::string& playlistPath) {
+void TForm1::LoadPlaylist(const PlaylistBytes& playlist) {
     // The chosen folder stays chosen and shown, for this playlist too.
     listCopied_ = false;
     state_.tracks().TotalBytes = 0;
     ClearTrackList();
-    ReadPlaylistEntries(state_.tracks(), playlistPath, numbers_);
+    ReadPlaylistEntries(state_.tracks(), playlist, numbers_);
     RefreshTrackView();
 }
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <span>
 
+#include "copy/PlayerSets.h"
 #include "ui/TAboutBox.h"
 
 namespace trekvoz {
@@ -26,10 +27,11 @@ void NameControls(std::span<const std::pair<QWidget*, const char*>> controls) {
 
 }  // namespace
 
-TForm1::TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
-               platform::NumberFormat numbers)
+TForm1::TForm1(platform::Dialogs& dialogs, PlayerSettingsEditor& playerDialog,
+               platform::FolderMemory& folders, platform::NumberFormat numbers)
     : QWidget(nullptr, Qt::Window),
       dialogs_(dialogs),
+      playerDialog_(playerDialog),
       folders_(folders),
       numbers_(std::move(numbers)),
       StringGrid1(3),
@@ -75,7 +77,7 @@ void TForm1::BuildControls() {
     CheckBox2.setText(Text("Создать папку с именем плейлиста"));
     CheckBox5.setText(Text("Озаглавить группу файлов именем плейлиста"));
     CheckBox5.setToolTip(Text("Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"));
-    WriteM3u8Box.setText(Text("Создать плейлист M3U8 для плеера"));
+    WriteM3u8Box.setText(Text("Создать плейлист для плеера"));
     CheckOnCardBox.setText(Text("Проверять файлы на карте после записи"));
     DeleteRemovedBox.setText(Text("Удалить с карты песни, которых нет в плейлисте"));
     ConvertToMp3Box.setText(Text("Преобразовать в MP3 то, что плеер не играет"));
@@ -84,6 +86,15 @@ void TForm1::BuildControls() {
     Mp3QualityBox.setAccessibleName(Text("Качество MP3"));
     Mp3QualityLabel.SetCaption(Text("Качество MP3"));
     Mp3QualityLabel.setBuddy(&Mp3QualityBox);
+    SetUpButton(PlayerButton, "Настроить для плеера…");
+    PlayerLabel.SetCaption(Text("Плеер"));
+    PlayerLabel.setBuddy(&PlayerBox);
+    PlayerBox.setAccessibleName(Text("Плеер"));
+    for (const PlayerSet& set : PlayerSets())
+        PlayerBox.addItem(
+            QString::fromUtf8(set.name.data(), static_cast<qsizetype>(set.name.size())));
+    // The settings' line may be longer than the window is wide: its end gives way.
+    PlayerSummaryLabel.SetFit(platform::ElidedLabel::Fit::ElideRight);
     StringGrid1.setAccessibleName(Text("Список файлов"));
     // Paths give way to their neighbours, elided in the middle; every other line shows whole.
     for (platform::ElidedLabel* path : {&Label1, &Label3, &Label6})
@@ -103,18 +114,25 @@ void TForm1::BuildControls() {
     };
     // The controls added since.
     const std::pair<QWidget*, const char*> addedNames[] = {
-        {&WriteM3u8Box, "WriteM3u8Box"},       {&CheckOnCardBox, "CheckOnCardBox"},
-        {&ToWriteLabel, "ToWriteLabel"},       {&DeleteRemovedBox, "DeleteRemovedBox"},
-        {&ConvertToMp3Box, "ConvertToMp3Box"}, {&Mp3QualityLabel, "Mp3QualityLabel"},
+        {&WriteM3u8Box, "WriteM3u8Box"},
+        {&CheckOnCardBox, "CheckOnCardBox"},
+        {&ToWriteLabel, "ToWriteLabel"},
+        {&DeleteRemovedBox, "DeleteRemovedBox"},
+        {&ConvertToMp3Box, "ConvertToMp3Box"},
+        {&Mp3QualityLabel, "Mp3QualityLabel"},
         {&Mp3QualityBox, "Mp3QualityBox"},
+        {&PlayerLabel, "PlayerLabel"},
+        {&PlayerBox, "PlayerBox"},
+        {&PlayerButton, "PlayerButton"},
+        {&PlayerSummaryLabel, "PlayerSummaryLabel"},
     };
     NameControls(designedNames);
     NameControls(addedNames);
     LayOutControls();
 
     // The About box disables the window; its labels must stay readable.
-    for (platform::ElidedLabel* label :
-         {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6, &ToWriteLabel}) {
+    for (platform::ElidedLabel* label : {&Label1, &Label2, &Label3, &Label4, &Label5, &Label6,
+                                         &ToWriteLabel, &PlayerSummaryLabel}) {
         QPalette palette = label->palette();
         palette.setColor(QPalette::Disabled, QPalette::WindowText,
                          palette.color(QPalette::Active, QPalette::WindowText));
@@ -123,22 +141,22 @@ void TForm1::BuildControls() {
 }
 
 std::vector<QWidget*> TForm1::DesignedControls() {
-    return {&Button1,          &CheckBox3,       &Button2,      &StringGrid1,  &Button4,
-            &Button5,          &Button3,         &Button6,      &Button7,      &CheckBox1,
-            &CheckBox4,        &CheckBox2,       &CheckBox5,    &WriteM3u8Box, &CheckOnCardBox,
-            &DeleteRemovedBox, &ConvertToMp3Box, &Mp3QualityBox};
+    return {&Button1,          &CheckBox3,       &Button2,   &StringGrid1,  &Button4,
+            &Button5,          &Button3,         &Button6,   &Button7,      &CheckBox1,
+            &CheckBox4,        &CheckBox2,       &CheckBox5, &WriteM3u8Box, &CheckOnCardBox,
+            &DeleteRemovedBox, &ConvertToMp3Box, &PlayerBox, &PlayerButton, &Mp3QualityBox};
 }
 
 void TForm1::ConnectHandlers() {
     // A run's report stays until the next action.
     for (QPushButton* button :
-         {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7})
+         {&Button1, &Button2, &Button3, &Button4, &Button5, &Button6, &Button7, &PlayerButton})
         connect(button, &QPushButton::clicked, &ProgressArea, &CopyProgressArea::Clear);
     for (QCheckBox* box : {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5,
                            &WriteM3u8Box, &CheckOnCardBox, &DeleteRemovedBox, &ConvertToMp3Box})
         connect(box, &QCheckBox::toggled, &ProgressArea, &CopyProgressArea::Clear);
-    connect(&Mp3QualityBox, &QComboBox::currentIndexChanged, &ProgressArea,
-            &CopyProgressArea::Clear);
+    for (QComboBox* box : {&Mp3QualityBox, &PlayerBox})
+        connect(box, &QComboBox::currentIndexChanged, &ProgressArea, &CopyProgressArea::Clear);
 
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(&Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -158,6 +176,10 @@ void TForm1::ConnectHandlers() {
     connect(&DeleteRemovedBox, &QCheckBox::toggled, this, [this] { ApplyCopyEnableRule(); });
     connect(&ConvertToMp3Box, &QCheckBox::toggled, this, &TForm1::ConvertToMp3BoxClick);
     connect(&Mp3QualityBox, &QComboBox::currentIndexChanged, this, &TForm1::Mp3QualityBoxChange);
+    connect(&PlayerButton, &QPushButton::clicked, this, &TForm1::PlayerButtonClick);
+    connect(&PlayerBox, &QComboBox::currentIndexChanged, this, &TForm1::PlayerBoxChange);
+    // The line names the playlist's format only while the player's playlist is written.
+    connect(&WriteM3u8Box, &QCheckBox::toggled, this, &TForm1::ShowPlayerSettings);
     connect(&StringGrid1, &platform::StringGrid::SelectCell, this, &TForm1::StringGrid1SelectCell);
     connect(&ProgressArea.StopButton(), &QPushButton::clicked, this, &TForm1::StopButtonClick);
     connect(&openShortcut_, &QShortcut::activated, &Button1, &QPushButton::click);

@@ -23,6 +23,8 @@
 //   EjectCommand.cpp      HoldForRemoval and ForgetDestination: what the window holds while
 //                         the card is taken out, and forgets after
 //   OpenFromOutside.cpp   OpenFiles (the command line's files) and the drag-and-drop events
+//   PlayerCommand.cpp     PlayerButtonClick («Настроить для плеера…»), PlayerBoxChange
+//                         («Плеер»), the player's settings kept and the line that sums them up
 // and the parts it delegates to:
 //   TrackListView.cpp     TrackListView (listView_): the grid's rows and the entry each shows,
 //                         the size line Label2 and ToWriteLabel beside it
@@ -46,12 +48,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "copy/CardRecord.h"
 #include "copy/CopyPlanner.h"
 #include "copy/CopyRun.h"
+#include "copy/PlayerSettings.h"
 #include "copy/texts/ProgressText.h"
 #include "core/FileKinds.h"
 #include "core/ProgramState.h"
@@ -65,11 +69,13 @@
 #include "ui/CopyPhase.h"
 #include "ui/CopyPlanning.h"
 #include "ui/CopyProgressArea.h"
+#include "ui/PlayerSettingsEditor.h"
 #include "ui/TrackListView.h"
 
 namespace trekvoz {
 
 class TAboutBox;
+struct PlaylistBytes;
 
 // The main window: every control the user works with, their handlers, and the program's
 // state. Controls carry their member names as object names.
@@ -78,8 +84,8 @@ class TForm1 final : public QWidget, private CopyRunWindow {
 
   public:
     // `numbers`: the user's regional settings, for every figure the window shows.
-    TForm1(platform::Dialogs& dialogs, platform::FolderMemory& folders,
-           platform::NumberFormat numbers);
+    TForm1(platform::Dialogs& dialogs, PlayerSettingsEditor& playerDialog,
+           platform::FolderMemory& folders, platform::NumberFormat numbers);
     ~TForm1() override;
 
     void SetAboutBox(TAboutBox& aboutBox) { aboutBox_ = &aboutBox; }
@@ -154,6 +160,16 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void NamingOptionClick();
     void ConvertToMp3BoxClick();
     void Mp3QualityBoxChange();
+    void PlayerButtonClick();
+    void PlayerBoxChange();
+
+    // The player's settings from now on, `chosenSet` the key of the set last chosen: kept,
+    // shown, and planned with.
+    void UsePlayerSettings(const PlayerSettings& settings, std::string_view chosenSet);
+    void RestorePlayerSettings();
+    // «Плеер» at the set the settings are, «Свой набор» when they are none, and the line
+    // that sums them up.
+    void ShowPlayerSettings();
 
     // With conversion on, the listed songs not looked at yet are looked at off the window's
     // thread; with it off, or no song listed, nothing is.
@@ -176,7 +192,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
 
     // Routines that update the track list's controls; the grid and the size line are
     // listView_'s.
-    void LoadPlaylist(const std::string& playlistPath);
+    void LoadPlaylist(const PlaylistBytes& playlist);
     void ClearTrackList();
     void RefreshTrackView();
     void ShowNoPlaylist();
@@ -213,13 +229,16 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void Post(std::function<void()> call) override;
 
     platform::Dialogs& dialogs_;
+    PlayerSettingsEditor& playerDialog_;
     platform::FolderMemory& folders_;
     const platform::NumberFormat numbers_;
     TAboutBox* aboutBox_ = nullptr;
     ProgramState state_;
     std::function<void(const std::string&)> copyHook_;
-    KeptCardRecord cardRecords_;    // the card's record of the destination, kept between runs
-    std::unique_ptr<CopyRun> run_;  // the last copy run; replaced by the next
+    KeptCardRecord cardRecords_;     // the card's record of the destination, kept between runs
+    std::unique_ptr<CopyRun> run_;   // the last copy run; replaced by the next
+    PlayerSettings playerSettings_;  // «Настройки для плеера»
+    std::string chosenPlayerSet_;    // the key of the set last chosen, empty for one's own
     bool copyEnabledBeforeRemoval_ = false;
     std::shared_ptr<const ListedTracks> listed_;  // the list as last handed to the planner
     std::optional<NextRunTotals> nextRun_;        // the newest plan's; nothing while counting
@@ -252,6 +271,10 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     QCheckBox ConvertToMp3Box;  // «Преобразовать в MP3 то, что плеер не играет»
     platform::ElidedLabel Mp3QualityLabel;
     QComboBox Mp3QualityBox;  // kbit/s, each item's data
+    platform::ElidedLabel PlayerLabel;
+    QComboBox PlayerBox;  // «Плеер»: the ready sets, and «Свой набор» while none is chosen
+    QPushButton PlayerButton;  // «Настроить для плеера…»
+    platform::ElidedLabel PlayerSummaryLabel;
     CopyProgressArea ProgressArea;
     // Ctrl+O is "Открыть плейлист"; Delete in the list is "Удалить файл из списка".
     QShortcut openShortcut_{QKeySequence::Open, this};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "platform/gui/CheckBoxIndent.h"
 #include "ui/TForm1.h"
 
 namespace trekvoz {
@@ -17,6 +18,9 @@ constexpr int kReportStretch = 3;
 // Between two texts that share a line: the total and what a run would write, the copy's
 // notice and its song.
 constexpr int kTextGap = 24;
+// Between the rows of options: closer than between the window's parts, as in a list of check
+// boxes.
+constexpr int kOptionRowGap = 3;
 
 // Each of `buttons` as wide as the widest needs.
 void SameWidth(std::initializer_list<QPushButton*> buttons) {
@@ -69,6 +73,7 @@ void TForm1::LayOutControls() {
     // The options in two columns; the deletion's long text has its row to itself.
     auto* options = new QGridLayout;
     rows->addLayout(options);
+    options->setVerticalSpacing(kOptionRowGap);
     // A check box takes clicks on its box and text only: as wide as they are.
     const auto option = [options](QCheckBox& box, int row, int column, int columns = 1) {
         options->addWidget(&box, row, column, 1, columns, Qt::AlignLeft);
@@ -80,12 +85,22 @@ void TForm1::LayOutControls() {
     option(WriteM3u8Box, 2, 0);
     option(CheckOnCardBox, 2, 1);
     option(DeleteRemovedBox, 3, 0, 2);
+    // The conversion with its quality under its text, and at the right the player's set and
+    // its settings.
     option(ConvertToMp3Box, 4, 0);
+    auto* player = new QHBoxLayout;
+    options->addLayout(player, 4, 1);
+    player->addStretch();
+    player->addWidget(&PlayerLabel);
+    player->addWidget(&PlayerBox);
+    player->addWidget(&PlayerButton);
     auto* quality = new QHBoxLayout;
-    options->addLayout(quality, 4, 1);
+    options->addLayout(quality, 5, 0);
+    quality->addSpacing(platform::CheckBoxIndent(ConvertToMp3Box));
     quality->addWidget(&Mp3QualityLabel);
     quality->addWidget(&Mp3QualityBox);
     quality->addStretch();
+    options->addWidget(&PlayerSummaryLabel, 5, 1);
     options->setColumnStretch(0, 1);
     options->setColumnStretch(1, 1);
 

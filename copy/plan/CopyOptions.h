@@ -4,6 +4,7 @@
 #include <string>
 
 #include "copy/plan/CopyPlan.h"
+#include "copy/PlayerSettings.h"
 #include "core/ProgramState.h"
 
 namespace trekvoz {
@@ -11,7 +12,7 @@ namespace trekvoz {
 // The main window's options that a copy run reads.
 struct CopyOptions {
     bool writeMpl = false;       // "Создать плейлист для Siemens SL45(i) (*.mpl)"
-    bool writeM3u8 = false;      // "Создать плейлист M3U8 для плеера"
+    bool writeM3u8 = false;      // "Создать плейлист для плеера"
     bool makeSubfolder = false;  // "Создать папку с именем плейлиста"
     bool translit = false;       // "Перевести все названия в транслит"
     bool prefixed = false;  // "Озаглавить группу файлов именем плейлиста"
@@ -19,6 +20,7 @@ struct CopyOptions {
     bool deleteRemoved = false;  // "Удалить с карты песни, которых нет в плейлисте"
     // "Преобразовать в MP3 то, что плеер не играет", at "Качество MP3", with the looks so far.
     std::optional<Conversion> conversion;
+    PlayerSettings player;  // «Настройки для плеера»
 };
 
 // The sub-folder a run of the playlist makes in DestFolder (not empty), card-safe.

@@ -417,8 +417,9 @@ void CopyWorker::WriteRecord(RunOutcome& outcome) {
     }
     const CardRecord after =
         RecordAfterRun(before_, plan_, outcome.items, check_.Hashes(plan_.items.size()), playlist_);
-    if (platform::CopyResult written = WriteCardRecord(writer_, plan_.folder, after); !written.ok())
-        outcome.recordNotWritten = written.error();
+    const RecordWritten written = WriteCardRecord(writer_, plan_.folder, after, before_.damaged());
+    if (!written.result.ok()) outcome.recordNotWritten = written.result.error();
+    outcome.recordCut = written.cut;
 }
 
 void CopyWorker::AskToGoOn(std::size_t index, const CopyError& error, const std::stop_token& stop,

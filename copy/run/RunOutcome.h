@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "copy/RecordPair.h"
 #include "platform/write/CopyError.h"
 
 namespace trekvoz {
@@ -80,6 +81,8 @@ struct RunOutcome {
     CardCheckOutcome check;    // what reading the files back from the card found
     // Why the card's record could not be written, when it could not.
     std::optional<platform::CopyError> recordNotWritten;
+    // The bound that left files out of the record written.
+    RecordCut recordCut = RecordCut::None;
 
     bool Completed() const { return !endingFailure && !stoppedByUser; }
 };

@@ -5,9 +5,12 @@
 #include <iterator>
 #include <vector>
 
+#include "copy/CardRecord.h"
 #include "copy/texts/CopyMessages.h"
 
 namespace trekvoz {
+
+static_assert(CardRecord::kMaxFiles == 100'000, "kRecordIncomplete names the bound");
 
 namespace {
 
@@ -207,6 +210,8 @@ CopyReport RunReport(const CopyPlan& plan, const RunOutcome& outcome,
     if (outcome.recordNotWritten)
         lines.Add("Не удалось записать список файлов на карте: " +
                   CauseText(*outcome.recordNotWritten) + ".");
+    else if (outcome.recordCut != RecordCut::None)
+        lines.Add(outcome.recordCut == RecordCut::Files ? kRecordIncomplete : kRecordTooLarge);
     if (const std::optional<std::string> check = CheckLine(outcome, counts.copied))
         lines.Add(*check);
 

@@ -16,6 +16,15 @@ inline constexpr const char* kWrittenKept = "Записанное сохране
 inline constexpr const char* kCardLies =
     "Карта хранит меньше, чем объявляет: возможно, она поддельная.";
 
+// The card's record took the first files by name, not all: more than its bound are there.
+inline constexpr const char* kRecordIncomplete =
+    "Список файлов на карте неполон: больше 100 000 файлов в папке";
+// The same when the entries of the files would make it larger than its bound.
+inline constexpr const char* kRecordTooLarge = "Список файлов на карте неполон: он слишком велик";
+// The record read when the run began was damaged: it is kept beside, and nothing is deleted.
+inline constexpr const char* kRecordDamaged =
+    "Список файлов на карте повреждён: удаление с карты отключено";
+
 // What a run leaves in the window.
 struct CopyReport {
     std::string text;  // a line each

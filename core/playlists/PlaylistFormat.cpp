@@ -56,8 +56,12 @@ std::optional<PlaylistFormat> FormatOfExtension(std::string_view extension) {
     return std::nullopt;
 }
 
-PlaylistFormat ChoosePlaylistFormat(std::string_view bytes, std::string_view extension) {
+std::optional<PlaylistFormat> ChoosePlaylistFormat(std::string_view bytes,
+                                                   std::string_view extension) {
     const Content content = ReadContent(bytes);
+    // The PLS and XML parsers take what they recognise from any bytes; lines must be text.
+    if (content.format && *content.format != PlaylistFormat::M3u) return *content.format;
+    if (!IsPlaylistText(bytes)) return std::nullopt;
     if (content.format) return *content.format;
     const std::optional<PlaylistFormat> named = FormatOfExtension(extension);
     // An XML extension on lines of text lies: they are read as lines.

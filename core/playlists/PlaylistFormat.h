@@ -32,7 +32,10 @@ std::optional<PlaylistFormat> FormatOfExtension(std::string_view extension);
 // "[playlist]" is a PLS, "#EXTM3U" an M3U; XML by its root element: "playlist" is an XSPF,
 // "smil" a WPL, "asx" an ASX), else its extension (.m3u, .m3u8, .pls, .xspf, .wpl, .asx, in
 // any letter case); an unknown one, or an XML extension on a file that is no XML, is an M3U.
-PlaylistFormat ChoosePlaylistFormat(std::string_view bytes, std::string_view extension);
+// Nothing for a file that is no playlist whatever its name: neither a PLS nor XML of a known
+// kind, and no text either (IsPlaylistText).
+std::optional<PlaylistFormat> ChoosePlaylistFormat(std::string_view bytes,
+                                                   std::string_view extension);
 
 // How the format writes its locations: an XSPF as URIs, an M3U as paths, URLs or paths
 // percent-encoded, the others as paths or URLs.

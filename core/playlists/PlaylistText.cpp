@@ -36,6 +36,16 @@ DecodedText DecodePlaylistText(std::string_view bytes, bool utf8ByName) {
     return {platform::DecodeWindows1251(bytes), platform::DecodeWindows1252(bytes)};
 }
 
+bool IsPlaylistText(std::string_view bytes) {
+    if (bytes.starts_with(kUtf16LeBom) || bytes.starts_with(kUtf16BeBom)) return true;
+    if (bytes.find('\0') != std::string_view::npos) return false;
+    const auto controls = std::count_if(bytes.begin(), bytes.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte == 0x7F;
+    });
+    return static_cast<std::size_t>(controls) <= bytes.size() / 2;
+}
+
 std::optional<std::string_view> LineReader::Next() {
     if (rest_.empty()) return std::nullopt;
     // Not find_first_of: it searches the set once for every character.

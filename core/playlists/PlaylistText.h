@@ -19,6 +19,11 @@ struct DecodedText {
 // valid UTF-8 is taken as it is; anything else is read as Windows-1251.
 DecodedText DecodePlaylistText(std::string_view bytes, bool utf8ByName);
 
+// Whether the bytes can be a text in a code page the reader knows: UTF-16 behind its
+// byte-order mark, or bytes with no NUL of which at most half are control bytes other than
+// tab, line feed and carriage return.
+bool IsPlaylistText(std::string_view bytes);
+
 // The lines of a text, in order. A line ends at CR LF, at LF or at a CR alone; a last line
 // without a break is a line, and a break at the very end adds none.
 class LineReader final {

@@ -5,9 +5,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
-#include "platform/system/TextFile.h"
+#include "platform/system/WholeFile.h"
 #include "platform/text/Ascii.h"
 
 namespace trekvoz::media {
@@ -60,12 +59,10 @@ std::optional<std::string> FolderPictures::PictureIn(const std::string& folder) 
 }
 
 CoverExpected<std::string> ReadPictureFile(const std::string& path) {
-    if (platform::ProbePath(path).size > kPictureBytes)  // never taken into memory whole
-        return CoverError(CoverCause::TooLarge, path);
-    std::optional<std::string> bytes = platform::ReadFileBytes(path);
-    if (!bytes) return CoverError(CoverCause::Unreadable, path);
-    if (bytes->size() > kPictureBytes) return CoverError(CoverCause::TooLarge, path);
-    return std::move(*bytes);
+    auto bytes = platform::ReadWholeFile(path, kPictureBytes);
+    if (bytes.ok()) return std::move(*bytes);
+    const bool tooLarge = bytes.error() == platform::ReadRefusal::TooLarge;
+    return CoverError(tooLarge ? CoverCause::TooLarge : CoverCause::Unreadable, path);
 }
 
 }  // namespace trekvoz::media

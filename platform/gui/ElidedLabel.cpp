@@ -42,7 +42,7 @@ QSize ElidedLabel::sizeHint() const {
 
 QSize ElidedLabel::minimumSizeHint() const {
     QSize size = sizeHint();
-    if (fit_ == Fit::ElideMiddle)
+    if (fit_ != Fit::Whole)
         size.setWidth(std::min(size.width(), fontMetrics().averageCharWidth() * kElidedCharacters));
     return size;
 }
@@ -65,10 +65,11 @@ void ElidedLabel::Relayout() {
     const int room = contentsRect().width() - 2 * margin();
     bool elided = false;
     QStringList lines = caption_.split(QLatin1Char('\n'));
-    if (fit_ == Fit::ElideMiddle) {
+    if (fit_ != Fit::Whole) {
+        const Qt::TextElideMode mode = fit_ == Fit::ElideMiddle ? Qt::ElideMiddle : Qt::ElideRight;
         for (QString& line : lines) {
             if (metrics.horizontalAdvance(line) <= room) continue;
-            line = metrics.elidedText(line, Qt::ElideMiddle, room);
+            line = metrics.elidedText(line, mode, room);
             elided = true;
         }
     }

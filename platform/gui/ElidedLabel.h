@@ -4,15 +4,16 @@
 
 namespace trekvoz::platform {
 
-// A label that asks its layout for room for its whole text. One that may be elided (a path)
-// takes what room there is and, when that is too little, shows its text elided in the
-// middle, with the whole text as its tooltip. Its accessible name keeps the whole text, and
-// an empty label keeps the height of a line, so that texts coming and going move nothing.
+// A label that asks its layout for room for its whole text. One that may be elided (a path in
+// the middle, a line of several things at its end) takes what room there is and, when that
+// is too little, shows its text elided, with the whole text as its tooltip. Its accessible name
+// keeps the whole text, and an empty label keeps the height of a line, so that texts coming and
+// going move nothing.
 class ElidedLabel final : public QLabel {
     Q_OBJECT
 
   public:
-    enum class Fit { Whole, ElideMiddle };
+    enum class Fit { Whole, ElideMiddle, ElideRight };
 
     explicit ElidedLabel(QWidget* parent = nullptr);
 

@@ -1,13 +1,17 @@
 #include "platform/system/FolderMemory.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "platform/system/UserAccount.h"
 
@@ -40,18 +44,47 @@ std::string ParentFolder(const std::string& file) {
 const QString kMp3QualityKey = QStringLiteral("Options/Mp3Quality");
 const QString kWindowGeometryKey = QStringLiteral("Window/Geometry");
 
-QString OptionKey(std::string_view name) {
-    return QStringLiteral("Options/") +
-           QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+QString Latin1(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-// Keeps one value; a file that can't be written keeps what it had, and the default comes back
-// next time.
-void Keep(const std::string& settingsFile, const QString& key, const QVariant& value) {
-    if (settingsFile.empty()) return;
+bool IsRegularOrAbsent(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0) return S_ISREG(info.st_mode);
+    return errno == ENOENT;
+}
+
+// What QSettings opens itself, the settings file and the lock file it keeps beside it while
+// writing, and on a pipe would wait for a writer for good: the one of them that is no regular
+// file, or empty when both are files or not there yet (QSettings makes them).
+std::string IrregularSettingsPath(const std::string& settingsFile) {
+    for (std::string path : {settingsFile, settingsFile + ".lock"})
+        if (!IsRegularOrAbsent(path)) return path;
+    return {};
+}
+
+// Asked before every use, since something else may take the files' place while the program
+// runs.
+bool IsUsableSettingsFile(const std::string& settingsFile) {
+    return !settingsFile.empty() && IrregularSettingsPath(settingsFile).empty();
+}
+
+QString OptionKey(std::string_view name) {
+    return QStringLiteral("Options/") + Latin1(name);
+}
+
+// Keeps the values in one write; a file that can't be written keeps what it had, and the
+// defaults come back next time.
+void Keep(const std::string& settingsFile,
+          const std::vector<std::pair<QString, QVariant>>& values) {
+    if (!IsUsableSettingsFile(settingsFile)) return;
     QSettings settings(QString::fromStdString(settingsFile), QSettings::IniFormat);
-    settings.setValue(key, value);
+    for (const auto& [key, value] : values) settings.setValue(key, value);
     settings.sync();
+}
+
+void Keep(const std::string& settingsFile, const QString& key, const QVariant& value) {
+    Keep(settingsFile, {{key, value}});
 }
 
 std::string UserName() {
@@ -73,7 +106,10 @@ FolderFallbacks FolderFallbacks::OfThisUser() {
 }
 
 FolderMemory::FolderMemory(std::string settingsFile, FolderFallbacks fallbacks)
-    : settingsFile_(std::move(settingsFile)), fallbacks_(std::move(fallbacks)) {}
+    : settingsFile_(std::move(settingsFile)), fallbacks_(std::move(fallbacks)) {
+    if (!settingsFile_.empty()) setAside_ = IrregularSettingsPath(settingsFile_);
+    if (!setAside_.empty()) settingsFile_.clear();
+}
 
 FolderMemory FolderMemory::OfThisUser() {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -84,11 +120,8 @@ FolderMemory FolderMemory::OfThisUser() {
 }
 
 std::string FolderMemory::StartFolder(StartOf dialog) const {
-    if (!settingsFile_.empty()) {
-        const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
-        std::string remembered = settings.value(Key(dialog)).toString().toStdString();
-        if (IsFolder(remembered)) return remembered;
-    }
+    std::string remembered = Kept(Key(dialog), QVariant()).toString().toStdString();
+    if (IsFolder(remembered)) return remembered;
     if (dialog == StartOf::ChooseDestination) {
         for (const std::string& media : fallbacks_.removableMedia)
             if (IsFolder(media)) return media;
@@ -114,8 +147,12 @@ void FolderMemory::Remember(StartOf dialog, const std::string& folder) {
     Keep(settingsFile_, Key(dialog), QString::fromStdString(folder));
 }
 
+bool FolderMemory::Readable() const {
+    return IsUsableSettingsFile(settingsFile_);
+}
+
 QVariant FolderMemory::Kept(const QString& key, const QVariant& fallback) const {
-    if (settingsFile_.empty()) return fallback;
+    if (!Readable()) return fallback;
     const QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
     return settings.value(key, fallback);
 }
@@ -136,6 +173,24 @@ int FolderMemory::Mp3Quality(std::span<const int> offered, int fallback) const {
 
 void FolderMemory::RememberMp3Quality(int kbps) {
     Keep(settingsFile_, kMp3QualityKey, kbps);
+}
+
+KeptTexts FolderMemory::Texts(std::string_view group) const {
+    KeptTexts texts;
+    if (!Readable()) return texts;
+    QSettings settings(QString::fromStdString(settingsFile_), QSettings::IniFormat);
+    settings.beginGroup(Latin1(group));
+    for (const QString& name : settings.childKeys())
+        texts.emplace(name.toStdString(), settings.value(name).toString().toStdString());
+    return texts;
+}
+
+void FolderMemory::RememberTexts(std::string_view group, const KeptTexts& texts) {
+    const QString prefix = Latin1(group) + QLatin1Char('/');
+    std::vector<std::pair<QString, QVariant>> values;
+    for (const auto& [name, text] : texts)
+        values.emplace_back(prefix + QString::fromStdString(name), QString::fromStdString(text));
+    Keep(settingsFile_, values);
 }
 
 std::string FolderMemory::WindowGeometry() const {

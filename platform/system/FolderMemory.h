@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/KeptTexts.h"
+
 class QString;
 class QVariant;
 
@@ -29,7 +31,9 @@ enum class StartOf { OpenPlaylist, AddMusicFile, ChooseDestination };
 // place is kept, and failing to keep one is silent.
 class FolderMemory final {
   public:
-    // An empty file name keeps nothing: every dialog starts at its fallback.
+    // An empty file name keeps nothing: every dialog starts at its fallback. So does a file
+    // name where something other than a regular file is (a folder, a pipe), there or where
+    // its lock file goes: the settings are set aside, and it is left as it is.
     FolderMemory(std::string settingsFile, FolderFallbacks fallbacks);
 
     // $XDG_CONFIG_HOME/trekvoz/trekvoz.conf and this user's fallbacks, as the environment
@@ -49,19 +53,30 @@ class FolderMemory final {
     // kept is not one of `offered`.
     int Mp3Quality(std::span<const int> offered, int fallback) const;
     void RememberMp3Quality(int kbps);
+    // Settings kept together in their own group of the file ([player]), `group` and names
+    // letters only: each text as the user left it, none until then. Remembering a group
+    // writes the file once.
+    KeptTexts Texts(std::string_view group) const;
+    void RememberTexts(std::string_view group, const KeptTexts& texts);
     // The window's size and place as the user left them (the bytes QWidget::saveGeometry
     // gives); empty until then.
     std::string WindowGeometry() const;
     void RememberWindowGeometry(const std::string& geometry);
 
     const std::string& settingsFile() const { return settingsFile_; }
+    // What was found to be no regular file when the settings were set aside at the start;
+    // empty when they were not.
+    const std::string& setAside() const { return setAside_; }
 
   private:
     void Remember(StartOf dialog, const std::string& folder);
+    // Whether there is a settings file to read: every read asks, before QSettings opens it.
+    bool Readable() const;
     // What the settings file keeps under `key`; `fallback` when nothing is kept.
     QVariant Kept(const QString& key, const QVariant& fallback) const;
 
     std::string settingsFile_;
+    std::string setAside_;
     FolderFallbacks fallbacks_;
 };
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
+
+#include "platform/system/WholeFile.h"
 
 namespace trekvoz::platform {
 
@@ -87,10 +87,8 @@ std::string_view FieldAfterTheDash(std::string_view line, int offset) {
 }  // namespace
 
 std::string ReadMountInfo() {
-    std::ifstream in("/proc/self/mountinfo", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    auto text = ReadWholeFile("/proc/self/mountinfo", kMountTableBound);
+    return text.ok() ? std::move(*text) : std::string();
 }
 
 std::vector<Mount> ParseMounts(std::string_view mountinfo) {

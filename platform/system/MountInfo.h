@@ -13,7 +13,7 @@ namespace trekvoz::platform {
 std::string LongestMountPrefix(const std::vector<std::string>& mountPoints,
                                std::string_view canonicalFolder);
 
-// The text of /proc/self/mountinfo, read afresh.
+// The text of /proc/self/mountinfo, read afresh; empty when it can't be read within its bound.
 std::string ReadMountInfo();
 
 // One mount of /proc/self/mountinfo, escapes (\040 for a blank) decoded: where it is, its

@@ -6,11 +6,11 @@
 
 #include <cerrno>
 #include <charconv>
-#include <fstream>
 
 #include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/UniqueFd.h"
+#include "platform/system/WholeFile.h"
 
 namespace trekvoz::platform {
 
@@ -22,17 +22,15 @@ constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
 // The process's umask, read without changing it: umask() can only be asked by setting it,
 // which would race with other threads creating files.
 mode_t CurrentUmask() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        constexpr std::string_view kKey = "Umask:\t";
-        if (line.rfind(kKey, 0) != 0) continue;
-        unsigned mask = 0;
-        const char* digits = line.data() + kKey.size();
-        if (std::from_chars(digits, line.data() + line.size(), mask, 8).ec == std::errc())
-            return static_cast<mode_t>(mask);
-    }
-    return 022;
+    constexpr std::uint64_t kStatusBound = 64 * 1024;  // about 1.5 KiB today
+    constexpr std::string_view kKey = "\nUmask:\t";
+    unsigned mask = 022;  // the usual one, kept when the file can't tell
+    const auto status = ReadWholeFile("/proc/self/status", kStatusBound);
+    const std::size_t key = status.ok() ? status->find(kKey) : std::string::npos;
+    if (key != std::string::npos)
+        std::from_chars(status->data() + key + kKey.size(), status->data() + status->size(), mask,
+                        8);
+    return static_cast<mode_t>(mask);
 }
 
 CopyError Refusal(CopyCause cause) {

@@ -1,5 +1,6 @@
 #include "app/StartFiles.h"
 
+#include <filesystem>
 #include <sstream>
 
 #include "tests/ui/WindowFixture.h"
@@ -44,6 +45,14 @@ TEST_F(StartFilesTest, AMissingPlaylistReadsAsAFailedOpen) {
     EXPECT_EQ(Label("Label1"), "Ошибка. Плейлист не найден. Попробуйте еще раз.");
     EXPECT_EQ(form.State().PlaylistFile, gone);
     EXPECT_EQ(Rows(), (Table{{"", "", ""}}));
+}
+
+TEST_F(StartFilesTest, APlaylistThatNeverEndsIsRefusedAndTheMusicFilesStillAdded) {
+    const std::string endless = temp.at("music/endless.m3u");
+    std::filesystem::create_symlink("/proc/self/pagemap", endless);
+    EXPECT_EQ(Start({endless, one}), "");
+    EXPECT_EQ(Label("Label1"), "Файл слишком велик для плейлиста: " + endless);
+    EXPECT_EQ(Rows(), (Table{{"1", "one.mp3", "1"}}));
 }
 
 TEST_F(StartFilesTest, WhatIsLeftOutIsSaidOnStandardError) {

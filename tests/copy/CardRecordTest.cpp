@@ -1,6 +1,7 @@
 // The card's record: what it keeps of each file, the inputs that make it read as empty, and
 // how it is read, kept and written on a card.
 #include "copy/CardRecord.h"
+#include "copy/RecordPair.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,13 @@ RecordedFile Song(std::string name, std::uint64_t size = 5'000'000) {
 
 bool operator==(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool Same(const RecordedFile& a, const RecordedFile& b) {
+    return a.name == b.name && a.size == b.size && a.stored == b.stored && a.hash == b.hash &&
+           a.playlists == b.playlists && a.source.path == b.source.path &&
+           a.source.size == b.source.size && a.source.modified == b.source.modified &&
+           a.convertedAt == b.convertedAt;
 }
 
 void ExpectSame(const RecordedFile& a, const RecordedFile& b) {
@@ -101,15 +109,13 @@ TEST(CardRecordTest, BadInputReadsAsEmpty) {
     std::string tooMany = R"({"trekvoz": 1, "files": [0)";
     for (std::size_t i = 0; i < CardRecord::kMaxFiles; ++i) tooMany += ",0";
     tooMany += "]}";
-    std::string tooLarge = Record({Entry("a.mp3")});
-    tooLarge.append(CardRecord::kMaxBytes + 1 - tooLarge.size(), ' ');
     std::string badHash = Entry("a.mp3");
     badHash.replace(badHash.find("0123456789abcdef"), 16, "0123456789abcdeg");
     std::string noSize = Entry("a.mp3");
     noSize.replace(noSize.find("\"size\""), 6, "\"bulk\"");
     const auto made = [](std::string_view how) {
         std::string entry = Entry("a.mp3");
-        const std::string copied = "\"made\": \"copied\"";
+        const std::string copied = R"("made":"copied")";
         entry.replace(entry.find(copied), copied.size(), how);
         return entry;
     };
@@ -129,21 +135,19 @@ TEST(CardRecordTest, BadInputReadsAsEmpty) {
         {"converted at 10000 kbit/s", Record({made(R"("made": "converted", "kbps": 10000)")})},
         {"converted at a fraction", Record({made(R"("made": "converted", "kbps": 19.2)")})},
         {"more files than the bound", tooMany},
-        {"larger than the bound", tooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(CardRecord::Parse(c.json).empty());
+        const CardRecord read = CardRecord::Parse(c.json);
+        EXPECT_TRUE(read.empty());
+        EXPECT_TRUE(read.damaged());
     }
-    // The bound itself is no fault.
-    tooLarge.resize(CardRecord::kMaxBytes);
-    EXPECT_EQ(CardRecord::Parse(tooLarge).size(), 1u);
 }
 
 // A record written before songs were converted says nothing of how a file was made: copied.
 TEST(CardRecordTest, AnEntryThatSaysNotHowItWasMadeWasCopied) {
     std::string entry = Entry("a.mp3");
-    const std::string copied = "\"made\": \"copied\",";
+    const std::string copied = R"("made":"copied",)";
     const std::size_t at = entry.find(copied);
     ASSERT_NE(at, std::string::npos) << entry;
     entry.erase(at, copied.size());
@@ -182,29 +186,72 @@ class CardRecordFileTest : public ::testing::Test {
     const std::string path = folder + std::string(CardRecord::kFileName);
 };
 
-TEST_F(CardRecordFileTest, AMissingUnreadableOrOversizedRecordReadsAsEmpty) {
+// No record, or something else under its name, is an empty record; one over the bound is
+// damaged.
+TEST_F(CardRecordFileTest, AMissingOrOversizedRecordReadsAsEmpty) {
     EXPECT_TRUE(ReadCardRecord(folder).empty());
+    EXPECT_FALSE(ReadCardRecord(folder).damaged());
     std::filesystem::create_directory(path);
     EXPECT_TRUE(ReadCardRecord(folder).empty());
+    EXPECT_FALSE(ReadCardRecord(folder).damaged());
     std::filesystem::remove(path);
     // Over the bound on the card: not read at all (a sparse file, no bytes behind it).
     dir.write("card/.trekvoz.json", Record({Entry("a.mp3")}));
     std::filesystem::resize_file(path, CardRecord::kMaxBytes + 1);
     EXPECT_TRUE(ReadCardRecord(folder).empty());
+    EXPECT_TRUE(ReadCardRecord(folder).damaged());
+    // A file that reports no size and never ends, and a pipe: read to the bound, not waited for.
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("/proc/self/pagemap", path);
+    ASSERT_EQ(mkfifo((folder + std::string(kSecondRecordName)).c_str(), 0644), 0);
+    EXPECT_TRUE(ReadCardRecord(folder).empty());
+    EXPECT_TRUE(KeptCardRecord().Read(folder).empty());
+}
+
+// A folder at the file bound, written and read back whole. Every 100th entry is at its
+// longest (a name of 255 bytes, a source path of 4,095), the others as long as a library's
+// (the bench writes the whole bound at the longest).
+TEST_F(CardRecordFileTest, AFolderAtTheFileBoundIsReadBackWhole) {
+    CardRecord record;
+    char number[16];
+    for (std::size_t i = 0; i < CardRecord::kMaxFiles; ++i) {
+        std::snprintf(number, sizeof number, "%06zu", i);
+        const bool longest = i % 100 == 0;
+        std::string name = number + std::string(longest ? 245 : 30, 'n') + ".mp3";
+        RecordedFile song = Song(name, i);
+        song.stored.tv_nsec = static_cast<long>(i);
+        song.hash = i;
+        const std::size_t folderBytes = longest ? 4095 - name.size() - 1 : 80;
+        song.source.path = "/" + std::string(folderBytes - 1, 'p') + "/" + name;
+        ASSERT_TRUE(record.Add(std::move(song)));
+    }
+    platform::CardWriter writer;
+    const RecordWritten written = WriteCardRecord(writer, folder, record);
+    ASSERT_TRUE(written.result.ok());
+    EXPECT_EQ(written.cut, RecordCut::None);
+    const CardRecord read = ReadCardRecord(folder);
+    ASSERT_EQ(read.size(), record.size());
+    const std::vector<const RecordedFile*> before = record.Files();
+    const std::vector<const RecordedFile*> after = read.Files();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (Same(*after[i], *before[i])) continue;
+        ExpectSame(*after[i], *before[i]);
+        FAIL() << "at entry " << i;
+    }
 }
 
 TEST_F(CardRecordFileTest, IsWrittenInPlaceAndAReadOnlyOneStays) {
     CardRecord record;
     record.Put(Song("a.mp3"));
     platform::CardWriter writer;
-    ASSERT_TRUE(WriteCardRecord(writer, folder, record).ok());
+    ASSERT_TRUE(WriteCardRecord(writer, folder, record).result.ok());
     EXPECT_EQ(TempDir::Names(folder), std::vector<std::string>{".trekvoz.json"});
     EXPECT_EQ(ReadCardRecord(folder).size(), 1u);
 
     ASSERT_EQ(chmod(path.c_str(), 0444), 0);
     const std::string before = TempDir::read(path);
     record.Put(Song("b.mp3"));
-    const platform::CopyResult written = WriteCardRecord(writer, folder, record);
+    const platform::CopyResult written = WriteCardRecord(writer, folder, record).result;
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().cause, platform::CopyCause::TargetReadOnly);
     EXPECT_EQ(TempDir::read(path), before);
@@ -212,18 +259,20 @@ TEST_F(CardRecordFileTest, IsWrittenInPlaceAndAReadOnlyOneStays) {
 }
 
 TEST_F(CardRecordFileTest, IsKeptUntilItsSizeOrTimeChanges) {
-    CardRecord record;
-    record.Put(Song("a.mp3"));
-    dir.write("card/.trekvoz.json", record.ToJson());
+    // Records of one size, told apart by the name of their file.
+    const auto recordOf = [](const char* name) {
+        CardRecord record;
+        record.Put(Song(name));
+        return record.ToJson();
+    };
+    dir.write("card/.trekvoz.json", recordOf("a.mp3"));
     KeptCardRecord kept;
     EXPECT_NE(kept.Read(folder).Find("a.mp3"), nullptr);
 
     // Other bytes of the same size and time: not read again.
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
-    std::string renamed = record.ToJson();
-    renamed.replace(renamed.find("a.mp3"), 5, "b.mp3");
-    dir.write("card/.trekvoz.json", renamed);
+    dir.write("card/.trekvoz.json", recordOf("b.mp3"));
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     EXPECT_NE(kept.Read(folder).Find("a.mp3"), nullptr);
@@ -233,8 +282,7 @@ TEST_F(CardRecordFileTest, IsKeptUntilItsSizeOrTimeChanges) {
     EXPECT_NE(kept.Read(folder).Find("b.mp3"), nullptr);
 
     // Replaced by a rename, as a run writes it, with the same size and time: read again.
-    renamed.replace(renamed.find("b.mp3"), 5, "c.mp3");
-    const std::string replacement = dir.write("card/new.json", renamed);
+    const std::string replacement = dir.write("card/new.json", recordOf("c.mp3"));
     ASSERT_EQ(utimensat(AT_FDCWD, replacement.c_str(), later, 0), 0);
     ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
     EXPECT_NE(kept.Read(folder).Find("c.mp3"), nullptr);

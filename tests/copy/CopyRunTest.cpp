@@ -752,6 +752,68 @@ TEST_F(CopyRunTest, TheRecordListsWhatTheRunPutOnTheCard) {
     EXPECT_EQ(again.Find("c.mp3"), nullptr);
 }
 
+// A damaged record is kept beside, byte for byte, before the new one takes its place; the run
+// deletes nothing and asks nothing, and its report says so first.
+TEST_F(CopyRunTest, ADamagedRecordIsKeptBesideAndTurnsTheDeletionOff) {
+    for (const char* song : {"a.mp3", "b.mp3"}) Found(song);
+    RunOnce();
+    ASSERT_TRUE(window.Completed());
+    const std::string damaged = TempDir::read(card + "/.trekvoz.json").substr(0, 200);
+    dir.write("card/.trekvoz.json", damaged);
+    window.deleteRemoved = true;
+    state.FreeSpaceMB = 1000;
+    state.Tracks.emplace();
+    Found("a.mp3");
+    RunOnce();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(window.report.rfind(std::string(kRecordDamaged) + "\n", 0), 0u) << window.report;
+    EXPECT_EQ(TempDir::Names(card),
+              (Lines{".trekvoz.json", ".trekvoz.json.damaged", "a.mp3", "b.mp3"}));
+    EXPECT_EQ(TempDir::read(card + "/.trekvoz.json.damaged"), damaged);
+    EXPECT_FALSE(ReadCardRecord(card + "/").damaged());
+
+    // The next run finds a record again, and says no more of it.
+    state.Tracks.emplace();
+    Found("a.mp3");
+    RunOnce();
+    EXPECT_EQ(window.report.find(kRecordDamaged), std::string::npos) << window.report;
+    EXPECT_EQ(TempDir::read(card + "/.trekvoz.json.damaged"), damaged);
+}
+
+// A folder with more of the program's files than the record takes: the record written holds
+// the first by name, and the report says it is not whole.
+TEST_F(CopyRunTest, PastTheFileBoundTheRecordHoldsTheFirstFilesAndTheReportSaysSo) {
+    // In memory: a disk's folder of 100,000 entries grows slowly.
+    const testing::TmpfsMount memory(card, "256m");
+    if (!memory.mounted()) GTEST_SKIP() << memory.error();
+    const std::string folder = card + "/";
+    CardRecord record;
+    char name[16];
+    for (std::size_t i = 0; i < CardRecord::kMaxFiles; ++i) {
+        std::snprintf(name, sizeof name, "z%06zu.mp3", i);
+        const platform::UniqueFd file(
+            open((folder + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        ASSERT_TRUE(file.valid()) << name;
+        struct stat info {};
+        ASSERT_EQ(fstat(file.get(), &info), 0);
+        record.Add(
+            {name, 0, info.st_mtim, 0, {"Дорога.m3u"}, {"/music/" + std::string(name), 0, {}}});
+    }
+    platform::CardWriter writer;
+    ASSERT_TRUE(WriteCardRecord(writer, folder, record).result.ok());
+    Found("a.mp3");
+    RunOnce();
+    ASSERT_TRUE(window.Completed()) << window.report;
+    EXPECT_NE(window.report.find(std::string("\n") + kRecordIncomplete + "\n"), std::string::npos)
+        << window.report;
+    const CardRecord read = ReadCardRecord(folder);
+    EXPECT_FALSE(read.damaged());
+    EXPECT_EQ(read.size(), CardRecord::kMaxFiles);
+    EXPECT_NE(read.Find("a.mp3"), nullptr);
+    EXPECT_NE(read.Find("z099998.mp3"), nullptr);
+    EXPECT_EQ(read.Find("z099999.mp3"), nullptr);
+}
+
 // The tests' card that keeps the cache, so that only a read past it sees what it holds.
 struct CheckedCard {
     explicit CheckedCard(CopyRunFixture& f)

@@ -478,9 +478,6 @@ TEST_F(PlaylistReaderTest, ReadsEveryFormatWithItsTitlesAndWhyAnEntryIsMissing) 
 }
 
 TEST_F(PlaylistReaderTest, BadInputGivesMissingEntriesNotACrash) {
-    EXPECT_EQ(Load("#EXTM3U\n#EXTINF\na.mp3\0.mp3\n#EXTINF\n\0\n"s),
-              (Entries{Missing("a.mp3\0.mp3"s), Missing("\0"s)}));
-
     // No path is that long: the line names no file and is not listed.
     const std::string longLine(1 << 20, 'x');
     EXPECT_EQ(Load("#EXTM3U\n#EXTINF\n" + longLine + "\n#EXTINF\na.mp3\n"),
@@ -493,11 +490,38 @@ TEST_F(PlaylistReaderTest, BadInputGivesMissingEntriesNotACrash) {
         return s;
     }() + dir_.at("a.mp3") + "\n";
     EXPECT_EQ(Load(deep).size(), 1u);
+}
 
-    const std::string garbage =
-        "\x7F"
-        "ELF\x02\x01\x01\0\0\0\0\0\xFF\xFF\r\n\x1B[0m\0\n"s;
-    for (const Entry& entry : Load(garbage)) EXPECT_EQ(entry.size, "Не найден!");
+// A file that is no playlist is refused whole, and lists nothing even where a line of it
+// would name a file; a playlist with no entries is read, and lists nothing.
+TEST_F(PlaylistReaderTest, AFileThatIsNoPlaylistIsRefusedWholeAnEmptyPlaylistIsNot) {
+    std::filesystem::create_symlink("/proc/self/pagemap", dir_.at("endless.m3u"));
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        std::optional<PlaylistRefusal> refusal;
+    };
+    const Case cases[] = {
+        {"a program", "song.m3u",
+         "\x7F"
+         "ELF\x02\x01\x01\0\0\0\0\0\r\na.mp3\r\n"s,
+         PlaylistRefusal::NotAPlaylist},
+        {"a line holding a NUL", "nul.m3u8", "#EXTM3U\n#EXTINF\na.mp3\n\0\n"s,
+         PlaylistRefusal::NotAPlaylist},
+        {"a file that never ends", "endless.m3u", "", PlaylistRefusal::TooLarge},
+        {"a header alone", "empty.m3u", "#EXTM3U\r\n", std::nullopt},
+        {"an empty PLS", "empty.pls", "[playlist]\nNumberOfEntries=0\n", std::nullopt},
+        {"an empty XSPF", "empty.xspf",
+         "<?xml version=\"1.0\"?><playlist version=\"1\"><trackList/></playlist>", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = c.bytes.empty() ? dir_.at(c.file) : dir_.write(c.file, c.bytes);
+        const auto content = ReadPlaylistBytes(path);
+        EXPECT_EQ(content.ok() ? std::nullopt : std::optional(content.error()), c.refusal);
+        EXPECT_EQ(Read(path), Entries{});
+    }
 }
 
 TEST_F(PlaylistReaderTest, UnreadablePlaylistGivesNoEntries) {

@@ -1,8 +1,10 @@
 #include "platform/system/FolderMemory.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
@@ -97,6 +99,29 @@ TEST_F(FolderMemoryTest, TheQualityIs192UntilTheUserChanges) {
     }
 }
 
+// A group is a section of the file of its own: its texts come back as they were kept, apart
+// from the options and from another group's.
+TEST_F(FolderMemoryTest, AGroupsTextsComeBackInASectionOfTheirOwn) {
+    EXPECT_EQ(Memory().Texts("player"), KeptTexts());
+    const KeptTexts player = {
+        {"Covers", "shrink"}, {"PathStyle", "от корня, через \\"}, {"Set", ""}, {"Comma", "a, b"}};
+    Memory().RememberTexts("player", player);
+    Memory().RememberTexts("other", {{"Covers", "remove"}});
+    Memory().RememberOption("Covers", true);
+    EXPECT_EQ(Memory().Texts("player"), player);
+    EXPECT_EQ(Memory().Texts("other"), (KeptTexts{{"Covers", "remove"}}));
+    EXPECT_TRUE(Memory().Option("Covers", false));
+    const std::string file = TempDir::read(settings);
+    EXPECT_LT(file.find("[player]\n"), file.find("\nCovers=shrink\n")) << file;
+
+    // What is kept again replaces what it names, and leaves the rest.
+    Memory().RememberTexts("player", {{"Covers", "remove"}});
+    KeptTexts changed = player;
+    changed["Covers"] = "remove";
+    EXPECT_EQ(Memory().Texts("player"), changed);
+    EXPECT_EQ(FolderMemory({}, fallbacks).Texts("player"), KeptTexts());  // keeping nothing
+}
+
 // Bytes of any value, a NUL and bytes that are no UTF-8 among them, come back as they went.
 TEST_F(FolderMemoryTest, TheWindowsGeometryComesBackByteForByte) {
     EXPECT_EQ(Memory().WindowGeometry(), "");
@@ -157,12 +182,47 @@ TEST_F(FolderMemoryTest, ACorruptSettingsFileGivesTheFallbacksAndIsWrittenAnew) 
     EXPECT_EQ(Memory().StartFolder(StartOf::ChooseDestination), card);
 }
 
-TEST_F(FolderMemoryTest, AFolderWhereTheSettingsFileShouldBeGivesTheFallbacks) {
-    temp.mkdir("config/trekvoz/trekvoz.conf");
-    FolderMemory memory = Memory();
-    memory.RememberDestination(temp.mkdir("media/anna/CARD"));
-    EXPECT_EQ(Memory().StartFolder(StartOf::ChooseDestination), temp.at("media/anna"));
-    EXPECT_TRUE(fs::is_directory(settings));
+// QSettings opens the file and the lock file beside it itself, and on a pipe would wait for
+// a writer for good.
+TEST_F(FolderMemoryTest, WhatIsNoRegularFileWhereTheSettingsFileShouldBeIsSetAsideUntouched) {
+    const std::string card = temp.mkdir("media/anna/CARD");
+    temp.mkdir("config/trekvoz");
+    const std::string fifo = temp.at("config/trekvoz/fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string lock = settings + ".lock";
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<void()> make;
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {"a folder", settings, [&] { fs::create_directory(settings); }, fs::file_type::directory},
+        {"a pipe", settings, [&] { ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0); },
+         fs::file_type::fifo},
+        {"a link to a pipe", settings, [&] { fs::create_symlink(fifo, settings); },
+         fs::file_type::symlink},
+        {"a pipe as its lock", lock, [&] { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); },
+         fs::file_type::fifo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool atStart : {true, false}) {
+            SCOPED_TRACE(atStart ? "there at the start" : "put there after the start");
+            if (atStart) c.make();
+            FolderMemory memory = Memory();
+            EXPECT_EQ(memory.setAside(), atStart ? c.path : "");
+            if (!atStart) c.make();
+            memory.RememberDestination(card);
+            memory.RememberOption("ConvertToMp3", true);
+            EXPECT_EQ(memory.StartFolder(StartOf::ChooseDestination), temp.at("media/anna"));
+            EXPECT_FALSE(memory.Option("ConvertToMp3", false));
+            EXPECT_EQ(fs::symlink_status(c.path).type(), c.type);
+            EXPECT_FALSE(fs::exists(c.path == lock ? settings : lock));
+            fs::remove(c.path);
+        }
+    }
+    EXPECT_EQ(Memory().setAside(), "");  // nothing there: the file is made when needed
 }
 
 // Root reads and writes files whatever their mode, so these run as an unprivileged user.

@@ -154,7 +154,7 @@ TEST_F(CardCheckWindowTest, TheBoxIsKeptAndClearsTheReport) {
     EXPECT_TRUE(Report().empty());
     EXPECT_FALSE(CheckBox("CheckOnCardBox").isChecked());
 
-    TForm1 restarted(dialogs, folders, numbers);
+    TForm1 restarted(dialogs, playerDialog, folders, numbers);
     auto* box = restarted.findChild<QCheckBox*>(QStringLiteral("CheckOnCardBox"));
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());

@@ -1,10 +1,12 @@
 // Run once per scale a desktop may use, each on the screen that scale is typical of
 // (QT_SCALE_FACTOR and the offscreen platform's screen come from the test's environment, see
 // CMakeLists.txt): at desktop fonts of 9, 11 and 14 points, every visible control of the
-// window, and of the About box, shows whole and overlaps none of its neighbours, at the
-// window's first size and at its smallest; and the window opens inside the screen.
+// window, of the About box and of «Настройки для плеера», shows whole and overlaps none of its
+// neighbours, at the window's first size and at its smallest; and the window opens inside the
+// screen.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -16,7 +18,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "copy/PlayerSets.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/PlayerDialog.h"
 
 namespace trekvoz::testing {
 namespace {
@@ -88,6 +92,7 @@ void ExpectWhole(const QWidget& control) {
         ExpectRowsWhole(*grid);
     } else if (qobject_cast<const QAbstractButton*>(&control) != nullptr ||
                qobject_cast<const QComboBox*>(&control) != nullptr ||
+               qobject_cast<const QAbstractSpinBox*>(&control) != nullptr ||
                qobject_cast<const QProgressBar*>(&control) != nullptr ||
                qobject_cast<const QLabel*>(&control) != nullptr) {
         ExpectNotCut(control);
@@ -225,6 +230,20 @@ TEST_P(ControlFitTest, EveryControlShowsWholeAtTheFirstAndTheSmallestSize) {
     ExpectFitAtBothSizes("converting");
     Toggle("ConvertToMp3Box");
 
+    // The player's set with the longest name, and the longest line of its settings; then
+    // settings of one's own.
+    auto& player = Find<QComboBox>("PlayerBox");
+    player.setCurrentIndex(player.findText(QStringLiteral("Телефон или планшет")));
+    ExpectFitAtBothSizes("a phone");
+    player.setCurrentIndex(player.findText(QStringLiteral("Автомагнитола")));
+    Toggle("WriteM3u8Box");
+    ExpectFitAtBothSizes("a car stereo");
+    playerDialog.AnswerOk([](PlayerSettings& settings) { settings.mp3CapKbps = 128; });
+    Click("PlayerButton");
+    ASSERT_EQ(player.currentText().toStdString(), "Свой набор");
+    ExpectFitAtBothSizes("settings of one's own");
+    Toggle("WriteM3u8Box");
+
     // The notice and the song being copied on their line, then the report; «Извлечь карту»
     // where it appears below it after a run onto a card the desktop's disk service can take
     // out (CardRemovalWindowTest has a disk service to offer it).
@@ -246,6 +265,21 @@ TEST_P(ControlFitTest, TheAboutBoxShowsEveryLineWhole) {
     EXPECT_EQ(about.minimumSize(), about.maximumSize());
     EXPECT_TRUE(about.screen()->availableGeometry().contains(about.frameGeometry()));
     ExpectFit(about);
+}
+
+TEST_P(ControlFitTest, ThePlayersDialogShowsEveryControlWholeInsideTheScreen) {
+    for (const PlayerSet& set : PlayerSets()) {
+        SCOPED_TRACE(std::string(set.name));
+        PlayerDialog dialog(set.settings, &form);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the size its controls need";
+        // Where it opens is the desktop's to choose (over the window, inside the screen).
+        const QRect available = dialog.screen()->availableGeometry();
+        EXPECT_LE(dialog.frameGeometry().width(), available.width());
+        EXPECT_LE(dialog.frameGeometry().height(), available.height());
+        ExpectFit(dialog);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ControlFitTest, ::testing::Values(9, 11, 14),

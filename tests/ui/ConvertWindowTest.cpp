@@ -313,7 +313,7 @@ TEST_F(ConvertWindowTest, ASongChangedSinceItsLookIsLookedAtAgain) {
 TEST_F(ConvertWindowTest, TheChoiceIsKeptFromOneStartToTheNext) {
     Toggle("ConvertToMp3Box");
     ChooseQuality("256 кбит/с");
-    TForm1 restarted(dialogs, folders, numbers);
+    TForm1 restarted(dialogs, playerDialog, folders, numbers);
     auto* box = restarted.findChild<QCheckBox*>(QStringLiteral("ConvertToMp3Box"));
     auto* quality = restarted.findChild<QComboBox*>(QStringLiteral("Mp3QualityBox"));
     ASSERT_NE(box, nullptr);
@@ -323,7 +323,7 @@ TEST_F(ConvertWindowTest, TheChoiceIsKeptFromOneStartToTheNext) {
     EXPECT_TRUE(quality->isEnabled());
     // Unticked, it starts unticked, its quality kept for the next time.
     Toggle("ConvertToMp3Box");
-    TForm1 again(dialogs, folders, numbers);
+    TForm1 again(dialogs, playerDialog, folders, numbers);
     EXPECT_FALSE(again.findChild<QCheckBox*>(QStringLiteral("ConvertToMp3Box"))->isChecked());
     EXPECT_EQ(
         again.findChild<QComboBox*>(QStringLiteral("Mp3QualityBox"))->currentText().toStdString(),

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "copy/CardRecord.h"
+#include "copy/texts/CopyReport.h"
 #include "platform/text/Windows1251.h"
 #include "tests/support/TmpfsMount.h"
 #include "tests/ui/WindowFixture.h"
@@ -117,6 +118,17 @@ TEST_F(CopyWindowTest, AWholeRunCopiesUnderTargetNamesAndClearsTheList) {
     EXPECT_EQ(Find<QProgressBar>("ProgressBar").text(), QString());
 }
 
+// A record that reports no size and never ends reads as empty: the folder is chosen, the run
+// copies, and a real record takes the link's place.
+TEST_F(CopyWindowTest, ARecordThatLinksToAFileWithoutEndReadsAsEmpty) {
+    const std::string record = card + "/" + std::string(CardRecord::kFileName);
+    std::filesystem::create_symlink("/proc/self/pagemap", record);
+    OpenAndChoose();
+    PressCopy();
+    EXPECT_FALSE(std::filesystem::is_symlink(record));
+    EXPECT_EQ(ReadCardRecord(card + "/").size(), 2u);
+}
+
 // Deleting from the card is asked for each time anew: off in every new window, whatever the
 // last one was left with. Like every option, it clears the last run's report.
 TEST_F(CopyWindowTest, TheDeletionOptionClearsTheReportAndIsOffAtEveryStart) {
@@ -127,7 +139,7 @@ TEST_F(CopyWindowTest, TheDeletionOptionClearsTheReportAndIsOffAtEveryStart) {
     EXPECT_TRUE(CheckBox("DeleteRemovedBox").isChecked());
     EXPECT_EQ(Report(), "");
 
-    TForm1 next(dialogs, folders, numbers);
+    TForm1 next(dialogs, playerDialog, folders, numbers);
     const auto* box = next.findChild<QCheckBox*>(QStringLiteral("DeleteRemovedBox"));
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());
@@ -257,6 +269,29 @@ TEST_F(CopyWindowTest, WithTheCheckOffASongGoesOnlyWhileItsBytesAreUnchanged) {
     ASSERT_EQ(stat(changed.c_str(), &after), 0);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+// A record found damaged on the card: the report says so before anything else, nothing is
+// asked or deleted, and the damaged file stays beside the new record.
+TEST_F(CopyWindowTest, ADamagedRecordIsToldInTheReportAndNothingIsDeleted) {
+    for (const char* song : {"a", "b"})
+        temp.write(std::string("music/") + song + ".mp3", std::string(1000, song[0]));
+    const std::string list = temp.write("music/sync.m3u", "a.mp3\r\nb.mp3\r\n");
+    OpenAndChoose(list);
+    PressCopy();
+    ASSERT_TRUE(std::filesystem::exists(card + "/sync_b.mp3")) << Report();
+    const std::string damaged = R"({"trekvoz": 1, "files": [)";
+    temp.write("card/.trekvoz.json", damaged);
+
+    temp.write("music/sync.m3u", "a.mp3\r\n");
+    OpenAndChoose(list);
+    Toggle("DeleteRemovedBox");
+    PressCopy();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_EQ(Report().rfind(std::string(kRecordDamaged) + "\n", 0), 0u) << Report();
+    EXPECT_TRUE(std::filesystem::exists(card + "/sync_b.mp3"));
+    EXPECT_EQ(TempDir::read(card + "/.trekvoz.json.damaged"), damaged);
+    EXPECT_FALSE(ReadCardRecord(card + "/").damaged());
 }
 
 TEST_F(CopyWindowTest, TheM3u8OptionWritesAPlaylistForPlayersBesideTheMpl) {

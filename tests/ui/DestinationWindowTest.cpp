@@ -213,7 +213,7 @@ TEST_F(DestinationWindowTest, AnotherChoiceIsAnsweredWhileTheLastFolderStaysSile
 // Closing the window waits a second at most for a worker stuck on the folder.
 TEST_F(DestinationWindowTest, ClosingWithAStuckWorkerTakesASecondAtMost) {
     if (!MountStalledCard()) GTEST_SKIP() << card->error();
-    auto other = std::make_unique<TForm1>(dialogs, folders, numbers);
+    auto other = std::make_unique<TForm1>(dialogs, playerDialog, folders, numbers);
     other->show();
     dialogs.AnswerSelectDirectory(cardMount);
     QTest::mouseClick(other->findChild<QPushButton*>(QStringLiteral("Button5")), Qt::LeftButton);

@@ -12,7 +12,7 @@ class KeptOptionsTest : public WindowFixture {
   protected:
     // The window of the next start, as app/main.cpp makes it.
     std::unique_ptr<TForm1> Restart() {
-        auto next = std::make_unique<TForm1>(dialogs, folders, numbers);
+        auto next = std::make_unique<TForm1>(dialogs, playerDialog, folders, numbers);
         next->show();
         return next;
     }

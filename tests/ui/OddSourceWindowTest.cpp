@@ -143,13 +143,15 @@ class SlowSourceWindowTest : public ::testing::Test {
     }
 
     ScriptedDialogs dialogs;
+    ScriptedPlayerDialog playerDialog;
     TempDir temp;
     platform::FolderMemory folders{temp.at("config/trekvoz.conf"), {}};
     const ScopedEnvironment cache{{{"XDG_CACHE_HOME", temp.mkdir("cache")}}};
     const std::string backing = temp.mkdir("music-data");
     const std::string card = temp.mkdir("card");
     FaultFileSystem disk{backing, temp.mkdir("music")};
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(dialogs, folders, kPointNumbers);
+    std::unique_ptr<TForm1> form =
+        std::make_unique<TForm1>(dialogs, playerDialog, folders, kPointNumbers);
 };
 
 TEST_F(SlowSourceWindowTest, ClosingDuringALookEndsWithinASecond) {

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <algorithm>
 
+#include "tests/ui/ComboItems.h"
 #include "tests/ui/WindowFixture.h"
 
 namespace trekvoz::testing {
@@ -86,7 +87,7 @@ TEST_F(StartStateTest, ButtonsAndCheckBoxesStartAsDesigned) {
          "Например: Тилибомова Жара.mp3 -> Tilibomova_Zhara.mp3"},
         {"CheckBox5", "Озаглавить группу файлов именем плейлиста", true,
          "Например: Пырк.m3u -> Пырк Бомбардировщики.mp3"},
-        {"WriteM3u8Box", "Создать плейлист M3U8 для плеера", false, ""},
+        {"WriteM3u8Box", "Создать плейлист для плеера", false, ""},
         {"CheckOnCardBox", "Проверять файлы на карте после записи", true, ""},
         {"DeleteRemovedBox", "Удалить с карты песни, которых нет в плейлисте", false, ""},
         {"ConvertToMp3Box", "Преобразовать в MP3 то, что плеер не играет", false, ""},
@@ -139,15 +140,25 @@ TEST_F(StartStateTest, TheControlsStandInTheirDesignedRowsAndColumns) {
         {"WriteM3u8Box", Is::LeftOfInTheRow, "CheckOnCardBox"},
         {"WriteM3u8Box", Is::Above, "DeleteRemovedBox"},
         {"DeleteRemovedBox", Is::Above, "ConvertToMp3Box"},
-        {"ConvertToMp3Box", Is::LeftOfInTheRow, "Mp3QualityLabel"},
-        {"Mp3QualityLabel", Is::LeftOfInTheRow, "Mp3QualityBox"},
         {"CheckBox1", Is::AlignedLeft, "CheckBox2"},
         {"CheckBox1", Is::AlignedLeft, "ConvertToMp3Box"},
         {"CheckBox4", Is::AlignedLeft, "CheckBox5"},
         {"CheckBox4", Is::AlignedLeft, "CheckOnCardBox"},
-        {"CheckBox4", Is::AlignedLeft, "Mp3QualityLabel"},
+        // The conversion's quality under it; at the right of its row the player's set with
+        // the button of its settings, and under them the line that sums them up.
+        {"ConvertToMp3Box", Is::Above, "Mp3QualityLabel"},
+        {"Mp3QualityLabel", Is::LeftOfInTheRow, "Mp3QualityBox"},
+        {"ConvertToMp3Box", Is::LeftOfInTheRow, "PlayerLabel"},
+        {"PlayerLabel", Is::LeftOfInTheRow, "PlayerBox"},
+        {"PlayerBox", Is::LeftOfInTheRow, "PlayerButton"},
+        {"CheckOnCardBox", Is::Above, "PlayerBox"},
+        {"Button7", Is::AlignedRight, "PlayerButton"},
+        {"PlayerButton", Is::Above, "PlayerSummaryLabel"},
+        {"Mp3QualityBox", Is::LeftOfInTheRow, "PlayerSummaryLabel"},
+        {"CheckBox4", Is::AlignedLeft, "PlayerSummaryLabel"},
         // The copy's notice and song on a line of their own, above the bar and «Остановить».
-        {"ConvertToMp3Box", Is::Above, "Label5"},
+        {"Mp3QualityBox", Is::Above, "Label5"},
+        {"PlayerSummaryLabel", Is::Above, "Label5"},
         {"Label5", Is::LeftOfInTheRow, "Label6"},
         {"Label5", Is::Above, "ProgressBar"},
         {"ProgressBar", Is::LeftOfInTheRow, "StopButton"},
@@ -231,11 +242,11 @@ TEST_F(StartStateTest, EveryControlUsesTheDesktopsFont) {
 // leaving the list at its first press.
 TEST_F(StartStateTest, TabFollowsTheArrangementAndLeavesTheList) {
     const char* const order[] = {
-        "Button1",          "CheckBox3",       "Button2",       "StringGrid1",  "Button4",
-        "Button5",          "Button3",         "Button6",       "Button7",      "CheckBox1",
-        "CheckBox4",        "CheckBox2",       "CheckBox5",     "WriteM3u8Box", "CheckOnCardBox",
-        "DeleteRemovedBox", "ConvertToMp3Box", "Mp3QualityBox", "StopButton",   "Report",
-        "EjectButton"};
+        "Button1",          "CheckBox3",       "Button2",    "StringGrid1",  "Button4",
+        "Button5",          "Button3",         "Button6",    "Button7",      "CheckBox1",
+        "CheckBox4",        "CheckBox2",       "CheckBox5",  "WriteM3u8Box", "CheckOnCardBox",
+        "DeleteRemovedBox", "ConvertToMp3Box", "PlayerBox",  "PlayerButton", "Mp3QualityBox",
+        "StopButton",       "Report",          "EjectButton"};
     // Follow the focus chain past the widgets that take no tab focus.
     const auto nextTabStop = [](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
@@ -267,18 +278,15 @@ TEST_F(StartStateTest, TabFollowsTheArrangementAndLeavesTheList) {
     EXPECT_EQ(QApplication::focusWidget(), &Button("Button4"));
 }
 
-// Beside the conversion's box, its quality: 192 kbit/s, offered only while the box is ticked.
+// Under the conversion's box, its quality: 192 kbit/s, offered only while the box is ticked.
 TEST_F(StartStateTest, TheMp3QualityWaitsForTheConversion) {
     const auto& quality = Find<QComboBox>("Mp3QualityBox");
     platform::ElidedLabel& label = Find<platform::ElidedLabel>("Mp3QualityLabel");
     EXPECT_EQ(label.Caption().toStdString(), "Качество MP3");
     EXPECT_EQ(label.buddy(), &quality);
     EXPECT_EQ(quality.accessibleName().toStdString(), "Качество MP3");
-    std::vector<std::string> items;
-    items.reserve(static_cast<std::size_t>(quality.count()));
-    for (int i = 0; i < quality.count(); ++i) items.push_back(quality.itemText(i).toStdString());
-    EXPECT_EQ(items, (std::vector<std::string>{"128 кбит/с", "160 кбит/с", "192 кбит/с",
-                                               "256 кбит/с", "320 кбит/с"}));
+    EXPECT_EQ(ItemsOf(quality), (std::vector<std::string>{"128 кбит/с", "160 кбит/с", "192 кбит/с",
+                                                          "256 кбит/с", "320 кбит/с"}));
     EXPECT_EQ(quality.currentText().toStdString(), "192 кбит/с");
     EXPECT_FALSE(quality.isEnabled());
     EXPECT_FALSE(label.isEnabled());

@@ -6,6 +6,7 @@
 #include "tests/ui/WindowFixture.h"
 
 #include <cmath>
+#include <filesystem>
 
 namespace trekvoz::testing {
 namespace {
@@ -142,6 +143,47 @@ TEST_F(TrackListWindowTest, AFailedOrCancelledOpenKeepsTheList) {
     EXPECT_EQ(Label("Label1"), "Ошибка. Плейлист не найден. Попробуйте еще раз.");
     EXPECT_EQ(form.State().PlaylistFile, missing);
     EXPECT_EQ(Rows(), (Table{{"1", "one.mp3", "1"}}));
+}
+
+// Whatever its name, a file that is no playlist, or too large to be one, leaves the list,
+// the labels and «Копировать» as they were; a real playlist with no entries is read.
+TEST_F(TrackListWindowTest, AFileThatIsNoPlaylistIsRefusedAndTheListKept) {
+    const std::string list = Playlist("list.m3u", {"one.mp3", "Three.MP3"});
+    Open(list);
+    dialogs.AnswerSelectDirectory(temp.mkdir("card"));
+    Click("Button5");
+    ASSERT_TRUE(Button("Button6").isEnabled());
+    const std::vector<std::string> before = {Label("Label2"), Label("Label3"), Label("Label4")};
+    const Table rows = Rows();
+    const std::string endless = temp.at("music/endless.m3u");
+    std::filesystem::create_symlink("/proc/self/pagemap", endless);
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string label;
+    };
+    const Case cases[] = {
+        {"a song under a playlist's name",
+         temp.write("music/song.m3u", std::string("ID3\x03\0\0\0\0\x0F\x76\xFF\xFB", 12)),
+         "Файл не похож на плейлист: "},
+        {"a file that never ends", endless, "Файл слишком велик для плейлиста: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.path);
+        EXPECT_EQ(Label("Label1"), c.label + c.path);
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_EQ((std::vector<std::string>{Label("Label2"), Label("Label3"), Label("Label4")}),
+                  before);
+        EXPECT_TRUE(Button("Button6").isEnabled());
+        EXPECT_EQ(form.State().PlaylistFile, list);  // a run still takes the list's name
+    }
+
+    const std::string empty = temp.write("music/empty.m3u", "#EXTM3U\r\n");
+    Open(empty);
+    EXPECT_EQ(Label("Label1"), empty);
+    EXPECT_EQ(Label("Label2"), "Плейлист пуст.");
+    EXPECT_EQ(Count(), 0);
 }
 
 TEST_F(TrackListWindowTest, AnAddedFileShowsAtOnceEvenWhenTheFilterWouldHideIt) {

@@ -17,6 +17,7 @@
 #include "tests/support/NumberFormats.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/ScriptedPlayerDialog.h"
 #include "ui/TAboutBox.h"
 #include "ui/TForm1.h"
 
@@ -30,7 +31,7 @@ class WindowFixture : public ::testing::Test {
         : folders(temp.at("config/trekvoz.conf"),
                   {{temp.at("media/user")}, temp.at("home/Music"), temp.at("home")}),
           numbers(std::move(format)),
-          form(dialogs, folders, numbers),
+          form(dialogs, playerDialog, folders, numbers),
           about(form) {
         form.SetAboutBox(about);
         form.show();
@@ -159,10 +160,10 @@ class WindowFixture : public ::testing::Test {
 
     // The controls of the window that take input, but those of the progress area.
     static constexpr const char* kHeldControls[] = {
-        "Button1",          "StringGrid1",     "Button2",      "Button3",      "Button4",
-        "Button5",          "CheckBox1",       "Button6",      "CheckBox2",    "CheckBox3",
-        "CheckBox4",        "CheckBox5",       "Button7",      "WriteM3u8Box", "CheckOnCardBox",
-        "DeleteRemovedBox", "ConvertToMp3Box", "Mp3QualityBox"};
+        "Button1",          "StringGrid1",     "Button2",   "Button3",      "Button4",
+        "Button5",          "CheckBox1",       "Button6",   "CheckBox2",    "CheckBox3",
+        "CheckBox4",        "CheckBox5",       "Button7",   "WriteM3u8Box", "CheckOnCardBox",
+        "DeleteRemovedBox", "ConvertToMp3Box", "PlayerBox", "PlayerButton", "Mp3QualityBox"};
     // Every one of them disabled: how the copy phase holds them.
     bool ControlsHeld() {
         for (const char* name : kHeldControls)
@@ -179,6 +180,7 @@ class WindowFixture : public ::testing::Test {
     }
 
     ScriptedDialogs dialogs;
+    ScriptedPlayerDialog playerDialog;
     TempDir temp;
     platform::FolderMemory folders;  // in the temporary folder; none of its folders exists
     const platform::NumberFormat numbers;

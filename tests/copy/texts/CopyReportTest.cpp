@@ -280,6 +280,22 @@ TEST(CopyReportTest, EachOutcomeGetsItsLines) {
          "Файлы после записи не проверялись.\n"
          "Все файлы записаны на карту — её можно извлечь.",
          true},
+        {"the card's record cut at its bound of files",
+         {kCopied},
+         [](FinishedRun& run) { run.outcome.recordCut = RecordCut::Files; },
+         "Скопировано файлов: 1 (1,0 МБайт за 1,0 с, 1,0 МБайт/с)\n"
+         "Список файлов на карте неполон: больше 100 000 файлов в папке\n"
+         "Файлы после записи не проверялись.\n"
+         "Все файлы записаны на карту — её можно извлечь.",
+         true},
+        {"the card's record cut at its bound of bytes",
+         {kCopied},
+         [](FinishedRun& run) { run.outcome.recordCut = RecordCut::Bytes; },
+         "Скопировано файлов: 1 (1,0 МБайт за 1,0 с, 1,0 МБайт/с)\n"
+         "Список файлов на карте неполон: он слишком велик\n"
+         "Файлы после записи не проверялись.\n"
+         "Все файлы записаны на карту — её можно извлечь.",
+         true},
         {"a phone is named first",
          {kThere},
          [](FinishedRun& run) {

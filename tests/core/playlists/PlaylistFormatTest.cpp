@@ -77,8 +77,51 @@ TEST(PlaylistFormatTest, TakesTheContentWhereItSaysAndTheExtensionElse) {
     }
 }
 
+// By content alone, whatever the name: what is no text is no playlist, unless a PLS or an
+// XML playlist says it is one.
+TEST(PlaylistFormatTest, TellsAPlaylistFromAFileThatIsNone) {
+    using namespace std::string_literals;
+    using F = PlaylistFormat;
+    const std::string elf =
+        "\x7F"
+        "ELF\x02\x01\x01\0\0\0\0\0\xFF\xFF\r\n\x1B[0m\0\n"s;
+    const std::string controls =
+        "\x01\x02\x03\x04\x05\x06\x07\x08\x0B\x0C\x0E"
+        "a.mp3\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* extension;
+        std::optional<PlaylistFormat> format;
+    };
+    const Case cases[] = {
+        {"a program under an .m3u name", elf, ".m3u", std::nullopt},
+        {"a program under an .m3u8 name", elf, ".m3u8", std::nullopt},
+        {"a program under a .pls name", elf, ".pls", std::nullopt},
+        {"a program under an .xspf name", elf, ".xspf", std::nullopt},
+        {"mostly control bytes, no NUL", controls, ".m3u", std::nullopt},
+        {"a header, then a NUL", "#EXTM3U\n#EXTINF:1,a\na.mp3\0\n"s, ".m3u", std::nullopt},
+        {"UTF-16 without its mark", "a\0.\0m\0p\0\x33\0\n\0"s, ".m3u", std::nullopt},
+        {"UTF-16 behind its mark", Utf16(u"a.mp3\r\n"), ".m3u", F::M3u},
+        {"a PLS header, then a NUL", "[playlist]\nFile1=a\0.mp3\n"s, ".bin", F::Pls},
+        {"an XSPF holding a NUL", "<playlist><trackList>\0</trackList></playlist>"s, "", F::Xspf},
+        {"an empty file", "", ".m3u", F::M3u},
+        {"a header alone", "#EXTM3U\r\n", ".m3u", F::M3u},
+        {"a DOS end-of-file mark", "a.mp3\r\n\x1A", ".m3u", F::M3u},
+        {"Windows-1251 with tabs", "\t\xCF\xE5\xF1\xED\xFF.mp3\r\n", ".m3u", F::M3u},
+        {"half control bytes",
+         "\x01\x02\x03"
+         "ab\n",
+         ".m3u", F::M3u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChoosePlaylistFormat(c.bytes, c.extension), c.format);
+    }
+}
+
 std::vector<PlaylistEntry> Read(std::string_view bytes, std::string_view extension) {
-    return Parsed(ParsePlaylist, ChoosePlaylistFormat(bytes, extension), bytes, extension);
+    return Parsed(ParsePlaylist, *ChoosePlaylistFormat(bytes, extension), bytes, extension);
 }
 
 TEST(PlaylistFormatTest, ParsesWithTheParserOfTheFormat) {
