@@ -12,7 +12,7 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "copy/CardRecord.h"
+#include "copy/record/CardRecord.h"
 #include "platform/write/CardWriter.h"
 
 namespace {

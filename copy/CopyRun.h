@@ -7,10 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "copy/CardRecord.h"
 #include "copy/plan/CardDeletions.h"
 #include "copy/plan/CopyOptions.h"
 #include "copy/plan/CopyPlan.h"
+#include "copy/record/CardRecord.h"
 #include "copy/run/CopyWorker.h"
 #include "copy/run/RunOutcome.h"
 #include "copy/run/RunProgress.h"

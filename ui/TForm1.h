@@ -52,10 +52,10 @@
 #include <utility>
 #include <vector>
 
-#include "copy/CardRecord.h"
 #include "copy/CopyPlanner.h"
 #include "copy/CopyRun.h"
-#include "copy/PlayerSettings.h"
+#include "copy/plan/PlayerSettings.h"
+#include "copy/record/CardRecord.h"
 #include "copy/texts/ProgressText.h"
 #include "core/FileKinds.h"
 #include "core/ProgramState.h"

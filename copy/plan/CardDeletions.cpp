@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <set>
 
-#include "copy/FileAgainstRecord.h"
+#include "copy/record/FileAgainstRecord.h"
 #include "platform/text/Utf8.h"
 #include "platform/write/TargetFile.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "copy/plan/CopyPlan.h"
-#include "copy/PlayerSettings.h"
+#include "copy/plan/PlayerSettings.h"
 #include "core/ProgramState.h"
 
 namespace trekvoz {

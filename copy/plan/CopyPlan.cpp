@@ -5,10 +5,10 @@
 #include <unordered_set>
 #include <utility>
 
-#include "copy/CardRecord.h"
-#include "copy/RecordPair.h"
 #include "copy/plan/CardNames.h"
 #include "copy/plan/RunSources.h"
+#include "copy/record/CardRecord.h"
+#include "copy/record/RecordPair.h"
 #include "platform/system/PathParts.h"
 #include "platform/text/Utf8.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "copy/CardRecord.h"
 #include "copy/plan/CardPlaylist.h"
 #include "copy/plan/Naming.h"
 #include "copy/plan/SongConversion.h"
+#include "copy/record/CardRecord.h"
 #include "copy/run/RunOutcome.h"
 #include "core/TrackList.h"
 #include "platform/system/FileSystem.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "copy/CardRecord.h"
+#include "copy/record/CardRecord.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "copy/CardRecord.h"
 #include "copy/plan/CopyPlan.h"
+#include "copy/record/CardRecord.h"
 #include "copy/run/CardCheck.h"
 #include "copy/run/RunOutcome.h"
 #include "copy/run/RunProgress.h"

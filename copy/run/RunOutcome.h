@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "copy/RecordPair.h"
+#include "copy/record/RecordPair.h"
 #include "platform/write/CopyError.h"
 
 namespace trekvoz {

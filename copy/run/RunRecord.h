@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "copy/CardRecord.h"
 #include "copy/plan/CopyPlan.h"
+#include "copy/record/CardRecord.h"
 #include "copy/run/RunOutcome.h"
 
 namespace trekvoz {

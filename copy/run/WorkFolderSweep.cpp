@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "copy/CardRecord.h"
-#include "copy/FileAgainstRecord.h"
+#include "copy/record/CardRecord.h"
+#include "copy/record/FileAgainstRecord.h"
 #include "platform/system/DirHandle.h"
 #include "platform/system/FileSystem.h"
 #include "platform/write/NoReplaceRename.h"

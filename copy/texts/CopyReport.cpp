@@ -5,7 +5,7 @@
 #include <iterator>
 #include <vector>
 
-#include "copy/CardRecord.h"
+#include "copy/record/CardRecord.h"
 #include "copy/texts/CopyMessages.h"
 
 namespace trekvoz {

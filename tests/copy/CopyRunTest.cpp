@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "copy/CardRecord.h"
 #include "copy/plan/OwnSubfolder.h"
+#include "copy/record/CardRecord.h"
 #include "copy/texts/CopyReport.h"
 #include "platform/system/UniqueFd.h"
 #include "platform/text/Windows1251.h"

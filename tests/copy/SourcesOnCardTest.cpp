@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "copy/CardRecord.h"
+#include "copy/record/CardRecord.h"
 #include "media/convert/AudioProbe.h"
 #include "platform/write/ContentHash.h"
 #include "tests/copy/CopyRunFixture.h"

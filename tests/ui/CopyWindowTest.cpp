@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "copy/CardRecord.h"
+#include "copy/record/CardRecord.h"
 #include "copy/texts/CopyReport.h"
 #include "platform/text/Windows1251.h"
 #include "tests/support/TmpfsMount.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "copy/CardRecord.h"
+#include "copy/record/CardRecord.h"
 #include "platform/write/ContentHash.h"
 #include "tests/support/TempDir.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "copy/PlayerSettings.h"
+#include "copy/plan/PlayerSettings.h"
 
 namespace trekvoz::testing {
 

@@ -2,7 +2,7 @@
 // checks alike; in two files for a destination that can't replace a file by a rename, the
 // newer valid one read and the new record written over the other; a damaged record kept
 // beside; the bounds of what a file holds.
-#include "copy/RecordPair.h"
+#include "copy/record/RecordPair.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -15,7 +15,7 @@
 #include <limits>
 #include <optional>
 
-#include "copy/CardRecord.h"
+#include "copy/record/CardRecord.h"
 #include "platform/write/ContentHash.h"
 #include "tests/support/TempDir.h"
 

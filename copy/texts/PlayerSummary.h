@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "copy/PlayerSettings.h"
+#include "copy/plan/PlayerSettings.h"
 
 namespace trekvoz {
 

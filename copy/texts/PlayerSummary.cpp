@@ -1,4 +1,4 @@
-#include "copy/PlayerSummary.h"
+#include "copy/texts/PlayerSummary.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "copy/RecordEntry.h"
+#include "copy/record/RecordEntry.h"
 
 #include <QByteArray>
 #include <QJsonArray>

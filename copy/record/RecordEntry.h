@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "copy/CardRecord.h"
+#include "copy/record/CardRecord.h"
 
 namespace trekvoz {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "copy/PlayerSettings.h"
+#include "copy/plan/PlayerSettings.h"
 #include "platform/system/KeptTexts.h"
 
 namespace trekvoz {

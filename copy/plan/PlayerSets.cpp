@@ -1,4 +1,4 @@
-#include "copy/PlayerSets.h"
+#include "copy/plan/PlayerSets.h"
 
 #include <algorithm>
 #include <iterator>

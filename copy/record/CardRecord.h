@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "copy/RecordPair.h"
+#include "copy/record/RecordPair.h"
 #include "platform/write/CardWriter.h"
 #include "platform/write/CopyError.h"
 

@@ -1,9 +1,9 @@
 // The window's line that sums up the player's settings.
-#include "copy/PlayerSummary.h"
+#include "copy/texts/PlayerSummary.h"
 
 #include <gtest/gtest.h>
 
-#include "copy/PlayerSets.h"
+#include "copy/plan/PlayerSets.h"
 
 namespace trekvoz {
 namespace {

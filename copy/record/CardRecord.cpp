@@ -1,4 +1,4 @@
-#include "copy/CardRecord.h"
+#include "copy/record/CardRecord.h"
 
 #include "platform/system/FileSystem.h"
 

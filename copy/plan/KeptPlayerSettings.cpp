@@ -1,4 +1,4 @@
-#include "copy/KeptPlayerSettings.h"
+#include "copy/plan/KeptPlayerSettings.h"
 
 #include <algorithm>
 #include <charconv>

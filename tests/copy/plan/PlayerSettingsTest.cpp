@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "copy/KeptPlayerSettings.h"
-#include "copy/PlayerSets.h"
-#include "tests/copy/PlayerSettingsSamples.h"
+#include "copy/plan/KeptPlayerSettings.h"
+#include "copy/plan/PlayerSets.h"
+#include "tests/copy/plan/PlayerSettingsSamples.h"
 
 namespace trekvoz {
 namespace {

@@ -1,4 +1,4 @@
-#include "copy/FileAgainstRecord.h"
+#include "copy/record/FileAgainstRecord.h"
 
 #include <sys/stat.h>
 

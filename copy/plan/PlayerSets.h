@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "copy/PlayerSettings.h"
+#include "copy/plan/PlayerSettings.h"
 
 namespace trekvoz {
 

@@ -1,4 +1,4 @@
-#include "copy/PlayerSettings.h"
+#include "copy/plan/PlayerSettings.h"
 
 #include "copy/plan/CardNames.h"
 

@@ -1,7 +1,7 @@
 // The card's record: what it keeps of each file, the inputs that make it read as empty, and
 // how it is read, kept and written on a card.
-#include "copy/CardRecord.h"
-#include "copy/RecordPair.h"
+#include "copy/record/CardRecord.h"
+#include "copy/record/RecordPair.h"
 
 #include <gtest/gtest.h>
 

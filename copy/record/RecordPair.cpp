@@ -1,4 +1,4 @@
-#include "copy/RecordPair.h"
+#include "copy/record/RecordPair.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "copy/CardRecord.h"
-#include "copy/RecordEntry.h"
+#include "copy/record/CardRecord.h"
+#include "copy/record/RecordEntry.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/WholeFile.h"
 #include "platform/write/ContentHash.h"
