@@ -9,7 +9,7 @@
 
 #include "media/loudness/Mp3Levelling.h"
 #include "media/tags/Mp3Layout.h"
-#include "platform/system/CopyError.h"
+#include "platform/system/Expected.h"
 
 namespace trekvoz::media {
 

@@ -5,7 +5,7 @@
 #include <stop_token>
 #include <string>
 
-#include "convert/ConvertToMp3.h"
+#include "media/convert/ConvertToMp3.h"
 #include "media/loudness/LevelError.h"
 #include "media/loudness/Loudness.h"
 #include "media/loudness/Mp3Levelling.h"

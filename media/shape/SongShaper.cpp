@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "convert/Mp3Size.h"
+#include "media/convert/Mp3Size.h"
 #include "media/mp3/Mp3Stream.h"
 #include "media/shape/ShapeFingerprint.h"
 #include "media/tags/FieldTags.h"

@@ -4,7 +4,7 @@
 #include <stop_token>
 #include <string>
 
-#include "convert/AudioProbe.h"
+#include "media/convert/AudioProbe.h"
 #include "media/cover/CoverShrinker.h"
 #include "media/shape/ShapeDecision.h"
 #include "media/shape/ShapeOptions.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "convert/ConvertToMp3.h"
+#include "media/convert/ConvertToMp3.h"
 #include "tests/media/tags/TagFixtures.h"
 #include "tests/support/TempDir.h"
 

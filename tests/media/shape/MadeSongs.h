@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "convert/AudioProbe.h"
+#include "media/convert/AudioProbe.h"
 #include "media/shape/ShapeDecision.h"
 #include "media/shape/ShapedStream.h"
 #include "media/shape/SongLevelling.h"

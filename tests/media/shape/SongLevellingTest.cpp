@@ -9,7 +9,7 @@
 #include "media/loudness/LevelGain.h"
 #include "media/loudness/MeasureSong.h"
 #include "media/shape/SongShaper.h"
-#include "tests/convert/SongWriter.h"
+#include "tests/media/convert/SongWriter.h"
 #include "tests/media/loudness/Mp3Fixtures.h"
 #include "tests/media/loudness/Mp3Layout.h"
 #include "tests/media/shape/MadeSongs.h"

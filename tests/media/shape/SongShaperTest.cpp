@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/ContentHash.h"
-#include "tests/convert/SongWriter.h"
+#include "platform/write/ContentHash.h"
+#include "tests/media/convert/SongWriter.h"
 #include "tests/media/cover/JpegMarkers.h"
 #include "tests/media/cover/TestPictures.h"
 #include "tests/media/loudness/Mp3Fixtures.h"
