@@ -32,6 +32,9 @@ struct SongDecision {
 SongDecision DecideSong(const std::string& name, std::uint64_t size,
                         const std::optional<convert::SongLooks::Look>& look, int kbps);
 
+// `name` as the MP3 it becomes: its base name with ".mp3", unless it ends so already.
+std::string Mp3Name(const std::string& name);
+
 // What a finished conversion lost, when it lost anything.
 std::optional<ConversionDamage> DamageOf(const convert::ConvertedSong& song);
 
