@@ -34,12 +34,16 @@ class EncoderPool final {
     // Told on the encoders' threads, with the song's index.
     using Progress = std::function<void(std::size_t, const ConvertProgress&)>;
     using Ended = std::function<void(std::size_t, const ConvertExpected<ConvertedSong>&)>;
+    // A song's own options, made from `options` on its encoder's thread just before it is
+    // converted (where its loudness is measured for a gain).
+    using Prepare = std::function<ConvertOptions(std::size_t, const ConvertOptions& options,
+                                                 const std::stop_token& stop)>;
 
     // Starts at once. `progress` hears how far each song has come, `ended` of its end, just
     // before the writer may take it.
     EncoderPool(std::vector<SongSource> sources, ConvertOptions options,
                 unsigned encoders = UsableCores(), std::size_t waitingPerEncoder = 2,
-                Progress progress = {}, Ended ended = {});
+                Progress progress = {}, Ended ended = {}, Prepare prepare = {});
     EncoderPool(const EncoderPool&) = delete;
     EncoderPool& operator=(const EncoderPool&) = delete;
     // Stops every encoder and waits for them; songs not taken are discarded.
@@ -68,6 +72,7 @@ class EncoderPool final {
     const std::size_t maxWaiting_;
     const Progress progress_;
     const Ended ended_;
+    const Prepare prepare_;
 
     std::mutex mutex_;
     std::condition_variable_any changed_;
