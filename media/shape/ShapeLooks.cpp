@@ -11,6 +11,22 @@
 
 namespace trekvoz::media {
 
+std::optional<ShapeDecision> DecideListedSong(SongShaper& shaper, bool convertOthers,
+                                              const std::string& path,
+                                              const std::stop_token& stop) {
+    const platform::OpenedFile file = platform::OpenSourceFile(path);
+    const convert::ConvertExpected<convert::AudioFacts> facts = convert::ProbeSong(path, stop);
+    if (stop.stop_requested()) return std::nullopt;
+    // A song that can't be opened or looked at is planned as it is: the run meets the cause.
+    if (file.error != 0 || !facts.ok())
+        return ShapeDecision{.bytes = static_cast<std::uint64_t>(file.info.st_size)};
+    if (facts->isMp3) return shaper.DecideMp3(file.fd.get(), path, *facts, stop);
+    if (convertOthers)
+        return shaper.DecideConversion(file.fd.get(), path, *facts,
+                                       shaper.options().ConversionKbps());
+    return ShapeDecision{.bytes = static_cast<std::uint64_t>(file.info.st_size)};
+}
+
 ShapeLooks::ShapeLooks(std::function<void()> decided)
     : decided_(std::move(decided)),
       shaper_(std::make_shared<SongShaper>(ShapeOptions{})),
@@ -50,22 +66,6 @@ void ShapeLooks::Cancel() {
     current_.request_stop();
 }
 
-std::optional<ShapeDecision> ShapeLooks::Decide(SongShaper& shaper, bool convertOthers,
-                                                const std::string& path,
-                                                const std::stop_token& stop) {
-    const platform::OpenedFile file = platform::OpenSourceFile(path);
-    const convert::ConvertExpected<convert::AudioFacts> facts = convert::ProbeSong(path, stop);
-    if (stop.stop_requested()) return std::nullopt;
-    // A song that can't be opened or looked at is planned as it is: the run meets the cause.
-    if (file.error != 0 || !facts.ok())
-        return ShapeDecision{.bytes = static_cast<std::uint64_t>(file.info.st_size)};
-    if (facts->isMp3) return shaper.DecideMp3(file.fd.get(), path, *facts, stop);
-    if (convertOthers)
-        return shaper.DecideConversion(file.fd.get(), path, *facts,
-                                       shaper.options().ConversionKbps());
-    return ShapeDecision{.bytes = static_cast<std::uint64_t>(file.info.st_size)};
-}
-
 void ShapeLooks::Run(const std::stop_token& stop) {
     while (true) {
         std::string path;
@@ -87,7 +87,7 @@ void ShapeLooks::Run(const std::stop_token& stop) {
             std::lock_guard lock(mutex_);
             if (seen_.contains(key)) continue;
         }
-        std::optional<ShapeDecision> decision = Decide(*shaper, convertOthers, path, cut);
+        std::optional<ShapeDecision> decision = DecideListedSong(*shaper, convertOthers, path, cut);
         if (!decision) continue;
         {
             std::lock_guard lock(mutex_);

@@ -19,6 +19,14 @@ namespace trekvoz::media {
 
 class SongShaper;
 
+// The decision for the listed song at `path`, looked at as the converter looks (ProbeSong) and
+// decided by `shaper`: an MP3 as the options say, another song converted with
+// `convertOthers`, else copied as it is, as is one that can't be looked at (the run meets the
+// cause). None when stopped.
+std::optional<ShapeDecision> DecideListedSong(SongShaper& shaper, bool convertOthers,
+                                              const std::string& path,
+                                              const std::stop_token& stop = {});
+
 // Decides how the listed songs are made for the player, off the window's thread, each file
 // once for the same shaping: a decision is kept for the file's path, size and modification
 // time, so asking again after a change of the list decides only for files not seen yet (or
@@ -55,10 +63,6 @@ class ShapeLooks final {
     };
     static Key KeyOf(const std::string& path);
     void Run(const std::stop_token& stop);
-    // The decision for one file, by `shaper`; none when stopped.
-    static std::optional<ShapeDecision> Decide(SongShaper& shaper, bool convertOthers,
-                                               const std::string& path,
-                                               const std::stop_token& stop);
 
     const std::function<void()> decided_;
     mutable std::mutex mutex_;
