@@ -66,6 +66,11 @@ inline bool Tags(const PlanItem& item) {
     return item.shaping && item.shaping->making == media::SongMaking::Tagged;
 }
 
+// Whether the item is converted with its tags made for the player (levelled, perhaps).
+inline bool ConvertsShaped(const PlanItem& item) {
+    return item.shaping && item.shaping->making == media::SongMaking::Converted;
+}
+
 // The fingerprint of the settings that shape the item's bytes; empty for one made as before.
 inline const std::string& ShapedBy(const PlanItem& item) {
     static const std::string kNone;

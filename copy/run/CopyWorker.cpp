@@ -206,6 +206,7 @@ void CopyWorker::StartEncoders() {
         kbps = *item.convertAt;
     }
     if (sources.empty()) return;
+    shapedConversions_.resize(sources.size());
     encoders_.emplace(
         std::move(sources), convert::ConvertOptions{kbps, convert::StagingFolder()},
         convert::UsableCores(), 2,
@@ -214,6 +215,13 @@ void CopyWorker::StartEncoders() {
         },
         [this](std::size_t song, const convert::ConvertExpected<convert::ConvertedSong>& result) {
             ConversionEnded(song, result);
+        },
+        [this](std::size_t song, const convert::ConvertOptions& base, const std::stop_token& stop) {
+            const PlanItem& item = plan_.items[conversionItems_[song]];
+            if (!ConvertsShaped(item)) return base;
+            shapedConversions_[song] =
+                ConversionFor(item, base, KeptLoudnessOf(before_, item), stop);
+            return shapedConversions_[song].options;
         });
 }
 
@@ -222,9 +230,12 @@ void CopyWorker::ConversionEnded(std::size_t song,
     conversionsLeft_.fetch_sub(1);
     // A stopped song's size is never known: the total stays as planned.
     if (!result.ok() && result.error().cause == convert::ConvertCause::Stopped) return;
-    // A song that can't be converted writes nothing.
-    const auto real = static_cast<std::uint64_t>(result.ok() ? result->bytes : 0);
-    const std::uint64_t estimate = plan_.items[conversionItems_[song]].estimate;
+    // A song that can't be converted writes nothing; one shaped for the player gets its tags.
+    const PlanItem& item = plan_.items[conversionItems_[song]];
+    std::uint64_t real = result.ok() ? static_cast<std::uint64_t>(result->bytes) : 0;
+    if (result.ok() && ConvertsShaped(item))
+        real += item.shaping->layout.OutputSize() - item.shaping->layout.audioLength;
+    const std::uint64_t estimate = item.estimate;
     // Unsigned: adding the difference modulo 2^64 takes off what the estimate had too much.
     totalBytes_.fetch_add(real - estimate);
 }
@@ -290,10 +301,6 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
     std::optional<convert::EncoderPool::Done>& converted = next.converted;
     if (Converts(item) && !converted) converted = encoders_->Take(encoderIndex_[index]);
     const bool convertedWell = converted && converted->song.ok();
-    const std::uint64_t planned = !item.convertAt ? item.size
-                                  : convertedWell
-                                      ? static_cast<std::uint64_t>(converted->song->bytes)
-                                      : 0;
     file_.store(fileNumbers_[index]);
     progress_.ItemStarted(index);
     if (item.tooLarge) {
@@ -308,6 +315,19 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
                  stop, outcome);
         return;
     }
+    platform::CopyExpected<std::optional<MadeForPlayer>> made =
+        MakeForPlayer(index, converted, stop, outcome);
+    if (!made.ok()) {
+        Handled(index, pool);
+        ItemDone(index, made.error(), stop, outcome);
+        return;
+    }
+    const platform::ByteSource* madeBytes = *made && (*made)->bytes ? &*(*made)->bytes : nullptr;
+    const std::uint64_t planned = madeBytes != nullptr ? madeBytes->size()
+                                  : !item.convertAt    ? item.size
+                                  : convertedWell
+                                      ? static_cast<std::uint64_t>(converted->song->bytes)
+                                      : 0;
     ItemPace pace(*this, pool, stop, planned, itemBytes_[index]);
     std::optional<std::uint64_t> device;
     if (item.stamp) device = item.stamp->device;
@@ -320,7 +340,8 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
     }
     if (writer_.RenamesProven()) {
         platform::CopyExpected<platform::ReplacingFile> written =
-            writer_.CopyUncommitted(source, item.targetPath, device, pace);
+            madeBytes != nullptr ? writer_.CopyUncommitted(*(*made)->bytes, item.targetPath, pace)
+                                 : writer_.CopyUncommitted(source, item.targetPath, device, pace);
         // Once handed over, the flushers say how it ended.
         const bool handed = written.ok() && pool.Hand(index, std::move(*written),
                                                       writer_.lastWritten(), pace.unsettled());
@@ -330,7 +351,9 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
         else if (!handed)
             ItemDone(index, platform::GivenUpCopy(), stop, outcome);
     } else {
-        const platform::CopyResult copied = writer_.Copy(source, item.targetPath, device, &pace);
+        const platform::CopyResult copied =
+            madeBytes != nullptr ? writer_.Copy(*(*made)->bytes, item.targetPath, &pace)
+                                 : writer_.Copy(source, item.targetPath, device, &pace);
         if (copied.ok()) check_.Placed(index, item.targetPath, writer_.lastWritten());
         Handled(index, pool);
         ItemDone(index, copied, stop, outcome);
@@ -341,6 +364,27 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
     }
     bytesBefore_ += planned;
     bytes_.store(bytesBefore_);
+}
+
+platform::CopyExpected<std::optional<MadeForPlayer>> CopyWorker::MakeForPlayer(
+    std::size_t index, const std::optional<convert::EncoderPool::Done>& converted,
+    const std::stop_token& stop, RunOutcome& outcome) {
+    const PlanItem& item = plan_.items[index];
+    std::optional<MadeForPlayer> made;
+    if (Tags(item)) {
+        platform::CopyExpected<MadeForPlayer> tagged =
+            MakeTaggedSong(item, KeptLoudnessOf(before_, item), stop);
+        if (!tagged.ok()) return tagged.error();
+        made = std::move(*tagged);
+    } else if (ConvertsShaped(item) && converted && converted->song.ok()) {
+        made = AroundConvertedSong(item, *converted->song, stop);
+        const ShapedConversion& shaped = shapedConversions_[encoderIndex_[index]];
+        made->loudness = shaped.loudness;
+        made->notLevelled = shaped.notLevelled;
+    }
+    if (made && made->loudness) outcome.levelled.emplace_back(index, *made->loudness);
+    if (made && made->notLevelled) outcome.notLevelled.emplace_back(index, *made->notLevelled);
+    return made;
 }
 
 void CopyWorker::TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome) {
@@ -416,7 +460,8 @@ void CopyWorker::WriteRecord(RunOutcome& outcome) {
         return;
     }
     const CardRecord after =
-        RecordAfterRun(before_, plan_, outcome.items, check_.Hashes(plan_.items.size()), playlist_);
+        RecordAfterRun(before_, plan_, outcome.items, check_.Hashes(plan_.items.size()), playlist_,
+                       outcome.levelled);
     const RecordWritten written = WriteCardRecord(writer_, plan_.folder, after, before_.damaged());
     if (!written.result.ok()) outcome.recordNotWritten = written.result.error();
     outcome.recordCut = written.cut;

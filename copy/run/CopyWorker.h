@@ -11,6 +11,7 @@
 #include "copy/plan/CopyPlan.h"
 #include "copy/record/CardRecord.h"
 #include "copy/run/CardCheck.h"
+#include "copy/run/MadeForPlayer.h"
 #include "copy/run/RunOutcome.h"
 #include "copy/run/RunProgress.h"
 #include "media/convert/EncoderPool.h"
@@ -94,6 +95,10 @@ class CopyWorker final {
     std::optional<NextFile> NextToWrite(FlusherPool& pool);
     void CopyItem(NextFile next, const std::stop_token& stop, FlusherPool& pool,
                   RunOutcome& outcome);
+    // The bytes made for the player of an item shaped so; nothing for one copied as it is.
+    platform::CopyExpected<std::optional<MadeForPlayer>> MakeForPlayer(
+        std::size_t index, const std::optional<convert::EncoderPool::Done>& converted,
+        const std::stop_token& stop, RunOutcome& outcome);
     // The writer is done with `index`, whether or not it went to the flushers.
     void Handled(std::size_t index, FlusherPool& pool, bool handedOver = false);
     // After files were added to a folder that held the plan's files already: the plan's files
@@ -146,6 +151,9 @@ class CopyWorker final {
     std::optional<convert::EncoderPool> encoders_;
     std::vector<std::size_t> encoderIndex_;     // per item: its song in encoders_
     std::vector<std::size_t> conversionItems_;  // per song in encoders_: its item
+    // Per song in encoders_ shaped for the player: what measuring its loudness found, written
+    // by its encoder before the song is handed over.
+    std::vector<ShapedConversion> shapedConversions_;
     std::atomic<std::size_t> conversionsLeft_{0};
     std::atomic<std::size_t> file_{0};
     std::atomic<std::uint64_t> bytes_{0};
