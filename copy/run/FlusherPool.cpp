@@ -13,7 +13,7 @@ class FlusherPool::CheckPace final : public platform::ReadPace {
   public:
     CheckPace(FlusherPool& pool, bool counted) : pool_(pool), counted_(counted) {}
     bool Read(std::uint64_t bytes) override {
-        if (counted_) pool_.readBack_.fetch_add(bytes);
+        if (counted_) pool_.counters_.ReadBack(bytes);
         return !pool_.stop_.stop_requested();
     }
 
@@ -22,9 +22,9 @@ class FlusherPool::CheckPace final : public platform::ReadPace {
     const bool counted_;
 };
 
-FlusherPool::FlusherPool(std::stop_token stop, CardCheck& check,
-                         std::atomic<std::uint64_t>& readBack, int flushers)
-    : stop_(std::move(stop)), check_(check), readBack_(readBack), wakeOnStop_(stop_, Wake{this}) {
+FlusherPool::FlusherPool(std::stop_token stop, CardCheck& check, RunCounters& counters,
+                         int flushers)
+    : stop_(std::move(stop)), check_(check), counters_(counters), wakeOnStop_(stop_, Wake{this}) {
     for (int i = 0; i < flushers; ++i) flushers_.emplace_back([this] { Flusher(); });
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "copy/run/CardCheck.h"
+#include "copy/run/RunCounters.h"
 #include "copy/run/TurnOrder.h"
 #include "copy/run/WriteBudget.h"
 #include "platform/write/CardWriter.h"
@@ -40,9 +41,8 @@ class FlusherPool final {
 
     // `stop` is the run's: once requested, what is not yet renamed is discarded. Each copy is
     // read back before its rename when `check` says so, and handed to `check` once in place;
-    // the bytes of those read-backs are added to `readBack`.
-    FlusherPool(std::stop_token stop, CardCheck& check, std::atomic<std::uint64_t>& readBack,
-                int flushers = 4);
+    // the bytes of those read-backs are counted in `counters`.
+    FlusherPool(std::stop_token stop, CardCheck& check, RunCounters& counters, int flushers = 4);
     FlusherPool(const FlusherPool&) = delete;
     FlusherPool& operator=(const FlusherPool&) = delete;
     // Finishes what was handed over (or discards it after a stop) and ends the flushers.
@@ -95,7 +95,7 @@ class FlusherPool final {
 
     std::stop_token stop_;
     CardCheck& check_;
-    std::atomic<std::uint64_t>& readBack_;
+    RunCounters& counters_;
     // The earliest file no longer read back right: what is not in place yet is given up.
     std::atomic<bool> cardLostData_{false};
     std::mutex mutex_;
