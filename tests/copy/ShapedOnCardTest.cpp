@@ -19,6 +19,7 @@
 #include "media/tags/ReadTags.h"
 #include "platform/system/SourceFile.h"
 #include "platform/write/DestinationTraits.h"
+#include "tests/copy/DoneRun.h"
 #include "tests/copy/run/RunListener.h"
 #include "tests/media/convert/SongFixtures.h"
 #include "tests/support/NumberFormats.h"
@@ -39,18 +40,7 @@ media::TagValues TagsOf(const std::string& path) {
 
 class ShapedOnCardTest : public ::testing::Test {
   protected:
-    struct Run {
-        CopyPlan plan;
-        RunOutcome outcome;
-        std::string report;
-        std::vector<std::string> written() const {
-            std::vector<std::string> names;
-            for (std::size_t i = 0; i < plan.items.size(); ++i)
-                if (outcome.items[i] == ItemOutcome::Copied)
-                    names.push_back(plan.items[i].targetName);
-            return names;
-        }
-    };
+    using Run = testing::DoneRun;
 
     ShapedOnCardTest() : cache({{"XDG_CACHE_HOME", dir.at("cache")}}) {
         state.Tracks.emplace();
