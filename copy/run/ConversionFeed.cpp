@@ -16,7 +16,8 @@ std::uint64_t TagBytes(const media::TaggedMp3& layout) {
 }  // namespace
 
 ConversionFeed::ConversionFeed(const CopyPlan& plan, const CardRecord& before,
-                               RunCounters& counters, Converting converting) {
+                               RunCounters& counters, Converting converting,
+                               const std::stop_token& stop) {
     std::vector<convert::SongSource> sources;
     int kbps = convert::kDefaultQuality;
     songOf_.assign(plan.items.size(), 0);
@@ -54,12 +55,13 @@ ConversionFeed::ConversionFeed(const CopyPlan& plan, const CardRecord& before,
             counters.ConversionEnded(item.estimate, real);
         },
         [this, &plan, &before](std::size_t song, const convert::ConvertOptions& base,
-                               const std::stop_token& stop) {
+                               const std::stop_token& cut) {
             const PlanItem& item = plan.items[itemOf_[song]];
             if (!ConvertsShaped(item)) return base;
-            shaped_[song] = ConversionFor(item, base, KeptLoudnessOf(before, item), stop);
+            shaped_[song] = ConversionFor(item, base, KeptLoudnessOf(before, item), cut);
             return shaped_[song].options;
         });
+    stopEncoders_.emplace(stop, StopEncoders{&*encoders_});
 }
 
 std::optional<ConversionFeed::Converted> ConversionFeed::ItemOf(
@@ -84,10 +86,6 @@ std::optional<ConversionFeed::Converted> ConversionFeed::Next() {
 std::optional<ConversionFeed::Converted> ConversionFeed::Take(std::size_t item) {
     if (!encoders_) return std::nullopt;
     return ItemOf(encoders_->Take(songOf_[item]));
-}
-
-void ConversionFeed::Stop() {
-    if (encoders_) encoders_->Stop();
 }
 
 }  // namespace trekvoz

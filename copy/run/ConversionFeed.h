@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "copy/plan/CopyPlan.h"
@@ -30,9 +31,9 @@ class ConversionFeed final {
     // Starts the plan's conversions, if it has any; `counters` hears of the end of each. A song
     // shaped for the player is measured first where it is levelled, on its encoder's thread,
     // unless `before` (the card's record) kept its source's loudness. `plan`, `before` and
-    // `counters` must outlive the feed.
+    // `counters` must outlive the feed. `stop`, the run's, ends every conversion.
     ConversionFeed(const CopyPlan& plan, const CardRecord& before, RunCounters& counters,
-                   Converting converting);
+                   Converting converting, const std::stop_token& stop);
 
     // The earliest item whose song has ended and is not taken yet; does not wait.
     std::optional<std::size_t> FirstEnded();
@@ -41,10 +42,13 @@ class ConversionFeed final {
     std::optional<Converted> Next();
     // The song of `item`, waited for; nothing after the stop.
     std::optional<Converted> Take(std::size_t item);
-    // Ends every conversion between two packets, and every wait for one. Any thread.
-    void Stop();
 
   private:
+    struct StopEncoders {
+        convert::EncoderPool* encoders;
+        void operator()() const { encoders->Stop(); }
+    };
+
     std::optional<Converted> ItemOf(std::optional<convert::EncoderPool::Done> done) const;
 
     std::vector<std::size_t> songOf_;  // per item: its song in encoders_
@@ -53,6 +57,9 @@ class ConversionFeed final {
     // the song is handed over.
     std::vector<ShapedConversion> shaped_;
     std::optional<convert::EncoderPool> encoders_;
+    // Ends every conversion between two packets, and every wait for one; gone before the
+    // encoders are.
+    std::optional<std::stop_callback<StopEncoders>> stopEncoders_;
 };
 
 }  // namespace trekvoz

@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/system/Mutex.h"
 
 namespace trekvoz::convert {
 
@@ -48,20 +49,20 @@ class FileLooks {
 
     // The files to look at now, in this order; replaces what was asked before.
     void Want(std::vector<std::string> paths) {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         queue_ = std::move(paths);
         std::ranges::reverse(queue_);
         wanted_.notify_all();
     }
     // Stops looking; what was seen is kept.
     void Cancel() {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         queue_.clear();
         current_.request_stop();
     }
     // Forgets every look, and looks with `look` from now on.
     void LookAnew(Looker look) {
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         look_ = std::move(look);
         ++generation_;
         seen_.clear();
@@ -70,7 +71,7 @@ class FileLooks {
     // The look at a file as it is now on disk, when there has been one.
     std::optional<Look> Find(const std::string& path) const {
         const FileKey key = KeyOfFile(path);
-        std::lock_guard lock(mutex_);
+        platform::MutexLock lock(mutex_);
         const auto found = seen_.find(key);
         if (found == seen_.end()) return std::nullopt;
         return found->second;
@@ -89,8 +90,9 @@ class FileLooks {
             Looker look;
             std::uint64_t generation = 0;
             {
-                std::unique_lock lock(mutex_);
-                if (!wanted_.wait(lock, stop, [&] { return !queue_.empty(); })) return;
+                platform::MutexLock lock(mutex_);
+                if (!wanted_.wait(lock, stop, [&]() REQUIRES(mutex_) { return !queue_.empty(); }))
+                    return;
                 path = std::move(queue_.back());
                 queue_.pop_back();
                 if (current_.stop_requested()) current_ = {};
@@ -100,13 +102,13 @@ class FileLooks {
             }
             FileKey key = KeyOfFile(path);
             {
-                std::lock_guard lock(mutex_);
+                platform::MutexLock lock(mutex_);
                 if (seen_.contains(key)) continue;
             }
             std::optional<Look> seen = look(path, cut);
             if (!seen) continue;
             {
-                std::lock_guard lock(mutex_);
+                platform::MutexLock lock(mutex_);
                 // Looked at as asked before LookAnew: looked at again.
                 if (generation != generation_) continue;
                 seen_.insert_or_assign(std::move(key), std::move(*seen));
@@ -116,14 +118,14 @@ class FileLooks {
     }
 
     const std::function<void()> looked_;
-    mutable std::mutex mutex_;
+    mutable platform::Mutex mutex_;
     std::condition_variable_any wanted_;
-    Looker look_;  // guarded by mutex_, as is what follows
-    std::uint64_t generation_ = 0;
-    std::vector<std::string> queue_;  // the next file at the back
-    std::map<FileKey, Look> seen_;
-    std::stop_source current_;  // cuts the look under way
-    std::jthread thread_;       // last: it starts when everything above is in place
+    Looker look_ GUARDED_BY(mutex_);
+    std::uint64_t generation_ GUARDED_BY(mutex_) = 0;
+    std::vector<std::string> queue_ GUARDED_BY(mutex_);  // the next file at the back
+    std::map<FileKey, Look> seen_ GUARDED_BY(mutex_);
+    std::stop_source current_ GUARDED_BY(mutex_);  // cuts the look under way
+    std::jthread thread_;  // last: it starts when everything above is in place
 };
 
 }  // namespace trekvoz::convert
