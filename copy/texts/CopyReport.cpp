@@ -196,6 +196,8 @@ CopyReport RunReport(const CopyPlan& plan, const RunOutcome& outcome,
     std::ranges::copy_if(outcome.levelled, std::back_inserter(levelled), [&](const auto& song) {
         return outcome.items[song.first] == ItemOutcome::Copied;
     });
+    // In plan order: the songs are written as they are ready.
+    std::ranges::sort(levelled, {}, [](const auto& song) { return song.first; });
     lines.AddCounted(
         "Выровнена громкость файлов", levelled,
         [&](const auto& song) {
