@@ -96,10 +96,12 @@ void CopyWorker::Run(const std::stop_token& stop) {
                 progress_.Converting(item, progress);
             },
             stop);
+        levelling_.emplace(plan_, before_, stop);
         FlusherPool pool(stop, check_, counters_);
         CopyItems(stop, pool, outcome);
         pool.Drain();
         TakeDone(pool, stop, outcome);
+        levelling_.reset();
         conversions_.reset();
         counters_.ConversionsOver();
     }
@@ -238,8 +240,9 @@ platform::CopyExpected<std::optional<MadeForPlayer>> CopyWorker::MakeForPlayer(
     const PlanItem& item = plan_.items[index];
     std::optional<MadeForPlayer> made;
     if (Tags(item)) {
-        platform::CopyExpected<MadeForPlayer> tagged =
-            MakeTaggedSong(item, KeptLoudnessOf(before_, item), stop);
+        std::optional<media::loudness::LevelExpected<media::LevelledMp3>> levelled;
+        if (levelling_->Levels(index)) levelled = levelling_->Take(index);
+        platform::CopyExpected<MadeForPlayer> tagged = MakeTaggedSong(item, levelled, stop);
         if (!tagged.ok()) return tagged.error();
         made = std::move(*tagged);
     } else if (ConvertsShaped(item) && converted && converted->song.ok()) {

@@ -13,6 +13,7 @@
 #include "copy/run/CardCheck.h"
 #include "copy/run/ConversionFeed.h"
 #include "copy/run/CopyProgress.h"
+#include "copy/run/LevellingFeed.h"
 #include "copy/run/MadeForPlayer.h"
 #include "copy/run/RunCounters.h"
 #include "copy/run/RunOutcome.h"
@@ -113,6 +114,7 @@ class CopyWorker final {
     std::size_t nextCopy_ = 0;                   // the first copy (no conversion) not handled
     std::uint64_t takenBytes_ = 0;               // by the card: every try, files given up too
     std::optional<ConversionFeed> conversions_;  // while the files are written
+    std::optional<LevellingFeed> levelling_;     // so too
     platform::Mutex mutex_;
     std::condition_variable_any wake_;
     bool goOn_ GUARDED_BY(mutex_) = false;

@@ -13,9 +13,10 @@ std::optional<timespec> SourceTime(const PlanItem& item) {
 
 }  // namespace
 
-platform::CopyExpected<MadeForPlayer> MakeTaggedSong(const PlanItem& item,
-                                                     const std::optional<media::KeptLoudness>& kept,
-                                                     const std::stop_token& stop) {
+platform::CopyExpected<MadeForPlayer> MakeTaggedSong(
+    const PlanItem& item,
+    const std::optional<media::loudness::LevelExpected<media::LevelledMp3>>& levelled,
+    const std::stop_token& stop) {
     std::optional<std::uint64_t> device;
     if (item.stamp) device = item.stamp->device;
     platform::OpenedFile file = platform::OpenSourceFile(item.source);
@@ -25,15 +26,14 @@ platform::CopyExpected<MadeForPlayer> MakeTaggedSong(const PlanItem& item,
     media::ShapeDecision decision = *item.shaping;
     std::optional<media::loudness::Mp3Levelling> levelling;
     if (decision.levelled) {
-        const auto planned =
-            media::PlanLevelledMp3(made.source.get(), item.source, decision.layout, kept, stop);
-        if (planned.ok()) {
-            made.loudness = planned->loudness;
-            levelling = planned->levelling;
-        } else if (planned.error().cause == media::loudness::LevelCause::Stopped) {
+        if (!levelled) return platform::GivenUpCopy();
+        if (levelled->ok()) {
+            made.loudness = (*levelled)->loudness;
+            levelling = (*levelled)->levelling;
+        } else if (levelled->error().cause == media::loudness::LevelCause::Stopped) {
             return platform::GivenUpCopy();
         } else {
-            made.notLevelled = NotLevelledLine(planned.error());
+            made.notLevelled = NotLevelledLine(levelled->error());
             decision = media::Unlevelled(std::move(decision), item.size);
         }
     }

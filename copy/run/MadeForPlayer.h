@@ -23,12 +23,13 @@ struct MadeForPlayer {
     std::optional<std::string> notLevelled;       // the report's line, when not levelled
 };
 
-// A tagged MP3 (Tags): its source opened, and levelled where asked, measured on the calling
-// thread unless `kept` is the loudness of its source as it is now. A levelling that fails
-// makes it as it would be made without (Unlevelled).
-platform::CopyExpected<MadeForPlayer> MakeTaggedSong(const PlanItem& item,
-                                                     const std::optional<media::KeptLoudness>& kept,
-                                                     const std::stop_token& stop);
+// A tagged MP3 (Tags): its source opened, and levelled where asked by `levelled`, measured and
+// planned before (LevellingFeed). A levelling that failed makes it as it would be made without
+// (Unlevelled); one stopped gives the copy up.
+platform::CopyExpected<MadeForPlayer> MakeTaggedSong(
+    const PlanItem& item,
+    const std::optional<media::loudness::LevelExpected<media::LevelledMp3>>& levelled,
+    const std::stop_token& stop);
 
 // How a conversion shaped for the player is made (its tags left to the stream, a levelled one's
 // gain on its samples), and what measuring its loudness found: on the calling thread, the

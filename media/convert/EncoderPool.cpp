@@ -9,17 +9,12 @@
 #include <cerrno>
 
 namespace trekvoz::convert {
-namespace {
-
-// Encoders yield to the window: a nicer thread (Linux gives each thread its own nice value).
 void LowerThisThreadsPriority() {
     const pid_t thread = gettid();
     errno = 0;
     const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
     if (errno == 0) setpriority(PRIO_PROCESS, static_cast<id_t>(thread), std::min(nice + 10, 19));
 }
-
-}  // namespace
 
 unsigned UsableCores() {
     cpu_set_t cores;

@@ -20,6 +20,10 @@ namespace trekvoz::convert {
 // the machine), at least one.
 unsigned UsableCores();
 
+// Makes the calling thread yield to the window: a nicer thread (Linux gives each thread its own
+// nice value), as encoders and every other worker of a run's songs are.
+void LowerThisThreadsPriority();
+
 // Converts songs on every core: one encoder per thread, at a lower priority than the window's,
 // starting the songs in their order. Finished songs wait in their staging files, on disk, until
 // the writer takes them, in whatever order they end; an encoder starts a song only while the
