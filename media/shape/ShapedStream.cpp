@@ -46,10 +46,7 @@ struct ShapedStream::Levelled {
 
 ShapedStream::ShapedStream(int fd, TaggedMp3 layout,
                            std::optional<loudness::Mp3Levelling> levelling, std::stop_token stop)
-    : fd_(fd),
-      layout_(std::move(layout)),
-      levelling_(std::move(levelling)),
-      stop_(std::move(stop)) {
+    : fd_(fd), layout_(std::move(layout)), levelling_(levelling), stop_(std::move(stop)) {
     Rewind();
 }
 

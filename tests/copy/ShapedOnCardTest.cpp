@@ -49,8 +49,8 @@ class ShapedOnCardTest : public ::testing::Test {
         dir.mkdir("music");
     }
 
-    std::string Song(const std::string& name, testing::SongSpec spec) {
-        const std::string path = dir.at("music/" + name);
+    std::string Song(const std::string& name, const testing::SongSpec& spec) {
+        std::string path = dir.at("music/" + name);
         EXPECT_TRUE(testing::WriteSong(path, spec));
         AddTrackFile(state.tracks(), path, testing::kPointNumbers);
         return path;
