@@ -196,8 +196,8 @@ bool CopyRun::WriteBeforeCopying() {
         work_.emplace(plan_.folder, plan_.sources);
     else
         platform::RemoveLeftoverTempFiles(plan_.folder, plan_.sources);
-    if (const std::optional<std::string> message = WritePlanPlaylists(plan_, writer_))
-        return EndBeforeCopying(*message);
+    if (const std::optional<PlaylistRefused> refused = WritePlanPlaylists(plan_, writer_))
+        return EndBeforeCopying(PlaylistRefusedMessage(*refused, writer_.destination().kind));
     return true;
 }
 

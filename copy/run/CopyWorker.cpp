@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "copy/run/ConversionResult.h"
 #include "copy/run/FlusherPool.h"
 #include "copy/run/RunEnding.h"
 #include "copy/run/StopPace.h"

@@ -20,13 +20,11 @@
 #include <utility>
 #include <vector>
 
+#include "copy/plan/ItemOutcome.h"
 #include "copy/record/RecordPair.h"
 #include "platform/write/CopyError.h"
 
 namespace trekvoz {
-
-// How the run left one item of its plan.
-enum class ItemOutcome { NotReached, Copied, AlreadyThere, Failed };
 
 // Playlists that could not be brought in line with the card, by name, and why the first
 // one could not.
