@@ -99,7 +99,7 @@ bool CopyRun::Prepare() {
     writer_ = platform::CardWriter(plan_.destination);
     // Checked or not, every copy is hashed on its way through the program's buffer: the card's
     // record keeps the hash, which a later deletion checks the file against.
-    writer_.ReadBackEachFile(options.checkOnCard);
+    writer_.ReadBackEachFile(options.readBack);
     writer_.HashEachFile(true);
     const PlanTotals totals = ToCopy(plan_);
     final_.files = totals.files;
@@ -250,7 +250,7 @@ void CopyRun::Conclude(RunOutcome outcome) {
     else
         final_.bytes = outcome.copiedBytes;
     worker_.reset();  // its thread has only to return
-    if (outcome.check.lostDataAfter) {
+    if (outcome.readBack.lostDataAfter) {
         dialogs_.messageBox(kCardLies);
     } else if (outcome.endingFailure) {
         std::string message =
