@@ -99,7 +99,7 @@ bool CopyRun::Prepare() {
     writer_ = platform::CardWriter(plan_.destination);
     // Checked or not, every copy is hashed on its way through the program's buffer: the card's
     // record keeps the hash, which a later deletion checks the file against.
-    writer_.ReadBackEachFile(options.checkOnCard);
+    writer_.ReadBackEachFile(options.readBack);
     writer_.HashEachFile(true);
     const PlanTotals totals = ToCopy(plan_);
     final_.files = totals.files;
@@ -196,8 +196,8 @@ bool CopyRun::WriteBeforeCopying() {
         work_.emplace(plan_.folder, plan_.sources);
     else
         platform::RemoveLeftoverTempFiles(plan_.folder, plan_.sources);
-    if (const std::optional<std::string> message = WritePlanPlaylists(plan_, writer_))
-        return EndBeforeCopying(*message);
+    if (const std::optional<PlaylistRefused> refused = WritePlanPlaylists(plan_, writer_))
+        return EndBeforeCopying(PlaylistRefusedMessage(*refused, writer_.destination().kind));
     return true;
 }
 
@@ -250,7 +250,7 @@ void CopyRun::Conclude(RunOutcome outcome) {
     else
         final_.bytes = outcome.copiedBytes;
     worker_.reset();  // its thread has only to return
-    if (outcome.check.lostDataAfter) {
+    if (outcome.readBack.lostDataAfter) {
         dialogs_.messageBox(kCardLies);
     } else if (outcome.endingFailure) {
         std::string message =

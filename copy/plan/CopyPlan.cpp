@@ -93,8 +93,7 @@ bool IsRecordedMakingOf(const CardRecord& record, const platform::TargetStatus& 
     // The source's time is compared exactly: it was read from the same file system.
     return recorded != nullptr && recorded->convertedAt == item.convertAt &&
            recorded->shaped == ShapedBy(item) && recorded->source.size == item.size &&
-           recorded->source.modified.tv_sec == item.stamp->modified.tv_sec &&
-           recorded->source.modified.tv_nsec == item.stamp->modified.tv_nsec &&
+           platform::SameInstant(recorded->source.modified, item.stamp->modified) &&
            IsOwnFile(record, name, target.size, target.modified, cardKeepsTimes);
 }
 
