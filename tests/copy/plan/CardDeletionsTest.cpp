@@ -55,6 +55,7 @@ struct DeletionFixture {
     Deletions Choose(const std::vector<RecordedFile>& recorded, bool fromPlaylist = true) {
         const CopyPlan plan = *PlanOfNextRun(state, CopyOptions());
         std::vector<const RecordedFile*> entries;
+        entries.reserve(recorded.size());
         for (const RecordedFile& file : recorded) entries.push_back(&file);
         return ChooseDeletions(entries, plan, state.tracks(), "Дорога.m3u", fromPlaylist);
     }
