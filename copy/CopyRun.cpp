@@ -123,14 +123,13 @@ bool CopyRun::KeepInStep() {
         return true;
     }
     // A song another playlist still lists stays, for that one alone.
-    for (const RecordedSong& song : chosen.otherPlaylists) {
-        RecordedFile kept = *record_.Find(song.name);
+    for (RecordedFile kept : chosen.otherPlaylists) {
         std::erase(kept.playlists, playlist);
         record_.Put(std::move(kept));
     }
     if (chosen.files.empty()) return true;
     std::vector<std::string> names;
-    for (const RecordedSong& song : chosen.files) names.push_back(song.name);
+    for (const RecordedFile& song : chosen.files) names.push_back(song.name);
     if (dialogs_.confirm(DeletionQuestion(names.size()), DeletionDetail(names),
                          std::string(kDeleteAnswer), std::string(kKeepAnswer))) {
         toDelete_ = chosen.files;

@@ -124,7 +124,7 @@ class CopyRun final : private CopyProgress {
     KeptCardRecord* records_;
     CardRecord record_;                         // the card's record when the run began
     std::optional<platform::WorkFolder> work_;  // from before the first write to the end
-    std::vector<RecordedSong> toDelete_;        // as the user agreed
+    std::vector<RecordedFile> toDelete_;        // as the user agreed
     RunProgress final_;                         // while no worker runs
     // The user's stop: the deletions, the worker, its encoders and its flushers all hear it.
     std::stop_source stop_;
