@@ -24,7 +24,12 @@ CopyRun::CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& 
       window_(window),
       dialogs_(dialogs),
       numbers_(std::move(numbers)),
-      records_(records) {}
+      records_(records),
+      shown_(kShownEvery, [this, alive = std::weak_ptr(alive_)](std::size_t item) {
+          window_.Post([this, alive, item] {
+              if (!alive.expired()) window_.ShowCopying(plan_.items[item].source);
+          });
+      }) {}
 
 CopyRun::~CopyRun() {
     // Stops and joins the threads before the plan they read goes; what they post after that
@@ -213,12 +218,11 @@ CopyReport CopyRun::AfterDeletions(CopyReport report) const {
 }
 
 void CopyRun::ItemStarted(std::size_t item) {
-    window_.Post([this, alive = std::weak_ptr(alive_), item] {
-        if (!alive.expired()) window_.ShowCopying(plan_.items[item].source);
-    });
+    shown_.Offer(item);
 }
 
 void CopyRun::ItemFailed(std::size_t item, const platform::CopyError& error) {
+    shown_.Flush();  // the failed file named before its failure is shown
     window_.Post([this, alive = std::weak_ptr(alive_), item, error] {
         if (alive.expired()) return;
         // The worker waits until the user has seen it. The box runs the event loop meanwhile:
@@ -230,6 +234,7 @@ void CopyRun::ItemFailed(std::size_t item, const platform::CopyError& error) {
 }
 
 void CopyRun::Finished(RunOutcome outcome) {
+    shown_.Flush();
     window_.Post([this, alive = std::weak_ptr(alive_), outcome = std::move(outcome)] {
         if (!alive.expired()) Conclude(outcome);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "copy/CopyPlan.h"
 #include "copy/CopyReport.h"
 #include "copy/CopyWorker.h"
+#include "copy/PacedPoster.h"
 #include "copy/ProgressText.h"
 #include "copy/RunOutcome.h"
 #include "copy/RunProgress.h"
@@ -33,7 +35,8 @@ class CopyRunWindow {
     // The copy phase's notice shown and painted; the controls but the progress area and
     // «Остановить» disabled.
     virtual void BeginCopyPhase() = 0;
-    // Names the file about to be copied, painted at once.
+    // Names the file being copied, painted at once. Told at most every kShownEvery: of the
+    // files begun meanwhile, only the last.
     virtual void ShowCopying(const std::string& source) = 0;
     // Labels cleared and the controls as they were; then, after a completed run, the list
     // cleared as "Очистить список" does. An unfinished run keeps the list, so the user sees
@@ -54,6 +57,10 @@ class CopyRunWindow {
 // began.
 class CopyRun final : private CopyProgress {
   public:
+    // However fast the files go, the window is told of the one being copied no more often: it
+    // keeps up, and a click on «Остановить» is taken at once.
+    static constexpr std::chrono::milliseconds kShownEvery{50};
+
     // `numbers`: how the report writes its figures.
     // `records`, when given, keeps the card's record between runs (read again only when it
     // changed); it must outlive the run.
@@ -123,6 +130,7 @@ class CopyRun final : private CopyProgress {
     std::optional<platform::WorkFolder> work_;  // from before the first write to the end
     std::vector<RecordedSong> toDelete_;        // as the user agreed
     RunProgress final_;                         // while no worker runs
+    PacedPoster shown_;                         // the item being copied, to ShowCopying()
     // It reads the plan and toDelete_; its stop is the user's, also once it has ended.
     std::jthread deleter_;
     std::unique_ptr<CopyWorker> worker_;  // last: it reads the plan until it is gone
