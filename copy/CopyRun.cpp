@@ -252,6 +252,8 @@ void CopyRun::Conclude(RunOutcome outcome) {
     else
         final_.bytes = outcome.copiedBytes;
     worker_.reset();  // its thread has only to return
+    if (records_ != nullptr && outcome.recordWritten)
+        records_->Adopt(plan_.folder, *std::exchange(outcome.recordWritten, std::nullopt));
     if (outcome.check.lostDataAfter) {
         dialogs_.messageBox(kCardLies);
     } else if (outcome.endingFailure) {

@@ -415,11 +415,15 @@ void CopyWorker::WriteRecord(RunOutcome& outcome) {
             CopyError{CopyCause::TargetIsSource, platform::CopySide::Target, 0, false};
         return;
     }
-    const CardRecord after =
+    CardRecord after =
         RecordAfterRun(before_, plan_, outcome.items, check_.Hashes(plan_.items.size()), playlist_);
+    // A run that changed nothing on the card leaves its record as it is.
+    if (!before_.empty() && !before_.edited() && after == before_) return;
     const RecordWritten written = WriteCardRecord(writer_, plan_.folder, after, before_.damaged());
     if (!written.result.ok()) outcome.recordNotWritten = written.result.error();
     outcome.recordCut = written.cut;
+    if (written.result.ok() && written.cut == RecordCut::None)
+        outcome.recordWritten = std::move(after);
 }
 
 void CopyWorker::AskToGoOn(std::size_t index, const CopyError& error, const std::stop_token& stop,

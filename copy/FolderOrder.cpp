@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ranges>
 
 #include "platform/system/FileSystem.h"
 #include "platform/system/NoReplaceRename.h"
@@ -26,23 +28,31 @@ bool OwnFileThere(const CardRecord& record, const std::string& path) {
 std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
                                            const std::vector<ItemOutcome>& outcomes,
                                            const CardRecord& record) {
-    bool added = false;
+    // A source that is its own target stays where it is, as everything the run reads does.
+    const auto placed = [&plan](std::size_t index) {
+        const PlanItem& item = plan.items[index];
+        return item.action != PlanAction::CopiedEarlier && !item.targetIsSource;
+    };
+    // Holes a deletion left change no one's place: only a name added may have taken one. A
+    // run that added nothing looks at no file on the card.
+    const auto items = std::views::iota(std::size_t{0}, plan.items.size());
+    if (std::ranges::none_of(items, [&](std::size_t index) {
+            return placed(index) && outcomes[index] == ItemOutcome::Copied;
+        }))
+        return {};
     bool there = false;
     std::vector<OrderedFile> files;
-    for (std::size_t index = 0; index < plan.items.size(); ++index) {
+    for (const std::size_t index : items) {
+        if (!placed(index)) continue;
         const PlanItem& item = plan.items[index];
-        // A source that is its own target stays where it is, as everything the run reads does.
-        if (item.action == PlanAction::CopiedEarlier || item.targetIsSource) continue;
         const bool copied = outcomes[index] == ItemOutcome::Copied;
         const bool own =
             outcomes[index] == ItemOutcome::AlreadyThere && OwnFileThere(record, item.targetPath);
-        added = added || copied;
         there = there || own;
         if (copied || own)
             files.push_back({std::string(platform::NamePart(item.targetPath)), index});
     }
-    // Holes a deletion left change no one's place: only a name added may have taken one.
-    if (!added || !there) return {};
+    if (!there) return {};
     // The playlists and the record go after the songs, so that the songs' entries follow one
     // another.
     const std::size_t last = files.back().item;

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "copy/CardRecord.h"
 #include "copy/RecordPair.h"
 #include "platform/system/CopyError.h"
 
@@ -83,6 +84,8 @@ struct RunOutcome {
     std::optional<platform::CopyError> recordNotWritten;
     // The bound that left files out of the record written.
     RecordCut recordCut = RecordCut::None;
+    // What the record file on the card now holds, when the run wrote it whole.
+    std::optional<CardRecord> recordWritten;
 
     bool Completed() const { return !endingFailure && !stoppedByUser; }
 };
