@@ -1,6 +1,6 @@
 #include "copy/CopyEnableRule.h"
 
-#include "copy/FreeSpaceMB.h"
+#include "copy/plan/FreeSpaceMB.h"
 #include "platform/system/PathParts.h"
 
 namespace trekvoz {

@@ -1,0 +1,24 @@
+#include "copy/plan/Naming.h"
+
+#include "platform/system/PathParts.h"
+#include "translit/Translit.h"
+
+namespace trekvoz {
+
+std::string PlaylistBaseName(std::string_view playlistFile, bool translit) {
+    // For ".m3u" and ".pls" this drops the last four characters, as it always did.
+    const std::string_view name = platform::NamePart(playlistFile);
+    std::string base(platform::WithoutExtension(name));
+    return translit ? Translit(base) : base;
+}
+
+std::string NamePrefix(std::string_view baseName) {
+    return std::string(baseName) + "_";
+}
+
+std::string TargetName(std::string_view name, std::string_view prefix, NamingOptions options) {
+    std::string target = options.translit ? Translit(name) : std::string(name);
+    return options.prefixed ? std::string(prefix) + target : target;
+}
+
+}  // namespace trekvoz

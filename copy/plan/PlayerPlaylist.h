@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+#include "copy/plan/CardPlaylist.h"
+#include "copy/plan/ListedFileText.h"
+
+namespace trekvoz {
+
+// The playlist dialects a player reads.
+enum class PlayerPlaylistFormat {
+    M3u8,  // «M3U8 (UTF-8)»
+    M3u,   // «M3U (Windows-1251)»
+    Pls,   // «PLS»
+    Wpl,   // «WPL»
+};
+
+// What the report calls the player's playlist, whatever its format.
+inline constexpr std::string_view kPlayerPlaylistTitle = "Плейлист для плеера";
+
+// ".m3u8", ".m3u", ".pls" or ".wpl".
+std::string_view PlaylistExtension(PlayerPlaylistFormat format);
+
+// The player's playlist "<baseName><extension>" in `format`, listing the files by `paths`; a
+// WPL takes `baseName` for its title. The plan makes its name card-safe and places it.
+CardPlaylist PlayerPlaylist(std::string_view baseName, PlayerPlaylistFormat format,
+                            const PlaylistPaths& paths);
+
+}  // namespace trekvoz
