@@ -36,29 +36,25 @@ CopyRun::~CopyRun() {
     // finds the run gone and does nothing.
     worker_.reset();
     deleter_ = {};
+    helper_ = {};
 }
 
 void CopyRun::Start() {
     running_ = true;
     saved_ = state_.DestFolder;
-    if (!Prepare()) {
-        // Nothing was copied and the controls were never held. A sub-folder made by now
-        // stays on the card; the next run of this playlist goes on in it.
-        if (!subfolder_.empty()) state_.UnfinishedRunFolders.insert(subfolder_);
-        work_.reset();
+    if (state_.DestFolder.empty()) {
+        dialogs_.showMessage("Ошибка!");
         running_ = false;
         return;
     }
-    window_.BeginCopyPhase();
-    copyPhase_ = true;
-    if (toDelete_.empty())
-        StartWorker();
-    else
-        StartDeleting();
+    options_ = window_.Options();
+    window_.BeginPreparing();
+    OffThread(&CopyRun::LookAtTheCard, &CopyRun::Looked);
 }
 
 void CopyRun::Stop() {
-    if (!running_ || !copyPhase_) return;
+    if (!running_) return;
+    stopped_ = true;
     if (worker_) worker_->Stop();
     deleter_.request_stop();
 }
@@ -67,30 +63,35 @@ RunProgress CopyRun::Progress() const {
     return worker_ ? worker_->Progress() : final_;
 }
 
-bool CopyRun::Prepare() {
-    if (state_.DestFolder.empty()) {
-        dialogs_.showMessage("Ошибка!");
-        return false;
-    }
+template <typename Result>
+void CopyRun::OffThread(Result (CopyRun::*work)(), void (CopyRun::*then)(Result)) {
+    helper_ = std::jthread([this, alive = std::weak_ptr(alive_), work, then] {
+        Result result = (this->*work)();
+        window_.Post([this, alive, then, result = std::move(result)]() mutable {
+            if (alive.expired()) return;
+            helper_.join();  // its thread has only to return
+            (this->*then)(std::move(result));
+        });
+    });
+}
 
+CopyRun::Looks CopyRun::LookAtTheCard() {
     // Looked at again: the mount may have changed since the folder was chosen.
     state_.Destination = platform::DestinationTraitsOf(state_.DestFolder);
-    const CopyOptions options = window_.Options();
-    if (options.makeSubfolder) {
-        const std::string subfolder = SubfolderOf(state_, options.translit);
+    Looks looks;
+    if (options_.makeSubfolder) {
+        const std::string subfolder = SubfolderOf(state_, options_.translit);
         // The program's own sub-folder of the playlist is this run's to go on in. Another
         // folder of its name ends the run, the box left ticked: the next press must not spill
         // the files into the destination itself.
-        if (const std::optional<std::string> advice = SubfolderRefusal(state_, subfolder)) {
-            dialogs_.showMessage(kSubfolderExists, *advice);
-            return false;
-        }
+        looks.subfolderRefused = SubfolderRefusal(state_, subfolder);
+        if (looks.subfolderRefused) return looks;
         subfolder_ = subfolder;
     }
 
     // The plan the copy-enable rule counted, with the record as it is now: it tells which
     // conversions, and where the destination keeps no times which copies, are there already.
-    const std::string folder = PlanFolder(state_, options);
+    const std::string folder = PlanFolder(state_, options_);
     // What a card pulled while the folder was put in order left in the work folder goes back
     // first, so that the record and the plan see it where it belongs.
     if (state_.Destination.canRename)
@@ -98,11 +99,11 @@ bool CopyRun::Prepare() {
             folder, state_.Destination,
             FindRunSources(state_.tracks(), state_.PlaylistFile, state_.OnlyMp3).files);
     record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
-    plan_ = *PlanOfNextRun(state_, options, &record_);
+    plan_ = *PlanOfNextRun(state_, options_, &record_);
     writer_ = platform::CardWriter(plan_.destination);
     // Checked or not, every copy is hashed on its way through the program's buffer: the card's
     // record keeps the hash, which a later deletion checks the file against.
-    writer_.ReadBackEachFile(options.checkOnCard);
+    writer_.ReadBackEachFile(options_.checkOnCard);
     writer_.HashEachFile(true);
     const PlanTotals totals = ToCopy(plan_);
     final_.files = totals.files;
@@ -110,20 +111,21 @@ bool CopyRun::Prepare() {
     // A damaged record is kept beside when the new one is written, and nothing is deleted.
     if (record_.damaged())
         deletionReport_ = kRecordDamaged;
-    else if (options.deleteRemoved && !KeepInStep())
-        return false;
-    // Songs to delete go first, in the copy phase; what is written waits for them.
-    return !toDelete_.empty() || WriteBeforeCopying();
+    else if (options_.deleteRemoved)
+        looks.deletions = ChooseWhatGoes();
+    if (looks.deletions && !looks.deletions->empty())
+        looks.toWriteAlone = ToCopy(plan_, platform::AllocationUnit(state_.DestFolder)).bytes;
+    return looks;
 }
 
-bool CopyRun::KeepInStep() {
+std::optional<std::vector<RecordedSong>> CopyRun::ChooseWhatGoes() {
     const std::string playlist(platform::NamePart(state_.PlaylistFile));
     const Deletions chosen = DeletionsOfRun(state_, plan_, record_);
     if (chosen.nothingDeleted) {
         deletionReport_ = chosen.nothingDeleted == NothingDeleted::NotFromPlaylist
                               ? kNothingDeletedNotFromPlaylist
                               : kNothingDeletedMissingEntries;
-        return true;
+        return std::nullopt;
     }
     // A song another playlist still lists stays, for that one alone.
     for (const RecordedSong& song : chosen.otherPlaylists) {
@@ -131,19 +133,55 @@ bool CopyRun::KeepInStep() {
         std::erase(kept.playlists, playlist);
         record_.Put(std::move(kept));
     }
-    if (chosen.files.empty()) return true;
+    return chosen.files;
+}
+
+void CopyRun::Looked(Looks looks) {
+    if (looks.subfolderRefused) {
+        dialogs_.showMessage(kSubfolderExists, *looks.subfolderRefused);
+        NotBegun();
+        return;
+    }
+    if (stopped_ || (looks.deletions && !KeepInStep(*looks.deletions, looks.toWriteAlone))) {
+        NotBegun();
+        return;
+    }
+    // Songs to delete go first, in the copy phase; what is written waits for them.
+    if (toDelete_.empty()) {
+        WriteBeforeCopying();
+        return;
+    }
+    BeginCopyPhase();
+    StartDeleting();
+}
+
+bool CopyRun::KeepInStep(const std::vector<RecordedSong>& chosen, std::uint64_t toWriteAlone) {
+    if (chosen.empty()) return true;
     std::vector<std::string> names;
-    for (const RecordedSong& song : chosen.files) names.push_back(song.name);
+    for (const RecordedSong& song : chosen) names.push_back(song.name);
     if (dialogs_.confirm(DeletionQuestion(names.size()), DeletionDetail(names),
                          std::string(kDeleteAnswer), std::string(kKeepAnswer))) {
-        toDelete_ = chosen.files;
+        toDelete_ = chosen;
         return true;
     }
     // What the run writes must then fit the free space alone.
-    const std::uint64_t toWrite = ToCopy(plan_, platform::AllocationUnit(state_.DestFolder)).bytes;
-    if (CopyAllowed(toWrite, KnownFreeSpaceMB(state_))) return true;
+    if (CopyAllowed(toWriteAlone, KnownFreeSpaceMB(state_))) return true;
     window_.ShowReport({std::string(kNoRoomWithoutDeleting), false});
     return false;
+}
+
+void CopyRun::BeginCopyPhase() {
+    window_.BeginCopyPhase();
+    copyPhase_ = true;
+}
+
+void CopyRun::NotBegun() {
+    // Nothing was copied. A sub-folder made by now stays on the card; the next run of this
+    // playlist goes on in it.
+    if (!subfolder_.empty()) state_.UnfinishedRunFolders.insert(subfolder_);
+    work_.reset();
+    running_ = false;
+    window_.EndPreparing();
 }
 
 void CopyRun::StartDeleting() {
@@ -168,11 +206,7 @@ void CopyRun::Deleted(const DeletionResult& deleted) {
         return;
     }
     deletionsStopped_ = deleted.stopped;
-    if (!WriteBeforeCopying()) return;
-    StartWorker();
-    // A stop meanwhile copies nothing, and the run ends as a stopped one does: the playlists
-    // and the record brought in line with what the deletions left.
-    if (deleter_.get_stop_token().stop_requested()) worker_->Stop();
+    WriteBeforeCopying();
 }
 
 void CopyRun::StartWorker() {
@@ -181,13 +215,16 @@ void CopyRun::StartWorker() {
         plan_, writer_, record_, std::string(platform::NamePart(state_.PlaylistFile)), progress);
 }
 
-bool CopyRun::WriteBeforeCopying() {
+void CopyRun::WriteBeforeCopying() {
+    OffThread(&CopyRun::WriteOnTheCard, &CopyRun::Written);
+}
+
+std::optional<std::string> CopyRun::WriteOnTheCard() {
     if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
         const platform::CopyResult made = platform::CreateDir(subfolder_);
         // Its message names the folder: no song has been tried.
         if (!made.ok())
-            return EndBeforeCopying(
-                FolderFailureMessage(subfolder_, made.error(), plan_.destination.kind));
+            return FolderFailureMessage(subfolder_, made.error(), plan_.destination.kind);
         // The new folder's name is to last like the files in it. Should this fail, so do the
         // writes into the folder, and say why.
         (void)platform::SyncFolderOf(subfolder_);
@@ -198,18 +235,28 @@ bool CopyRun::WriteBeforeCopying() {
         work_.emplace(plan_.folder, plan_.sources);
     else
         platform::RemoveLeftoverTempFiles(plan_.folder, plan_.sources);
-    if (const std::optional<std::string> message = WritePlanPlaylists(plan_, writer_))
-        return EndBeforeCopying(*message);
-    return true;
+    return WritePlanPlaylists(plan_, writer_);
 }
 
-bool CopyRun::EndBeforeCopying(const std::string& message) {
+void CopyRun::Written(std::optional<std::string> failure) {
+    if (failure) {
+        EndBeforeCopying(*failure);
+        return;
+    }
+    if (!copyPhase_) BeginCopyPhase();
+    StartWorker();
+    // A stop meanwhile copies nothing, and the run ends as a stopped one does: the playlists
+    // and the record brought in line with what was deleted.
+    if (stopped_) worker_->Stop();
+}
+
+void CopyRun::EndBeforeCopying(const std::string& message) {
     dialogs_.messageBox(message);
     // Once the copy phase has begun (after deletions), it ends here.
     if (copyPhase_) End(false);
     // What was deleted before the end is gone all the same.
     window_.ShowReport(AfterDeletions(ReportBeforeCopying(plan_, message, numbers_)));
-    return false;
+    if (!copyPhase_) NotBegun();
 }
 
 CopyReport CopyRun::AfterDeletions(CopyReport report) const {

@@ -2,9 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <ranges>
 
 #include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
@@ -35,14 +33,13 @@ std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
     };
     // Holes a deletion left change no one's place: only a name added may have taken one. A
     // run that added nothing looks at no file on the card.
-    const auto items = std::views::iota(std::size_t{0}, plan.items.size());
-    if (std::ranges::none_of(items, [&](std::size_t index) {
-            return placed(index) && outcomes[index] == ItemOutcome::Copied;
-        }))
-        return {};
+    bool added = false;
+    for (std::size_t index = 0; index < plan.items.size() && !added; ++index)
+        added = placed(index) && outcomes[index] == ItemOutcome::Copied;
+    if (!added) return {};
     bool there = false;
     std::vector<OrderedFile> files;
-    for (const std::size_t index : items) {
+    for (std::size_t index = 0; index < plan.items.size(); ++index) {
         if (!placed(index)) continue;
         const PlanItem& item = plan.items[index];
         const bool copied = outcomes[index] == ItemOutcome::Copied;

@@ -15,6 +15,11 @@ void PacedPoster::Offer(std::size_t value) {
     {
         const std::lock_guard lock(mutex_);
         waiting_ = value;
+        // After a quiet while it goes at once, from here: the first of a burst is never lost.
+        if (std::chrono::steady_clock::now() >= handedOn_ + gap_) {
+            HandOn();
+            return;
+        }
     }
     wake_.notify_one();
 }
@@ -26,12 +31,14 @@ void PacedPoster::Flush() {
 
 void PacedPoster::Serve(const std::stop_token& stop) {
     std::unique_lock lock(mutex_);
-    for (;;) {
+    while (!stop.stop_requested()) {
         if (!wake_.wait(lock, stop, [this] { return waiting_.has_value(); })) return;
-        // Until the gap since the last one is over; a Flush() meanwhile took the value.
-        const auto due = handedOn_ + gap_;
-        if (wake_.wait_until(lock, stop, due, [this] { return !waiting_; })) continue;
-        if (stop.stop_requested()) return;
+        // Until the gap since the last one is over, however that one went: an Offer() or a
+        // Flush() meanwhile may have handed on and begun a new gap, so it is looked at again.
+        if (const auto due = handedOn_ + gap_; std::chrono::steady_clock::now() < due) {
+            wake_.wait_until(lock, stop, due, [this] { return !waiting_; });
+            continue;
+        }
         HandOn();
     }
 }

@@ -19,7 +19,8 @@ class PacedPoster final {
   public:
     using Hand = std::function<void(std::size_t value)>;
 
-    // `hand` is called on the poster's thread, or on Flush()'s caller's; never two at once.
+    // `hand` is called on the caller's thread of Offer() after a quiet while and of Flush(),
+    // else on the poster's own thread; never two at once.
     PacedPoster(std::chrono::milliseconds gap, Hand hand);
     PacedPoster(const PacedPoster&) = delete;
     PacedPoster& operator=(const PacedPoster&) = delete;

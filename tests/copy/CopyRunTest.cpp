@@ -251,9 +251,7 @@ TEST_F(CopyRunTest, CompletedRunWithSubfolderAndPlaylist) {
     const std::string sub = card + "/Doroga/";
 
     RunOnce();
-    // Files begun closer together than the window is told are shown as the last of them.
-    std::erase(window.calls, "show " + first);
-    EXPECT_EQ(window.calls, (Lines{"begin", "show " + second, "end"}));
+    EXPECT_EQ(window.calls, (Lines{"begin", "show " + first, "show " + second, "end"}));
     EXPECT_EQ(TempDir::Names(sub), (Lines{".trekvoz.json", "Doroga.mpl", "Doroga_Letniy_dozhd'.mp3",
                                           "Doroga_Osen'.mp3"}));
     EXPECT_EQ(TempDir::read(sub + "Doroga_Osen'.mp3"), "Осень.mp3");
@@ -370,8 +368,7 @@ TEST_F(CopyRunTest, SkipsMissingAndFilteredEntries) {
     state.OnlyMp3 = true;
 
     RunOnce();
-    std::erase(window.calls, "show " + loud);  // may be merged into the next one
-    EXPECT_EQ(window.calls, (Lines{"begin", "show " + last, "end"}));
+    EXPECT_EQ(window.calls, (Lines{"begin", "show " + loud, "show " + last, "end"}));
     EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "LOUD.MP3", "last.mp3"}));
     EXPECT_EQ(state.DestFolder, card + "/");
 

@@ -54,15 +54,12 @@ TEST(PacedPosterTest, AFloodIsHandedOnAtItsPaceEndingWithTheNewest) {
     }
 }
 
-// A value after a quiet while goes at once; Flush() hands on what waits, on its caller's thread,
-// and leaves nothing behind to come later.
+// A value after a quiet while goes at once, on its caller's thread; Flush() hands on what
+// waits, on its caller's thread too, and leaves nothing behind to come later.
 TEST(PacedPosterTest, AFirstValueGoesAtOnceAndAFlushTakesWhatWaits) {
     Handed handed;
     PacedPoster poster(milliseconds(5000), handed.Hand());
     poster.Offer(1);
-    for (const Clock::time_point until = Clock::now() + std::chrono::seconds(5);
-         handed.Values().empty() && Clock::now() < until;)
-        std::this_thread::yield();
     EXPECT_EQ(handed.Values(), std::vector<std::size_t>{1});
     poster.Offer(2);
     poster.Offer(3);
