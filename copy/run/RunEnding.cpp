@@ -1,0 +1,107 @@
+#include "copy/run/RunEnding.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "copy/run/FolderOrder.h"
+#include "copy/run/PlanPlaylists.h"
+#include "copy/run/RunRecord.h"
+#include "copy/run/StopPace.h"
+
+namespace trekvoz {
+
+using platform::CopyCause;
+using platform::CopyError;
+
+bool GoingOn(const std::stop_token& stop, const RunOutcome& outcome) {
+    return !stop.stop_requested() && !outcome.endingFailure;
+}
+
+void CardLostDataAt(std::size_t item, RunOutcome& outcome) {
+    if (outcome.endingFailure) return;
+    CopyError lost;
+    lost.cause = CopyCause::CardLostData;
+    outcome.endingFailure = EndingFailure{item, lost};
+}
+
+RunEnding::RunEnding(const CopyPlan& plan, platform::CardWriter& writer, const CardRecord& before,
+                     const std::string& playlist, CardCheck& check)
+    : plan_(plan), writer_(writer), before_(before), playlist_(playlist), check_(check) {}
+
+void RunEnding::Finish(const std::stop_token& stop, const std::vector<std::uint64_t>& itemBytes,
+                       RunOutcome& outcome) {
+    FailDamaged(stop, itemBytes, outcome);
+    bool leftForTheStop = false;
+    for (std::size_t index = 0; index < plan_.items.size(); ++index) {
+        const PlanItem& item = plan_.items[index];
+        if (item.action == PlanAction::CopiedEarlier)
+            outcome.items[index] = outcome.items[item.copiedBy];
+        leftForTheStop = leftForTheStop || (item.action == PlanAction::Copy &&
+                                            outcome.items[index] == ItemOutcome::NotReached);
+    }
+    const bool givenUp = std::ranges::any_of(outcome.failures, [](const auto& failure) {
+        return failure.second.cause == CopyCause::GivenUp;
+    });
+    const bool putInOrder = GoingOn(stop, outcome);
+    // A card that loses data is written no more: what it would keep is not to be trusted.
+    if (!check_.Outcome().lostDataAfter) {
+        outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
+        WriteRecord(outcome);
+    }
+    if (putInOrder) PutFolderInOrder(outcome);
+    // Files are left uncopied after an ending failure too; that failure is what ended it.
+    outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
+    if (writer_.mayHaveReadTheCache()) check_.ReadBy(platform::ReadPath::MaybeCached);
+    outcome.check = check_.Outcome();
+    // Files are written as they are ready: their failures and damage are told in plan order
+    // all the same.
+    const auto item = [](const auto& itemAndWhat) { return itemAndWhat.first; };
+    std::ranges::stable_sort(outcome.failures, {}, item);
+    std::ranges::stable_sort(outcome.damaged, {}, item);
+}
+
+void RunEnding::FailDamaged(const std::stop_token& stop,
+                            const std::vector<std::uint64_t>& itemBytes, RunOutcome& outcome) {
+    const bool lost =
+        outcome.endingFailure && outcome.endingFailure->error.cause == CopyCause::CardLostData;
+    // The user's stop is not kept waiting for reads of what is there.
+    if (!check_.on() || (stop.stop_requested() && !lost)) return;
+    StopPace pace(stop);
+    for (const std::size_t index : check_.RemoveDamaged(&pace)) {
+        outcome.items[index] = ItemOutcome::Failed;
+        outcome.copiedBytes -= itemBytes[index];
+        CopyError wrong;
+        wrong.cause = CopyCause::ReadBackWrong;
+        outcome.failures.emplace_back(index, wrong);
+        CardLostDataAt(index, outcome);
+    }
+}
+
+void RunEnding::WriteRecord(RunOutcome& outcome) {
+    if (plan_.recordIsSource) {
+        outcome.recordNotWritten =
+            CopyError{CopyCause::TargetIsSource, platform::CopySide::Target, 0, false};
+        return;
+    }
+    CardRecord after =
+        RecordAfterRun(before_, plan_, outcome.items, check_.Hashes(plan_.items.size()), playlist_);
+    // A run that changed nothing on the card leaves its record as it is.
+    if (!before_.empty() && !before_.edited() && after == before_) return;
+    const RecordWritten written = WriteCardRecord(writer_, plan_.folder, after, before_.damaged());
+    if (!written.result.ok()) outcome.recordNotWritten = written.result.error();
+    outcome.recordCut = written.cut;
+    if (written.result.ok() && written.cut == RecordCut::None)
+        outcome.recordWritten = std::move(after);
+}
+
+void RunEnding::PutFolderInOrder(RunOutcome& outcome) const {
+    // A card that refused a rename can't be put in order by renames.
+    if (!plan_.destination.canRename || writer_.WritesDirectly()) return;
+    platform::DestinationTraits destination = writer_.destination();
+    const std::optional<OrderFailure> failed =
+        PutInOrder(plan_.folder, FilesToPutInOrder(plan_, outcome.items, before_), destination);
+    if (failed) outcome.endingFailure = EndingFailure{failed->item, failed->error};
+}
+
+}  // namespace trekvoz
