@@ -95,9 +95,9 @@ CopyRun::Looks CopyRun::LookAtTheCard() {
     // What a card pulled while the folder was put in order left in the work folder goes back
     // first, so that the record and the plan see it where it belongs.
     if (state_.Destination.canRename)
-        PutBackWhatACutOffRunLeft(
-            folder, state_.Destination,
-            FindRunSources(state_.tracks(), state_.PlaylistFile, state_.OnlyMp3).files);
+        PutBackWhatACutOffRunLeft(folder, state_.Destination, [this] {
+            return FindRunSources(state_.tracks(), state_.PlaylistFile, state_.OnlyMp3).files;
+        });
     record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
     plan_ = *PlanOfNextRun(state_, options_, &record_);
     writer_ = platform::CardWriter(plan_.destination);
