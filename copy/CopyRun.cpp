@@ -158,6 +158,7 @@ void CopyRun::Looked(Looks looks) {
 bool CopyRun::KeepInStep(const std::vector<RecordedSong>& chosen, std::uint64_t toWriteAlone) {
     if (chosen.empty()) return true;
     std::vector<std::string> names;
+    names.reserve(chosen.size());
     for (const RecordedSong& song : chosen) names.push_back(song.name);
     if (dialogs_.confirm(DeletionQuestion(names.size()), DeletionDetail(names),
                          std::string(kDeleteAnswer), std::string(kKeepAnswer))) {
