@@ -6,7 +6,8 @@
 // its event loop ran; and the program's peak memory. Each figure beside its floor or goal, and
 // its growth from one N to the next (1.00: linear in N).
 // Usage: trekvoz_bench_scale WORK_ROOT [N …]
-//        trekvoz_bench_scale --one N tmpfs|exfat WORK_ROOT  (one library, in a process of its own)
+//        trekvoz_bench_scale --one N tmpfs|exfat WORK_ROOT [SHOTS]  (one library, in a process of
+//        its own; the window's pictures into the folder SHOTS)
 #include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,15 +161,23 @@ class Watch final {
     int posts_ = 0;
 };
 
+// The heap's bytes in use now, in MB.
+double HeapMB() {
+    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+}
+
 // The high-water mark started afresh at what the process holds now.
 void MemoryFromNow() {
     malloc_trim(0);
     bench::ResetMemoryHighWater();
 }
 
-void Open(TForm1& form, bench::BenchDialogs& dialogs, const std::string& playlist) {
+// `listed`, when given, learns the heap held once the list is open, before the folder is chosen.
+void Open(TForm1& form, bench::BenchDialogs& dialogs, const std::string& playlist,
+          double* listed = nullptr) {
     dialogs.openFileAnswer = playlist;
     Find<QPushButton>(form, "Button1").click();
+    if (listed != nullptr) *listed = HeapMB();
     Find<QPushButton>(form, "Button5").click();
     bench::WaitForThePlan(form);
 }
@@ -180,7 +189,8 @@ double Copy(TForm1& form) {
     });
 }
 
-Figures RunOne(int songs, bool exfat, const fs::path& root) {
+// With `shots`, the window as it looks a second into each step and after it, saved there.
+Figures RunOne(int songs, bool exfat, const fs::path& root, const std::optional<fs::path>& shots) {
     const bench::WorkDir work(root, "scale");
     const Library library = MakeLibrary(work.path() / "music", songs);
     const std::string whole = WritePlaylist(library, 0);
@@ -211,17 +221,29 @@ Figures RunOne(int songs, bool exfat, const fs::path& root) {
     QCoreApplication::processEvents();
     Watch watch(form);
     Figures figures;
+    figures["baseHeap"] = HeapMB();
+    const auto shoot = [&](const std::string& name) {
+        if (shots) form.grab().save(QString::fromStdString((*shots / (name + ".png")).string()));
+    };
     const auto phase = [&](const std::string& name, const std::function<double()>& timed) {
         MemoryFromNow();
         watch.Begin();
+        QTimer during;
+        during.setSingleShot(true);
+        QObject::connect(&during, &QTimer::timeout, [&] { shoot(name + "-during"); });
+        if (shots) during.start(1000);
         figures[name] = timed();
         watch.End();
+        shoot(name + "-after");
         figures[name + "Peak"] = bench::MemoryHighWaterMB();
+        figures[name + "Heap"] = HeapMB();  // what stays held after it
         figures[name + "Lag"] = watch.lagMs();
         figures[name + "Posts"] = watch.posts() / std::max(figures[name], 1e-3);
     };
 
-    phase("open", [&] { return bench::SecondsOf([&] { Open(form, dialogs, whole); }); });
+    phase("open", [&] {
+        return bench::SecondsOf([&] { Open(form, dialogs, whole, &figures["listHeap"]); });
+    });
     phase("first", [&] { return Copy(form); });
     const std::vector<fs::path> targets = SongsOn(card);
     if (targets.size() != static_cast<std::size_t>(songs))
@@ -271,9 +293,11 @@ struct Measured {
 };
 
 void PrintTable(const std::vector<Measured>& rows) {
-    std::printf("%-6s %7s | %7s %7s %8s %8s %6s | %7s %7s %6s | %7s %7s %6s | %7s %7s | %7s %8s\n",
-                "card", "N", "open s", "first s", "files/s", "posts/s", "lag ms", "second", "stat",
-                "x", "delete", "rm+sync", "x", "peak MB", "goal", "KB/song", "growth");
+    std::printf(
+        "%-6s %7s | %7s %7s %8s %8s %6s | %7s %7s %6s | %7s %7s %6s | %7s %7s | %7s %7s %7s "
+        "%7s | %8s\n",
+        "card", "N", "open s", "first s", "files/s", "posts/s", "lag ms", "second", "stat", "x",
+        "delete", "rm+sync", "x", "peak MB", "goal", "KB/song", "list", "planned", "ran", "growth");
     const Measured* before = nullptr;
     for (const Measured& row : rows) {
         const Figures& f = row.figures;
@@ -301,30 +325,37 @@ void PrintTable(const std::vector<Measured>& rows) {
         }
         std::printf(
             "%-6s %7d | %7.2f %7.2f %8.0f %8.1f %6.0f | %7.3f %7.3f %5.1f%s | %7.3f %7.3f "
-            "%5.1f%s | %7.0f %7s | %7.2f %8s\n",
+            "%5.1f%s | %7.0f %7s | %7.2f %7.2f %7.2f %7.2f | %8s\n",
             row.card.c_str(), row.songs, f.at("open"), f.at("first"), row.songs / f.at("first"),
             f.at("firstPosts"), lag, f.at("second"), f.at("statFloor"), second,
             second <= secondGoal ? " " : "!", f.at("delete"), f.at("rmFloor"), deletion,
             deletion <= kDeleteGoal ? " " : "!", peak, peakText.c_str(), peak * 1024 / row.songs,
-            growth.c_str());
+            (f.at("listHeap") - f.at("baseHeap")) * 1024 / row.songs,
+            (f.at("openHeap") - f.at("baseHeap")) * 1024 / row.songs,
+            (f.at("secondHeap") - f.at("baseHeap")) * 1024 / row.songs, growth.c_str());
         before = &row;
     }
     std::printf(
         "Goals: the second run ≤ %.0f× a stat of every target on tmpfs, ≤ %.0f× on exFAT; the "
         "deletion ≤ %.0f× rm + sync (its record's write included here); at most %.0f posts a "
         "second; the peak under 200 MB at 30,000 and 400 MB at 100,000; growth (the worst "
-        "step's time per N against the N before) near 1.00. \"!\" marks a missed goal.\n",
+        "step's time per N against the N before) near 1.00. \"!\" marks a missed goal. "
+        "KB/song: the peak per song; list, planned, ran: the heap held per song with the list "
+        "open, then planned for the chosen card, and after the second run.\n",
         kSecondOnTmpfs, kSecondOnExfat, kDeleteGoal, kPostsPerSecond);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 5 && std::string(argv[1]) == "--one") {
+    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--one") {
         QApplication app(argc, argv);
         const std::string card = argv[3];
         if (card != "tmpfs" && card != "exfat") Fail("a card is tmpfs or exfat");
-        std::fputs(Format(RunOne(std::stoi(argv[2]), card == "exfat", argv[4])).c_str(), stdout);
+        std::optional<fs::path> shots;
+        if (argc == 6) shots = argv[5];
+        std::fputs(Format(RunOne(std::stoi(argv[2]), card == "exfat", argv[4], shots)).c_str(),
+                   stdout);
         return 0;
     }
     if (argc < 2) Fail("usage: trekvoz_bench_scale WORK_ROOT [N …]");
