@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,7 +13,7 @@
 #include "copy/plan/CopyOptions.h"
 #include "copy/plan/CopyPlan.h"
 #include "copy/record/CardRecord.h"
-#include "copy/run/CopyWorker.h"
+#include "copy/run/CopyProgress.h"
 #include "copy/run/PacedPoster.h"
 #include "copy/run/RunOutcome.h"
 #include "copy/run/RunProgress.h"
@@ -23,6 +24,9 @@
 #include "platform/write/WorkFolder.h"
 
 namespace trekvoz {
+
+class CopyWorker;
+class DeletionRun;
 
 // What the copy run needs of the main window.
 class CopyRunWindow {
@@ -145,7 +149,6 @@ class CopyRun final : private CopyProgress {
     std::string deletionReport_;  // what the deletions leave in the report, before the rest
     CopyOptions options_;         // as the run began
     bool running_ = false;
-    bool stopped_ = false;           // by the user, at any time of the run
     bool copyPhase_ = false;         // begun
     bool deletionsStopped_ = false;  // some chosen songs left for the user's stop
     // What the worker posts to the window's thread holds this only weakly, so a call that
@@ -159,8 +162,9 @@ class CopyRun final : private CopyProgress {
     std::vector<RecordedSong> toDelete_;        // as the user agreed
     RunProgress final_;                         // while no worker runs
     PacedPoster shown_;                         // the item being copied, to ShowCopying()
-    // It reads the plan and toDelete_; its stop is the user's, also once it has ended.
-    std::jthread deleter_;
+    // The user's stop: the deletions, the worker, its encoders and its flushers all hear it.
+    std::stop_source stop_;
+    std::unique_ptr<DeletionRun> deleter_;  // it reads the plan and toDelete_ until it is gone
     // What comes before the copy phase, one step at a time: the state, the plan and the
     // record are its alone until it has handed back.
     std::jthread helper_;
