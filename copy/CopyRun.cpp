@@ -12,6 +12,7 @@
 #include "copy/texts/CopyReport.h"
 #include "copy/texts/DeletionTexts.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/FolderListing.h"
 #include "platform/system/FreeSpace.h"
 #include "platform/system/PathParts.h"
 #include "platform/write/ReplacingFile.h"
@@ -100,7 +101,9 @@ CopyRun::Looks CopyRun::LookAtTheCard() {
             return FindRunSources(state_.tracks(), state_.PlaylistFile, state_.OnlyMp3).files;
         });
     record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
-    plan_ = *PlanOfNextRun(state_, options_, &record_);
+    // The folder listed once through one descriptor of it, each entry looked up relative to it.
+    const std::optional<platform::FolderListing> listing = platform::FolderListing::Read(folder);
+    plan_ = *PlanOfNextRun(state_, options_, &record_, listing ? &*listing : nullptr);
     writer_ = platform::CardWriter(plan_.destination);
     // Checked or not, every copy is hashed on its way through the program's buffer: the card's
     // record keeps the hash, which a later deletion checks the file against.
