@@ -17,7 +17,7 @@ void WaitForThePlan(const TForm1& form);
 
 // How the window is set up before the timed click on "Копировать".
 struct WindowChoices {
-    bool checkOnCard = true;  // «Проверять записанное на карте»
+    bool readBack = true;  // «Проверять записанное на карте»
     // «Преобразовать в MP3 то, что плеер не играет» ticked at this quality, «Работать только с
     // mp3» unticked; nothing: both as the window starts.
     std::optional<int> convertKbps;

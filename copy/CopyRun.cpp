@@ -107,7 +107,7 @@ CopyRun::Looks CopyRun::LookAtTheCard() {
     writer_ = platform::CardWriter(plan_.destination);
     // Checked or not, every copy is hashed on its way through the program's buffer: the card's
     // record keeps the hash, which a later deletion checks the file against.
-    writer_.ReadBackEachFile(options_.checkOnCard);
+    writer_.ReadBackEachFile(options_.readBack);
     writer_.HashEachFile(true);
     const PlanTotals totals = ToCopy(plan_);
     final_.files = totals.files;
@@ -243,7 +243,9 @@ std::optional<std::string> CopyRun::WriteOnTheCard() {
         work_.emplace(plan_.folder, plan_.sources);
     else
         platform::RemoveLeftoverTempFiles(plan_.folder, plan_.sources);
-    return WritePlanPlaylists(plan_, writer_);
+    if (const std::optional<PlaylistRefused> refused = WritePlanPlaylists(plan_, writer_))
+        return PlaylistRefusedMessage(*refused, writer_.destination().kind);
+    return std::nullopt;
 }
 
 void CopyRun::Written(std::optional<std::string> failure) {
@@ -308,7 +310,7 @@ void CopyRun::Conclude(RunOutcome outcome) {
     worker_.reset();  // its thread has only to return
     if (records_ != nullptr && outcome.recordWritten)
         records_->Adopt(plan_.folder, *std::exchange(outcome.recordWritten, std::nullopt));
-    if (outcome.check.lostDataAfter) {
+    if (outcome.readBack.lostDataAfter) {
         dialogs_.messageBox(kCardLies);
     } else if (outcome.endingFailure) {
         std::string message =

@@ -92,8 +92,7 @@ bool IsRecordedConversionOf(const CardRecord& record, const platform::TargetStat
     // The source's time is compared exactly: it was read from the same file system.
     return recorded != nullptr && recorded->convertedAt == item.convertAt &&
            recorded->source.size == item.size &&
-           recorded->source.modified.tv_sec == item.stamp->modified.tv_sec &&
-           recorded->source.modified.tv_nsec == item.stamp->modified.tv_nsec &&
+           platform::SameInstant(recorded->source.modified, item.stamp->modified) &&
            IsOwnFile(record, name, target.size, target.modified, cardKeepsTimes);
 }
 

@@ -28,7 +28,7 @@ class RecordingWindow final : public CopyRunWindow {
     explicit RecordingWindow(ProgramState& state) : state_(state) {}
 
     bool writeMpl = false, writeM3u8 = false, makeSubfolder = false, translit = false,
-         prefixed = false, checkOnCard = true, deleteRemoved = false;
+         prefixed = false, readBack = true, deleteRemoved = false;
     std::optional<Conversion> conversion;
     std::vector<std::string> calls;
     std::string report;
@@ -42,7 +42,7 @@ class RecordingWindow final : public CopyRunWindow {
         options.makeSubfolder = makeSubfolder;
         options.translit = translit;
         options.prefixed = prefixed;
-        options.checkOnCard = checkOnCard;
+        options.readBack = readBack;
         options.deleteRemoved = deleteRemoved;
         options.conversion = conversion;
         return options;
