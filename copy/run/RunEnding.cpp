@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "copy/run/FolderOrder.h"
 #include "copy/run/PlanPlaylists.h"
@@ -83,11 +84,15 @@ void RunEnding::WriteRecord(RunOutcome& outcome) {
             CopyError{CopyCause::TargetIsSource, platform::CopySide::Target, 0, false};
         return;
     }
-    const CardRecord after = RecordAfterRun(before_, plan_, outcome.items,
-                                            wrapCheck_.Hashes(plan_.items.size()), playlist_);
+    CardRecord after = RecordAfterRun(before_, plan_, outcome.items,
+                                      wrapCheck_.Hashes(plan_.items.size()), playlist_);
+    // A run that changed nothing on the card leaves its record as it is.
+    if (!before_.empty() && !before_.edited() && after == before_) return;
     const RecordWritten written = WriteCardRecord(writer_, plan_.folder, after, before_.damaged());
     if (!written.result.ok()) outcome.recordNotWritten = written.result.error();
     outcome.recordCut = written.cut;
+    if (written.result.ok() && written.cut == RecordCut::None)
+        outcome.recordWritten = std::move(after);
 }
 
 void RunEnding::PutFolderInOrder(RunOutcome& outcome) const {
