@@ -71,6 +71,11 @@ inline bool ConvertsShaped(const PlanItem& item) {
     return item.shaping && item.shaping->making == media::SongMaking::Converted;
 }
 
+// Whether the run writes bytes made for the player, not a file as it is.
+inline bool MadeForThePlayer(const PlanItem& item) {
+    return Tags(item) || ConvertsShaped(item);
+}
+
 // The fingerprint of the settings that shape the item's bytes; empty for one made as before.
 inline const std::string& ShapedBy(const PlanItem& item) {
     static const std::string kNone;

@@ -43,6 +43,15 @@ CopyExpected<OpenedFile> Open(std::string_view source, std::optional<std::uint64
     return opened;
 }
 
+// A descriptor of the program's own, its offset shared: each copy seeks to the start.
+CopyExpected<OpenedFile> Open(const UniqueFd& staged) {
+    OpenedFile opened;
+    opened.fd = UniqueFd(fcntl(staged.get(), F_DUPFD_CLOEXEC, 0));
+    if (!opened.fd.valid() || fstat(opened.fd.get(), &opened.info) != 0)
+        return SourceError(errno, std::nullopt);
+    return opened;
+}
+
 // Counts what a copy has written, starts each chunk's way to the medium and lets the pace
 // hold the copy back or give it up.
 class ChunkPacer final {
@@ -297,6 +306,14 @@ CopyResult CardWriter::CopyContent(const OpenedFile& in, int out, const std::str
     }
     CopyResult copied = CopyFrom(in, out, folder, pace, nullptr, destination_.keepsTimes);
     if (!copied.ok() || !hash_) return copied;
+    if (later_ != nullptr) {
+        UniqueFd source(fcntl(in.fd.get(), F_DUPFD_CLOEXEC, 0));
+        if (!source.valid()) return SourceError(errno, in.info.st_dev);
+        lastWritten_ = ContentDigest{};
+        lastWritten_.size = static_cast<std::uint64_t>(in.info.st_size);
+        later_->Hash(std::move(source));
+        return copied;
+    }
     CopyExpected<ContentDigest> digest = DigestOfSource(in);
     if (!digest.ok()) return digest.error();
     lastWritten_ = std::move(*digest);
@@ -321,14 +338,23 @@ CopyResult CardWriter::CheckWritten(File& file, CopyPace* pace) {
 
 CopyResult CardWriter::Copy(std::string_view source, const std::string& target,
                             std::optional<std::uint64_t> sourceDevice, CopyPace* pace) {
-    CopyExpected<OpenedFile> in = Open(source, sourceDevice);
+    const CopyExpected<OpenedFile> in = Open(source, sourceDevice);
     if (!in.ok()) return in.error();
+    return CopyOpened(*in, target, pace);
+}
+
+CopyResult CardWriter::Copy(const UniqueFd& staged, const std::string& target, CopyPace* pace) {
+    const CopyExpected<OpenedFile> in = Open(staged);
+    if (!in.ok()) return in.error();
+    return CopyOpened(*in, target, pace);
+}
+
+CopyResult CardWriter::CopyOpened(const OpenedFile& in, const std::string& target, CopyPace* pace) {
     const std::string folder = FolderOf(target);
-    const auto fill = [&](int out) { return CopyContent(*in, out, folder, pace); };
-    const CopyResult copied =
-        WriteSafely(target, static_cast<std::uint64_t>(in->info.st_size), fill,
-                    [&](auto& file) { return CheckWritten(file, pace); });
-    if (copied.ok()) LearnTimes(target, in->info.st_mtim);
+    const auto fill = [&](int out) { return CopyContent(in, out, folder, pace); };
+    const CopyResult copied = WriteSafely(target, static_cast<std::uint64_t>(in.info.st_size), fill,
+                                          [&](auto& file) { return CheckWritten(file, pace); });
+    if (copied.ok()) LearnTimes(target, in.info.st_mtim);
     return copied;
 }
 
@@ -346,11 +372,24 @@ CopyExpected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
                                                         const std::string& target,
                                                         std::optional<std::uint64_t> sourceDevice,
                                                         CopyPace& pace) {
-    CopyExpected<OpenedFile> in = Open(source, sourceDevice);
+    const CopyExpected<OpenedFile> in = Open(source, sourceDevice);
     if (!in.ok()) return in.error();
+    return CopyOpenedUncommitted(*in, target, pace);
+}
+
+CopyExpected<ReplacingFile> CardWriter::CopyUncommitted(const UniqueFd& staged,
+                                                        const std::string& target, CopyPace& pace) {
+    const CopyExpected<OpenedFile> in = Open(staged);
+    if (!in.ok()) return in.error();
+    return CopyOpenedUncommitted(*in, target, pace);
+}
+
+CopyExpected<ReplacingFile> CardWriter::CopyOpenedUncommitted(const OpenedFile& in,
+                                                              const std::string& target,
+                                                              CopyPace& pace) {
     CopyExpected<ReplacingFile> file = ReplacingFile::Create(target);
     if (!file.ok()) return file.error();
-    if (CopyResult copied = CopyContent(*in, file->fd(), FolderOf(target), &pace); !copied.ok())
+    if (CopyResult copied = CopyContent(in, file->fd(), FolderOf(target), &pace); !copied.ok())
         return copied.error();
     return file;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/UniqueFd.h"
 #include "platform/write/ByteSource.h"
 #include "platform/write/ContentHash.h"
 #include "platform/write/CopyError.h"
@@ -22,6 +23,14 @@ enum class PaceStep {
     Go,      // on with the next chunk
     Settle,  // first wait until the oldest chunk not known to be on the medium is there
     GiveUp,  // for the user's stop: the copy fails as GivenUp and leaves nothing of itself
+};
+
+// Takes the sources of copies whose hash is made off the copy's path: a descriptor of the
+// source's own, to be read from its start.
+class LaterHashes {
+  public:
+    virtual ~LaterHashes() = default;
+    virtual void Hash(UniqueFd source) = 0;
 };
 
 // Told of every chunk a copy writes, a pace counts the bytes, holds the copy back to what
@@ -84,6 +93,12 @@ class CardWriter final {
                                                 std::optional<std::uint64_t> sourceDevice,
                                                 CopyPace& pace);
 
+    // The same two copies from a file the program holds open already, a conversion's staging
+    // file: read from its start through its own descriptor, never by a path.
+    CopyResult Copy(const UniqueFd& staged, const std::string& target, CopyPace* pace);
+    CopyExpected<ReplacingFile> CopyUncommitted(const UniqueFd& staged, const std::string& target,
+                                                CopyPace& pace);
+
     // The same two for bytes made on the way (a song tagged or converted for the player), which
     // always pass through the program's own buffer.
     CopyResult Copy(ByteSource& source, const std::string& target, CopyPace* pace = nullptr);
@@ -104,6 +119,9 @@ class CardWriter final {
     // which keeps a slow source and the card busy at once.
     void HashEachFile(bool hash) { hash_ = hash; }
     bool hashes() const { return hash_ || readBack_; }
+    // Hashing without reading back, each copy's source goes to `later` once copied, so that
+    // the copy waits for no hash; lastWritten() then holds the source's size alone.
+    void HashLater(LaterHashes* later) { later_ = later; }
     // What the last copy or write put in its file, while hashing.
     const ContentDigest& lastWritten() const { return lastWritten_; }
     // Whether a read-back of this writer may have read this computer's memory, not the medium.
@@ -117,6 +135,9 @@ class CardWriter final {
     const DestinationTraits& destination() const { return destination_; }
 
   private:
+    CopyResult CopyOpened(const OpenedFile& in, const std::string& target, CopyPace* pace);
+    CopyExpected<ReplacingFile> CopyOpenedUncommitted(const OpenedFile& in,
+                                                      const std::string& target, CopyPace& pace);
     // Writes through the file the destination takes; `fill` may be called twice.
     // `check` looks at the written file before it is committed.
     template <typename Fill, typename Check>
@@ -139,6 +160,7 @@ class CardWriter final {
     bool readBack_ = false;
     bool hash_ = false;
     bool mayHaveReadTheCache_ = false;
+    LaterHashes* later_ = nullptr;
     ContentDigest lastWritten_;
 };
 

@@ -18,6 +18,7 @@
 #include "media/shape/SongShaper.h"
 #include "media/tags/ReadTags.h"
 #include "platform/system/SourceFile.h"
+#include "platform/write/ContentHash.h"
 #include "platform/write/DestinationTraits.h"
 #include "tests/copy/DoneRun.h"
 #include "tests/copy/run/RunListener.h"
@@ -84,9 +85,11 @@ class ShapedOnCardTest : public ::testing::Test {
         const CardRecord record = ReadCardRecord(card + "/");
         Run run{*PlanOfNextRun(state, options, &record), {}, {}};
         testing::RunListener listener;
+        // Hashed for the record as a run from the window hashes, the read-back off.
+        platform::CardWriter writer(run.plan.destination);
+        writer.HashEachFile(true);
         {
-            CopyWorker worker(run.plan, platform::CardWriter(run.plan.destination), record,
-                              "list.m3u", listener);
+            CopyWorker worker(run.plan, std::move(writer), record, "list.m3u", listener);
             run.outcome = listener.Wait(worker);
         }
         EXPECT_TRUE(listener.failures().empty());
@@ -130,6 +133,12 @@ TEST_F(ShapedOnCardTest, SongsGetThePlayersTagAndTheNextRunWritesOnlyWhatASettin
     EXPECT_EQ(record.Find("b.mp3")->shaped, "");
     EXPECT_EQ(record.Find("c.mp3")->shaped, "id3v2.3+id3v1");
     EXPECT_EQ(record.Find("c.mp3")->convertedAt, 192);
+    // The record's hashes are of the bytes on the card, made or copied.
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(record.Find(name)->hash,
+                  platform::HashOf(TempDir::read(card + "/" + std::string(name))));
+    }
 
     EXPECT_TRUE(RunWith(settings, true).written().empty());
 
