@@ -122,7 +122,7 @@ CopyRun::Looks CopyRun::LookAtTheCard() {
     return looks;
 }
 
-std::optional<std::vector<RecordedSong>> CopyRun::ChooseWhatGoes() {
+std::optional<std::vector<RecordedFile>> CopyRun::ChooseWhatGoes() {
     const std::string playlist(platform::NamePart(state_.PlaylistFile));
     const Deletions chosen = DeletionsOfRun(state_, plan_, record_);
     if (chosen.nothingDeleted) {
@@ -132,8 +132,7 @@ std::optional<std::vector<RecordedSong>> CopyRun::ChooseWhatGoes() {
         return std::nullopt;
     }
     // A song another playlist still lists stays, for that one alone.
-    for (const RecordedSong& song : chosen.otherPlaylists) {
-        RecordedFile kept = *record_.Find(song.name);
+    for (RecordedFile kept : chosen.otherPlaylists) {
         std::erase(kept.playlists, playlist);
         record_.Put(std::move(kept));
     }
@@ -160,11 +159,11 @@ void CopyRun::Looked(Looks looks) {
     StartDeleting();
 }
 
-bool CopyRun::KeepInStep(const std::vector<RecordedSong>& chosen, std::uint64_t toWriteAlone) {
+bool CopyRun::KeepInStep(const std::vector<RecordedFile>& chosen, std::uint64_t toWriteAlone) {
     if (chosen.empty()) return true;
     std::vector<std::string> names;
     names.reserve(chosen.size());
-    for (const RecordedSong& song : chosen) names.push_back(song.name);
+    for (const RecordedFile& song : chosen) names.push_back(song.name);
     if (dialogs_.confirm(DeletionQuestion(names.size()), DeletionDetail(names),
                          std::string(kDeleteAnswer), std::string(kKeepAnswer))) {
         toDelete_ = chosen;

@@ -95,7 +95,7 @@ class CopyRun final : private CopyProgress {
         std::optional<std::string> subfolderRefused;  // the advice, when another folder is there
         // Keeping the card in step with the playlist: the songs it no longer lists, which go
         // once the user agrees; nothing when none is to be asked about.
-        std::optional<std::vector<RecordedSong>> deletions;
+        std::optional<std::vector<RecordedFile>> deletions;
         std::uint64_t toWriteAlone = 0;  // bytes on the card, should none of them go
     };
 
@@ -107,11 +107,11 @@ class CopyRun final : private CopyProgress {
     Looks LookAtTheCard();
     // Of the record's songs, those the playlist no longer lists; the report's line instead,
     // and nothing, when none may go.
-    std::optional<std::vector<RecordedSong>> ChooseWhatGoes();
+    std::optional<std::vector<RecordedFile>> ChooseWhatGoes();
     // Back on the window's thread: the stops before the copy phase, and the question.
     void Looked(Looks looks);
     // The user's answer on the songs that may go. False when the run ends here.
-    bool KeepInStep(const std::vector<RecordedSong>& chosen, std::uint64_t toWriteAlone);
+    bool KeepInStep(const std::vector<RecordedFile>& chosen, std::uint64_t toWriteAlone);
     void BeginCopyPhase();
     // The run ends before its copy phase.
     void NotBegun();
@@ -159,7 +159,7 @@ class CopyRun final : private CopyProgress {
     KeptCardRecord* records_;
     CardRecord record_;                         // the card's record when the run began
     std::optional<platform::WorkFolder> work_;  // from before the first write to the end
-    std::vector<RecordedSong> toDelete_;        // as the user agreed
+    std::vector<RecordedFile> toDelete_;        // as the user agreed
     RunProgress final_;                         // while no worker runs
     PacedPoster shown_;                         // the item being copied, to ShowCopying()
     // The user's stop: the deletions, the worker, its encoders and its flushers all hear it.

@@ -96,8 +96,9 @@ void RunEnding::WriteRecord(RunOutcome& outcome) {
 }
 
 void RunEnding::PutFolderInOrder(RunOutcome& outcome) const {
-    // A card that refused a rename can't be put in order by renames.
-    if (!plan_.destination.canRename || writer_.WritesDirectly()) return;
+    // A card that can't rename, or refused a rename, can't be put in order by renames: the
+    // writer knows which, from the destination's traits as it learned them.
+    if (writer_.WritesDirectly()) return;
     platform::DestinationTraits destination = writer_.destination();
     const std::optional<OrderFailure> failed =
         PutInOrder(plan_.folder, FilesToPutInOrder(plan_, outcome.items, before_), destination);
