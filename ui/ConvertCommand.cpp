@@ -1,5 +1,6 @@
 // «Преобразовать в MP3 то, что плеер не играет» and «Качество MP3»: the looks at the listed
 // songs that the estimate waits for, and the conversion a run is given.
+#include "copy/plan/PlayerShaping.h"
 #include "core/FileKinds.h"
 #include "ui/TForm1.h"
 
@@ -24,6 +25,7 @@ void TForm1::LookAtListedSongs() {
         songLooks_->Cancel();
     else
         songLooks_->Want(std::move(sources));
+    ShapeListedSongs();
 }
 
 std::vector<std::string> TForm1::ListedSources() {
@@ -36,7 +38,8 @@ std::vector<std::string> TForm1::ListedSources() {
 }
 
 bool TForm1::LooksPending() {
-    return ConvertToMp3Box.isChecked() && !songLooks_->AllSeen(ListedSources());
+    return (ConvertToMp3Box.isChecked() && !songLooks_->AllSeen(ListedSources())) ||
+           ShapingPending();
 }
 
 std::optional<Conversion> TForm1::ChosenConversion() const {
@@ -45,6 +48,33 @@ std::optional<Conversion> TForm1::ChosenConversion() const {
     return Conversion{
         Mp3QualityBox.currentData().toInt(),
         [looks = songLooks_](const std::string& source) { return looks->Find(source); }};
+}
+
+void TForm1::ShapeListedSongs() {
+    std::vector<std::string> sources;
+    if (ShapesSongs(playerSettings_)) sources = ListedSources();
+    if (sources.empty()) {
+        shapeLooks_->Cancel();
+        return;
+    }
+    const auto asked = std::tuple(playerSettings_, ConvertToMp3Box.isChecked(),
+                                  Mp3QualityBox.currentData().toInt());
+    if (asked != shapedFor_) {
+        shapeLooks_->Shape(ShapeOptionsOf(playerSettings_, std::get<2>(asked)), std::get<1>(asked));
+        shapedFor_ = asked;
+    }
+    shapeLooks_->Want(std::move(sources));
+}
+
+bool TForm1::ShapingPending() {
+    return ShapesSongs(playerSettings_) && !shapeLooks_->AllSeen(ListedSources());
+}
+
+std::optional<Shaping> TForm1::ChosenShaping() const {
+    if (!ShapesSongs(playerSettings_)) return std::nullopt;
+    // The plans hold the decisions as long as they read them, on the planning worker too.
+    return Shaping{
+        [looks = shapeLooks_](const std::string& source) { return looks->Find(source); }};
 }
 
 }  // namespace trekvoz

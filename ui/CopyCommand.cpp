@@ -17,6 +17,7 @@ CopyOptions TForm1::Options() const {
     options.readBack = CheckOnCardBox.isChecked();
     options.conversion = ChosenConversion();
     options.player = playerSettings_;
+    options.shaping = ChosenShaping();
     return options;
 }
 

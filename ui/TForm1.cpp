@@ -44,7 +44,8 @@ TForm1::TForm1(platform::Dialogs& dialogs, PlayerSettingsEditor& playerDialog,
       planning_(
           *this, [this](const PlanAnswer& answer) { PlanAnswered(answer); },
           [this] { FolderSilent(); }, [this] { return !CopyRunning(); }),
-      songLooks_(std::make_shared<convert::SongLooks>(planning_.Replanner())) {
+      songLooks_(std::make_shared<convert::SongLooks>(planning_.Replanner())),
+      shapeLooks_(std::make_shared<media::ShapeLooks>(planning_.Replanner())) {
     setObjectName(QStringLiteral("Form1"));
     setAcceptDrops(true);
     BuildControls();
@@ -58,6 +59,7 @@ TForm1::~TForm1() {
     // joined before the state it works on goes.
     run_.reset();
     songLooks_->Cancel();
+    shapeLooks_->Cancel();
     FormDestroy();
 }
 

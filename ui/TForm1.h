@@ -49,6 +49,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,7 @@
 #include "core/FileKinds.h"
 #include "core/ProgramState.h"
 #include "media/convert/SongLooks.h"
+#include "media/shape/ShapeLooks.h"
 #include "platform/gui/ElidedLabel.h"
 #include "platform/gui/StringGrid.h"
 #include "platform/system/Dialogs.h"
@@ -180,6 +182,13 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     bool LooksPending();
     // The conversion a run is given, nothing while the box is off.
     std::optional<Conversion> ChosenConversion() const;
+    // While the player's settings shape the songs, the listed songs not decided yet are
+    // decided off the window's thread, anew when the settings or the conversion change.
+    void ShapeListedSongs();
+    // A listed song not decided yet for the player: no copy may begin.
+    bool ShapingPending();
+    // How a run makes the songs for the player, nothing while the settings shape none.
+    std::optional<Shaping> ChosenShaping() const;
 
     // What the list commands do with a chosen file, whoever chose it. AddMusicFile leaves
     // the copy-enable rule and the remembered folder to its caller, so that many files cost
@@ -291,6 +300,9 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     CopyPlanning planning_;
     // Its news goes to the planner; shared with the plans, which read the looks.
     std::shared_ptr<convert::SongLooks> songLooks_;
+    std::shared_ptr<media::ShapeLooks> shapeLooks_;
+    // What the decisions so far were made for: the settings, the conversion and its quality.
+    std::optional<std::tuple<PlayerSettings, bool, int>> shapedFor_;
 };
 
 }  // namespace trekvoz

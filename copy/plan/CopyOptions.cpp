@@ -33,6 +33,7 @@ PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options
     plan.onlyMp3 = state.OnlyMp3;
     plan.destination = state.Destination;
     plan.conversion = options.conversion;
+    plan.shaping = options.shaping;
     if (options.writeMpl) plan.playlists.push_back(SiemensPlaylist(baseName));
     if (options.writeM3u8) plan.playlists.push_back(M3u8Playlist(baseName));
     return plan;

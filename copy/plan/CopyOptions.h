@@ -21,6 +21,9 @@ struct CopyOptions {
     // "Преобразовать в MP3 то, что плеер не играет", at "Качество MP3", with the looks so far.
     std::optional<Conversion> conversion;
     PlayerSettings player;  // «Настройки для плеера»
+    // The songs as made for the player's settings, with the decisions so far; nothing where the
+    // settings shape no song.
+    std::optional<Shaping> shaping;
 };
 
 // The sub-folder a run of the playlist makes in DestFolder (not empty), card-safe.

@@ -77,33 +77,35 @@ bool IsRecordedCopyOf(const CardRecord& record, const platform::TargetStatus& ta
                       const PlanItem& item) {
     if (!item.stamp || target.kind != platform::EntryKind::File) return false;
     const RecordedFile* recorded = record.Find(platform::NamePart(item.targetPath));
-    return recorded != nullptr && recorded->size == target.size &&
+    return recorded != nullptr && recorded->size == target.size && recorded->shaped.empty() &&
            recorded->source.size == item.size &&
            SameTime(recorded->source.modified, item.stamp->modified);
 }
 
-// Whether the card's record says the file at the target was converted from this source as it
-// is now, at the item's quality, and the file is still the one that conversion left there.
-bool IsRecordedConversionOf(const CardRecord& record, const platform::TargetStatus& target,
-                            const PlanItem& item, bool cardKeepsTimes) {
+// Whether the card's record says the file at the target was made from this source as it is
+// now, converted at the item's quality or not at all, shaped by the same settings, and the file
+// is still the one that making left there.
+bool IsRecordedMakingOf(const CardRecord& record, const platform::TargetStatus& target,
+                        const PlanItem& item, bool cardKeepsTimes) {
     if (!item.stamp || target.kind != platform::EntryKind::File) return false;
     const std::string_view name = platform::NamePart(item.targetPath);
     const RecordedFile* recorded = record.Find(name);
     // The source's time is compared exactly: it was read from the same file system.
     return recorded != nullptr && recorded->convertedAt == item.convertAt &&
-           recorded->source.size == item.size &&
+           recorded->shaped == ShapedBy(item) && recorded->source.size == item.size &&
            platform::SameInstant(recorded->source.modified, item.stamp->modified) &&
            IsOwnFile(record, name, target.size, target.modified, cardKeepsTimes);
 }
 
 // Whether the file at the target is what this item would put there, as an earlier run left
-// it. A conversion is never the source's copy: only the card's record knows it.
+// it. A conversion or a song shaped for the player is never the source's copy: only the card's
+// record knows it.
 bool IsOnCardAlready(const PlanOptions& options, const platform::TargetStatus& target,
                      const PlanItem& item) {
     const bool keepsTimes = options.destination.keepsTimes;
-    if (item.convertAt)
+    if (item.convertAt || !ShapedBy(item).empty())
         return options.record != nullptr &&
-               IsRecordedConversionOf(*options.record, target, item, keepsTimes);
+               IsRecordedMakingOf(*options.record, target, item, keepsTimes);
     if (keepsTimes) return IsCopyOf(target, item);
     return options.record != nullptr && IsRecordedCopyOf(*options.record, target, item);
 }
@@ -222,8 +224,9 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
             item.lookPending = decision.pending;
             name = std::move(decision.name);
         }
+        if (options.shaping) ShapeItem(*options.shaping, item, name);
         if (const auto& largest = options.destination.largestFile)
-            item.tooLarge = (item.convertAt ? item.estimate : item.size) > *largest;
+            item.tooLarge = CardBytes(item) > *largest;
         // A name whose file is another of the run's sources is not this item's to write over.
         // `target` ends as what holds the name taken: the last one looked at.
         platform::TargetStatus target;
@@ -255,7 +258,7 @@ PlanTotals ToCopy(const CopyPlan& plan, std::uint64_t allocationUnit) {
         ++totals.files;
         if (item.lookPending) ++totals.pending;
         if (item.tooLarge) continue;
-        const std::uint64_t bytes = item.convertAt ? item.estimate : item.size;
+        const std::uint64_t bytes = CardBytes(item);
         totals.bytes += (bytes + allocationUnit - 1) / allocationUnit * allocationUnit;
     }
     return totals;

@@ -9,6 +9,7 @@
 #include "copy/plan/ItemOutcome.h"
 #include "copy/plan/Naming.h"
 #include "copy/plan/SongConversion.h"
+#include "copy/plan/SongShaping.h"
 #include "copy/record/CardRecord.h"
 #include "core/TrackList.h"
 #include "platform/system/FileSystem.h"
@@ -42,8 +43,11 @@ struct PlanItem {
     PlanAction action = PlanAction::Copy;
     std::size_t copiedBy = 0;      // CopiedEarlier: the index of the item that copies the file
     std::optional<int> convertAt;  // kbit/s: the source becomes an MP3 on the way
-    std::uint64_t estimate = 0;    // a conversion's bytes on the card, as estimated
-    bool lookPending = false;      // with conversion on, the source is not looked at yet
+    // A conversion's bytes on the card, as estimated; a tagged song's, exact.
+    std::uint64_t estimate = 0;
+    // How the song is made for the player, where its settings shape anything.
+    Shaping::Decision shaping;
+    bool lookPending = false;  // with conversion on, the source is not looked at yet
     // More bytes than one file may hold on the destination: it fails before it is converted
     // or written, and counts no bytes.
     bool tooLarge = false;
@@ -57,6 +61,32 @@ inline bool Converts(const PlanItem& item) {
     return item.action == PlanAction::Copy && item.convertAt && !item.tooLarge;
 }
 
+// Whether the item is a new tag around its source's audio (levelled, perhaps).
+inline bool Tags(const PlanItem& item) {
+    return item.shaping && item.shaping->making == media::SongMaking::Tagged;
+}
+
+// Whether the item is converted with its tags made for the player (levelled, perhaps).
+inline bool ConvertsShaped(const PlanItem& item) {
+    return item.shaping && item.shaping->making == media::SongMaking::Converted;
+}
+
+// Whether the run writes bytes made for the player, not a file as it is.
+inline bool MadeForThePlayer(const PlanItem& item) {
+    return Tags(item) || ConvertsShaped(item);
+}
+
+// The fingerprint of the settings that shape the item's bytes; empty for one made as before.
+inline const std::string& ShapedBy(const PlanItem& item) {
+    static const std::string kNone;
+    return item.shaping ? item.shaping->fingerprint : kNone;
+}
+
+// The bytes the item puts on the card: its source's, or what is made of it.
+inline std::uint64_t CardBytes(const PlanItem& item) {
+    return item.convertAt || Tags(item) ? item.estimate : item.size;
+}
+
 struct PlanOptions {
     std::string folder;        // where the files go; ends in "/"
     std::string playlistFile;  // the list was read from it; empty: from none
@@ -65,6 +95,7 @@ struct PlanOptions {
     bool onlyMp3 = false;
     std::vector<CardPlaylist> playlists;   // named, not yet placed
     std::optional<Conversion> conversion;  // what the player can't play becomes an MP3
+    std::optional<Shaping> shaping;        // the songs made for the player
     platform::DestinationTraits destination;
     // The folder's record: it tells which files on the card were converted from which
     // sources, and, where the destination keeps no times, which are copies of which. Nothing:

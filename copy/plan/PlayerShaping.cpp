@@ -25,6 +25,11 @@ std::string Transliterated(const std::string& text) {
 
 }  // namespace
 
+bool ShapesSongs(const PlayerSettings& settings) {
+    return settings.fixTags || settings.levelLoudness || settings.always44100 ||
+           settings.mp3CapKbps > 0;
+}
+
 media::ShapeOptions ShapeOptionsOf(const PlayerSettings& settings, int quality) {
     media::ShapeOptions options;
     options.playerTag = settings.fixTags;

@@ -5,6 +5,9 @@
 
 namespace trekvoz {
 
+// Whether the settings change any song's bytes: its tag, its loudness, its rate or bit rate.
+bool ShapesSongs(const PlayerSettings& settings);
+
 // How media/ shapes the songs of a run for the player `settings` describe, conversions made
 // at `quality` kbit/s (before the MP3 cap): the tag's settings only with «Исправить теги…»,
 // its texts through the program's transliteration with «Теги транслитом».

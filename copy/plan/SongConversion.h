@@ -30,4 +30,7 @@ struct SongDecision {
 SongDecision DecideSong(const std::string& name, std::uint64_t size,
                         const std::optional<convert::SongLooks::Look>& look, int kbps);
 
+// `name` as the MP3 it becomes: its base name with ".mp3", unless it ends so already.
+std::string Mp3Name(const std::string& name);
+
 }  // namespace trekvoz

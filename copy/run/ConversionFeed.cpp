@@ -6,8 +6,17 @@
 #include "media/convert/StagingFile.h"
 
 namespace trekvoz {
+namespace {
 
-ConversionFeed::ConversionFeed(const CopyPlan& plan, RunCounters& counters, Converting converting,
+// The bytes of a made song's tags: what it holds besides its audio.
+std::uint64_t TagBytes(const media::TaggedMp3& layout) {
+    return layout.head.size() + layout.tail.size();
+}
+
+}  // namespace
+
+ConversionFeed::ConversionFeed(const CopyPlan& plan, const CardRecord& before,
+                               RunCounters& counters, Converting converting,
                                const std::stop_token& stop) {
     std::vector<convert::SongSource> sources;
     int kbps = convert::kDefaultQuality;
@@ -24,6 +33,7 @@ ConversionFeed::ConversionFeed(const CopyPlan& plan, RunCounters& counters, Conv
         kbps = *item.convertAt;
     }
     if (sources.empty()) return;
+    shaped_.resize(sources.size());
     encoders_.emplace(
         std::move(sources), convert::ConvertOptions{kbps, convert::StagingFolder()},
         convert::UsableCores(), 2,
@@ -33,13 +43,23 @@ ConversionFeed::ConversionFeed(const CopyPlan& plan, RunCounters& counters, Conv
         },
         [this, &plan, &counters](std::size_t song,
                                  const convert::ConvertExpected<convert::ConvertedSong>& result) {
+            const PlanItem& item = plan.items[itemOf_[song]];
             std::optional<std::uint64_t> real;
-            // A song that can't be converted writes nothing.
+            // A song that can't be converted writes nothing; one shaped for the player gets its
+            // tags around its frames.
             if (result.ok())
-                real = static_cast<std::uint64_t>(result->bytes);
+                real = static_cast<std::uint64_t>(result->bytes) +
+                       (ConvertsShaped(item) ? TagBytes(item.shaping->layout) : 0);
             else if (result.error().cause != convert::ConvertCause::Stopped)
                 real = 0;
-            counters.ConversionEnded(plan.items[itemOf_[song]].estimate, real);
+            counters.ConversionEnded(item.estimate, real);
+        },
+        [this, &plan, &before](std::size_t song, const convert::ConvertOptions& base,
+                               const std::stop_token& cut) {
+            const PlanItem& item = plan.items[itemOf_[song]];
+            if (!ConvertsShaped(item)) return base;
+            shaped_[song] = ConversionFor(item, base, KeptLoudnessOf(before, item), cut);
+            return shaped_[song].options;
         });
     stopEncoders_.emplace(stop, StopEncoders{&*encoders_});
 }
@@ -47,7 +67,8 @@ ConversionFeed::ConversionFeed(const CopyPlan& plan, RunCounters& counters, Conv
 std::optional<ConversionFeed::Converted> ConversionFeed::ItemOf(
     std::optional<convert::EncoderPool::Done> done) const {
     if (!done) return std::nullopt;
-    return Converted{itemOf_[done->index], std::move(done->song)};
+    return Converted{itemOf_[done->index], std::move(done->song),
+                     shaped_.empty() ? ShapedConversion{} : shaped_[done->index]};
 }
 
 std::optional<std::size_t> ConversionFeed::FirstEnded() {

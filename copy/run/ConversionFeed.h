@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "copy/plan/CopyPlan.h"
+#include "copy/record/CardRecord.h"
+#include "copy/run/MadeForPlayer.h"
 #include "copy/run/RunCounters.h"
 #include "media/convert/ConvertToMp3.h"
 #include "media/convert/EncoderPool.h"
@@ -21,14 +23,17 @@ class ConversionFeed final {
     struct Converted {
         std::size_t item = 0;
         convert::ConvertExpected<convert::ConvertedSong> song;
+        ShapedConversion shaped = {};  // of a song shaped for the player
     };
     // How far the conversion of an item has come; told on the encoders' threads.
     using Converting = std::function<void(std::size_t item, const convert::ConvertProgress&)>;
 
-    // Starts the plan's conversions, if it has any; `counters` hears of the end of each.
-    // `plan` and `counters` must outlive the feed. `stop`, the run's, ends every conversion.
-    ConversionFeed(const CopyPlan& plan, RunCounters& counters, Converting converting,
-                   const std::stop_token& stop);
+    // Starts the plan's conversions, if it has any; `counters` hears of the end of each. A song
+    // shaped for the player is measured first where it is levelled, on its encoder's thread,
+    // unless `before` (the card's record) kept its source's loudness. `plan`, `before` and
+    // `counters` must outlive the feed. `stop`, the run's, ends every conversion.
+    ConversionFeed(const CopyPlan& plan, const CardRecord& before, RunCounters& counters,
+                   Converting converting, const std::stop_token& stop);
 
     // The earliest item whose song has ended and is not taken yet; does not wait.
     std::optional<std::size_t> FirstEnded();
@@ -48,6 +53,9 @@ class ConversionFeed final {
 
     std::vector<std::size_t> songOf_;  // per item: its song in encoders_
     std::vector<std::size_t> itemOf_;  // per song in encoders_: its item
+    // Per song shaped for the player: what measuring it found, written by its encoder before
+    // the song is handed over.
+    std::vector<ShapedConversion> shaped_;
     std::optional<convert::EncoderPool> encoders_;
     // Ends every conversion between two packets, and every wait for one; gone before the
     // encoders are.

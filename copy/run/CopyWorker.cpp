@@ -106,15 +106,17 @@ void CopyWorker::Run(const std::stop_token& stop) {
     outcome.items.assign(plan_.items.size(), ItemOutcome::NotReached);
     {
         conversions_.emplace(
-            plan_, counters_,
+            plan_, before_, counters_,
             [this](std::size_t item, const convert::ConvertProgress& progress) {
                 progress_.Converting(item, progress);
             },
             stop);
+        levelling_.emplace(plan_, before_, stop);
         FlusherPool pool(stop, wrapCheck_, counters_);
         CopyItems(stop, pool, outcome);
         pool.Drain();
         TakeDone(pool, stop, outcome);
+        levelling_.reset();
         conversions_.reset();
         counters_.ConversionsOver();
     }
@@ -185,10 +187,6 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
     std::optional<ConversionFeed::Converted>& converted = next.converted;
     if (Converts(item) && !converted) converted = conversions_->Take(index);
     const bool convertedWell = converted && converted->song.ok();
-    const std::uint64_t planned = !item.convertAt ? item.size
-                                  : convertedWell
-                                      ? static_cast<std::uint64_t>(converted->song->bytes)
-                                      : 0;
     counters_.Writes(index);
     progress_.ItemStarted(index);
     if (item.tooLarge) {
@@ -203,6 +201,20 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
                  stop, outcome);
         return;
     }
+    platform::CopyExpected<std::optional<MadeForPlayer>> made =
+        MakeForPlayer(index, converted, stop, outcome);
+    if (!made.ok()) {
+        Handled(index, pool);
+        ItemDone(index, made.error(), stop, outcome);
+        return;
+    }
+    // A song made for the player goes to the card from its bytes as they are made.
+    media::ShapedSongSource* madeBytes = *made && (*made)->bytes ? &*(*made)->bytes : nullptr;
+    const std::uint64_t planned = madeBytes != nullptr ? madeBytes->size()
+                                  : !item.convertAt    ? item.size
+                                  : convertedWell
+                                      ? static_cast<std::uint64_t>(converted->song->bytes)
+                                      : 0;
     ItemPace pace(*this, pool, stop, planned, itemBytes_[index]);
     if (sourceHashes_) sourceHashes_->For(index);
     std::optional<std::uint64_t> device;
@@ -216,8 +228,10 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
     }
     if (writer_.RenamesProven()) {
         platform::CopyExpected<platform::ReplacingFile> written =
-            staged != nullptr ? writer_.CopyUncommitted(*staged, item.targetPath, pace)
-                              : writer_.CopyUncommitted(item.source, item.targetPath, device, pace);
+            madeBytes != nullptr ? writer_.CopyUncommitted(*madeBytes, item.targetPath, pace)
+            : staged != nullptr
+                ? writer_.CopyUncommitted(*staged, item.targetPath, pace)
+                : writer_.CopyUncommitted(item.source, item.targetPath, device, pace);
         // Once handed over, the flushers say how it ended.
         const bool handed = written.ok() && pool.Hand(index, std::move(*written),
                                                       writer_.lastWritten(), pace.unsettled());
@@ -228,8 +242,9 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
             ItemDone(index, platform::GivenUpCopy(), stop, outcome);
     } else {
         const platform::CopyResult copied =
-            staged != nullptr ? writer_.Copy(*staged, item.targetPath, &pace)
-                              : writer_.Copy(item.source, item.targetPath, device, &pace);
+            madeBytes != nullptr ? writer_.Copy(*madeBytes, item.targetPath, &pace)
+            : staged != nullptr  ? writer_.Copy(*staged, item.targetPath, &pace)
+                                 : writer_.Copy(item.source, item.targetPath, device, &pace);
         if (copied.ok()) wrapCheck_.Placed(index, item.targetPath, writer_.lastWritten());
         Handled(index, pool);
         ItemDone(index, copied, stop, outcome);
@@ -239,6 +254,27 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
         }
     }
     counters_.Done(planned);
+}
+
+platform::CopyExpected<std::optional<MadeForPlayer>> CopyWorker::MakeForPlayer(
+    std::size_t index, const std::optional<ConversionFeed::Converted>& converted,
+    const std::stop_token& stop, RunOutcome& outcome) {
+    const PlanItem& item = plan_.items[index];
+    std::optional<MadeForPlayer> made;
+    if (Tags(item)) {
+        std::optional<media::loudness::LevelExpected<media::LevelledMp3>> levelled;
+        if (levelling_->Levels(index)) levelled = levelling_->Take(index);
+        platform::CopyExpected<MadeForPlayer> tagged = MakeTaggedSong(item, levelled, stop);
+        if (!tagged.ok()) return tagged.error();
+        made = std::move(*tagged);
+    } else if (ConvertsShaped(item) && converted && converted->song.ok()) {
+        made = AroundConvertedSong(item, *converted->song, stop);
+        made->loudness = converted->shaped.loudness;
+        made->notLevelled = converted->shaped.notLevelled;
+    }
+    if (made && made->loudness) outcome.levelled.emplace_back(index, *made->loudness);
+    if (made && made->notLevelled) outcome.notLevelled.emplace_back(index, *made->notLevelled);
+    return made;
 }
 
 void CopyWorker::TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome) {

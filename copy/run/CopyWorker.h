@@ -13,6 +13,8 @@
 #include "copy/record/CardRecord.h"
 #include "copy/run/ConversionFeed.h"
 #include "copy/run/CopyProgress.h"
+#include "copy/run/LevellingFeed.h"
+#include "copy/run/MadeForPlayer.h"
 #include "copy/run/RunCounters.h"
 #include "copy/run/RunOutcome.h"
 #include "copy/run/RunProgress.h"
@@ -83,6 +85,10 @@ class CopyWorker final {
     std::optional<NextFile> NextToWrite(FlusherPool& pool);
     void CopyItem(NextFile next, const std::stop_token& stop, FlusherPool& pool,
                   RunOutcome& outcome);
+    // The bytes made for the player of an item shaped so; nothing for one copied as it is.
+    platform::CopyExpected<std::optional<MadeForPlayer>> MakeForPlayer(
+        std::size_t index, const std::optional<ConversionFeed::Converted>& converted,
+        const std::stop_token& stop, RunOutcome& outcome);
     // The writer is done with `index`, whether or not it went to the flushers.
     void Handled(std::size_t index, FlusherPool& pool, bool handedOver = false);
     // Takes in what the flushers have done.
@@ -110,6 +116,7 @@ class CopyWorker final {
     std::size_t nextCopy_ = 0;                   // the first copy (no conversion) not handled
     std::uint64_t takenBytes_ = 0;               // by the card: every try, files given up too
     std::optional<ConversionFeed> conversions_;  // while the files are written
+    std::optional<LevellingFeed> levelling_;     // so too
     // With the read-back off: the sources hashed for the record off the copy's path.
     std::unique_ptr<SourceHashes> sourceHashes_;
     platform::Mutex mutex_;

@@ -87,12 +87,15 @@ void RunEnding::WriteRecord(const std::vector<std::optional<std::uint64_t>>* has
         return;
     }
     std::vector<std::optional<std::uint64_t>> hashes = wrapCheck_.Hashes(plan_.items.size());
-    // A file that took its name has the hash its source was given off the copy's path.
+    // A file that took its name has the hash its source was given off the copy's path; one made
+    // for the player was hashed as its bytes were made.
     if (hashedLater != nullptr) {
         for (std::size_t item = 0; item < hashes.size(); ++item)
-            if (hashes[item]) hashes[item] = (*hashedLater)[item];
+            if (hashes[item] && ((*hashedLater)[item] || !MadeForThePlayer(plan_.items[item])))
+                hashes[item] = (*hashedLater)[item];
     }
-    CardRecord after = RecordAfterRun(before_, plan_, outcome.items, hashes, playlist_);
+    CardRecord after =
+        RecordAfterRun(before_, plan_, outcome.items, hashes, playlist_, outcome.levelled);
     // A run that changed nothing on the card leaves its record as it is.
     if (!before_.empty() && !before_.edited() && after == before_) return;
     const RecordWritten written = WriteCardRecord(writer_, plan_.folder, after, before_.damaged());

@@ -23,6 +23,7 @@
 #include "copy/plan/ItemOutcome.h"
 #include "copy/record/CardRecord.h"
 #include "copy/record/RecordPair.h"
+#include "media/shape/SongLevelling.h"
 #include "platform/write/CopyError.h"
 
 namespace trekvoz {
@@ -68,6 +69,10 @@ struct RunOutcome {
     std::optional<EndingFailure> endingFailure;
     // The songs converted with damage, in the order they came.
     std::vector<std::pair<std::size_t, ConversionDamage>> damaged;
+    // The songs levelled for the player, with their sources' loudness; those written without
+    // levelling, with the report's line.
+    std::vector<std::pair<std::size_t, media::KeptLoudness>> levelled;
+    std::vector<std::pair<std::size_t, std::string>> notLevelled;
     // Some files were left uncopied, or given up, for the user's stop.
     bool stoppedByUser = false;
     // The playlists that could not be brought in line with the card, when they needed it.

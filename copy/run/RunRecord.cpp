@@ -16,10 +16,12 @@ void AddPlaylist(RecordedFile& file, const std::string& playlist) {
 
 }  // namespace
 
-CardRecord RecordAfterRun(const CardRecord& before, const CopyPlan& plan,
-                          const std::vector<ItemOutcome>& outcomes,
-                          const std::vector<std::optional<std::uint64_t>>& hashes,
-                          const std::string& playlist) {
+CardRecord RecordAfterRun(
+    const CardRecord& before, const CopyPlan& plan, const std::vector<ItemOutcome>& outcomes,
+    const std::vector<std::optional<std::uint64_t>>& hashes, const std::string& playlist,
+    const std::vector<std::pair<std::size_t, media::KeptLoudness>>& levelled) {
+    std::vector<std::optional<media::loudness::Loudness>> loudness(plan.items.size());
+    for (const auto& [index, kept] : levelled) loudness.at(index) = kept.loudness;
     platform::PathResolver card;
     CardRecord after;
     for (const RecordedFile* file : before.Files()) {
@@ -36,10 +38,15 @@ CardRecord RecordAfterRun(const CardRecord& before, const CopyPlan& plan,
             item.stamp) {
             const platform::PathStatus there = card.Probe(item.targetPath);
             if (there.kind != platform::EntryKind::File) continue;
-            RecordedFile file{
-                name,          there.size, there.stamp.modified,
-                hashes[index], {},         {item.source, item.size, item.stamp->modified},
-                item.convertAt};
+            RecordedFile file{name,
+                              there.size,
+                              there.stamp.modified,
+                              hashes[index],
+                              {},
+                              {item.source, item.size, item.stamp->modified},
+                              item.convertAt,
+                              ShapedBy(item),
+                              loudness[index]};
             // The same bytes as before still serve the playlists they served.
             if (const RecordedFile* old = before.Find(name);
                 old && file.hash && old->hash == file.hash)

@@ -8,6 +8,7 @@
 #include "copy/plan/CopyPlan.h"
 #include "copy/record/CardRecord.h"
 #include "copy/run/RunOutcome.h"
+#include "media/shape/SongLevelling.h"
 
 namespace trekvoz {
 
@@ -16,10 +17,11 @@ namespace trekvoz {
 // run copied or converted, with how it was made and its hash where the run hashed it
 // (`hashes`, one per item, of what was written); and `playlist`
 // (the playlist file's name) added to the files found there already. A file the program did
-// not write is never added.
-CardRecord RecordAfterRun(const CardRecord& before, const CopyPlan& plan,
-                          const std::vector<ItemOutcome>& outcomes,
-                          const std::vector<std::optional<std::uint64_t>>& hashes,
-                          const std::string& playlist);
+// not write is never added. A song made for the player keeps the fingerprint of its settings,
+// and a levelled one its source's loudness (`levelled`), so the next run measures nothing.
+CardRecord RecordAfterRun(
+    const CardRecord& before, const CopyPlan& plan, const std::vector<ItemOutcome>& outcomes,
+    const std::vector<std::optional<std::uint64_t>>& hashes, const std::string& playlist,
+    const std::vector<std::pair<std::size_t, media::KeptLoudness>>& levelled = {});
 
 }  // namespace trekvoz

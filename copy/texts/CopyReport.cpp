@@ -7,6 +7,7 @@
 
 #include "copy/record/CardRecord.h"
 #include "copy/texts/CopyMessages.h"
+#include "copy/texts/ShapingTexts.h"
 
 namespace trekvoz {
 
@@ -188,6 +189,20 @@ CopyReport RunReport(const CopyPlan& plan, const RunOutcome& outcome,
         "Преобразовано повреждённых файлов", damaged,
         [&](const auto& song) {
             return plan.items[song.first].source + ": " + DamageText(song.second, format);
+        },
+        format);
+    for (const std::string& notice : ShapingNotices(plan, outcome)) lines.Add(notice);
+    std::vector<std::pair<std::size_t, media::KeptLoudness>> levelled;
+    std::ranges::copy_if(outcome.levelled, std::back_inserter(levelled), [&](const auto& song) {
+        return outcome.items[song.first] == ItemOutcome::Copied;
+    });
+    // In plan order: the songs are written as they are ready.
+    std::ranges::sort(levelled, {}, [](const auto& song) { return song.first; });
+    lines.AddCounted(
+        "Выровнена громкость файлов", levelled,
+        [&](const auto& song) {
+            return plan.items[song.first].source + ": " +
+                   LoudnessText(song.second.loudness, format);
         },
         format);
     lines.AddCounted(

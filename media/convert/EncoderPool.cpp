@@ -9,17 +9,12 @@
 #include <cerrno>
 
 namespace trekvoz::convert {
-namespace {
-
-// Encoders yield to the window: a nicer thread (Linux gives each thread its own nice value).
 void LowerThisThreadsPriority() {
     const pid_t thread = gettid();
     errno = 0;
     const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(thread));
     if (errno == 0) setpriority(PRIO_PROCESS, static_cast<id_t>(thread), std::min(nice + 10, 19));
 }
-
-}  // namespace
 
 unsigned UsableCores() {
     cpu_set_t cores;
@@ -30,12 +25,14 @@ unsigned UsableCores() {
 }
 
 EncoderPool::EncoderPool(std::vector<SongSource> sources, ConvertOptions options, unsigned encoders,
-                         std::size_t waitingPerEncoder, Progress progress, Ended ended)
+                         std::size_t waitingPerEncoder, Progress progress, Ended ended,
+                         Prepare prepare)
     : sources_(std::move(sources)),
       options_(std::move(options)),
       maxWaiting_(std::max<std::size_t>(1, waitingPerEncoder) * std::max(1u, encoders)),
       progress_(std::move(progress)),
-      ended_(std::move(ended)) {
+      ended_(std::move(ended)),
+      prepare_(std::move(prepare)) {
     const unsigned count = std::clamp<unsigned>(
         encoders, 1, static_cast<unsigned>(std::max<std::size_t>(1, sources_.size())));
     // The pool's own stop serves the encoders and the writer alike; the threads' own is unused.
@@ -71,7 +68,8 @@ void EncoderPool::Encode() {
         const auto told = [&](const ConvertProgress& progress) {
             if (progress_) progress_(index, progress);
         };
-        auto song = ConvertToMp3(sources_[index], options_, stop, told);
+        const ConvertOptions options = prepare_ ? prepare_(index, options_, stop) : options_;
+        auto song = ConvertToMp3(sources_[index], options, stop, told);
         if (ended_) ended_(index, song);
         const platform::MutexLock lock(mutex_);
         waiting_.emplace(index, Done{index, std::move(song)});

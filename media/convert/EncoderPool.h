@@ -20,6 +20,10 @@ namespace trekvoz::convert {
 // the machine), at least one.
 unsigned UsableCores();
 
+// Makes the calling thread yield to the window: a nicer thread (Linux gives each thread its own
+// nice value), as encoders and every other worker of a run's songs are.
+void LowerThisThreadsPriority();
+
 // Converts songs on every core: one encoder per thread, at a lower priority than the window's,
 // starting the songs in their order. Finished songs wait in their staging files, on disk, until
 // the writer takes them, in whatever order they end; an encoder starts a song only while the
@@ -34,12 +38,16 @@ class EncoderPool final {
     // Told on the encoders' threads, with the song's index.
     using Progress = std::function<void(std::size_t, const ConvertProgress&)>;
     using Ended = std::function<void(std::size_t, const ConvertExpected<ConvertedSong>&)>;
+    // A song's own options, made from `options` on its encoder's thread just before it is
+    // converted (where its loudness is measured for a gain).
+    using Prepare = std::function<ConvertOptions(std::size_t, const ConvertOptions& options,
+                                                 const std::stop_token& stop)>;
 
     // Starts at once. `progress` hears how far each song has come, `ended` of its end, just
     // before the writer may take it.
     EncoderPool(std::vector<SongSource> sources, ConvertOptions options,
                 unsigned encoders = UsableCores(), std::size_t waitingPerEncoder = 2,
-                Progress progress = {}, Ended ended = {});
+                Progress progress = {}, Ended ended = {}, Prepare prepare = {});
     EncoderPool(const EncoderPool&) = delete;
     EncoderPool& operator=(const EncoderPool&) = delete;
     // Stops every encoder and waits for them; songs not taken are discarded.
@@ -68,6 +76,7 @@ class EncoderPool final {
     const std::size_t maxWaiting_;
     const Progress progress_;
     const Ended ended_;
+    const Prepare prepare_;
 
     platform::Mutex mutex_;
     std::condition_variable_any changed_;

@@ -21,6 +21,7 @@ struct ShapeDecision {
     int kbps = 0;            // of a conversion
     bool resampled = false;  // a conversion to 44.1 kHz from another rate
     bool levelled = false;   // levelling is a step of the making
+    bool ownTag = false;     // tagged with the source's own tags less ReplayGain, for levelling
     // What goes to the card: exact for a song copied or tagged; for a conversion, its tags
     // exact and its frames as the converter's estimate has them.
     std::uint64_t bytes = 0;
@@ -32,5 +33,11 @@ struct ShapeDecision {
     // Why the song gets no cover although it has a picture.
     std::optional<CoverError> coverFailed{};
 };
+
+// `decision` for a song whose levelling failed in the run: as it would be made without it. A
+// song with the player's tag keeps it (its size stays the one planned); one tagged for the
+// levelling alone is copied as it is (`sourceBytes`). The fingerprint stays the decision's, so
+// the song isn't tried again at every run.
+ShapeDecision Unlevelled(ShapeDecision decision, std::uint64_t sourceBytes);
 
 }  // namespace trekvoz::media

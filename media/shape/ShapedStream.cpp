@@ -46,8 +46,13 @@ struct ShapedStream::Levelled {
 
 ShapedStream::ShapedStream(int fd, TaggedMp3 layout,
                            std::optional<loudness::Mp3Levelling> levelling, std::stop_token stop)
-    : fd_(fd), layout_(std::move(layout)), stop_(std::move(stop)) {
-    if (levelling) levelled_ = std::make_unique<Levelled>(fd_, layout_, *levelling);
+    : fd_(fd), layout_(std::move(layout)), levelling_(levelling), stop_(std::move(stop)) {
+    Rewind();
+}
+
+void ShapedStream::Rewind() {
+    at_ = 0;
+    if (levelling_) levelled_ = std::make_unique<Levelled>(fd_, layout_, *levelling_);
 }
 
 ShapedStream::ShapedStream(ShapedStream&&) noexcept = default;

@@ -46,6 +46,8 @@ class ShapedStream final {
     // Fills `buffer` with the next bytes: how many, fewer only at the end, 0 past it. The stop
     // is tested at each call.
     StreamExpected<std::size_t> Read(std::span<std::uint8_t> buffer);
+    // Back to the first byte, the levelling made again from its start.
+    void Rewind();
 
   private:
     struct Levelled;
@@ -55,6 +57,7 @@ class ShapedStream final {
 
     int fd_;
     TaggedMp3 layout_;
+    std::optional<loudness::Mp3Levelling> levelling_;
     std::unique_ptr<Levelled> levelled_;
     std::stop_token stop_;
     std::uint64_t at_ = 0;  // of the output handed out

@@ -45,13 +45,12 @@ LevelExpected<LevelledMp3> PlanLevelledMp3(int fd, const std::string& path, cons
 }
 
 convert::ConvertOptions ConversionOptions(const ShapeDecision& decision,
-                                          const ShapeOptions& options,
                                           const std::optional<loudness::Loudness>& loudness,
                                           std::string stagingFolder) {
     return {.kbps = decision.kbps,
             .stagingFolder = std::move(stagingFolder),
             .gain = decision.levelled && loudness ? loudness::ConversionGain(*loudness) : 1,
-            .always44100 = options.always44100,
+            .always44100 = decision.resampled,
             .sixTags = false};
 }
 

@@ -10,7 +10,6 @@
 #include "media/loudness/Loudness.h"
 #include "media/loudness/Mp3Levelling.h"
 #include "media/shape/ShapeDecision.h"
-#include "media/shape/ShapeOptions.h"
 
 namespace trekvoz::media {
 
@@ -47,7 +46,6 @@ loudness::LevelExpected<LevelledMp3> PlanLevelledMp3(int fd, const std::string& 
 // own (the stream puts the decision's around its frames), and, for a levelled song, the gain of
 // `loudness` on the decoded samples.
 convert::ConvertOptions ConversionOptions(const ShapeDecision& decision,
-                                          const ShapeOptions& options,
                                           const std::optional<loudness::Loudness>& loudness,
                                           std::string stagingFolder);
 

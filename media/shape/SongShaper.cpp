@@ -91,7 +91,8 @@ ShapeDecision SongShaper::DecideMp3(int fd, const std::string& path,
     if (BeyondThePlayer(fd, options_, stop, resampled))
         return Converted(fd, path, facts, options_.ConversionKbps(), resampled);
     if (!options_.playerTag && !options_.levelled) return AsItIs(fd);
-    ShapeDecision decision{.making = SongMaking::Tagged, .levelled = options_.levelled};
+    ShapeDecision decision{
+        .making = SongMaking::Tagged, .levelled = options_.levelled, .ownTag = !options_.playerTag};
     TagExpected<TaggedMp3> layout = LayOut(fd, path, decision);
     if (!layout.ok()) {
         ShapeDecision asItIs = AsItIs(fd);
@@ -146,9 +147,9 @@ ShapeDecision SongShaper::Converted(int fd, const std::string& path,
     return decision;
 }
 
-ShapeDecision SongShaper::Unlevelled(ShapeDecision decision, std::uint64_t sourceBytes) const {
+ShapeDecision Unlevelled(ShapeDecision decision, std::uint64_t sourceBytes) {
     decision.levelled = false;
-    if (decision.making == SongMaking::Tagged && !options_.playerTag) {
+    if (decision.making == SongMaking::Tagged && decision.ownTag) {
         decision.making = SongMaking::AsItIs;
         decision.layout = {};
         decision.bytes = sourceBytes;

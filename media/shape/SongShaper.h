@@ -35,12 +35,6 @@ class SongShaper final {
     ShapeDecision DecideConversion(int fd, const std::string& path,
                                    const convert::AudioFacts& facts, int kbps);
 
-    // `decision` for a song whose levelling failed in the run: as it would be made without
-    // it. A tagged song keeps its tag (its size stays the one planned); one that was tagged
-    // for levelling alone is copied as it is. The fingerprint stays the decision's, so the
-    // song isn't tried again at every run.
-    ShapeDecision Unlevelled(ShapeDecision decision, std::uint64_t sourceBytes) const;
-
     // How many pictures were decoded for covers so far.
     int coverDecodes() const { return shrinker_ ? shrinker_->decodes() : 0; }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 #include <vector>
 
 #include "platform/system/FileSystem.h"
@@ -156,6 +157,30 @@ CopyResult CopyFrom(const OpenedFile& in, int out, const std::string& folder, Co
     return {};
 }
 
+// The bytes `in` hands out, from its first, into `out`, with its time where the destination
+// keeps times; `hasher`, when given, hears every byte written.
+CopyResult CopyFrom(ByteSource& in, int out, const std::string& folder, CopyPace* pace,
+                    ContentHasher* hasher, bool keepTimes) {
+    if (CopyResult rewound = in.Rewind(); !rewound.ok()) return rewound;
+    ChunkPacer pacer(out, pace);
+    std::vector<char> buffer(static_cast<std::size_t>(kChunk));
+    for (;;) {
+        const auto room = std::span(buffer).first(static_cast<std::size_t>(pacer.chunk()));
+        const CopyExpected<std::size_t> got = in.Read(room);
+        if (!got.ok()) return got.error();
+        if (*got == 0) break;
+        const std::string_view chunk(buffer.data(), *got);
+        if (const int error = WriteAll(out, chunk); error != 0) return TargetError(error, folder);
+        if (hasher != nullptr) hasher->Add(chunk);
+        if (CopyResult paced = pacer.Wrote(static_cast<off_t>(*got)); !paced.ok()) return paced;
+    }
+    if (const std::optional<timespec> modified = in.modified(); keepTimes && modified) {
+        const struct timespec times[2] = {*modified, *modified};
+        (void)futimens(out, times);
+    }
+    return {};
+}
+
 // The digest of the source's bytes, read again from its start.
 CopyExpected<ContentDigest> DigestOfSource(const OpenedFile& in) {
     ContentHasher hasher;
@@ -295,6 +320,22 @@ CopyResult CardWriter::CopyContent(const OpenedFile& in, int out, const std::str
     return {};
 }
 
+CopyResult CardWriter::CopyContent(ByteSource& in, int out, const std::string& folder,
+                                   CopyPace* pace) {
+    ContentHasher hasher;
+    CopyResult copied =
+        CopyFrom(in, out, folder, pace, hashes() ? &hasher : nullptr, destination_.keepsTimes);
+    if (hashes()) lastWritten_ = hasher.Finish();
+    return copied;
+}
+
+template <typename File>
+CopyResult CardWriter::CheckWritten(File& file, CopyPace* pace) {
+    if (!readBack_) return {};
+    return ReadBack(file, lastWritten_, pace, destination_.readsMayHitLocalCopy,
+                    mayHaveReadTheCache_);
+}
+
 CopyResult CardWriter::Copy(std::string_view source, const std::string& target,
                             std::optional<std::uint64_t> sourceDevice, CopyPace* pace) {
     const CopyExpected<OpenedFile> in = Open(source, sourceDevice);
@@ -311,13 +352,19 @@ CopyResult CardWriter::Copy(const UniqueFd& staged, const std::string& target, C
 CopyResult CardWriter::CopyOpened(const OpenedFile& in, const std::string& target, CopyPace* pace) {
     const std::string folder = FolderOf(target);
     const auto fill = [&](int out) { return CopyContent(in, out, folder, pace); };
-    const CopyResult copied = WriteSafely(
-        target, static_cast<std::uint64_t>(in.info.st_size), fill, [&](auto& file) -> CopyResult {
-            if (!readBack_) return {};
-            return ReadBack(file, lastWritten_, pace, destination_.readsMayHitLocalCopy,
-                            mayHaveReadTheCache_);
-        });
+    const CopyResult copied = WriteSafely(target, static_cast<std::uint64_t>(in.info.st_size), fill,
+                                          [&](auto& file) { return CheckWritten(file, pace); });
     if (copied.ok()) LearnTimes(target, in.info.st_mtim);
+    return copied;
+}
+
+CopyResult CardWriter::Copy(ByteSource& source, const std::string& target, CopyPace* pace) {
+    const std::string folder = FolderOf(target);
+    const auto fill = [&](int out) { return CopyContent(source, out, folder, pace); };
+    const CopyResult copied = WriteSafely(target, source.size(), fill,
+                                          [&](auto& file) { return CheckWritten(file, pace); });
+    if (const std::optional<timespec> modified = source.modified(); copied.ok() && modified)
+        LearnTimes(target, *modified);
     return copied;
 }
 
@@ -343,6 +390,15 @@ CopyExpected<ReplacingFile> CardWriter::CopyOpenedUncommitted(const OpenedFile& 
     CopyExpected<ReplacingFile> file = ReplacingFile::Create(target);
     if (!file.ok()) return file.error();
     if (CopyResult copied = CopyContent(in, file->fd(), FolderOf(target), &pace); !copied.ok())
+        return copied.error();
+    return file;
+}
+
+CopyExpected<ReplacingFile> CardWriter::CopyUncommitted(ByteSource& source,
+                                                        const std::string& target, CopyPace& pace) {
+    CopyExpected<ReplacingFile> file = ReplacingFile::Create(target);
+    if (!file.ok()) return file.error();
+    if (CopyResult copied = CopyContent(source, file->fd(), FolderOf(target), &pace); !copied.ok())
         return copied.error();
     return file;
 }

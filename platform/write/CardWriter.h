@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/system/UniqueFd.h"
+#include "platform/write/ByteSource.h"
 #include "platform/write/ContentHash.h"
 #include "platform/write/CopyError.h"
 #include "platform/write/DestinationTraits.h"
@@ -98,6 +99,12 @@ class CardWriter final {
     CopyExpected<ReplacingFile> CopyUncommitted(const UniqueFd& staged, const std::string& target,
                                                 CopyPace& pace);
 
+    // The same two for bytes made on the way (a song tagged or converted for the player), which
+    // always pass through the program's own buffer.
+    CopyResult Copy(ByteSource& source, const std::string& target, CopyPace* pace = nullptr);
+    CopyExpected<ReplacingFile> CopyUncommitted(ByteSource& source, const std::string& target,
+                                                CopyPace& pace);
+
     // Writes `bytes` as the whole content of `target` (spelt as on disk) in the same way.
     CopyResult Write(const std::string& target, std::string_view bytes);
 
@@ -139,6 +146,10 @@ class CardWriter final {
     // Copies `in` into `out`, keeping lastWritten_ while hashing.
     CopyResult CopyContent(const OpenedFile& in, int out, const std::string& folder,
                            CopyPace* pace);
+    CopyResult CopyContent(ByteSource& in, int out, const std::string& folder, CopyPace* pace);
+    // The read-back of a written file against lastWritten_, when reading back.
+    template <typename File>
+    CopyResult CheckWritten(File& file, CopyPace* pace);
     // After the first copy: whether the time set on it stayed (some FUSE drivers store "now").
     void LearnTimes(const std::string& target, const struct timespec& sourceTime);
 

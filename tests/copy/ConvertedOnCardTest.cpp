@@ -21,6 +21,7 @@
 #include "copy/texts/CopyReport.h"
 #include "media/convert/AudioProbe.h"
 #include "platform/write/DestinationTraits.h"
+#include "tests/copy/DoneRun.h"
 #include "tests/copy/NextRun.h"
 #include "tests/copy/run/RunListener.h"
 #include "tests/media/convert/Mp3Bytes.h"
@@ -185,20 +186,7 @@ TEST(ConvertedOnCardTest, AConversionIsOnTheCardWhileAllTheRecordSaysHolds) {
 // every song converted for real into the card's folder.
 class ConvertedOnCardRunTest : public ::testing::Test {
   protected:
-    // What one run did.
-    struct Run {
-        CopyPlan plan;
-        RunOutcome outcome;
-        std::string report;
-        // The targets the run wrote, by name.
-        std::vector<std::string> written() const {
-            std::vector<std::string> names;
-            for (std::size_t i = 0; i < plan.items.size(); ++i)
-                if (outcome.items[i] == ItemOutcome::Copied)
-                    names.push_back(plan.items[i].targetName);
-            return names;
-        }
-    };
+    using Run = testing::DoneRun;
 
     ConvertedOnCardRunTest() : cache({{"XDG_CACHE_HOME", dir.at("cache")}}) {
         state.Tracks.emplace();

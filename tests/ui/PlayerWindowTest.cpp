@@ -5,6 +5,7 @@
 
 #include "copy/plan/PlayerSets.h"
 #include "copy/texts/PlayerSummary.h"
+#include "tests/media/convert/SongFixtures.h"
 #include "tests/ui/ComboItems.h"
 #include "tests/ui/WindowFixture.h"
 
@@ -48,6 +49,37 @@ class PlayerWindowTest : public WindowFixture {
     const PlayerSet& car = PlayerSets()[1];
     const PlayerSet& simplePlayer = PlayerSets()[2];
 };
+
+// A set that makes the songs for the player: no copy before each song is decided, off the
+// window's thread, and the run puts the player's tag on the card.
+TEST_F(PlayerWindowTest, ASetThatShapesTheSongsIsDecidedThenWritten) {
+    temp.mkdir("music");
+    SongSpec mp3;
+    mp3.muxer = "mp3";
+    mp3.encoder = "libmp3lame";
+    mp3.tags = {{"title", "Дорога"}};
+    ASSERT_TRUE(WriteSong(temp.at("music/one.mp3"), mp3));
+    dialogs.AnswerOpenFile(temp.write("music/Дорога.m3u", "one.mp3\r\n"));
+    Click("Button1");
+    const std::string card = temp.mkdir("card");
+    dialogs.AnswerSelectDirectory(card);
+    Click("Button5");
+    WaitForPlans();
+
+    Choose("Простой MP3-плеер");
+    if (Label("ToWriteLabel") == "Будет записано: оценка…") {
+        EXPECT_FALSE(Button("Button6").isEnabled()) << "no song goes before it is decided";
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !form.Planning() && Label("ToWriteLabel") != "Будет записано: оценка…"; },
+        10000));
+    ASSERT_TRUE(Button("Button6").isEnabled());
+    PressCopy();
+    const std::string written = TempDir::read(card + "/Doroga_one.mp3");
+    ASSERT_GT(written.size(), 128u);
+    EXPECT_EQ(written.substr(0, 5), std::string("ID3\x03\x00", 5));
+    EXPECT_EQ(written.substr(written.size() - 128, 3), "TAG");
+}
 
 TEST_F(PlayerWindowTest, PlayerOffersTheSetsAndStartsAsIs) {
     EXPECT_EQ(ItemsOf(PlayerBoxOf(form)),

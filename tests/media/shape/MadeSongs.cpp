@@ -31,9 +31,8 @@ std::string ReadWhole(media::ShapedStream& stream) {
 
 namespace {
 
-MadeSong Converted(const media::SongShaper& shaper, const media::ShapeDecision& decision,
-                   const std::string& path, const std::string& staging,
-                   const std::optional<media::KeptLoudness>& kept) {
+MadeSong Converted(const media::ShapeDecision& decision, const std::string& path,
+                   const std::string& staging, const std::optional<media::KeptLoudness>& kept) {
     MadeSong made;
     std::optional<media::loudness::Loudness> loudness;
     if (decision.levelled) {
@@ -46,8 +45,8 @@ MadeSong Converted(const media::SongShaper& shaper, const media::ShapeDecision& 
             made.notLevelled = NotLevelledLine(measured.error());
         }
     }
-    const auto song = convert::ConvertToMp3(
-        {path}, media::ConversionOptions(decision, shaper.options(), loudness, staging));
+    const auto song =
+        convert::ConvertToMp3({path}, media::ConversionOptions(decision, loudness, staging));
     EXPECT_TRUE(song.ok()) << path;
     if (!song.ok()) return made;
     media::ShapedStream stream(
@@ -60,11 +59,9 @@ MadeSong Converted(const media::SongShaper& shaper, const media::ShapeDecision& 
 
 }  // namespace
 
-MadeSong MakeSong(const media::SongShaper& shaper, const media::ShapeDecision& decision,
-                  const std::string& path, const std::string& staging,
-                  const std::optional<media::KeptLoudness>& kept) {
-    if (decision.making == SongMaking::Converted)
-        return Converted(shaper, decision, path, staging, kept);
+MadeSong MakeSong(const media::ShapeDecision& decision, const std::string& path,
+                  const std::string& staging, const std::optional<media::KeptLoudness>& kept) {
+    if (decision.making == SongMaking::Converted) return Converted(decision, path, staging, kept);
     const platform::UniqueFd fd = OpenToRead(path);
     MadeSong made;
     media::ShapeDecision plan = decision;
@@ -77,7 +74,7 @@ MadeSong MakeSong(const media::SongShaper& shaper, const media::ShapeDecision& d
             made.steps = planned->levelling.steps;
         } else {
             made.notLevelled = NotLevelledLine(planned.error());
-            plan = shaper.Unlevelled(decision, std::filesystem::file_size(path));
+            plan = media::Unlevelled(decision, std::filesystem::file_size(path));
         }
     }
     if (plan.making == SongMaking::AsItIs) {

@@ -28,8 +28,8 @@ struct MadeSong {
 
 // Makes the song at `path` as the copy run will: a conversion into a staging file in `staging`,
 // the levelling measured and planned (`kept` when measured before), the stream read whole.
-MadeSong MakeSong(const media::SongShaper& shaper, const media::ShapeDecision& decision,
-                  const std::string& path, const std::string& staging,
+MadeSong MakeSong(const media::ShapeDecision& decision, const std::string& path,
+                  const std::string& staging,
                   const std::optional<media::KeptLoudness>& kept = std::nullopt);
 
 }  // namespace trekvoz::testing

@@ -83,7 +83,7 @@ TEST(SongLevellingTest, LevelsAnMp3WithoutReencodingIt) {
         EXPECT_TRUE(decision.levelled);
         EXPECT_EQ(decision.fingerprint, row.fingerprint);
 
-        const MadeSong made = testing::MakeSong(shaper, decision, source, dir.path().string());
+        const MadeSong made = testing::MakeSong(decision, source, dir.path().string());
         ASSERT_FALSE(made.notLevelled) << *made.notLevelled;
         EXPECT_EQ(made.bytes.size(), decision.bytes);
         EXPECT_EQ(made.bytes[3], row.version);
@@ -124,7 +124,7 @@ TEST(SongLevellingTest, TakesTheKeptLoudnessOfAnUnchangedSource) {
 
     SongShaper shaper({.levelled = true});
     const MadeSong made =
-        testing::MakeSong(shaper, Decide(shaper, source), source, dir.path().string(), kept);
+        testing::MakeSong(Decide(shaper, source), source, dir.path().string(), kept);
     EXPECT_EQ(made.steps, 4) << "(−18 − −24) / 1.5";
 
     KeptLoudness stale = kept;
@@ -151,7 +151,7 @@ TEST(SongLevellingTest, WritesWhatItCantLevelAsWithoutLevelling) {
         SongShaper shaper({.playerTag = playerTag, .levelled = true});
         const ShapeDecision decision = Decide(shaper, source);
         ASSERT_EQ(decision.making, SongMaking::Tagged);
-        const MadeSong made = testing::MakeSong(shaper, decision, source, dir.path().string());
+        const MadeSong made = testing::MakeSong(decision, source, dir.path().string());
         ASSERT_TRUE(made.notLevelled);
         EXPECT_EQ(made.notLevelled->rfind("громкость не выровнена: ", 0), 0u) << *made.notLevelled;
         if (playerTag) {
@@ -182,7 +182,7 @@ TEST(SongLevellingTest, LevelsAConversionBeforeItsEncoder) {
         const ShapeDecision decision =
             shaper.DecideConversion(fd.get(), source, testing::LookAtSong(source), 192);
         EXPECT_EQ(decision.fingerprint, playerTag ? "id3v2.3+level" : "level");
-        const MadeSong made = testing::MakeSong(shaper, decision, source, dir.path().string());
+        const MadeSong made = testing::MakeSong(decision, source, dir.path().string());
         ASSERT_FALSE(made.notLevelled);
         const std::string path = dir.write("made.mp3", made.bytes);
         ExpectAtTheTarget(path, 1.0);

@@ -69,7 +69,7 @@ TEST_P(ShapedSourcesTest, GetThePlayersTagAroundTheirAudio) {
     EXPECT_FALSE(decision.tagsNotRead);
     EXPECT_EQ(decision.fingerprint, "id3v2.3+id3v1");
 
-    const MadeSong made = testing::MakeSong(shaper, decision, source, dir.path().string());
+    const MadeSong made = testing::MakeSong(decision, source, dir.path().string());
     const std::string path = dir.write("made.mp3", made.bytes);
     EXPECT_EQ(made.bytes.size(), made.streamSize);
     ASSERT_EQ(made.bytes.substr(0, 5), std::string("ID3\x03\x00", 5));
@@ -158,7 +158,7 @@ TEST(SongShaperTest, ConvertsTheMp3sThePlayerCantTake) {
         EXPECT_EQ(decision.resampled, row.rate != 44100);
         EXPECT_EQ(decision.fingerprint, row.rate != 44100 ? "44100" : "");
 
-        const MadeSong made = testing::MakeSong(shaper, decision, source, dir.path().string());
+        const MadeSong made = testing::MakeSong(decision, source, dir.path().string());
         const std::vector<testing::FrameAt> frames =
             testing::WalkFrames(Bytes(made.bytes), decision.layout.head.size());
         ASSERT_GT(frames.size(), 2u);
@@ -217,7 +217,7 @@ TEST(SongShaperTest, CopiesAsItIsWhatWouldComeOutTheSame) {
     SongShaper shaper(PlayersTag());
     const ShapeDecision first = Decide(shaper, source, true);
     ASSERT_EQ(first.making, SongMaking::Tagged);
-    const MadeSong made = testing::MakeSong(shaper, first, source, dir.path().string());
+    const MadeSong made = testing::MakeSong(first, source, dir.path().string());
     const std::string again = dir.write("made.mp3", made.bytes);
     const ShapeDecision second = Decide(shaper, again, true);
     EXPECT_EQ(second.making, SongMaking::AsItIs);
@@ -259,7 +259,7 @@ TEST(SongShaperTest, ShrinksOrRemovesTheCovers) {
         const ShapeDecision decision = Decide(shaper, song.path, song.mp3);
         EXPECT_FALSE(decision.coverFailed);
         EXPECT_EQ(decision.fingerprint, "id3v2.3+id3v1+cover300");
-        const MadeSong made = testing::MakeSong(shaper, decision, song.path, dir.path().string());
+        const MadeSong made = testing::MakeSong(decision, song.path, dir.path().string());
         const TagValues tags = ReadTagsOf(dir.write("made.mp3", made.bytes));
         ASSERT_EQ(tags.pictures.size(), 1u);
         const TagPicture& cover = tags.pictures.front();
@@ -279,7 +279,7 @@ TEST(SongShaperTest, ShrinksOrRemovesTheCovers) {
     SongShaper remover(options);
     const ShapeDecision removed = Decide(remover, mp3, true);
     EXPECT_EQ(removed.fingerprint, "id3v2.3+id3v1+nocover");
-    const MadeSong made = testing::MakeSong(remover, removed, mp3, dir.path().string());
+    const MadeSong made = testing::MakeSong(removed, mp3, dir.path().string());
     EXPECT_TRUE(ReadTagsOf(dir.write("made.mp3", made.bytes)).pictures.empty());
     EXPECT_LT(made.bytes.size(), PlainMp3Audio().size() + 2048 + 128);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/write/CardWriter.h"
 #include "platform/write/ContentHash.h"
+#include "tests/platform/write/MemorySource.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/TempDir.h"
 
@@ -115,13 +116,20 @@ TEST_F(CardFaultTest, ACardThatRefusesRenameIsWrittenDirectly) {
         faults.renameErrno = refusal;
         mounted.Set(faults);
 
+        // Bytes made on the way are made again from their first for the direct write.
+        testing::MemorySource made(Pattern(300 * 1024));
         CardWriter writer;
-        ASSERT_TRUE(writer.Copy(song, mountPoint + "/song.mp3").ok());
+        ASSERT_TRUE(writer.Copy(made, mountPoint + "/made.mp3").ok());
         EXPECT_TRUE(writer.WritesDirectly());
+        EXPECT_EQ(made.rewinds(), 2);
+        ASSERT_TRUE(writer.Copy(song, mountPoint + "/song.mp3").ok());
         ASSERT_TRUE(writer.Write(mountPoint + "/list.mpl", "song.mp3\r\n").ok());
-        EXPECT_EQ(TempDir::Names(card), (std::vector<std::string>{"list.mpl", "song.mp3"}));
+        EXPECT_EQ(TempDir::Names(card),
+                  (std::vector<std::string>{"list.mpl", "made.mp3", "song.mp3"}));
         EXPECT_TRUE(TempDir::read(card + "/song.mp3") == TempDir::read(song));
+        EXPECT_TRUE(TempDir::read(card + "/made.mp3") == Pattern(300 * 1024));
         fs::remove(card + "/list.mpl");
+        fs::remove(card + "/made.mp3");
     }
 }
 
@@ -172,6 +180,13 @@ TEST_F(CardFaultTest, ACopyThatReadsBackWrongLeavesTheOldFile) {
         EXPECT_EQ(TempDir::read(old), "old");
         EXPECT_EQ(writer.lastWritten().hash, HashOf(TempDir::read(song)));
         EXPECT_FALSE(writer.mayHaveReadTheCache());
+        // So too for bytes made on the way, on a card that lies about the next file.
+        mounted.Set(faults);
+        testing::MemorySource made(TempDir::read(song));
+        const CopyResult madeCopy = writer.Copy(made, mountPoint + "/song.mp3");
+        ASSERT_FALSE(madeCopy.ok());
+        EXPECT_EQ(madeCopy.error().cause, CopyCause::ReadBackWrong);
+        EXPECT_EQ(TempDir::read(old), "old");
 
         // The same on a healthy card, and a playlist written and read back.
         mounted.Set(Faults{});

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/write/ContentHash.h"
 #include "platform/write/ReplacingFile.h"
 #include "platform/write/TargetFile.h"
+#include "tests/platform/write/MemorySource.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmpfsMount.h"
 
@@ -182,6 +184,47 @@ TEST_F(CardWriterTest, LargeFileArrivesWhole) {
     const std::string big = dir.write("src/big.bin", data);
     ASSERT_TRUE(CopyFileA(big, out + "/big.bin"));
     EXPECT_TRUE(TempDir::read(out + "/big.bin") == data);
+}
+
+// Bytes made on the way go through the program's buffer like a copy's: whole, hashed, read
+// back, with the time they are given, and put in place only when all of them are there.
+TEST_F(CardWriterTest, MadeBytesArriveWholeAndReadBack) {
+    std::string data(2 * 1024 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 31 % 251);
+    const timespec time{1'700'000'000, 0};
+    CardWriter writer;
+    writer.ReadBackEachFile(true);
+
+    testing::MemorySource made(data, time);
+    const std::string target = dir.write("out/made.mp3", "old");
+    ASSERT_TRUE(writer.Copy(made, target).ok());
+    EXPECT_TRUE(TempDir::read(target) == data);
+    EXPECT_EQ(writer.lastWritten().hash, HashOf(data));
+    struct stat info {};
+    ASSERT_EQ(stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, time.tv_sec);
+
+    // A copy put in place later, as the run's flushers do.
+    testing::MemorySource again("short");
+    struct Unpaced final : CopyPace {
+        std::uint64_t ChunkBytes() override { return 2; }
+        PaceStep Wrote(std::uint64_t, std::uint64_t) override { return PaceStep::Go; }
+    } pace;
+    CopyExpected<ReplacingFile> uncommitted = writer.CopyUncommitted(again, target, pace);
+    ASSERT_TRUE(uncommitted.ok());
+    EXPECT_TRUE(TempDir::read(target) == data);
+    ASSERT_TRUE(uncommitted->Commit().ok());
+    EXPECT_EQ(TempDir::read(target), "short");
+    EXPECT_EQ(TempDir::Names(out), std::vector<std::string>{"made.mp3"});
+
+    // Made bytes that fail half way leave the old file and nothing of their own.
+    testing::MemorySource failing(data);
+    failing.FailAt(1024 * 1024, SourceError(EIO, std::nullopt));
+    const CopyResult failed = writer.Copy(failing, target);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().side, CopySide::Source);
+    EXPECT_EQ(TempDir::read(target), "short");
+    EXPECT_EQ(TempDir::Names(out), std::vector<std::string>{"made.mp3"});
 }
 
 TEST(CardWriterWriteTest, WritesReplacesAndRefusesLikeACopy) {
