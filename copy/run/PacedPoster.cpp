@@ -13,7 +13,7 @@ PacedPoster::~PacedPoster() = default;
 
 void PacedPoster::Offer(std::size_t value) {
     {
-        const std::lock_guard lock(mutex_);
+        const platform::MutexLock lock(mutex_);
         waiting_ = value;
         // After a quiet while it goes at once, from here: the first of a burst is never lost.
         if (std::chrono::steady_clock::now() >= handedOn_ + gap_) {
@@ -25,18 +25,19 @@ void PacedPoster::Offer(std::size_t value) {
 }
 
 void PacedPoster::Flush() {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     if (waiting_) HandOn();
 }
 
 void PacedPoster::Serve(const std::stop_token& stop) {
-    std::unique_lock lock(mutex_);
+    platform::MutexLock lock(mutex_);
     while (!stop.stop_requested()) {
-        if (!wake_.wait(lock, stop, [this] { return waiting_.has_value(); })) return;
+        if (!wake_.wait(lock, stop, [this]() REQUIRES(mutex_) { return waiting_.has_value(); }))
+            return;
         // Until the gap since the last one is over, however that one went: an Offer() or a
         // Flush() meanwhile may have handed on and begun a new gap, so it is looked at again.
         if (const auto due = handedOn_ + gap_; std::chrono::steady_clock::now() < due) {
-            wake_.wait_until(lock, stop, due, [this] { return !waiting_; });
+            wake_.wait_until(lock, stop, due, [this]() REQUIRES(mutex_) { return !waiting_; });
             continue;
         }
         HandOn();

@@ -4,10 +4,11 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <thread>
+
+#include "platform/system/Mutex.h"
 
 namespace trekvoz {
 
@@ -35,15 +36,16 @@ class PacedPoster final {
 
   private:
     void Serve(const std::stop_token& stop);
-    // Under the lock, with a value waiting.
-    void HandOn();
+    // With a value waiting.
+    void HandOn() REQUIRES(mutex_);
 
     const std::chrono::milliseconds gap_;
     const Hand hand_;
-    std::mutex mutex_;
+    platform::Mutex mutex_;
     std::condition_variable_any wake_;
-    std::optional<std::size_t> waiting_;
-    std::chrono::steady_clock::time_point handedOn_{};  // when hand_ was last called
+    std::optional<std::size_t> waiting_ GUARDED_BY(mutex_);
+    // When hand_ was last called.
+    std::chrono::steady_clock::time_point handedOn_ GUARDED_BY(mutex_) = {};
     std::jthread thread_;  // last: it starts when everything above is in place
 };
 
