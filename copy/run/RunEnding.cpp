@@ -92,7 +92,7 @@ void RunEnding::WriteRecord(const std::vector<std::optional<std::uint64_t>>* has
         for (std::size_t item = 0; item < hashes.size(); ++item)
             if (hashes[item]) hashes[item] = (*hashedLater)[item];
     }
-    const CardRecord after = RecordAfterRun(before_, plan_, outcome.items, hashes, playlist_);
+    CardRecord after = RecordAfterRun(before_, plan_, outcome.items, hashes, playlist_);
     // A run that changed nothing on the card leaves its record as it is.
     if (!before_.empty() && !before_.edited() && after == before_) return;
     const RecordWritten written = WriteCardRecord(writer_, plan_.folder, after, before_.damaged());
