@@ -23,8 +23,11 @@ struct CopyOptions {
     PlayerSettings player;  // «Настройки для плеера»
 };
 
+// How the run names what it puts on the card: the window's boxes, and what the player reads.
+NamingOptions NamingOf(const CopyOptions& options);
+
 // The sub-folder a run of the playlist makes in DestFolder (not empty), card-safe.
-std::string SubfolderOf(const ProgramState& state, bool translit);
+std::string SubfolderOf(const ProgramState& state, const CopyOptions& options);
 
 // How a run with these options plans the listed entries into `folder` (which ends in "/").
 PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options,

@@ -163,7 +163,7 @@ void PlaceOwnFiles(CopyPlan& plan, const PlanOptions& options, const RunSources&
         plan.recordIsSource = plan.recordIsSource || IsSource(folder.At(record), plan.sources);
     }
     for (CardPlaylist playlist : options.playlists) {
-        playlist.name = CardSafeName(playlist.name);
+        playlist.name = CardSafeName(Spelt(playlist.name, options.naming));
         playlist.path = plan.folder + playlist.name;
         names.Reserve(playlist.name);
         if (const platform::TargetStatus there = folder.At(playlist.name);
@@ -183,7 +183,7 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     RunSources sources = FindRunSources(tracks, options.playlistFile, options.onlyMp3);
     plan.sources = std::move(sources.files);
     CardFolder folder(plan.folder, options.listing);
-    NameTaker names(options.naming.translit);
+    NameTaker names(options.naming.translit, options.naming.limit);
     PlaceOwnFiles(plan, options, sources, folder, names);
 
     std::map<platform::FileId, std::size_t> firstOfFile;
@@ -228,12 +228,14 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
         // A name whose file is another of the run's sources is not this item's to write over.
         // `target` ends as what holds the name taken: the last one looked at.
         platform::TargetStatus target;
-        item.targetName = names.Take(CardSafeName(TargetName(name, options.prefix, options.naming)),
-                                     [&](const std::string& candidate) {
-                                         target = folder.At(candidate);
-                                         return !IsSource(target, plan.sources) ||
-                                                (item.stamp && target.id == item.stamp->id());
-                                     });
+        const NamingOptions& naming = options.naming;
+        item.targetName = names.Take(
+            CardSafeName(Spelt(TargetName(name, options.prefix, naming), naming), naming.limit),
+            [&](const std::string& candidate) {
+                target = folder.At(candidate);
+                return !IsSource(target, plan.sources) ||
+                       (item.stamp && target.id == item.stamp->id());
+            });
         item.targetPath = folder.onDisk() + item.targetName;
         if (!target.diskPath.empty()) item.targetPath = target.diskPath;
         item.targetIsSource = IsSource(target, plan.sources);  // then it is the item's own source

@@ -72,7 +72,7 @@ bool CopyRun::Prepare() {
     state_.Destination = platform::DestinationTraitsOf(state_.DestFolder);
     const CopyOptions options = window_.Options();
     if (options.makeSubfolder) {
-        const std::string subfolder = SubfolderOf(state_, options.translit);
+        const std::string subfolder = SubfolderOf(state_, options);
         // The program's own sub-folder of the playlist is this run's to go on in. Another
         // folder of its name ends the run, the box left ticked: the next press must not spill
         // the files into the destination itself.

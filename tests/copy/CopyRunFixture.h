@@ -30,6 +30,7 @@ class RecordingWindow final : public CopyRunWindow {
     bool writeMpl = false, writeM3u8 = false, makeSubfolder = false, translit = false,
          prefixed = false, checkOnCard = true, deleteRemoved = false;
     std::optional<Conversion> conversion;
+    PlayerSettings player;
     std::vector<std::string> calls;
     std::string report;
     bool cardMayGo = false;
@@ -45,6 +46,7 @@ class RecordingWindow final : public CopyRunWindow {
         options.checkOnCard = checkOnCard;
         options.deleteRemoved = deleteRemoved;
         options.conversion = conversion;
+        options.player = player;
         return options;
     }
     void BeginCopyPhase() override { calls.push_back("begin"); }
