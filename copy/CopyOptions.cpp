@@ -52,6 +52,9 @@ PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options
     plan.onlyMp3 = state.OnlyMp3;
     plan.destination = state.Destination;
     plan.conversion = options.conversion;
+    const PlayerSettings& player = options.player;
+    if (player.limitFilesPerFolder)
+        plan.songsPerFolder = static_cast<std::size_t>(player.filesPerFolder);
     if (options.writeMpl) plan.playlists.push_back(SiemensPlaylist(baseName));
     if (options.writeM3u8)
         plan.playlists.push_back(PlayerPlaylist(baseName, options.player.playlistFormat,
@@ -65,11 +68,13 @@ std::string PlanFolder(const ProgramState& state, const CopyOptions& options) {
 
 std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options,
                                       const CardRecord* record,
-                                      const platform::FolderListing* listing) {
+                                      const platform::FolderListing* listing,
+                                      SongFolderListings songFolderListings) {
     if (state.DestFolder.empty()) return std::nullopt;
     PlanOptions planOptions = PlanOptionsFor(state, options, PlanFolder(state, options));
     planOptions.record = record;
     planOptions.listing = listing;
+    planOptions.songFolderListings = std::move(songFolderListings);
     return MakeCopyPlan(state.tracks(), planOptions);
 }
 

@@ -38,9 +38,11 @@ std::string PlanFolder(const ProgramState& state, const CopyOptions& options);
 
 // The plan a press of "Копировать" would make now, and the one it makes once the sub-folder
 // has passed its check; nothing without a destination. `record`: the folder's record, read by
-// the caller; `listing`, when given, the folder as listed before (PlanOptions::listing).
+// the caller; `listing`, when given, the folder as listed before (PlanOptions::listing), and
+// with it its numbered sub-folders.
 std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options,
                                       const CardRecord* record = nullptr,
-                                      const platform::FolderListing* listing = nullptr);
+                                      const platform::FolderListing* listing = nullptr,
+                                      SongFolderListings songFolderListings = {});
 
 }  // namespace trekvoz

@@ -5,6 +5,7 @@
 #include "copy/CopyMessages.h"
 #include "copy/CopyReport.h"
 #include "copy/DeletionTexts.h"
+#include "copy/LayoutRecord.h"
 #include "copy/OwnSubfolder.h"
 #include "copy/PlanPlaylists.h"
 #include "copy/RunSources.h"
@@ -40,7 +41,7 @@ void CopyRun::Start() {
         // Nothing was copied and the controls were never held. A sub-folder made by now
         // stays on the card; the next run of this playlist goes on in it.
         if (!subfolder_.empty()) state_.UnfinishedRunFolders.insert(subfolder_);
-        work_.reset();
+        work_.clear();
         running_ = false;
         return;
     }
@@ -88,11 +89,15 @@ bool CopyRun::Prepare() {
     const std::string folder = PlanFolder(state_, options);
     // What a card pulled while the folder was put in order left in the work folder goes back
     // first, so that the record and the plan see it where it belongs.
-    if (state_.Destination.canRename)
-        PutBackWhatACutOffRunLeft(
-            folder, state_.Destination,
-            FindRunSources(state_.tracks(), state_.PlaylistFile, state_.OnlyMp3).files);
-    record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
+    if (state_.Destination.canRename) {
+        const platform::FileIds sources =
+            FindRunSources(state_.tracks(), state_.PlaylistFile, state_.OnlyMp3).files;
+        PutBackWhatACutOffRunLeft(folder, state_.Destination, sources);
+        for (const std::string& songFolder : SongFoldersIn(folder))
+            PutBackWhatACutOffRunLeft(folder + songFolder + "/", state_.Destination, sources);
+    }
+    record_ = ReadLayoutRecord(
+        folder, records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder));
     plan_ = *PlanOfNextRun(state_, options, &record_);
     writer_ = platform::CardWriter(plan_.destination);
     // Checked or not, every copy is hashed on its way through the program's buffer: the card's
@@ -180,25 +185,38 @@ void CopyRun::StartWorker() {
 }
 
 bool CopyRun::WriteBeforeCopying() {
-    if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
-        const platform::CopyResult made = platform::CreateDir(subfolder_);
-        // Its message names the folder: no song has been tried.
-        if (!made.ok())
-            return EndBeforeCopying(
-                FolderFailureMessage(subfolder_, made.error(), plan_.destination.kind));
-        // The new folder's name is to last like the files in it. Should this fail, so do the
-        // writes into the folder, and say why.
-        (void)platform::SyncFolderOf(subfolder_);
+    if (!subfolder_.empty() && !MakeFolder(subfolder_)) return false;
+    ReadyForWriting(plan_.folder);
+    // In order, so that the card stores them in order.
+    for (const std::string& songFolder : plan_.songFolders) {
+        const std::string folder = plan_.folder + songFolder;
+        if (!MakeFolder(folder)) return false;
+        ReadyForWriting(folder + "/");
     }
-    // Before anything else is written into the folder; a destination that can't rename has
-    // its files written once under their own names, and no use for one.
-    if (plan_.destination.canRename)
-        work_.emplace(plan_.folder, plan_.sources);
-    else
-        platform::RemoveLeftoverTempFiles(plan_.folder, plan_.sources);
     if (const std::optional<std::string> message = WritePlanPlaylists(plan_, writer_))
         return EndBeforeCopying(*message);
     return true;
+}
+
+bool CopyRun::MakeFolder(const std::string& folder) {
+    if (platform::DirectoryExists(folder)) return true;
+    const platform::CopyResult made = platform::CreateDir(folder);
+    // Its message names the folder: no song has been tried.
+    if (!made.ok())
+        return EndBeforeCopying(FolderFailureMessage(folder, made.error(), plan_.destination.kind));
+    // The new folder's name is to last like the files in it. Should this fail, so do the writes
+    // into the folder, and say why.
+    (void)platform::SyncFolderOf(folder);
+    return true;
+}
+
+void CopyRun::ReadyForWriting(const std::string& folder) {
+    // Before anything else is written into the folder; a destination that can't rename has
+    // its files written once under their own names, and no use for one.
+    if (plan_.destination.canRename)
+        work_.emplace_back(folder, plan_.sources);
+    else
+        platform::RemoveLeftoverTempFiles(folder, plan_.sources);
 }
 
 bool CopyRun::EndBeforeCopying(const std::string& message) {
@@ -268,7 +286,7 @@ void CopyRun::Conclude(RunOutcome outcome) {
 }
 
 void CopyRun::End(bool completed) {
-    work_.reset();
+    work_.clear();
     window_.EndCopyPhase(completed);
     if (!subfolder_.empty()) {
         if (completed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +90,10 @@ class CopyRun final : private CopyProgress {
     // them, which ended the run.
     bool WriteBeforeCopying();
     void StartWorker();
+    // Makes `folder` unless it is there; false when the card refused it, which ended the run.
+    bool MakeFolder(const std::string& folder);
+    // The folder's work folder made, or what a cut-off run left there removed.
+    void ReadyForWriting(const std::string& folder);
     // The card refused what comes before the first file: its message, then the report says so.
     // False, for WriteBeforeCopying() to return.
     bool EndBeforeCopying(const std::string& message);
@@ -119,10 +124,11 @@ class CopyRun final : private CopyProgress {
     CopyPlan plan_;
     platform::CardWriter writer_;
     KeptCardRecord* records_;
-    CardRecord record_;                         // the card's record when the run began
-    std::optional<platform::WorkFolder> work_;  // from before the first write to the end
-    std::vector<RecordedSong> toDelete_;        // as the user agreed
-    RunProgress final_;                         // while no worker runs
+    CardRecord record_;  // the card's record when the run began
+    // Of each folder the run writes into, from before its first write to the end.
+    std::list<platform::WorkFolder> work_;
+    std::vector<RecordedSong> toDelete_;  // as the user agreed
+    RunProgress final_;                   // while no worker runs
     // It reads the plan and toDelete_; its stop is the user's, also once it has ended.
     std::jthread deleter_;
     std::unique_ptr<CopyWorker> worker_;  // last: it reads the plan until it is gone

@@ -10,8 +10,12 @@
 #include "convert/StagingFile.h"
 #include "copy/FlusherPool.h"
 #include "copy/FolderOrder.h"
+#include "copy/LayoutRecord.h"
 #include "copy/PlanPlaylists.h"
 #include "copy/RunRecord.h"
+#include "copy/SongFolderCleanup.h"
+#include "platform/system/NoReplaceRename.h"
+#include "platform/system/TargetFile.h"
 
 namespace trekvoz {
 
@@ -161,6 +165,8 @@ void CopyWorker::Run(const std::stop_token& stop) {
     const bool putInOrder = GoingOn(stop, outcome);
     // A card that loses data is written no more: what it would keep is not to be trusted.
     if (!check_.Outcome().lostDataAfter) {
+        // Copied again where the card can't rename: the old copies go, checked by their hash.
+        (void)DeleteChosen(plan_.folder, CopiedAgainFrom(plan_, outcome.items, before_));
         outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
         WriteRecord(outcome);
     }
@@ -185,9 +191,17 @@ void CopyWorker::PutFolderInOrder(RunOutcome& outcome) const {
     // A card that refused a rename can't be put in order by renames.
     if (!plan_.destination.canRename || writer_.WritesDirectly()) return;
     platform::DestinationTraits destination = writer_.destination();
-    const std::optional<OrderFailure> failed =
-        PutInOrder(plan_.folder, FilesToPutInOrder(plan_, outcome.items, before_), destination);
-    if (failed) outcome.endingFailure = EndingFailure{failed->item, failed->error};
+    std::vector<std::string> folders = plan_.songFolders;
+    folders.insert(folders.begin(), std::string());
+    for (const std::string& folder : folders) {
+        const std::optional<OrderFailure> failed =
+            PutInOrder(folder.empty() ? plan_.folder : plan_.folder + folder + "/",
+                       FilesToPutInOrder(plan_, outcome.items, before_, folder), destination);
+        if (failed) {
+            outcome.endingFailure = EndingFailure{failed->item, failed->error};
+            return;
+        }
+    }
 }
 
 void CopyWorker::StartEncoders() {
@@ -235,6 +249,8 @@ void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOu
         if (action == PlanAction::Copy) continue;
         // A CopiedEarlier item ends as its first item does, seen at the end.
         if (action == PlanAction::AlreadyOnCard) outcome.items[index] = ItemOutcome::AlreadyThere;
+        // Renamed into its folder before any copy goes there.
+        if (action == PlanAction::Move) MoveItem(index, stop, outcome);
         Handled(index, pool);
     }
     while (true) {
@@ -343,6 +359,18 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
     bytes_.store(bytesBefore_);
 }
 
+void CopyWorker::MoveItem(std::size_t index, const std::stop_token& stop, RunOutcome& outcome) {
+    if (!GoingOn(stop, outcome)) return;
+    const PlanItem& item = plan_.items[index];
+    platform::DestinationTraits destination = writer_.destination();
+    const int error =
+        platform::RenameWithoutReplacing(item.elsewhere->path, item.targetPath, destination);
+    ItemDone(index,
+             error == 0 ? platform::CopyResult()
+                        : platform::CopyResult(platform::TargetError(error, plan_.folder)),
+             stop, outcome);
+}
+
 void CopyWorker::TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome) {
     for (const FlusherPool::Done& done : pool.TakeDone()) {
         ItemDone(done.item, done.result, stop, outcome);
@@ -417,9 +445,10 @@ void CopyWorker::WriteRecord(RunOutcome& outcome) {
     }
     const CardRecord after =
         RecordAfterRun(before_, plan_, outcome.items, check_.Hashes(plan_.items.size()), playlist_);
-    const RecordWritten written = WriteCardRecord(writer_, plan_.folder, after, before_.damaged());
+    const RecordWritten written = WriteLayoutRecord(writer_, plan_.folder, after, before_);
     if (!written.result.ok()) outcome.recordNotWritten = written.result.error();
     outcome.recordCut = written.cut;
+    if (written.result.ok()) RemoveEmptiedSongFolders(plan_, after);
 }
 
 void CopyWorker::AskToGoOn(std::size_t index, const CopyError& error, const std::stop_token& stop,

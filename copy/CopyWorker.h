@@ -94,6 +94,8 @@ class CopyWorker final {
     std::optional<NextFile> NextToWrite(FlusherPool& pool);
     void CopyItem(NextFile next, const std::stop_token& stop, FlusherPool& pool,
                   RunOutcome& outcome);
+    // A Move: its file renamed from where it is into its new folder.
+    void MoveItem(std::size_t index, const std::stop_token& stop, RunOutcome& outcome);
     // The writer is done with `index`, whether or not it went to the flushers.
     void Handled(std::size_t index, FlusherPool& pool, bool handedOver = false);
     // After files were added to a folder that held the plan's files already: the plan's files

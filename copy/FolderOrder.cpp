@@ -14,28 +14,33 @@ namespace trekvoz {
 
 namespace {
 
-// A file found on the card that the record names as the program's own.
-bool OwnFileThere(const CardRecord& record, const std::string& path) {
-    const platform::PathStatus there = platform::PathResolver().Probe(path);
+// The item's file found on the card, and named by the record as the program's own.
+bool OwnFileThere(const CardRecord& record, const PlanItem& item) {
+    const platform::PathStatus there = platform::PathResolver().Probe(item.targetPath);
     return there.kind == platform::EntryKind::File &&
-           IsOwnFile(record, platform::NamePart(path), there.size, there.stamp.modified);
+           IsOwnFile(record, NameInPlanFolder(item), there.size, there.stamp.modified);
 }
 
 }  // namespace
 
 std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
                                            const std::vector<ItemOutcome>& outcomes,
-                                           const CardRecord& record) {
+                                           const CardRecord& record,
+                                           const std::string& songFolder) {
     bool added = false;
     bool there = false;
     std::vector<OrderedFile> files;
     for (std::size_t index = 0; index < plan.items.size(); ++index) {
         const PlanItem& item = plan.items[index];
         // A source that is its own target stays where it is, as everything the run reads does.
-        if (item.action == PlanAction::CopiedEarlier || item.targetIsSource) continue;
+        if (item.action == PlanAction::CopiedEarlier || item.targetIsSource ||
+            item.folder != songFolder)
+            continue;
         const bool copied = outcomes[index] == ItemOutcome::Copied;
+        // A moved file may have come in after files copied later in plan order.
         const bool own =
-            outcomes[index] == ItemOutcome::AlreadyThere && OwnFileThere(record, item.targetPath);
+            (outcomes[index] == ItemOutcome::AlreadyThere && OwnFileThere(record, item)) ||
+            (copied && item.action == PlanAction::Move);
         added = added || copied;
         there = there || own;
         if (copied || own)
@@ -45,10 +50,13 @@ std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
     // The playlists and the record go after the songs, so that the songs' entries follow one
     // another.
     const std::size_t last = files.back().item;
+    const std::string folder = songFolder.empty() ? plan.folder : plan.folder + songFolder + "/";
     for (const CardPlaylist& playlist : plan.playlists)
-        if (playlist.sourceInPlace == SourceInPlace::None)
+        if (playlist.sourceInPlace == SourceInPlace::None &&
+            platform::PathPart(playlist.path) == folder)
             files.push_back({std::string(platform::NamePart(playlist.path)), last});
-    if (!plan.recordIsSource) files.push_back({std::string(CardRecord::kFileName), last});
+    if (!songFolder.empty() || !plan.recordIsSource)
+        files.push_back({std::string(CardRecord::kFileName), last});
     return files;
 }
 

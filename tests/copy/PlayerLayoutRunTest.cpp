@@ -1,16 +1,24 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
 
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "copy/CardRecord.h"
 #include "copy/CopyRun.h"
 #include "copy/PlayerPlaylist.h"
 #include "core/PlaylistReader.h"
 #include "platform/system/Utf8.h"
 #include "platform/system/Windows1251.h"
 #include "tests/copy/CopyRunFixture.h"
+#include "tests/support/ExfatCard.h"
+#include "tests/support/ExfatDirectory.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmpfsMount.h"
@@ -18,6 +26,7 @@
 namespace trekvoz {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::CopyRunFixture;
 using testing::TempDir;
 using Format = PlayerSettings::PlaylistFormat;
@@ -35,6 +44,11 @@ Lines ReadBack(const std::string& path) {
                               : "not found: " + entry.source);
     });
     return sources;
+}
+
+std::uintmax_t InodeOf(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
 
 // A card of its own (a tmpfs: its mount point is the card's root), the run writing into its
@@ -159,6 +173,284 @@ TEST_F(PlayerNamesRunTest, TheM3uOfWindows1251HasEveryNameSpeltInIt) {
                   "#EXTINF:-1,__ Tokyo\r\n__ Tokyo.mp3\r\n"
                   "#EXTINF:-1,Ёлка\r\nЁлка.mp3\r\n");
     }
+}
+
+// A run whose songs go into numbered folders of at most so many songs each.
+struct SongFoldersRun : CopyRunFixture {
+    SongFoldersRun() {
+        window.writeM3u8 = true;
+        window.writeMpl = true;
+        Limit(10);
+    }
+
+    void Limit(int perFolder) {
+        window.player.limitFilesPerFolder = perFolder > 0;
+        if (perFolder > 0) window.player.filesPerFolder = perFolder;
+    }
+
+    // "Song 001.mp3" … listed in order, `count` of them; their names.
+    Lines ListSongs(std::size_t count) {
+        Lines names;
+        const std::size_t width = std::max<std::size_t>(3, std::to_string(count).size());
+        for (std::size_t number = 1; number <= count; ++number) {
+            std::string name = std::to_string(number);
+            name = "Song " + std::string(width - name.size(), '0') + name + ".mp3";
+            Found(name);
+            names.push_back(name);
+        }
+        return names;
+    }
+
+    // The songs each numbered folder is to hold, `sizes` of them one folder after another.
+    static std::vector<Lines> InFolders(const Lines& songs, const std::vector<std::size_t>& sizes) {
+        std::vector<Lines> folders;
+        std::size_t next = 0;
+        for (const std::size_t size : sizes) {
+            folders.emplace_back(songs.begin() + static_cast<std::ptrdiff_t>(next),
+                                 songs.begin() + static_cast<std::ptrdiff_t>(next + size));
+            next += size;
+        }
+        return folders;
+    }
+
+    // The card holds the songs in folders "01", "02", … as `folders` says, each with its own
+    // .mpl of its songs and its own record, and the player's playlist lists them all in order.
+    void ExpectLayout(const std::vector<Lines>& folders) const {
+        Lines top = {".trekvoz.json", "Дорога.m3u8"};
+        Lines all;
+        for (std::size_t number = 1; number <= folders.size(); ++number) {
+            const std::string name = (number < 10 ? "0" : "") + std::to_string(number);
+            SCOPED_TRACE("folder " + name);
+            top.push_back(name);
+            const std::string folder = card + "/" + name + "/";
+            const Lines& songs = folders[number - 1];
+            Lines inside = songs;
+            inside.insert(inside.end(), {".trekvoz.json", "Дорога.mpl"});
+            std::ranges::sort(inside);
+            EXPECT_EQ(TempDir::Names(folder), inside);
+            std::string mpl;
+            for (const std::string& song : songs) mpl += song + "\r\n";
+            EXPECT_EQ(TempDir::read(folder + "Дорога.mpl"), mpl);
+            Lines recorded;
+            const CardRecord record = ReadCardRecord(folder);
+            for (const RecordedFile* file : record.Files()) recorded.push_back(file->name);
+            EXPECT_EQ(recorded, songs);
+            for (const std::string& song : songs) all.push_back(folder + song);
+        }
+        std::ranges::sort(top);
+        EXPECT_EQ(TempDir::Names(card), top);
+        EXPECT_EQ(ReadBack(card + "/Дорога.m3u8"), all);
+    }
+};
+
+class SongFoldersRunTest : public ::testing::Test, public SongFoldersRun {};
+
+TEST_F(SongFoldersRunTest, SongsGoIntoNumberedFoldersOfTheLimitInPlaylistOrder) {
+    struct Case {
+        const char* name;
+        int perFolder;
+        std::size_t songs;
+        std::vector<std::size_t> sizes;
+    };
+    const Case cases[] = {
+        {"the last folder holds the rest", 10, 25, {10, 10, 5}},
+        {"a full folder, no more", 10, 10, {10}},
+        {"one song over", 10, 11, {10, 1}},
+        {"fewer songs than the limit", 255, 3, {3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SongFoldersRun f;
+        f.Limit(c.perFolder);
+        const Lines songs = f.ListSongs(c.songs);
+        f.RunOnce();
+        ASSERT_TRUE(f.window.Completed()) << f.window.report;
+        f.ExpectLayout(InFolders(songs, c.sizes));
+    }
+}
+
+// A file listed twice is one song: it takes one place in its folder and is listed twice.
+TEST_F(SongFoldersRunTest, AFileListedTwiceTakesOnePlace) {
+    const Lines songs = ListSongs(10);
+    Found("Song 001.mp3");
+    RunOnce();
+    ASSERT_TRUE(window.Completed()) << window.report;
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "01", "Дорога.m3u8"}));
+    Lines listed;
+    for (const std::string& song : songs) listed.push_back(card + "/01/" + song);
+    listed.push_back(card + "/01/Song 001.mp3");
+    EXPECT_EQ(ReadBack(card + "/Дорога.m3u8"), listed);
+}
+
+// A changed limit moves the songs by rename into their new folders: the same files, none copied
+// again; a folder left empty goes, and with no limit the songs come back into the folder itself.
+TEST_F(SongFoldersRunTest, AChangedLimitMovesTheSongsByRename) {
+    const Lines songs = ListSongs(25);
+    RunOnce();
+    ASSERT_TRUE(window.Completed()) << window.report;
+    std::map<std::string, std::uintmax_t> inodes;
+    for (const std::string& song : songs) {
+        for (const char* folder : {"01", "02", "03"})
+            if (fs::exists(card + "/" + folder + "/" + song))
+                inodes[song] = InodeOf(card + "/" + folder + "/" + song);
+    }
+    ASSERT_EQ(inodes.size(), songs.size());
+
+    struct Step {
+        const char* name;
+        int perFolder;
+        std::vector<std::size_t> sizes;  // none: all in the folder itself
+    };
+    const Step steps[] = {
+        {"to 20 a folder", 20, {20, 5}}, {"back to 10", 10, {10, 10, 5}}, {"no limit", 0, {}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Limit(step.perFolder);
+        state.DestFolder = card;
+        ListSongs(25);
+        RunOnce();
+        ASSERT_TRUE(window.Completed()) << window.report;
+        EXPECT_NE(window.report.find("Скопировано файлов: 0"), std::string::npos) << window.report;
+        if (!step.sizes.empty()) ExpectLayout(InFolders(songs, step.sizes));
+        for (const std::string& song : songs) {
+            std::string path = card + "/" + song;
+            for (const char* folder : {"01", "02", "03"})
+                if (fs::exists(card + "/" + folder + "/" + song))
+                    path = card + "/" + folder + "/" + song;
+            EXPECT_EQ(InodeOf(path), inodes[song]) << song << " was copied again";
+        }
+    }
+    Lines flat = songs;
+    flat.insert(flat.end(), {".trekvoz.json", "Дорога.m3u8", "Дорога.mpl"});
+    std::ranges::sort(flat);
+    EXPECT_EQ(TempDir::Names(card), flat);
+}
+
+// Keeping the card in step sees the numbered folders as one destination: a song that left the
+// playlist goes from whichever folder holds it, one that stays moves up by rename, and a folder
+// left empty goes.
+TEST_F(SongFoldersRunTest, TheSyncDeletesALeftSongWhereverItIs) {
+    window.deleteRemoved = true;
+    state.FreeSpaceMB = 1000;
+    const Lines songs = ListSongs(25);
+    RunOnce();
+    ASSERT_TRUE(window.Completed()) << window.report;
+
+    Lines kept;
+    for (const std::string& song : songs)
+        if (song != "Song 003.mp3" && song != "Song 012.mp3" && song < "Song 021.mp3")
+            kept.push_back(song);
+    state.DestFolder = card;
+    for (const std::string& song : kept) Found(song);
+    dialogs.AnswerQuestion(true);
+    RunOnce();
+    ASSERT_TRUE(window.Completed()) << window.report;
+    const std::vector<testing::ScriptedDialogs::Message> asked = dialogs.TakeMessages();
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_EQ(asked[0].detail,
+              "01/Song 003.mp3\n02/Song 012.mp3\n03/Song 021.mp3\n03/Song 022.mp3\n"
+              "03/Song 023.mp3\n03/Song 024.mp3\n03/Song 025.mp3");
+    EXPECT_NE(window.report.find("Перенесено в другую папку на карте: 1"), std::string::npos)
+        << window.report;
+    ExpectLayout(InFolders(kept, {10, 8}));
+}
+
+// On a real exFAT card the folders are stored in order, and each folder's songs in plan order:
+// after the first run, and after a changed limit moved songs into folders that held others.
+TEST(SongFoldersOnExfatTest, TheFoldersAndTheirSongsAreStoredInOrder) {
+    TempDir cardDir;
+    testing::ExfatCard card(cardDir.path().string(), 32 * 1024 * 1024);
+    if (!card.mounted()) GTEST_SKIP() << card.error();
+    SongFoldersRun f;
+    const Lines songs = f.ListSongs(25);
+    const auto run = [&](int perFolder) {
+        f.Limit(perFolder);
+        f.state.DestFolder = card.path();
+        f.ListSongs(25);
+        f.RunOnce();
+        ASSERT_TRUE(f.window.Completed()) << f.window.report;
+        ASSERT_TRUE(card.Unmount());
+    };
+    // Songs, in the order `folder` stores them.
+    const auto stored = [&](const std::string& folder) {
+        Lines entries = testing::ExfatFolderEntries(card.image(), folder).value_or(Lines{});
+        std::erase_if(entries, [](const std::string& name) { return !name.ends_with(".mp3"); });
+        return entries;
+    };
+    const auto expectStored = [&](const std::vector<Lines>& folders) {
+        Lines top = testing::ExfatFolderEntries(card.image(), "").value_or(Lines{});
+        std::erase_if(top, [](const std::string& name) { return name.size() != 2; });
+        EXPECT_EQ(top.size(), folders.size());
+        for (std::size_t number = 1; number <= folders.size(); ++number) {
+            const std::string name = "0" + std::to_string(number);
+            EXPECT_EQ(top[number - 1], name);
+            EXPECT_EQ(stored(name), folders[number - 1]) << "in " << name;
+        }
+    };
+
+    f.state.Tracks.emplace();
+    run(10);
+    expectStored(SongFoldersRun::InFolders(songs, {10, 10, 5}));
+    ASSERT_TRUE(card.Mount());
+    run(20);
+    expectStored(SongFoldersRun::InFolders(songs, {20, 5}));
+    ASSERT_TRUE(card.Mount());
+    run(10);
+    expectStored(SongFoldersRun::InFolders(songs, {10, 10, 5}));
+}
+
+// What this process has handed to write() and its kin so far, in bytes.
+std::uint64_t BytesWrittenByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:") return value;
+    return 0;
+}
+
+// The bytes of the playlists and records a run leaves on the card: written once each.
+std::uint64_t PlaylistAndRecordBytes(const std::string& card) {
+    std::uint64_t bytes = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(card))
+        if (entry.is_regular_file() && !entry.path().native().ends_with(".mp3"))
+            bytes += entry.file_size();
+    return bytes;
+}
+
+// The layout of 5,000 songs changed from 255 a folder to 100 costs renames only: besides the
+// playlists and records, the run writes almost nothing.
+TEST(SongFoldersAtScaleTest, ALimitChangeOfFiveThousandSongsWritesUnderOneMegabyte) {
+    SongFoldersRun f;
+    testing::TmpfsMount mount{f.card, "64m"};
+    if (!mount.mounted()) GTEST_SKIP() << mount.error();
+    f.window.checkOnCard = false;
+    f.window.writeMpl = false;
+    f.Limit(255);
+    const Lines songs = f.ListSongs(5000);
+    // Large enough that copying the moved songs again would write megabytes.
+    for (const std::string& song : songs) f.dir.write("music/" + song, std::string(1024, 's'));
+    f.RunOnce();
+    ASSERT_TRUE(f.window.Completed()) << f.window.report;
+    ASSERT_TRUE(fs::exists(f.card + "/20/Song 5000.mp3"));
+
+    f.Limit(100);
+    f.state.DestFolder = f.card;
+    f.state.Tracks.emplace();
+    for (const std::string& song : songs)
+        AddTrackFile(f.state.tracks(), f.dir.at("music/" + song), song.size(),
+                     testing::kPointNumbers);
+    const std::uint64_t before = BytesWrittenByProcess();
+    f.RunOnce();
+    const std::uint64_t written = BytesWrittenByProcess() - before;
+    ASSERT_TRUE(f.window.Completed()) << f.window.report;
+    EXPECT_TRUE(fs::exists(f.card + "/50/Song 5000.mp3"));
+    EXPECT_FALSE(fs::exists(f.card + "/51"));
+    const std::uint64_t listsAndRecords = PlaylistAndRecordBytes(f.card);
+    EXPECT_LT(written - std::min(written, listsAndRecords), 1024U * 1024U)
+        << written << " bytes written, " << listsAndRecords << " of them playlists and records";
+    EXPECT_NE(f.window.report.find("Скопировано файлов: 0\n"), std::string::npos)
+        << f.window.report;
 }
 
 }  // namespace
