@@ -65,8 +65,10 @@ cmake --build build/test
 # are left out on purpose, since Qt is not built with it and gives false reports there.
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREKVOZ_SANITIZE=thread \
     -DTREKVOZ_WERROR=ON -DTREKVOZ_STRICT_WARNINGS=ON >/dev/null
-cmake --build build/tsan --target core_tests copy_tests platform_system_tests translit_tests \
-    convert_tests media_cover_tests media_loudness_tests media_mp3_tests media_tags_tests
+cmake --build build/tsan --target core_tests copy_tests copy_plan_tests copy_record_tests \
+    copy_run_tests copy_texts_tests platform_text_tests platform_system_tests platform_write_tests \
+    translit_tests media_convert_tests media_cover_tests media_loudness_tests media_mp3_tests \
+    media_tags_tests
 
 # The Russian locale, made into a folder of the build's own: the system's stays as it is.
 locales="$PWD/build/locale"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system/NumberFormat.h"
+#include "platform/text/NumberFormat.h"
 
 namespace trekvoz {
 

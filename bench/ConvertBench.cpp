@@ -21,8 +21,8 @@
 #include "bench/BenchSupport.h"
 #include "bench/SlowCard.h"
 #include "bench/WindowCopy.h"
-#include "convert/EncoderPool.h"
-#include "tests/convert/SongWriter.h"
+#include "media/convert/EncoderPool.h"
+#include "tests/media/convert/SongWriter.h"
 #include "tests/support/TmpfsMount.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "bench/BenchSupport.h"
-#include "copy/CardRecord.h"
-#include "platform/system/FileCopy.h"
+#include "copy/record/CardRecord.h"
+#include "platform/write/CardWriter.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "app/SystemNumberFormat.h"
 #include "bench/BenchSupport.h"
-#include "copy/CardNames.h"
-#include "copy/Naming.h"
+#include "copy/plan/CardNames.h"
+#include "copy/plan/Naming.h"
 #include "platform/gui/ElidedLabel.h"
 #include "ui/PlayerDialog.h"
 #include "ui/TForm1.h"

@@ -4,9 +4,9 @@
 #include <optional>
 #include <stop_token>
 
-#include "copy/CardDeletions.h"
-#include "copy/CopyOptions.h"
 #include "copy/KnownCard.h"
+#include "copy/plan/CardDeletions.h"
+#include "copy/plan/CopyOptions.h"
 
 namespace trekvoz {
 

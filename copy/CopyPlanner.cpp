@@ -6,8 +6,8 @@
 #include <stop_token>
 #include <utility>
 
-#include "copy/FreeSpaceMB.h"
 #include "copy/KnownCard.h"
+#include "copy/plan/FreeSpaceMB.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/FreeSpace.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "copy/CopyEnableRule.h"
-#include "copy/CopyOptions.h"
+#include "copy/plan/CopyOptions.h"
 #include "core/TrackList.h"
-#include "platform/system/DestinationTraits.h"
+#include "platform/write/DestinationTraits.h"
 
 namespace trekvoz {
 

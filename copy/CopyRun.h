@@ -8,18 +8,18 @@
 #include <thread>
 #include <vector>
 
-#include "copy/CardDeletions.h"
-#include "copy/CardRecord.h"
-#include "copy/CopyOptions.h"
-#include "copy/CopyPlan.h"
-#include "copy/CopyReport.h"
-#include "copy/CopyWorker.h"
-#include "copy/ProgressText.h"
-#include "copy/RunOutcome.h"
-#include "copy/RunProgress.h"
+#include "copy/plan/CardDeletions.h"
+#include "copy/plan/CopyOptions.h"
+#include "copy/plan/CopyPlan.h"
+#include "copy/record/CardRecord.h"
+#include "copy/run/CopyWorker.h"
+#include "copy/run/RunOutcome.h"
+#include "copy/run/RunProgress.h"
+#include "copy/texts/CopyReport.h"
+#include "copy/texts/ProgressText.h"
 #include "core/ProgramState.h"
 #include "platform/system/Dialogs.h"
-#include "platform/system/WorkFolder.h"
+#include "platform/write/WorkFolder.h"
 
 namespace trekvoz {
 

@@ -1,6 +1,6 @@
 #include "copy/KnownCard.h"
 
-#include "copy/RecordPair.h"
+#include "copy/record/RecordPair.h"
 
 namespace trekvoz {
 

@@ -5,7 +5,7 @@
 #include <stop_token>
 #include <string>
 
-#include "copy/CardRecord.h"
+#include "copy/record/CardRecord.h"
 #include "platform/system/FolderListing.h"
 
 namespace trekvoz {

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/playlists/PlaylistFormat.h"
-#include "platform/system/Ascii.h"
 #include "platform/system/PathParts.h"
+#include "platform/text/Ascii.h"
 
 namespace trekvoz {
 

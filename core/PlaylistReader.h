@@ -5,7 +5,7 @@
 
 #include "core/TrackList.h"
 #include "core/playlists/PlaylistFormat.h"
-#include "platform/system/CopyError.h"
+#include "platform/system/Expected.h"
 
 namespace trekvoz {
 

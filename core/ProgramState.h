@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/TrackList.h"
-#include "platform/system/DestinationTraits.h"
+#include "platform/write/DestinationTraits.h"
 
 namespace trekvoz {
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/system/Ascii.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
-#include "platform/system/SizeText.h"
+#include "platform/text/Ascii.h"
+#include "platform/text/SizeText.h"
 
 namespace trekvoz {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/Queue.h"
-#include "platform/system/NumberFormat.h"
+#include "platform/text/NumberFormat.h"
 
 namespace trekvoz {
 

@@ -6,7 +6,7 @@
 
 #include "core/playlists/PlaylistEntry.h"
 #include "fuzz/Check.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace trekvoz::fuzz {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "copy/CardNames.h"
+#include "copy/plan/CardNames.h"
 #include "fuzz/Check.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 

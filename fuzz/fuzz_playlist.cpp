@@ -12,8 +12,8 @@
 #include "fuzz/Check.h"
 #include "fuzz/FuzzFolder.h"
 #include "platform/system/FileSystem.h"
-#include "platform/system/SizeText.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/SizeText.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 using trekvoz::fuzz::Check;

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "copy/CardRecord.h"
-#include "copy/RecordPair.h"
+#include "copy/record/CardRecord.h"
+#include "copy/record/RecordPair.h"
 #include "fuzz/Check.h"
 
 namespace {

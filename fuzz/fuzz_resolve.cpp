@@ -11,7 +11,7 @@
 #include "fuzz/FuzzFolder.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/PathParts.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 using trekvoz::fuzz::Check;

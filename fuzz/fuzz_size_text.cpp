@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "fuzz/Check.h"
-#include "platform/system/SizeText.h"
+#include "platform/text/SizeText.h"
 
 namespace {
 

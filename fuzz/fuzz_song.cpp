@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <span>
 
-#include "convert/MemoryDecode.h"
-#include "convert/SongTags.h"
 #include "fuzz/Check.h"
-#include "platform/system/Utf8.h"
+#include "media/convert/MemoryDecode.h"
+#include "media/convert/SongTags.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 

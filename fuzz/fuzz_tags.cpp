@@ -8,7 +8,7 @@
 #include "fuzz/Check.h"
 #include "media/tags/OnStream.h"
 #include "media/tags/PlayerTag.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 

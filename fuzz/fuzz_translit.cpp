@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz/Check.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
 #include "translit/Translit.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "fuzz/Check.h"
-#include "platform/system/Utf8.h"
-#include "platform/system/Windows1251.h"
+#include "platform/text/Utf8.h"
+#include "platform/text/Windows1251.h"
 
 namespace {
 using trekvoz::fuzz::Check;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace trekvoz {
 

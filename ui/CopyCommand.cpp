@@ -1,7 +1,7 @@
 // "Копировать": the copy run, what it shows in the window, «Остановить», and the copy-enable
 // rule on the plans of the next run that the planning worker makes.
 #include "copy/CopyEnableRule.h"
-#include "copy/CopyReport.h"
+#include "copy/texts/CopyReport.h"
 #include "ui/TForm1.h"
 
 namespace trekvoz {

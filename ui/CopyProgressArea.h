@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "copy/ProgressText.h"
-#include "copy/RunPace.h"
-#include "copy/RunProgress.h"
+#include "copy/run/RunPace.h"
+#include "copy/run/RunProgress.h"
+#include "copy/texts/ProgressText.h"
 #include "platform/gui/ElidedLabel.h"
 #include "platform/gui/ReportText.h"
 #include "ui/TaskbarProgress.h"

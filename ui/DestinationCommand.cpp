@@ -1,6 +1,6 @@
 // "Выберите папку назначения": the destination folder, and what the planning worker finds
 // there: whether it is there, its free space, and whether it answers at all.
-#include "platform/system/SizeText.h"
+#include "platform/text/SizeText.h"
 #include "ui/TForm1.h"
 
 namespace trekvoz {

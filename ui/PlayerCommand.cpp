@@ -2,9 +2,9 @@
 // [player] group, and the line under the options that sums them up.
 #include <QSignalBlocker>
 
-#include "copy/KeptPlayerSettings.h"
-#include "copy/PlayerSets.h"
-#include "copy/PlayerSummary.h"
+#include "copy/plan/KeptPlayerSettings.h"
+#include "copy/plan/PlayerSets.h"
+#include "copy/texts/PlayerSummary.h"
 #include "ui/TForm1.h"
 
 namespace trekvoz {

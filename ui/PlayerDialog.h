@@ -11,7 +11,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
-#include "copy/PlayerSettings.h"
+#include "copy/plan/PlayerSettings.h"
 #include "ui/PlayerSettingsEditor.h"
 
 namespace trekvoz {

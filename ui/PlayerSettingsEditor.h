@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "copy/PlayerSettings.h"
+#include "copy/plan/PlayerSettings.h"
 
 namespace trekvoz {
 

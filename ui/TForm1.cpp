@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <span>
 
-#include "copy/PlayerSets.h"
+#include "copy/plan/PlayerSets.h"
 #include "ui/TAboutBox.h"
 
 namespace trekvoz {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "core/TrackList.h"
-#include "platform/system/SizeText.h"
+#include "platform/text/SizeText.h"
 
 namespace trekvoz {
 

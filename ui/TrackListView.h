@@ -8,7 +8,7 @@
 #include "core/ProgramState.h"
 #include "platform/gui/ElidedLabel.h"
 #include "platform/gui/StringGrid.h"
-#include "platform/system/NumberFormat.h"
+#include "platform/text/NumberFormat.h"
 
 namespace trekvoz {
 

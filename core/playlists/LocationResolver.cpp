@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/system/Ascii.h"
 #include "platform/system/PathParts.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Ascii.h"
+#include "platform/text/Utf8.h"
 
 namespace trekvoz::playlists {
 

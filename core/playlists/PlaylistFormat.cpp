@@ -9,7 +9,7 @@
 #include "core/playlists/WplParser.h"
 #include "core/playlists/XmlRecords.h"
 #include "core/playlists/XspfParser.h"
-#include "platform/system/Ascii.h"
+#include "platform/text/Ascii.h"
 
 namespace trekvoz::playlists {
 

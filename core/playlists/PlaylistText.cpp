@@ -4,8 +4,8 @@
 #include <QStringDecoder>
 #include <algorithm>
 
-#include "platform/system/Utf8.h"
-#include "platform/system/Windows1251.h"
+#include "platform/text/Utf8.h"
+#include "platform/text/Windows1251.h"
 
 namespace trekvoz::playlists {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/playlists/PlaylistText.h"
-#include "platform/system/Ascii.h"
+#include "platform/text/Ascii.h"
 
 namespace trekvoz::playlists {
 

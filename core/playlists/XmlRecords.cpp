@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "core/playlists/PlaylistEntry.h"
-#include "platform/system/Ascii.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Ascii.h"
+#include "platform/text/Utf8.h"
 
 namespace trekvoz::playlists {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/system/CopyError.h"
+#include "platform/system/Expected.h"
 
 namespace trekvoz::media {
 

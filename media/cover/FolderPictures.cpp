@@ -5,9 +5,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/system/Ascii.h"
 #include "platform/system/PathParts.h"
 #include "platform/system/WholeFile.h"
+#include "platform/text/Ascii.h"
 
 namespace trekvoz::media {
 namespace {

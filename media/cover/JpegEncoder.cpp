@@ -1,6 +1,6 @@
 #include "media/cover/JpegEncoder.h"
 
-#include "convert/Ffmpeg.h"
+#include "media/convert/Ffmpeg.h"
 
 namespace trekvoz::media {
 namespace ff = convert::ff;

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "convert/Ffmpeg.h"
+#include "media/convert/Ffmpeg.h"
 
 namespace trekvoz::media {
 

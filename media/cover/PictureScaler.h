@@ -1,6 +1,6 @@
 #pragma once
 
-#include "convert/Ffmpeg.h"
+#include "media/convert/Ffmpeg.h"
 #include "media/cover/PictureSize.h"
 
 namespace trekvoz::media {

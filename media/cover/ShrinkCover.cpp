@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "convert/FfmpegLog.h"
+#include "media/convert/FfmpegLog.h"
 #include "media/cover/JpegEncoder.h"
 #include "media/cover/PictureDecoder.h"
 #include "media/cover/PictureScaler.h"

@@ -1,7 +1,7 @@
 #include "media/cover/ShrunkCovers.h"
 
 #include "media/cover/ShrinkCover.h"
-#include "platform/system/ContentHash.h"
+#include "platform/write/ContentHash.h"
 
 namespace trekvoz::media {
 namespace {

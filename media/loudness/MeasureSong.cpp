@@ -3,10 +3,10 @@
 #include <optional>
 #include <span>
 
-#include "convert/Ffmpeg.h"
-#include "convert/FfmpegLog.h"
-#include "convert/Mp3Size.h"
-#include "convert/SourceReader.h"
+#include "media/convert/Ffmpeg.h"
+#include "media/convert/FfmpegLog.h"
+#include "media/convert/Mp3Size.h"
+#include "media/convert/SourceReader.h"
 #include "media/loudness/LoudnessMeter.h"
 
 namespace trekvoz::media::loudness {

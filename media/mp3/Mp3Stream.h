@@ -3,7 +3,7 @@
 #include <stop_token>
 
 #include "media/mp3/Mp3Frame.h"
-#include "platform/system/CopyError.h"
+#include "platform/system/Expected.h"
 
 namespace trekvoz::media {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/system/Ascii.h"
-#include "platform/system/Utf8.h"
-#include "platform/system/Windows1251.h"
+#include "platform/text/Ascii.h"
+#include "platform/text/Utf8.h"
+#include "platform/text/Windows1251.h"
 
 namespace trekvoz::media {
 namespace {

@@ -11,8 +11,8 @@
 #include <unordered_set>
 
 #include "media/tags/PlayerTag.h"
-#include "platform/system/Ascii.h"
-#include "platform/system/Windows1251.h"
+#include "platform/text/Ascii.h"
+#include "platform/text/Windows1251.h"
 
 namespace trekvoz::media {
 namespace {

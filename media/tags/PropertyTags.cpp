@@ -10,7 +10,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/system/Ascii.h"
+#include "platform/text/Ascii.h"
 
 namespace trekvoz::media {
 namespace {

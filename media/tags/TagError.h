@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/system/CopyError.h"
+#include "platform/system/Expected.h"
 
 namespace trekvoz::media {
 

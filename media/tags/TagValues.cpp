@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/system/Ascii.h"
+#include "platform/text/Ascii.h"
 
 namespace trekvoz::media {
 

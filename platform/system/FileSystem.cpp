@@ -13,8 +13,7 @@
 #include "platform/system/DirHandle.h"
 #include "platform/system/MountInfo.h"
 #include "platform/system/PathParts.h"
-#include "platform/system/TargetFile.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace trekvoz::platform {
 
@@ -250,15 +249,6 @@ std::optional<FileId> FileIdAt(const std::string& path) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return std::nullopt;
     return FileId{info.st_dev, info.st_ino};
-}
-
-CopyResult CreateDir(std::string_view path) {
-    const std::string folder = FolderOf(std::string(path));
-    const std::optional<std::string> target = ResolveTargetPath(path);
-    if (!target) return TargetError(ENOENT, folder);
-    if (mkdir(target->c_str(), 0777) != 0)
-        return TargetError(errno, folder, TargetCall::MakeFolder);
-    return {};
 }
 
 std::string VolumeRoot(std::string_view path) {

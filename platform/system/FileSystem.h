@@ -11,7 +11,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "platform/system/CopyError.h"
 #include "platform/system/UniqueFd.h"
 
 namespace trekvoz::platform {
@@ -108,10 +107,6 @@ std::optional<FileId> FileIdAt(const std::string& path);
 
 bool FileExists(std::string_view path);  // a file, not a folder
 bool DirectoryExists(std::string_view path);
-// Creates one folder; fails when anything of that name, in any letter case, is already there,
-// or when its parent is missing.
-CopyResult CreateDir(std::string_view path);
-
 // The mount point that holds `path`: the longest mount point that is a prefix of the path's
 // canonical folder. "/" when nothing better is known.
 std::string VolumeRoot(std::string_view path);

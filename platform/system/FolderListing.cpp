@@ -8,7 +8,7 @@
 
 #include "platform/system/DirHandle.h"
 #include "platform/system/UniqueFd.h"
-#include "platform/system/Utf8.h"
+#include "platform/text/Utf8.h"
 
 namespace trekvoz::platform {
 

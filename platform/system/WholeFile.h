@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/system/CopyError.h"
+#include "platform/system/Expected.h"
 
 namespace trekvoz::platform {
 

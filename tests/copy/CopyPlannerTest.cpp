@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "copy/FreeSpaceMB.h"
+#include "copy/plan/FreeSpaceMB.h"
 #include "tests/copy/NextRun.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/NumberFormats.h"

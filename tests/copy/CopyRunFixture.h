@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "copy/CopyReport.h"
 #include "copy/CopyRun.h"
+#include "copy/texts/CopyReport.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"

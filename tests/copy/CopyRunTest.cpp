@@ -18,13 +18,13 @@
 #include <thread>
 #include <vector>
 
-#include "copy/CardRecord.h"
-#include "copy/CopyReport.h"
-#include "copy/OwnSubfolder.h"
-#include "platform/system/ContentHash.h"
-#include "platform/system/ReadBack.h"
+#include "copy/plan/OwnSubfolder.h"
+#include "copy/record/CardRecord.h"
+#include "copy/texts/CopyReport.h"
 #include "platform/system/UniqueFd.h"
-#include "platform/system/Windows1251.h"
+#include "platform/text/Windows1251.h"
+#include "platform/write/ContentHash.h"
+#include "platform/write/ReadBack.h"
 #include "tests/copy/CopyRunFixture.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/NumberFormats.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "copy/CardRecord.h"
 #include "copy/CopyRun.h"
-#include "copy/PlayerPlaylist.h"
+#include "copy/plan/PlayerPlaylist.h"
+#include "copy/record/CardRecord.h"
 #include "core/PlaylistReader.h"
-#include "platform/system/Utf8.h"
-#include "platform/system/Windows1251.h"
+#include "platform/text/Utf8.h"
+#include "platform/text/Windows1251.h"
 #include "tests/copy/CopyRunFixture.h"
 #include "tests/support/ExfatCard.h"
 #include "tests/support/ExfatDirectory.h"

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "convert/AudioProbe.h"
-#include "copy/CardRecord.h"
-#include "platform/system/ContentHash.h"
-#include "tests/convert/SongFixtures.h"
+#include "copy/record/CardRecord.h"
+#include "media/convert/AudioProbe.h"
+#include "platform/write/ContentHash.h"
 #include "tests/copy/CopyRunFixture.h"
+#include "tests/media/convert/SongFixtures.h"
 #include "tests/support/BindMount.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"

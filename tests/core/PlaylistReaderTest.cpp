@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "platform/system/FileSystem.h"
-#include "platform/system/Utf8.h"
-#include "platform/system/Windows1251.h"
+#include "platform/text/Utf8.h"
+#include "platform/text/Windows1251.h"
 #include "tests/core/playlists/TestPlaylists.h"
 #include "tests/support/NumberFormats.h"
 #include "tests/support/TempDir.h"

@@ -165,16 +165,6 @@ TEST(ResolveTargetPathTest, KeepsTheSpellingOnDiskOrTheNewName) {
     }
 }
 
-TEST(CreateDirTest, CreatesOneFolderInAParentOfAnyCase) {
-    TempDir dir;
-    dir.mkdir("Dest/Taken");
-    EXPECT_TRUE(CreateDir(dir.at("DEST/New")).ok());
-    EXPECT_TRUE(std::filesystem::is_directory(dir.at("Dest/New")));
-    EXPECT_FALSE(CreateDir(dir.at("dest/TAKEN")).ok());  // Windows sees the same name
-    EXPECT_FALSE(CreateDir(dir.at("Missing/New")).ok());
-    EXPECT_FALSE(std::filesystem::exists(dir.at("dest/TAKEN")));
-}
-
 TEST(MountInfoTest, ReadsEscapedMountPoints) {
     const std::string text =
         "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "platform/system/NumberFormat.h"
+#include "platform/text/NumberFormat.h"
 
 namespace trekvoz::testing {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "copy/CardRecord.h"
+#include "copy/record/CardRecord.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/ui/WindowFixture.h"
 

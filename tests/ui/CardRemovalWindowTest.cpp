@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "copy/CopyReport.h"
+#include "copy/texts/CopyReport.h"
 #include "tests/support/ExfatCard.h"
 #include "tests/support/MountPoint.h"
 #include "tests/support/PrivateBus.h"

@@ -18,7 +18,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "copy/PlayerSets.h"
+#include "copy/plan/PlayerSets.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/PlayerDialog.h"
 

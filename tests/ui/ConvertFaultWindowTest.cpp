@@ -11,8 +11,8 @@
 #include <functional>
 #include <sstream>
 
-#include "tests/convert/Mp3Bytes.h"
-#include "tests/convert/SongFixtures.h"
+#include "tests/media/convert/Mp3Bytes.h"
+#include "tests/media/convert/SongFixtures.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TmpfsMount.h"

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <iostream>
 
-#include "convert/EncoderPool.h"
-#include "tests/convert/Mp3Bytes.h"
-#include "tests/convert/SongFixtures.h"
+#include "media/convert/EncoderPool.h"
+#include "tests/media/convert/Mp3Bytes.h"
+#include "tests/media/convert/SongFixtures.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/ui/WindowFixture.h"
 

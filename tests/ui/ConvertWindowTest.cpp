@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "tests/convert/Mp3Bytes.h"
-#include "tests/convert/SongFixtures.h"
+#include "tests/media/convert/Mp3Bytes.h"
+#include "tests/media/convert/SongFixtures.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/ui/WindowFixture.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <sstream>
 
-#include "copy/FlusherPool.h"
+#include "copy/run/FlusherPool.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/PlainNumber.h"
 #include "tests/support/PrivateBus.h"

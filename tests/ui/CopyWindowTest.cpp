@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "copy/CardRecord.h"
-#include "copy/CopyReport.h"
-#include "platform/system/Windows1251.h"
+#include "copy/record/CardRecord.h"
+#include "copy/texts/CopyReport.h"
+#include "platform/text/Windows1251.h"
 #include "tests/support/TmpfsMount.h"
 #include "tests/ui/WindowFixture.h"
 

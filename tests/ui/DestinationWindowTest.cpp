@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "copy/FreeSpaceMB.h"
-#include "platform/system/SizeText.h"
+#include "copy/plan/FreeSpaceMB.h"
+#include "platform/text/SizeText.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/TmpfsMount.h"
 #include "tests/ui/WindowFixture.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/system/Windows1251.h"
+#include "platform/text/Windows1251.h"
 #include "tests/support/ExfatCard.h"
 #include "tests/support/ExfatDirectory.h"
 #include "tests/ui/WindowFixture.h"

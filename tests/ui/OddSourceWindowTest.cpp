@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "tests/convert/SongFixtures.h"
+#include "tests/media/convert/SongFixtures.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/SwappedFifo.h"

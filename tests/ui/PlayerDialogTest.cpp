@@ -8,8 +8,8 @@
 #include <QTest>
 #include <functional>
 
-#include "copy/PlayerSets.h"
-#include "tests/copy/PlayerSettingsSamples.h"
+#include "copy/plan/PlayerSets.h"
+#include "tests/copy/plan/PlayerSettingsSamples.h"
 #include "tests/ui/ComboItems.h"
 
 namespace trekvoz {

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
-#include "copy/PlayerSets.h"
-#include "copy/PlayerSummary.h"
+#include "copy/plan/PlayerSets.h"
+#include "copy/texts/PlayerSummary.h"
 #include "tests/ui/ComboItems.h"
 #include "tests/ui/WindowFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/system/Windows1251.h"
+#include "platform/text/Windows1251.h"
 #include "tests/core/playlists/TestPlaylists.h"
 
 namespace trekvoz::playlists {

@@ -6,7 +6,7 @@
 #include "core/playlists/AsxParser.h"
 #include "core/playlists/WplParser.h"
 #include "core/playlists/XspfParser.h"
-#include "platform/system/Windows1251.h"
+#include "platform/text/Windows1251.h"
 #include "tests/core/playlists/TestPlaylists.h"
 
 namespace trekvoz::playlists {

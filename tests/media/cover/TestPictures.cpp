@@ -12,7 +12,7 @@ extern "C" {
 #include <memory>
 #include <ostream>
 
-#include "convert/Ffmpeg.h"
+#include "media/convert/Ffmpeg.h"
 #include "media/cover/PictureDecoder.h"
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "tests/media/loudness/CheckedDecode.h"
 
-#include "convert/Ffmpeg.h"
-#include "convert/FfmpegLog.h"
+#include "media/convert/Ffmpeg.h"
+#include "media/convert/FfmpegLog.h"
 
 namespace trekvoz::testing {
 

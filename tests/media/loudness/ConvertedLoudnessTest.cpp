@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "convert/ConvertToMp3.h"
+#include "media/convert/ConvertToMp3.h"
 #include "media/loudness/LevelGain.h"
 #include "media/loudness/MeasureSong.h"
-#include "tests/convert/SongWriter.h"
+#include "tests/media/convert/SongWriter.h"
 #include "tests/media/loudness/Mp3Fixtures.h"
 #include "tests/support/TempDir.h"
 

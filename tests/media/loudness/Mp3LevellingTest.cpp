@@ -8,7 +8,7 @@
 #include <cmath>
 #include <functional>
 
-#include "convert/ConvertToMp3.h"
+#include "media/convert/ConvertToMp3.h"
 #include "media/loudness/LevelGain.h"
 #include "media/loudness/MeasureSong.h"
 #include "platform/system/UniqueFd.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/system/UniqueFd.h"
-#include "tests/convert/Mp3Bytes.h"
-#include "tests/convert/SongFixtures.h"
+#include "tests/media/convert/Mp3Bytes.h"
+#include "tests/media/convert/SongFixtures.h"
 #include "tests/support/TempDir.h"
 
 namespace trekvoz::media {

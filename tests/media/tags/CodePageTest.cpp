@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system/Windows1251.h"
+#include "platform/text/Windows1251.h"
 
 namespace trekvoz::media {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "media/tags/Mp3Layout.h"
-#include "platform/system/ContentHash.h"
+#include "platform/write/ContentHash.h"
 #include "tests/media/tags/SourceSongs.h"
 #include "tests/media/tags/TagFixtures.h"
 #include "tests/support/TempDir.h"

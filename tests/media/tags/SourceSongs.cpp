@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "platform/system/Windows1251.h"
-#include "tests/convert/SongWriter.h"
+#include "platform/text/Windows1251.h"
+#include "tests/media/convert/SongWriter.h"
 #include "tests/media/tags/TagFixtures.h"
 
 namespace trekvoz::testing {

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "media/tags/ReadTags.h"
-#include "tests/convert/SongWriter.h"
+#include "tests/media/convert/SongWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace trekvoz::testing {

@@ -9,7 +9,7 @@
 
 #include "media/tags/ReadTags.h"
 #include "platform/system/SourceFile.h"
-#include "tests/convert/SongWriter.h"
+#include "tests/media/convert/SongWriter.h"
 #include "tests/media/tags/SourceSongs.h"
 #include "tests/media/tags/TagFixtures.h"
 #include "tests/support/TempDir.h"

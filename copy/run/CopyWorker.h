@@ -1,0 +1,160 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "copy/plan/CopyPlan.h"
+#include "copy/record/CardRecord.h"
+#include "copy/run/CardCheck.h"
+#include "copy/run/RunOutcome.h"
+#include "copy/run/RunProgress.h"
+#include "media/convert/EncoderPool.h"
+#include "platform/write/CardWriter.h"
+#include "platform/write/CopyError.h"
+
+namespace trekvoz {
+
+class FlusherPool;
+
+// What the worker tells of its run. Called on the worker's thread, in this order: for each
+// item copied its start and, should it fail alone while the run goes on, its failure; then
+// the end, once.
+class CopyProgress {
+  public:
+    virtual ~CopyProgress() = default;
+    virtual void ItemStarted(std::size_t item) = 0;
+    // A failure of this item alone; the worker waits for GoOn() before the next one.
+    virtual void ItemFailed(std::size_t item, const platform::CopyError& error) = 0;
+    virtual void Finished(RunOutcome outcome) = 0;
+    // How far the conversion of `item` has come; called on the encoders' threads, before the
+    // end.
+    virtual void Converting(std::size_t item, const convert::ConvertProgress& progress) {
+        (void)item;
+        (void)progress;
+    }
+};
+
+// Runs a plan on a thread of its own, one file at a time, handing each written file to a
+// pool of flushers (FlusherPool) while it copies the next; an item counts as copied once it
+// is renamed into place, and the run ends once every flush has. Songs the player can't play
+// are converted meanwhile, in plan order, on every core (EncoderPool). The worker writes
+// whichever file is ready first (a copy at once, a conversion once its encoder is done), the
+// earliest in plan order of those; the renames keep plan order. Until a rename has proven
+// that the card takes them, and on a card that does not, each file is put in place before
+// the next is begun, in plan order. While kMostWaitingForTurn copies wait for an earlier item
+// to take its name, the worker writes the earliest item next, waiting for its encoder if it
+// must: that one always goes on, having been started before every later song.
+//
+// An ending failure (EndsTheRun) ends the run at its file; the user's stop ends it between two
+// chunks of a file, which is given up. Either way the run ends with the playlists rewritten
+// to list only what is on the card, should that differ from the plan, and the card's record
+// written. Checking the card, each file is read back before its rename, the earliest one's
+// head after each, and every file by samples at the end (CardCheck).
+class CopyWorker final {
+  public:
+    static constexpr std::size_t kMostWaitingForTurn = 32;
+
+    // Starts at once. `plan`, `before` (the card's record when the run began) and `progress`
+    // must outlive the worker. `playlist`: the name of the playlist file, for the record.
+    CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const CardRecord& before,
+               std::string playlist, CopyProgress& progress);
+    CopyWorker(const CopyWorker&) = delete;
+    CopyWorker& operator=(const CopyWorker&) = delete;
+    // Stops the run as the user's stop does, and waits for its end.
+    ~CopyWorker();
+
+    // The failure of the last item has been seen: go on with the next.
+    void GoOn();
+    // The user's stop: the file being copied is given up at once, and with it whatever has
+    // not taken its name yet. Callable from any thread, any number of times.
+    void Stop();
+    RunProgress Progress() const;
+
+  private:
+    class ItemPace;
+    // What an item's result means for the run.
+    enum class ItemEnd { Copied, Failed, GivenUp, EndsTheRun };
+
+    // The item to write next, and its conversion when already taken from the encoders.
+    struct NextFile {
+        std::size_t index;
+        std::optional<convert::EncoderPool::Done> converted;
+    };
+
+    void Run(const std::stop_token& stop);
+    // The items, until the end, a stop or an ending failure.
+    void CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOutcome& outcome);
+    // Waits for a conversion when nothing else is left; nothing once every item is done with,
+    // or on the stop.
+    std::optional<NextFile> NextToWrite(FlusherPool& pool);
+    void CopyItem(NextFile next, const std::stop_token& stop, FlusherPool& pool,
+                  RunOutcome& outcome);
+    // A Move: its file renamed from where it is into its new folder.
+    void MoveItem(std::size_t index, const std::stop_token& stop, RunOutcome& outcome);
+    // The writer is done with `index`, whether or not it went to the flushers.
+    void Handled(std::size_t index, FlusherPool& pool, bool handedOver = false);
+    // After files were added to a folder that held the plan's files already: the plan's files
+    // put in plan order there. A failure ends the run.
+    void PutFolderInOrder(RunOutcome& outcome) const;
+    // Takes in what the flushers have done.
+    void TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome);
+    // An item's copy is over, one way or another: its result recorded, and a failure of its
+    // own shown while the run goes on.
+    void ItemDone(std::size_t index, const platform::CopyResult& result,
+                  const std::stop_token& stop, RunOutcome& outcome);
+    // The one place an item's result goes into the outcome.
+    ItemEnd Record(std::size_t index, const platform::CopyResult& result, RunOutcome& outcome);
+    // Has the failure shown to the user; waits until it has been seen, or for the user's stop.
+    void AskToGoOn(std::size_t index, const platform::CopyError& error, const std::stop_token& stop,
+                   RunOutcome& outcome);
+    // The card lost data it had taken, seen after the item's check: an ending failure.
+    static void CardLostData(std::size_t index, RunOutcome& outcome);
+    // At the end: the run's files read again, those spoiled since removed and failed.
+    void FailDamaged(const std::stop_token& stop, RunOutcome& outcome);
+    // The card's record brought in line with what the run left on the card.
+    void WriteRecord(RunOutcome& outcome);
+
+    // Starts converting the plan's conversions, in its order, on every core.
+    void StartEncoders();
+    // A conversion has ended: the total corrected by its real size.
+    void ConversionEnded(std::size_t song,
+                         const convert::ConvertExpected<convert::ConvertedSong>& result);
+
+    const CopyPlan& plan_;
+    platform::CardWriter writer_;
+    const CardRecord& before_;
+    const std::string playlist_;
+    CopyProgress& progress_;
+    CardCheck check_;
+    std::atomic<std::uint64_t> readBack_{0};
+    const PlanTotals totals_;
+    // The bytes to write in all: the plan's, each conversion's estimate replaced by its real
+    // size once its encoder is done.
+    std::atomic<std::uint64_t> totalBytes_;
+    std::vector<std::uint64_t> itemBytes_;  // written of each item, as read
+    // Per item: its number among those the run copies, in plan order, from 1; files are written
+    // as they are ready, and the progress names the one being written.
+    const std::vector<std::size_t> fileNumbers_;
+    std::vector<bool> handled_;      // per item: done with by the writer
+    std::size_t earliest_ = 0;       // the first item not handled
+    std::size_t nextCopy_ = 0;       // the first copy (no conversion) not handled
+    std::uint64_t takenBytes_ = 0;   // by the card: every try, files given up too
+    std::uint64_t bytesBefore_ = 0;  // the planned bytes of the items copied before this one
+    std::optional<convert::EncoderPool> encoders_;
+    std::vector<std::size_t> encoderIndex_;     // per item: its song in encoders_
+    std::vector<std::size_t> conversionItems_;  // per song in encoders_: its item
+    std::atomic<std::size_t> conversionsLeft_{0};
+    std::atomic<std::size_t> file_{0};
+    std::atomic<std::uint64_t> bytes_{0};
+    std::mutex mutex_;
+    std::condition_variable_any wake_;
+    bool goOn_ = false;
+    std::jthread thread_;  // last: it starts when everything above is in place
+};
+
+}  // namespace trekvoz
