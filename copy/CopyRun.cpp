@@ -161,10 +161,7 @@ void CopyRun::Deleted(const DeletionResult& deleted) {
     // Bytes other than those the program wrote make the file the user's: it is neither
     // touched nor asked about again, like one the user put there.
     for (const std::string& name : deleted.changed) record_.Remove(name);
-    if (!deleted.deleted.empty()) {
-        deletionReport_ = DeletedLines(deleted.deleted);
-        plan_.deletedFromFolder = true;
-    }
+    if (!deleted.deleted.empty()) deletionReport_ = DeletedLines(deleted.deleted);
     if (deleted.failure) {
         EndBeforeCopying("Произошла ошибка при удалении песен с карты: " +
                          CauseText(*deleted.failure));

@@ -113,8 +113,6 @@ struct CopyPlan {
     std::vector<std::string> missing;
     std::vector<CardPlaylist> playlists;      // card-safe names, placed in the folder
     platform::DestinationTraits destination;  // what the folder's mount can do
-    // Songs the playlist no longer lists were deleted from the folder before the first write.
-    bool deletedFromFolder = false;
     // Every file the run reads (RunSources): none of them is written, replaced, renamed over,
     // moved or deleted on the card.
     platform::FileIds sources{};

@@ -46,7 +46,8 @@ std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
         if (copied || own)
             files.push_back({std::string(platform::NamePart(item.targetPath)), index});
     }
-    if (!(added || plan.deletedFromFolder) || !there) return {};
+    // Holes a deletion left change no one's place: only a name added may have taken one.
+    if (!added || !there) return {};
     // The playlists and the record go after the songs, so that the songs' entries follow one
     // another.
     const std::size_t last = files.back().item;

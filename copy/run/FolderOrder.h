@@ -20,12 +20,13 @@ struct OrderedFile {
 };
 
 // The files that must be put in order after a run: when it added files to a folder that held
-// files of the plan already, or deleted some from it, the plan's files on the card in plan order,
-// each once, then its playlists and the card's record (counted for the last file). Of the files
-// found there, only the program's own by `record` (the record when the run began): one put there by
-// hand stays where it is. A folder the run only filled needs nothing: its new names came one after
-// another. `songFolder`: of the numbered sub-folder of that name (its own playlists and record
-// last); the plan's folder itself for "".
+// files of the plan already, the plan's files on the card in plan order, each once, then its
+// playlists and the card's record (counted for the last file). A run that only deleted moves
+// nothing: the files left keep their order around the holes, which a later name may fill. Of the
+// files found there, only the program's own by `record` (the record when the run began): one put
+// there by hand stays where it is. A folder the run only filled needs nothing: its new names came
+// one after another. `songFolder`: of the numbered sub-folder of that name (its own playlists
+// and record last); the plan's folder itself for "".
 std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
                                            const std::vector<ItemOutcome>& outcomes,
                                            const CardRecord& record,

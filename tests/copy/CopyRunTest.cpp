@@ -14,6 +14,7 @@
 #include <fstream>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -668,6 +669,41 @@ TEST_F(CopyRunTest, ASongThePlaylistNoLongerListsIsDeletedOnceAgreed) {
     EXPECT_EQ(window.report.rfind("Удалено с карты: 1\nb.mp3\n", 0), 0u) << window.report;
     EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3", "c.mp3"}));
     EXPECT_EQ(ReadCardRecord(card + "/").Find("b.mp3"), nullptr);
+}
+
+// Cutting the playlist deletes its songs and moves no other file: the files left keep their
+// places around the holes, and the only names changed are the record's.
+TEST_F(CopyRunTest, ARunThatOnlyDeletesRenamesNoSong) {
+    const std::string mountPoint = dir.mkdir("card-mount");
+    testing::FaultFileSystem mounted(card, mountPoint);
+    if (!mounted.mounted()) GTEST_SKIP() << mounted.error();
+    testing::Faults faults;
+    faults.renameFlags = true;
+    mounted.Set(faults);
+    state.DestFolder = mountPoint;
+    const Lines songs = {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "f.mp3"};
+    for (const std::string& song : songs) Found(song);
+    RunOnce();
+    ASSERT_TRUE(window.Completed());
+
+    faults.nameLog = dir.at("names.log");
+    mounted.Set(faults);
+    state.Tracks.emplace();
+    for (const char* song : {"a.mp3", "c.mp3", "e.mp3"}) Found(song);
+    window.deleteRemoved = true;
+    state.FreeSpaceMB = 1000;
+    dialogs.AnswerQuestion(true);
+    RunOnce();
+    ASSERT_TRUE(window.Completed());
+    EXPECT_EQ(dialogs.TakeMessages().size(), 1u) << "the question";
+    EXPECT_EQ(window.report.rfind("Удалено с карты: 3\n", 0), 0u) << window.report;
+    EXPECT_EQ(TempDir::Names(card), (Lines{".trekvoz.json", "a.mp3", "c.mp3", "e.mp3"}));
+    std::istringstream log(TempDir::read(dir.at("names.log")));
+    for (std::string line; std::getline(log, line);) {
+        if (!line.starts_with("rename\t")) continue;
+        const std::string to = line.substr(line.rfind('\t') + 1);
+        EXPECT_TRUE(to == "/.trekvoz.json" || to == "/.trekvoz.1.json") << line;
+    }
 }
 
 // A symbolic link under the work folder's name is not the work folder: nothing it leads to is

@@ -72,12 +72,6 @@ TEST(FolderOrderTest, OnlyARunThatAddedToTheFolderPutsItInOrder) {
         EXPECT_EQ(NamesOf(FilesToPutInOrder(plan, c.outcomes, record)), c.inOrder);
     }
 
-    // A run that deleted from the folder closes up what it left.
-    CopyPlan deleted = PlanOf(folder, {"a.mp3", "b.mp3"});
-    deleted.deletedFromFolder = true;
-    EXPECT_EQ(NamesOf(FilesToPutInOrder(deleted, {O::AlreadyThere, O::AlreadyThere}, record)),
-              (Lines{"a.mp3", "b.mp3", ".trekvoz.json"}));
-
     // A file listed twice is put in place once.
     CopyPlan twice = PlanOf(folder, {"a.mp3", "b.mp3", "a.mp3"});
     twice.items[2].action = PlanAction::CopiedEarlier;
