@@ -20,6 +20,7 @@
 #include "tests/support/ExfatCard.h"
 #include "tests/support/ExfatDirectory.h"
 #include "tests/support/NumberFormats.h"
+#include "tests/support/StandInPhone.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TmpfsMount.h"
 
@@ -451,6 +452,39 @@ TEST(SongFoldersAtScaleTest, ALimitChangeOfFiveThousandSongsWritesUnderOneMegaby
         << written << " bytes written, " << listsAndRecords << " of them playlists and records";
     EXPECT_NE(f.window.report.find("Скопировано файлов: 0\n"), std::string::npos)
         << f.window.report;
+}
+
+// A phone can't rename: a changed limit copies the moved songs again into their new folders,
+// deletes them where they were, and the report says so.
+TEST(SongFoldersOnAPhoneTest, AChangedLimitCopiesTheMovedSongsAgain) {
+    SongFoldersRun f;
+    testing::StandInPhone phone(f.dir, "Music");
+    if (!phone.mounted()) GTEST_SKIP() << phone.error();
+    const Lines songs = f.ListSongs(25);
+    const auto run = [&](int perFolder) {
+        f.Limit(perFolder);
+        f.state.DestFolder = phone.folder();
+        f.RunOnce();
+        ASSERT_TRUE(f.window.Completed()) << f.window.report;
+    };
+    const auto songsIn = [&](const std::string& folder) {
+        Lines names = fs::exists(phone.data() + "/" + folder)
+                          ? TempDir::Names(phone.data() + "/" + folder)
+                          : Lines{};
+        std::erase_if(names, [](const std::string& name) { return !name.ends_with(".mp3"); });
+        return names;
+    };
+    run(10);
+    f.ListSongs(25);
+    run(20);
+    EXPECT_NE(f.window.report.find("Скопировано заново в другую папку: 15 — карта не переносит "
+                                   "файлы"),
+              std::string::npos)
+        << f.window.report;
+    const std::vector<Lines> folders = SongFoldersRun::InFolders(songs, {20, 5});
+    EXPECT_EQ(songsIn("01"), folders[0]);
+    EXPECT_EQ(songsIn("02"), folders[1]);
+    EXPECT_EQ(songsIn("03"), Lines{});
 }
 
 }  // namespace
