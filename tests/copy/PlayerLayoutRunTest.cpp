@@ -194,8 +194,9 @@ struct SongFoldersRun : CopyRunFixture {
         Lines names;
         const std::size_t width = std::max<std::size_t>(3, std::to_string(count).size());
         for (std::size_t number = 1; number <= count; ++number) {
-            std::string name = std::to_string(number);
-            name = "Song " + std::string(width - name.size(), '0') + name + ".mp3";
+            const std::string digits = std::to_string(number);
+            std::string name = "Song ";
+            name.append(width - digits.size(), '0').append(digits).append(".mp3");
             Found(name);
             names.push_back(name);
         }
