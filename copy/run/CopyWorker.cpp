@@ -1,19 +1,13 @@
 #include "copy/run/CopyWorker.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <ctime>
 #include <optional>
 #include <thread>
 
-#include "copy/record/LayoutRecord.h"
 #include "copy/run/FlusherPool.h"
-#include "copy/run/FolderOrder.h"
-#include "copy/run/PlanPlaylists.h"
-#include "copy/run/RunRecord.h"
-#include "copy/run/SongFolderCleanup.h"
-#include "media/convert/StagingFile.h"
+#include "copy/run/RunEnding.h"
+#include "copy/run/StopPace.h"
 #include "platform/write/NoReplaceRename.h"
 #include "platform/write/TargetFile.h"
 
@@ -21,25 +15,6 @@ namespace trekvoz {
 
 using platform::CopyCause;
 using platform::CopyError;
-
-namespace {
-
-// Neither the user's stop nor an ending failure has come.
-bool GoingOn(const std::stop_token& stop, const RunOutcome& outcome) {
-    return !stop.stop_requested() && !outcome.endingFailure;
-}
-
-// Per item of the plan, its number among the items it copies, from 1; 0 for the others.
-std::vector<std::size_t> FileNumbers(const CopyPlan& plan) {
-    std::vector<std::size_t> numbers;
-    numbers.reserve(plan.items.size());
-    std::size_t copied = 0;
-    for (const PlanItem& item : plan.items)
-        numbers.push_back(item.action == PlanAction::Copy ? ++copied : 0);
-    return numbers;
-}
-
-}  // namespace
 
 // The pace of one item's copy: counts its bytes for the progress, and lets the pool hold it
 // back or give it up.
@@ -57,13 +32,12 @@ class CopyWorker::ItemPace final : public platform::CopyPace {
         written_ += written;
         worker_.takenBytes_ += written;
         unsettled_ = unsettled;
-        // A source that grew meanwhile counts no further than its planned size.
-        worker_.bytes_.store(worker_.bytesBefore_ + std::min(written_, plannedSize_));
+        worker_.counters_.Wrote(written_, plannedSize_);
         return pool_.Pace(written, unsettled);
     }
 
     platform::PaceStep ReadBack(std::uint64_t bytes) override {
-        worker_.readBack_.fetch_add(bytes);
+        worker_.counters_.ReadBack(bytes);
         return stop_.stop_requested() ? platform::PaceStep::GiveUp : platform::PaceStep::Go;
     }
 
@@ -78,16 +52,6 @@ class CopyWorker::ItemPace final : public platform::CopyPace {
     std::uint64_t unsettled_ = 0;
 };
 
-// Stops a read of the card again on the user's stop.
-class StopPace final : public platform::ReadPace {
-  public:
-    explicit StopPace(const std::stop_token& stop) : stop_(stop) {}
-    bool Read(std::uint64_t) override { return !stop_.stop_requested(); }
-
-  private:
-    const std::stop_token& stop_;
-};
-
 CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const CardRecord& before,
                        std::string playlist, CopyProgress& progress)
     : plan_(plan),
@@ -96,12 +60,9 @@ CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const 
       playlist_(std::move(playlist)),
       progress_(progress),
       check_(writer_.readsBack(), plan.destination.readsMayHitDriverCache),
-      totals_(ToCopy(plan)),
-      totalBytes_(totals_.bytes),
+      counters_(plan, check_.on()),
       itemBytes_(plan.items.size(), 0),
-      fileNumbers_(FileNumbers(plan)),
       handled_(plan.items.size(), false),
-      conversionsLeft_(static_cast<std::size_t>(std::ranges::count_if(plan.items, Converts))),
       thread_([this](const std::stop_token& stop) { Run(stop); }) {}
 
 // The thread's own end asks it to stop and joins it; a wait for GoOn() ends on that too.
@@ -120,15 +81,7 @@ void CopyWorker::Stop() {
 }
 
 RunProgress CopyWorker::Progress() const {
-    RunProgress progress;
-    progress.file = file_.load();
-    progress.files = totals_.files;
-    progress.bytes = bytes_.load();
-    progress.totalBytes = totalBytes_.load();
-    progress.checking = check_.on();
-    progress.readBackBytes = readBack_.load();
-    progress.converting = conversionsLeft_.load() > 0;
-    return progress;
+    return counters_.Progress();
 }
 
 void CopyWorker::Run(const std::stop_token& stop) {
@@ -136,111 +89,26 @@ void CopyWorker::Run(const std::stop_token& stop) {
     RunOutcome outcome;
     outcome.items.assign(plan_.items.size(), ItemOutcome::NotReached);
     {
-        StartEncoders();
-        FlusherPool pool(stop, check_, readBack_);
+        conversions_.emplace(plan_, counters_,
+                             [this](std::size_t item, const convert::ConvertProgress& progress) {
+                                 progress_.Converting(item, progress);
+                             });
+        FlusherPool pool(stop, check_, counters_);
         {
             // Gone before the encoders are: a stop that comes later finds them gone.
-            const std::stop_callback stopEncoders(stop, [this] {
-                if (encoders_) encoders_->Stop();
-            });
+            const std::stop_callback stopEncoders(stop, [this] { conversions_->Stop(); });
             CopyItems(stop, pool, outcome);
             pool.Drain();
             TakeDone(pool, stop, outcome);
         }
-        encoders_.reset();
-        conversionsLeft_ = 0;
+        conversions_.reset();
+        counters_.ConversionsOver();
     }
-    FailDamaged(stop, outcome);
-    bool leftForTheStop = false;
-    for (std::size_t index = 0; index < plan_.items.size(); ++index) {
-        const PlanItem& item = plan_.items[index];
-        if (item.action == PlanAction::CopiedEarlier)
-            outcome.items[index] = outcome.items[item.copiedBy];
-        leftForTheStop = leftForTheStop || (item.action == PlanAction::Copy &&
-                                            outcome.items[index] == ItemOutcome::NotReached);
-    }
-    const bool givenUp = std::ranges::any_of(outcome.failures, [](const auto& failure) {
-        return failure.second.cause == CopyCause::GivenUp;
-    });
-    const bool putInOrder = GoingOn(stop, outcome);
-    // A card that loses data is written no more: what it would keep is not to be trusted.
-    if (!check_.Outcome().lostDataAfter) {
-        // Copied again where the card can't rename: the old copies go, checked by their hash.
-        (void)DeleteChosen(plan_.folder, CopiedAgainFrom(plan_, outcome.items, before_));
-        outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
-        WriteRecord(outcome);
-    }
-    // After the record, so that a card pulled meanwhile leaves every song it moved listed.
-    if (putInOrder) PutFolderInOrder(outcome);
-    // Files are left uncopied after an ending failure too; that failure is what ended it.
-    outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
-    if (writer_.mayHaveReadTheCache()) check_.ReadBy(platform::ReadPath::MaybeCached);
-    outcome.check = check_.Outcome();
-    // Files are written as they are ready: their failures and damage are told in plan order
-    // all the same.
-    const auto item = [](const auto& itemAndWhat) { return itemAndWhat.first; };
-    std::ranges::stable_sort(outcome.failures, {}, item);
-    std::ranges::stable_sort(outcome.damaged, {}, item);
+    RunEnding(plan_, writer_, before_, playlist_, check_).Finish(stop, itemBytes_, outcome);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     outcome.writtenBytes = takenBytes_;
     progress_.Finished(std::move(outcome));
-}
-
-void CopyWorker::PutFolderInOrder(RunOutcome& outcome) const {
-    // A card that refused a rename can't be put in order by renames.
-    if (!plan_.destination.canRename || writer_.WritesDirectly()) return;
-    platform::DestinationTraits destination = writer_.destination();
-    std::vector<std::string> folders = plan_.songFolders;
-    folders.insert(folders.begin(), std::string());
-    for (const std::string& folder : folders) {
-        const std::optional<OrderFailure> failed =
-            PutInOrder(folder.empty() ? plan_.folder : plan_.folder + folder + "/",
-                       FilesToPutInOrder(plan_, outcome.items, before_, folder), destination);
-        if (failed) {
-            outcome.endingFailure = EndingFailure{failed->item, failed->error};
-            return;
-        }
-    }
-}
-
-void CopyWorker::StartEncoders() {
-    std::vector<convert::SongSource> sources;
-    int kbps = convert::kDefaultQuality;
-    encoderIndex_.assign(plan_.items.size(), 0);
-    for (std::size_t index = 0; index < plan_.items.size(); ++index) {
-        const PlanItem& item = plan_.items[index];
-        if (!Converts(item)) continue;
-        encoderIndex_[index] = sources.size();
-        conversionItems_.push_back(index);
-        // The MP3 gets the source's time as the plan saw it.
-        std::optional<timespec> modified;
-        if (item.stamp) modified = item.stamp->modified;
-        sources.emplace_back(item.source, modified);
-        kbps = *item.convertAt;
-    }
-    if (sources.empty()) return;
-    encoders_.emplace(
-        std::move(sources), convert::ConvertOptions{kbps, convert::StagingFolder()},
-        convert::UsableCores(), 2,
-        [this](std::size_t song, const convert::ConvertProgress& progress) {
-            progress_.Converting(conversionItems_[song], progress);
-        },
-        [this](std::size_t song, const convert::ConvertExpected<convert::ConvertedSong>& result) {
-            ConversionEnded(song, result);
-        });
-}
-
-void CopyWorker::ConversionEnded(std::size_t song,
-                                 const convert::ConvertExpected<convert::ConvertedSong>& result) {
-    conversionsLeft_.fetch_sub(1);
-    // A stopped song's size is never known: the total stays as planned.
-    if (!result.ok() && result.error().cause == convert::ConvertCause::Stopped) return;
-    // A song that can't be converted writes nothing.
-    const auto real = static_cast<std::uint64_t>(result.ok() ? result->bytes : 0);
-    const std::uint64_t estimate = plan_.items[conversionItems_[song]].estimate;
-    // Unsigned: adding the difference modulo 2^64 takes off what the estimate had too much.
-    totalBytes_.fetch_add(real - estimate);
 }
 
 void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOutcome& outcome) {
@@ -277,19 +145,15 @@ std::optional<CopyWorker::NextFile> CopyWorker::NextToWrite(FlusherPool& pool) {
     while (nextCopy_ < items && (handled_[nextCopy_] || Converts(plan_.items[nextCopy_])))
         ++nextCopy_;
     // A copy is ready at once, a conversion once its encoder is done: the earliest of them.
-    std::optional<std::size_t> ended;
-    if (encoders_) {
-        if (const std::optional<std::size_t> song = encoders_->FirstEnded())
-            ended = conversionItems_[*song];
-    }
+    const std::optional<std::size_t> ended = conversions_->FirstEnded();
     if (nextCopy_ < items && (!ended || nextCopy_ < *ended))
         return NextFile{nextCopy_, std::nullopt};
     if (ended) return NextFile{*ended, std::nullopt};
     // Conversions alone are left, none ended yet: the first to end.
-    std::optional<convert::EncoderPool::Done> done = encoders_->Next();
-    if (!done) return std::nullopt;  // the stop
-    const std::size_t index = conversionItems_[done->index];
-    return NextFile{index, std::move(done)};
+    std::optional<ConversionFeed::Converted> converted = conversions_->Next();
+    if (!converted) return std::nullopt;  // the stop
+    const std::size_t index = converted->item;
+    return NextFile{index, std::move(converted)};
 }
 
 void CopyWorker::Handled(std::size_t index, FlusherPool& pool, bool handedOver) {
@@ -303,14 +167,14 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
     const PlanItem& item = plan_.items[index];
     // A conversion goes to the card from its staging file, as a copy of it, once its encoder
     // is done; the card is written the song's real size.
-    std::optional<convert::EncoderPool::Done>& converted = next.converted;
-    if (Converts(item) && !converted) converted = encoders_->Take(encoderIndex_[index]);
+    std::optional<ConversionFeed::Converted>& converted = next.converted;
+    if (Converts(item) && !converted) converted = conversions_->Take(index);
     const bool convertedWell = converted && converted->song.ok();
     const std::uint64_t planned = !item.convertAt ? item.size
                                   : convertedWell
                                       ? static_cast<std::uint64_t>(converted->song->bytes)
                                       : 0;
-    file_.store(fileNumbers_[index]);
+    counters_.Writes(index);
     progress_.ItemStarted(index);
     if (item.tooLarge) {
         Handled(index, pool);
@@ -352,11 +216,10 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
         ItemDone(index, copied, stop, outcome);
         if (copied.ok()) {
             StopPace stopOnly(stop);
-            if (!check_.EarliestStillHolds(&stopOnly)) CardLostData(index, outcome);
+            if (!check_.EarliestStillHolds(&stopOnly)) CardLostDataAt(index, outcome);
         }
     }
-    bytesBefore_ += planned;
-    bytes_.store(bytesBefore_);
+    counters_.Done(planned);
 }
 
 void CopyWorker::MoveItem(std::size_t index, const std::stop_token& stop, RunOutcome& outcome) {
@@ -374,7 +237,7 @@ void CopyWorker::MoveItem(std::size_t index, const std::stop_token& stop, RunOut
 void CopyWorker::TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome) {
     for (const FlusherPool::Done& done : pool.TakeDone()) {
         ItemDone(done.item, done.result, stop, outcome);
-        if (done.cardLostData) CardLostData(done.item, outcome);
+        if (done.cardLostData) CardLostDataAt(done.item, outcome);
     }
 }
 
@@ -412,43 +275,6 @@ CopyWorker::ItemEnd CopyWorker::Record(std::size_t index, const platform::CopyRe
     else
         outcome.endingFailure = EndingFailure{index, error};
     return ItemEnd::EndsTheRun;
-}
-
-void CopyWorker::CardLostData(std::size_t index, RunOutcome& outcome) {
-    if (outcome.endingFailure) return;
-    CopyError lost;
-    lost.cause = CopyCause::CardLostData;
-    outcome.endingFailure = EndingFailure{index, lost};
-}
-
-void CopyWorker::FailDamaged(const std::stop_token& stop, RunOutcome& outcome) {
-    const bool lost =
-        outcome.endingFailure && outcome.endingFailure->error.cause == CopyCause::CardLostData;
-    // The user's stop is not kept waiting for reads of what is there.
-    if (!check_.on() || (stop.stop_requested() && !lost)) return;
-    StopPace pace(stop);
-    for (const std::size_t index : check_.RemoveDamaged(&pace)) {
-        outcome.items[index] = ItemOutcome::Failed;
-        outcome.copiedBytes -= itemBytes_[index];
-        CopyError wrong;
-        wrong.cause = CopyCause::ReadBackWrong;
-        outcome.failures.emplace_back(index, wrong);
-        CardLostData(index, outcome);
-    }
-}
-
-void CopyWorker::WriteRecord(RunOutcome& outcome) {
-    if (plan_.recordIsSource) {
-        outcome.recordNotWritten =
-            CopyError{CopyCause::TargetIsSource, platform::CopySide::Target, 0, false};
-        return;
-    }
-    const CardRecord after =
-        RecordAfterRun(before_, plan_, outcome.items, check_.Hashes(plan_.items.size()), playlist_);
-    const RecordWritten written = WriteLayoutRecord(writer_, plan_.folder, after, before_);
-    if (!written.result.ok()) outcome.recordNotWritten = written.result.error();
-    outcome.recordCut = written.cut;
-    if (written.result.ok()) RemoveEmptiedSongFolders(plan_, after);
 }
 
 void CopyWorker::AskToGoOn(std::size_t index, const CopyError& error, const std::stop_token& stop,

@@ -1,19 +1,20 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "copy/plan/CopyPlan.h"
 #include "copy/record/CardRecord.h"
 #include "copy/run/CardCheck.h"
+#include "copy/run/ConversionFeed.h"
+#include "copy/run/RunCounters.h"
 #include "copy/run/RunOutcome.h"
 #include "copy/run/RunProgress.h"
-#include "media/convert/EncoderPool.h"
 #include "platform/write/CardWriter.h"
 #include "platform/write/CopyError.h"
 
@@ -51,10 +52,10 @@ class CopyProgress {
 // must: that one always goes on, having been started before every later song.
 //
 // An ending failure (EndsTheRun) ends the run at its file; the user's stop ends it between two
-// chunks of a file, which is given up. Either way the run ends with the playlists rewritten
-// to list only what is on the card, should that differ from the plan, and the card's record
-// written. Checking the card, each file is read back before its rename, the earliest one's
-// head after each, and every file by samples at the end (CardCheck).
+// chunks of a file, which is given up. Either way the run ends as RunEnding says: with the
+// playlists rewritten to list only what is on the card, should that differ from the plan,
+// and the card's record written. Checking the card, each file is read back before its rename,
+// the earliest one's head after each, and every file by samples at the end (CardCheck).
 class CopyWorker final {
   public:
     static constexpr std::size_t kMostWaitingForTurn = 32;
@@ -83,7 +84,7 @@ class CopyWorker final {
     // The item to write next, and its conversion when already taken from the encoders.
     struct NextFile {
         std::size_t index;
-        std::optional<convert::EncoderPool::Done> converted;
+        std::optional<ConversionFeed::Converted> converted;
     };
 
     void Run(const std::stop_token& stop);
@@ -98,9 +99,6 @@ class CopyWorker final {
     void MoveItem(std::size_t index, const std::stop_token& stop, RunOutcome& outcome);
     // The writer is done with `index`, whether or not it went to the flushers.
     void Handled(std::size_t index, FlusherPool& pool, bool handedOver = false);
-    // After files were added to a folder that held the plan's files already: the plan's files
-    // put in plan order there. A failure ends the run.
-    void PutFolderInOrder(RunOutcome& outcome) const;
     // Takes in what the flushers have done.
     void TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome);
     // An item's copy is over, one way or another: its result recorded, and a failure of its
@@ -112,18 +110,6 @@ class CopyWorker final {
     // Has the failure shown to the user; waits until it has been seen, or for the user's stop.
     void AskToGoOn(std::size_t index, const platform::CopyError& error, const std::stop_token& stop,
                    RunOutcome& outcome);
-    // The card lost data it had taken, seen after the item's check: an ending failure.
-    static void CardLostData(std::size_t index, RunOutcome& outcome);
-    // At the end: the run's files read again, those spoiled since removed and failed.
-    void FailDamaged(const std::stop_token& stop, RunOutcome& outcome);
-    // The card's record brought in line with what the run left on the card.
-    void WriteRecord(RunOutcome& outcome);
-
-    // Starts converting the plan's conversions, in its order, on every core.
-    void StartEncoders();
-    // A conversion has ended: the total corrected by its real size.
-    void ConversionEnded(std::size_t song,
-                         const convert::ConvertExpected<convert::ConvertedSong>& result);
 
     const CopyPlan& plan_;
     platform::CardWriter writer_;
@@ -131,26 +117,13 @@ class CopyWorker final {
     const std::string playlist_;
     CopyProgress& progress_;
     CardCheck check_;
-    std::atomic<std::uint64_t> readBack_{0};
-    const PlanTotals totals_;
-    // The bytes to write in all: the plan's, each conversion's estimate replaced by its real
-    // size once its encoder is done.
-    std::atomic<std::uint64_t> totalBytes_;
-    std::vector<std::uint64_t> itemBytes_;  // written of each item, as read
-    // Per item: its number among those the run copies, in plan order, from 1; files are written
-    // as they are ready, and the progress names the one being written.
-    const std::vector<std::size_t> fileNumbers_;
-    std::vector<bool> handled_;      // per item: done with by the writer
-    std::size_t earliest_ = 0;       // the first item not handled
-    std::size_t nextCopy_ = 0;       // the first copy (no conversion) not handled
-    std::uint64_t takenBytes_ = 0;   // by the card: every try, files given up too
-    std::uint64_t bytesBefore_ = 0;  // the planned bytes of the items copied before this one
-    std::optional<convert::EncoderPool> encoders_;
-    std::vector<std::size_t> encoderIndex_;     // per item: its song in encoders_
-    std::vector<std::size_t> conversionItems_;  // per song in encoders_: its item
-    std::atomic<std::size_t> conversionsLeft_{0};
-    std::atomic<std::size_t> file_{0};
-    std::atomic<std::uint64_t> bytes_{0};
+    RunCounters counters_;
+    std::vector<std::uint64_t> itemBytes_;       // written of each item, as read
+    std::vector<bool> handled_;                  // per item: done with by the writer
+    std::size_t earliest_ = 0;                   // the first item not handled
+    std::size_t nextCopy_ = 0;                   // the first copy (no conversion) not handled
+    std::uint64_t takenBytes_ = 0;               // by the card: every try, files given up too
+    std::optional<ConversionFeed> conversions_;  // while the files are written
     std::mutex mutex_;
     std::condition_variable_any wake_;
     bool goOn_ = false;

@@ -1,6 +1,5 @@
 #include "copy/run/FlusherPool.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace trekvoz {
@@ -14,7 +13,7 @@ class FlusherPool::CheckPace final : public platform::ReadPace {
   public:
     CheckPace(FlusherPool& pool, bool counted) : pool_(pool), counted_(counted) {}
     bool Read(std::uint64_t bytes) override {
-        if (counted_) pool_.readBack_.fetch_add(bytes);
+        if (counted_) pool_.counters_.ReadBack(bytes);
         return !pool_.stop_.stop_requested();
     }
 
@@ -23,9 +22,9 @@ class FlusherPool::CheckPace final : public platform::ReadPace {
     const bool counted_;
 };
 
-FlusherPool::FlusherPool(std::stop_token stop, CardCheck& check,
-                         std::atomic<std::uint64_t>& readBack, int flushers)
-    : stop_(std::move(stop)), check_(check), readBack_(readBack), wakeOnStop_(stop_, Wake{this}) {
+FlusherPool::FlusherPool(std::stop_token stop, CardCheck& check, RunCounters& counters,
+                         int flushers)
+    : stop_(std::move(stop)), check_(check), counters_(counters), wakeOnStop_(stop_, Wake{this}) {
     for (int i = 0; i < flushers; ++i) flushers_.emplace_back([this] { Flusher(); });
 }
 
@@ -45,27 +44,24 @@ void FlusherPool::Wake::operator()() const {
 
 std::uint64_t FlusherPool::ChunkBytes() {
     const std::lock_guard lock(mutex_);
-    if (!firstWrite_) firstWrite_ = Clock::now();
-    const double seconds = SecondsSinceTheFirstWrite();
-    if (seconds < kSecondsPerChunk) return kStartChunk;
-    // The worker's own pace, its waits for the medium included: on a card whose writes take
-    // their time (FUSE), a flush has nothing left to do, so this is the one measure there.
-    const double rate = static_cast<double>(written_) / seconds;
-    const auto chunk = static_cast<std::uint64_t>(kSecondsPerChunk * rate);
-    return std::clamp(chunk / 4096 * 4096, kLeastChunk, kMostChunk);
+    return budget_.ChunkBytes(WriteBudget::Clock::now());
 }
 
 PaceStep FlusherPool::Pace(std::uint64_t written, std::uint64_t unsettled) {
     std::unique_lock lock(mutex_);
-    if (!firstWrite_) firstWrite_ = Clock::now();
-    written_ += written;
+    budget_.Wrote(written, WriteBudget::Clock::now());
     for (;;) {
         if (GivingUp()) return PaceStep::GiveUp;
-        if (inFlightBytes_ + unsettled <= Budget(unsettled)) return PaceStep::Go;
-        if (inFlightFiles_ == 0) return unsettled > 0 ? PaceStep::Settle : PaceStep::Go;
-        // The older files first: wait for one of them to be done.
-        const std::size_t files = inFlightFiles_;
-        changed_.wait(lock, stop_, [&] { return inFlightFiles_ != files; });
+        switch (budget_.Next(unsettled, WriteBudget::Clock::now())) {
+            case WriteBudget::Step::Go:
+                return PaceStep::Go;
+            case WriteBudget::Step::Settle:
+                return PaceStep::Settle;
+            case WriteBudget::Step::Wait:
+                break;
+        }
+        const std::size_t files = budget_.filesInFlight();
+        changed_.wait(lock, stop_, [&] { return budget_.filesInFlight() != files; });
     }
 }
 
@@ -73,29 +69,15 @@ bool FlusherPool::GivingUp() const {
     return stop_.stop_requested() || cardLostData_.load();
 }
 
-double FlusherPool::SecondsSinceTheFirstWrite() const {
-    return std::chrono::duration<double>(Clock::now() - *firstWrite_).count();
-}
-
-std::uint64_t FlusherPool::Budget(std::uint64_t unsettled) const {
-    const double seconds = SecondsSinceTheFirstWrite();
-    const std::uint64_t pending = inFlightBytes_ + unsettled;
-    const std::uint64_t onMedium = written_ > pending ? written_ - pending : 0;
-    if (seconds < 0.25 || onMedium == 0) return kStartBytes;
-    const double rate = static_cast<double>(onMedium) / seconds;
-    return std::max(kLeastBytes, static_cast<std::uint64_t>(kSecondsInFlight * rate));
-}
-
 bool FlusherPool::Hand(std::size_t item, platform::ReplacingFile file,
                        platform::ContentDigest written, std::uint64_t unsettled) {
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, stop_, [this] { return inFlightFiles_ < kMaxFiles; });
+        changed_.wait(lock, stop_, [this] { return budget_.TakesAFile(); });
         if (GivingUp()) return false;  // `file` goes, and its temporary file
         queue_.push_back(Job{item, std::move(file), std::move(written), unsettled});
-        ++inFlightFiles_;
+        budget_.Handed(unsettled);
         ++unplaced_;
-        inFlightBytes_ += unsettled;
     }
     changed_.notify_all();
     return true;
@@ -104,7 +86,7 @@ bool FlusherPool::Hand(std::size_t item, platform::ReplacingFile file,
 void FlusherPool::Pass(std::size_t item) {
     {
         const std::lock_guard lock(mutex_);
-        EndTurn(item);
+        turns_.End(item);
     }
     changed_.notify_all();
 }
@@ -131,8 +113,7 @@ void FlusherPool::Flusher() {
         Done done;
         if (ParkedDue()) {
             {
-                Job job = std::move(parked_.begin()->second);
-                parked_.erase(parked_.begin());
+                Job job = turns_.TakeEarliest();
                 lock.unlock();
                 done = PutInPlace(job);
             }  // a copy not put in place is removed here, before anyone hears it is done
@@ -152,19 +133,18 @@ void FlusherPool::Flusher() {
                     done = Done{job.item, result};
             }  // a copy that failed is removed here, before anyone hears it is done
             lock.lock();
-            --inFlightFiles_;
-            inFlightBytes_ -= unsettled;
+            budget_.Settled(unsettled);
             if (settled) {
                 // Flushed and checked: it waits for its turn aside.
                 const std::size_t item = settled->item;
-                parked_.emplace(item, std::move(*settled));
+                turns_.Park(item, std::move(*settled));
                 changed_.notify_all();
                 continue;
             }
         } else {
             return;  // closing, with nothing left that may go into place
         }
-        EndTurn(done.item);
+        turns_.End(done.item);
         --unplaced_;
         done_.push_back(done);
         changed_.notify_all();
@@ -196,13 +176,7 @@ FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
 }
 
 bool FlusherPool::ParkedDue() const {
-    if (parked_.empty()) return false;
-    return GivingUp() || parked_.begin()->first == nextTurn_;
-}
-
-void FlusherPool::EndTurn(std::size_t item) {
-    doneOutOfTurn_.insert(item);
-    while (doneOutOfTurn_.erase(nextTurn_) != 0) ++nextTurn_;
+    return turns_.HasDue(GivingUp());
 }
 
 }  // namespace trekvoz

@@ -1,20 +1,19 @@
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <mutex>
-#include <optional>
-#include <set>
 #include <stop_token>
 #include <thread>
 #include <vector>
 
 #include "copy/run/CardCheck.h"
+#include "copy/run/RunCounters.h"
+#include "copy/run/TurnOrder.h"
+#include "copy/run/WriteBudget.h"
 #include "platform/write/CardWriter.h"
 #include "platform/write/ContentHash.h"
 #include "platform/write/CopyError.h"
@@ -27,27 +26,12 @@ namespace trekvoz {
 // its target, closed (so its lock holds until it has its name) and its folder flushed. A
 // stop, or a card that loses data it had taken, discards every copy not yet renamed.
 // The flushes and read-backs overlap; the renames keep the order of the items, whatever the
-// order the copies come in: a card's folder stores new names in the order they come. A copy
-// flushed before its turn waits for it aside, holding no flusher; every item before it is
-// either handed over or passed (Pass()).
-//
-// It also keeps small what is on its way to the medium, so that a stop never waits long for
-// a flush it can't cut short: at most kMaxFiles copies not yet flushed, and, with the
-// unsettled bytes of the file being written, about kSecondsInFlight of the rate at which the
-// medium has taken bytes so far (kStartBytes until that is known). A flushed copy waiting for
-// its turn counts in neither: it waits for nothing a flush does.
+// order the copies come in (TurnOrder). A copy flushed before its turn waits for it aside,
+// holding no flusher; every item before it is either handed over or passed (Pass()). What is
+// on its way to the medium is kept small (WriteBudget), so that a stop never waits long for a
+// flush it can't cut short; a flushed copy waiting for its turn counts in it no more.
 class FlusherPool final {
   public:
-    static constexpr std::size_t kMaxFiles = 8;
-    static constexpr double kSecondsInFlight = 0.3;
-    static constexpr std::uint64_t kStartBytes = 8 * 1024 * 1024;
-    static constexpr std::uint64_t kLeastBytes = 1024 * 1024;
-    // Chunks take about this long at the rate so far, from kLeastChunk to kMostChunk bytes.
-    static constexpr double kSecondsPerChunk = 0.1;
-    static constexpr std::uint64_t kLeastChunk = 16 * 1024;
-    static constexpr std::uint64_t kStartChunk = 64 * 1024;
-    static constexpr std::uint64_t kMostChunk = 1024 * 1024;
-
     struct Done {
         std::size_t item = 0;
         platform::CopyResult result;  // GivenUp when discarded
@@ -57,9 +41,8 @@ class FlusherPool final {
 
     // `stop` is the run's: once requested, what is not yet renamed is discarded. Each copy is
     // read back before its rename when `check` says so, and handed to `check` once in place;
-    // the bytes of those read-backs are added to `readBack`.
-    FlusherPool(std::stop_token stop, CardCheck& check, std::atomic<std::uint64_t>& readBack,
-                int flushers = 4);
+    // the bytes of those read-backs are counted in `counters`.
+    FlusherPool(std::stop_token stop, CardCheck& check, RunCounters& counters, int flushers = 4);
     FlusherPool(const FlusherPool&) = delete;
     FlusherPool& operator=(const FlusherPool&) = delete;
     // Finishes what was handed over (or discards it after a stop) and ends the flushers.
@@ -73,8 +56,9 @@ class FlusherPool final {
     // while the flushers have too much in hand.
     platform::PaceStep Pace(std::uint64_t written, std::uint64_t unsettled);
 
-    // Hands over the copy of `item`, written in full; waits while kMaxFiles are in flight. False
-    // on a stop, the copy then discarded. It takes its name once every earlier item is done.
+    // Hands over the copy of `item`, written in full; waits while WriteBudget::kMaxFiles are in
+    // flight. False on a stop, the copy then discarded. It takes its name once every earlier item
+    // is done.
     bool Hand(std::size_t item, platform::ReplacingFile file, platform::ContentDigest written,
               std::uint64_t unsettled);
     // `item` is done without a copy here: on the card already, failed, put in place by the worker
@@ -98,7 +82,6 @@ class FlusherPool final {
         std::uint64_t unsettled;
     };
     class CheckPace;
-    using Clock = std::chrono::steady_clock;
 
     void Flusher();
     // Flushed and read back; a failure is the job's end.
@@ -109,29 +92,19 @@ class FlusherPool final {
     bool GivingUp() const;
     // A settled copy whose turn has come, or, giving up, any; the lock is held.
     bool ParkedDue() const;
-    // The item is done, renamed or not; the lock is held.
-    void EndTurn(std::size_t item);
-    // What may be on its way to the medium; the lock is held.
-    std::uint64_t Budget(std::uint64_t unsettled) const;
-    double SecondsSinceTheFirstWrite() const;  // the lock is held
 
     std::stop_token stop_;
     CardCheck& check_;
-    std::atomic<std::uint64_t>& readBack_;
+    RunCounters& counters_;
     // The earliest file no longer read back right: what is not in place yet is given up.
     std::atomic<bool> cardLostData_{false};
     std::mutex mutex_;
     std::condition_variable_any changed_;
     std::deque<Job> queue_;
-    std::map<std::size_t, Job> parked_;  // settled, waiting for their turn, by item
+    TurnOrder<Job> turns_;  // the settled copies wait there for their turn
+    WriteBudget budget_;
     std::vector<Done> done_;
-    std::size_t inFlightFiles_ = 0;  // handed over, not yet settled
-    std::size_t unplaced_ = 0;       // handed over, not yet done
-    std::size_t nextTurn_ = 0;       // the first item not yet done
-    std::set<std::size_t> doneOutOfTurn_;
-    std::uint64_t inFlightBytes_ = 0;
-    std::uint64_t written_ = 0;                    // by the worker, in all
-    std::optional<Clock::time_point> firstWrite_;  // when the first chunk began
+    std::size_t unplaced_ = 0;  // handed over, not yet done
     bool closing_ = false;
     // The flushers hear of the stop: a copy waiting for its turn is then discarded.
     struct Wake {

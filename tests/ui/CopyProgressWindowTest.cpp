@@ -9,7 +9,7 @@
 #include <optional>
 #include <sstream>
 
-#include "copy/run/FlusherPool.h"
+#include "copy/run/WriteBudget.h"
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/PlainNumber.h"
 #include "tests/support/PrivateBus.h"
@@ -186,7 +186,7 @@ TEST_F(CopyProgressWindowTest, AStopInTheMiddleOfALargeFileAndTheRunResumed) {
                          [](const auto& a, const auto& b) { return a.second < b.second; });
     ASSERT_NE(big, before.writtenTo.end());
     ASSERT_GT(big->second, kSmall) << "the big song's temporary file: " << big->first;
-    EXPECT_LE(card->Counts().writtenTo[big->first] - big->second, FlusherPool::kMostChunk)
+    EXPECT_LE(card->Counts().writtenTo[big->first] - big->second, WriteBudget::kMostChunk)
         << "written to " << big->first << " after the press";
     EXPECT_FALSE(fs::exists(cardData + big->first)) << "left on the card: " << big->first;
     EXPECT_TRUE(dialogs.TakeMessages().empty());

@@ -1,0 +1,115 @@
+#include "copy/run/RunEnding.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "copy/record/LayoutRecord.h"
+#include "copy/run/FolderOrder.h"
+#include "copy/run/PlanPlaylists.h"
+#include "copy/run/RunRecord.h"
+#include "copy/run/SongFolderCleanup.h"
+#include "copy/run/StopPace.h"
+
+namespace trekvoz {
+
+using platform::CopyCause;
+using platform::CopyError;
+
+bool GoingOn(const std::stop_token& stop, const RunOutcome& outcome) {
+    return !stop.stop_requested() && !outcome.endingFailure;
+}
+
+void CardLostDataAt(std::size_t item, RunOutcome& outcome) {
+    if (outcome.endingFailure) return;
+    CopyError lost;
+    lost.cause = CopyCause::CardLostData;
+    outcome.endingFailure = EndingFailure{item, lost};
+}
+
+RunEnding::RunEnding(const CopyPlan& plan, platform::CardWriter& writer, const CardRecord& before,
+                     const std::string& playlist, CardCheck& check)
+    : plan_(plan), writer_(writer), before_(before), playlist_(playlist), check_(check) {}
+
+void RunEnding::Finish(const std::stop_token& stop, const std::vector<std::uint64_t>& itemBytes,
+                       RunOutcome& outcome) {
+    FailDamaged(stop, itemBytes, outcome);
+    bool leftForTheStop = false;
+    for (std::size_t index = 0; index < plan_.items.size(); ++index) {
+        const PlanItem& item = plan_.items[index];
+        if (item.action == PlanAction::CopiedEarlier)
+            outcome.items[index] = outcome.items[item.copiedBy];
+        leftForTheStop = leftForTheStop || (item.action == PlanAction::Copy &&
+                                            outcome.items[index] == ItemOutcome::NotReached);
+    }
+    const bool givenUp = std::ranges::any_of(outcome.failures, [](const auto& failure) {
+        return failure.second.cause == CopyCause::GivenUp;
+    });
+    const bool putInOrder = GoingOn(stop, outcome);
+    // A card that loses data is written no more: what it would keep is not to be trusted.
+    if (!check_.Outcome().lostDataAfter) {
+        // Copied again where the card can't rename: the old copies go, checked by their hash.
+        (void)DeleteChosen(plan_.folder, CopiedAgainFrom(plan_, outcome.items, before_));
+        outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
+        WriteRecord(outcome);
+    }
+    if (putInOrder) PutFolderInOrder(outcome);
+    // Files are left uncopied after an ending failure too; that failure is what ended it.
+    outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
+    if (writer_.mayHaveReadTheCache()) check_.ReadBy(platform::ReadPath::MaybeCached);
+    outcome.check = check_.Outcome();
+    // Files are written as they are ready: their failures and damage are told in plan order
+    // all the same.
+    const auto item = [](const auto& itemAndWhat) { return itemAndWhat.first; };
+    std::ranges::stable_sort(outcome.failures, {}, item);
+    std::ranges::stable_sort(outcome.damaged, {}, item);
+}
+
+void RunEnding::FailDamaged(const std::stop_token& stop,
+                            const std::vector<std::uint64_t>& itemBytes, RunOutcome& outcome) {
+    const bool lost =
+        outcome.endingFailure && outcome.endingFailure->error.cause == CopyCause::CardLostData;
+    // The user's stop is not kept waiting for reads of what is there.
+    if (!check_.on() || (stop.stop_requested() && !lost)) return;
+    StopPace pace(stop);
+    for (const std::size_t index : check_.RemoveDamaged(&pace)) {
+        outcome.items[index] = ItemOutcome::Failed;
+        outcome.copiedBytes -= itemBytes[index];
+        CopyError wrong;
+        wrong.cause = CopyCause::ReadBackWrong;
+        outcome.failures.emplace_back(index, wrong);
+        CardLostDataAt(index, outcome);
+    }
+}
+
+void RunEnding::WriteRecord(RunOutcome& outcome) {
+    if (plan_.recordIsSource) {
+        outcome.recordNotWritten =
+            CopyError{CopyCause::TargetIsSource, platform::CopySide::Target, 0, false};
+        return;
+    }
+    const CardRecord after =
+        RecordAfterRun(before_, plan_, outcome.items, check_.Hashes(plan_.items.size()), playlist_);
+    const RecordWritten written = WriteLayoutRecord(writer_, plan_.folder, after, before_);
+    if (!written.result.ok()) outcome.recordNotWritten = written.result.error();
+    outcome.recordCut = written.cut;
+    if (written.result.ok()) RemoveEmptiedSongFolders(plan_, after);
+}
+
+void RunEnding::PutFolderInOrder(RunOutcome& outcome) const {
+    // A card that refused a rename can't be put in order by renames.
+    if (!plan_.destination.canRename || writer_.WritesDirectly()) return;
+    platform::DestinationTraits destination = writer_.destination();
+    std::vector<std::string> folders = plan_.songFolders;
+    folders.insert(folders.begin(), std::string());
+    for (const std::string& folder : folders) {
+        const std::optional<OrderFailure> failed =
+            PutInOrder(folder.empty() ? plan_.folder : plan_.folder + folder + "/",
+                       FilesToPutInOrder(plan_, outcome.items, before_, folder), destination);
+        if (failed) {
+            outcome.endingFailure = EndingFailure{failed->item, failed->error};
+            return;
+        }
+    }
+}
+
+}  // namespace trekvoz
