@@ -10,6 +10,7 @@
 #include "copy/plan/RunSources.h"
 #include "copy/plan/SongFolders.h"
 #include "copy/record/CardRecord.h"
+#include "copy/record/LayoutRecord.h"
 #include "copy/record/RecordPair.h"
 #include "platform/system/PathParts.h"
 #include "platform/text/Utf8.h"
@@ -221,6 +222,13 @@ bool IsSource(const platform::TargetStatus& status, const platform::FileIds& sou
     return status.kind == platform::EntryKind::File && sources.contains(status.id);
 }
 
+// What of the run's sources holds a playlist's place, if any.
+SourceInPlace SourceAt(const platform::TargetStatus& there, const CopyPlan& plan,
+                       const RunSources& sources) {
+    if (!IsSource(there, plan.sources)) return SourceInPlace::None;
+    return sources.playlist == there.id ? SourceInPlace::Playlist : SourceInPlace::Song;
+}
+
 // Where the card's record has the item's file in another folder of the plan's, still the
 // program's own and no file the run reads.
 std::optional<FileElsewhere> FindElsewhere(const PlanOptions& options, const BySource& recorded,
@@ -230,14 +238,11 @@ std::optional<FileElsewhere> FindElsewhere(const PlanOptions& options, const ByS
     if (made == recorded.end()) return std::nullopt;
     const std::string here = Folded(NameInPlanFolder(item));
     for (const RecordedFile* file : made->second) {
-        const std::size_t slash = file->name.find('/');
-        const std::string folder = slash == std::string::npos ? "" : file->name.substr(0, slash);
-        const std::string name = file->name.substr(folder.empty() ? 0 : slash + 1);
+        const auto [folder, name] = SplitLayoutName(file->name);
         if ((!folder.empty() && !IsSongFolderName(folder)) || !MadeFrom(*file, item) ||
             Folded(file->name) == here)
             continue;
-        CardFolder& there = folders.In(folder);
-        const platform::TargetStatus status = there.At(name);
+        const platform::TargetStatus status = folders.In(std::string(folder)).At(name);
         if (status.kind == platform::EntryKind::File && !IsSource(status, sources) &&
             IsOwnFile(*options.record, file->name, status.size, status.modified,
                       options.destination.keepsTimes))
@@ -259,10 +264,7 @@ void PlaceOwnFiles(CopyPlan& plan, const PlanOptions& options, const RunSources&
         playlist.name = CardSafeName(Spelt(playlist.name, options.naming));
         playlist.path = plan.folder + playlist.name;
         names.Reserve(playlist.name);
-        if (const platform::TargetStatus there = folder.At(playlist.name);
-            IsSource(there, plan.sources))
-            playlist.sourceInPlace =
-                sources.playlist == there.id ? SourceInPlace::Playlist : SourceInPlace::Song;
+        playlist.sourceInPlace = SourceAt(folder.At(playlist.name), plan, sources);
         plan.playlists.push_back(std::move(playlist));
     }
 }
@@ -291,11 +293,7 @@ void PlaceInSongFolders(CopyPlan& plan, const RunSources& sources, CardFolders& 
             own.content = [content = playlist.content, subfolder](const auto& files) {
                 return content(FilesIn(files, subfolder));
             };
-            own.sourceInPlace = SourceInPlace::None;
-            if (const platform::TargetStatus there = folders.In(subfolder).At(own.name);
-                IsSource(there, plan.sources))
-                own.sourceInPlace =
-                    sources.playlist == there.id ? SourceInPlace::Playlist : SourceInPlace::Song;
+            own.sourceInPlace = SourceAt(folders.In(subfolder).At(own.name), plan, sources);
             placed.push_back(std::move(own));
         }
     }

@@ -6,17 +6,11 @@
 
 namespace trekvoz {
 
-namespace {
-
-// The sub-folder a name of the whole is in, and its name there: "01/Song.mp3" is "Song.mp3"
-// in "01"; a name of the plan's folder itself is in "".
-std::pair<std::string_view, std::string_view> SplitName(std::string_view name) {
+std::pair<std::string_view, std::string_view> SplitLayoutName(std::string_view name) {
     const std::size_t slash = name.find('/');
     if (slash == std::string_view::npos) return {{}, name};
     return {name.substr(0, slash), name.substr(slash + 1)};
 }
-
-}  // namespace
 
 std::vector<std::string> SongFoldersIn(const platform::FolderListing& listing) {
     std::vector<std::string> folders = listing.Folders();
@@ -43,7 +37,7 @@ CardRecord FolderRecord(const CardRecord& layout, std::string_view folder) {
     CardRecord record;
     if (layout.DamagedIn(folder)) record.MarkDamaged();
     for (const RecordedFile* file : layout.Files()) {
-        const auto [in, name] = SplitName(file->name);
+        const auto [in, name] = SplitLayoutName(file->name);
         if (in != folder) continue;
         RecordedFile own = *file;
         own.name = std::string(name);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "copy/record/CardRecord.h"
@@ -13,6 +14,10 @@ namespace trekvoz {
 // The card's record of a plan's folder and of its numbered sub-folders (SongFolders) held as
 // one: each folder keeps a record file of its own, and in the whole a file of a sub-folder goes
 // by its path below the plan's folder, "01/Song.mp3".
+
+// The sub-folder a name of the whole is in, and its name there: "01/Song.mp3" is "Song.mp3" in
+// "01"; a name of the plan's folder itself is in "".
+std::pair<std::string_view, std::string_view> SplitLayoutName(std::string_view name);
 
 // The numbered sub-folders of the listed folder, in order; of `folder` (ending in "/"), as it
 // is now.
