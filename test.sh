@@ -68,7 +68,7 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTREKVOZ_SANITIZE=th
 cmake --build build/tsan --target core_tests copy_tests copy_plan_tests copy_record_tests \
     copy_run_tests copy_texts_tests platform_text_tests platform_system_tests platform_write_tests \
     translit_tests media_convert_tests media_cover_tests media_loudness_tests media_mp3_tests \
-    media_tags_tests
+    media_shape_tests media_tags_tests
 
 # The Russian locale, made into a folder of the build's own: the system's stays as it is.
 locales="$PWD/build/locale"

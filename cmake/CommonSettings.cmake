@@ -16,6 +16,10 @@ if(TREKVOZ_STRICT_WARNINGS)
     target_compile_options(trekvoz_settings INTERFACE
         -Wpedantic -Wshadow -Wold-style-cast -Wnon-virtual-dtor -Woverloaded-virtual -Wcast-qual
         -Wmissing-declarations -Wformat=2 -Wundef)
+    # Which lock guards what (platform/system/Mutex.h), checked where the compiler can.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_compile_options(trekvoz_settings INTERFACE -Wthread-safety -Werror=thread-safety)
+    endif()
 endif()
 target_compile_definitions(trekvoz_settings INTERFACE
     QT_NO_KEYWORDS QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_URL_CAST_FROM_STRING)

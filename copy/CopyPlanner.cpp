@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <stop_token>
 #include <utility>
 
@@ -10,6 +9,7 @@
 #include "copy/plan/FreeSpaceMB.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/FreeSpace.h"
+#include "platform/system/Mutex.h"
 
 namespace trekvoz {
 
@@ -58,19 +58,20 @@ std::shared_ptr<const ListedTracks> SnapshotOf(TrackList& tracks) {
 }
 
 struct CopyPlanner::Shared {
-    std::mutex mutex;
-    std::condition_variable wake;   // work came, or the worker was let go
-    std::condition_variable ended;  // a worker's thread is returning
-    std::uint64_t worker = 0;       // the one that takes work and answers; 0: none
-    std::uint64_t workers = 0;      // made so far
-    std::size_t running = 0;        // worker threads not returned yet
-    Work pending;
-    std::stop_source job;  // the current worker's jobs'
-    Deliver deliver;       // empty once the planner is gone
+    platform::Mutex mutex;
+    std::condition_variable_any wake;   // work came, or the worker was let go
+    std::condition_variable_any ended;  // a worker's thread is returning
+    // The one that takes work and answers; 0: none.
+    std::uint64_t worker GUARDED_BY(mutex) = 0;
+    std::uint64_t workers GUARDED_BY(mutex) = 0;  // made so far
+    std::size_t running GUARDED_BY(mutex) = 0;    // worker threads not returned yet
+    Work pending GUARDED_BY(mutex);
+    std::stop_source job GUARDED_BY(mutex);  // the current worker's jobs'
+    Deliver deliver GUARDED_BY(mutex);       // empty once the planner is gone
     std::atomic<std::uint64_t> requested = 0;
 
-    // The current worker let go; under the lock.
-    void LetGo() {
+    // The current worker let go.
+    void LetGo() REQUIRES(mutex) {
         job.request_stop();
         job = std::stop_source();
         worker = 0;
@@ -80,7 +81,7 @@ struct CopyPlanner::Shared {
 
     // Merges a request into the pending work; 0 when no worker is there to take it.
     std::uint64_t Request(const std::function<void(Work&)>& add) {
-        const std::lock_guard lock(mutex);
+        const platform::MutexLock lock(mutex);
         if (worker == 0) return 0;
         add(pending);
         pending.upTo = ++requested;
@@ -141,11 +142,11 @@ CopyPlanner::CopyPlanner(Deliver deliver) : shared_(std::make_shared<Shared>()) 
 }
 
 CopyPlanner::~CopyPlanner() {
-    std::unique_lock lock(shared_->mutex);
+    platform::MutexLock lock(shared_->mutex);
     shared_->deliver = nullptr;
     shared_->LetGo();
-    const bool ended =
-        shared_->ended.wait_for(lock, kEndWait, [this] { return shared_->running == 0; });
+    const bool ended = shared_->ended.wait_for(
+        lock, kEndWait, [this]() REQUIRES(shared_->mutex) { return shared_->running == 0; });
     lock.unlock();
     // Stuck in a system call: it ends on its own, holding only what it shares with no one.
     if (!ended && worker_.joinable()) worker_.detach();
@@ -163,7 +164,7 @@ std::uint64_t CopyPlanner::StartWorker(PlanSnapshot snapshot, bool chosen) {
     std::uint64_t worker = 0;
     std::uint64_t request = 0;
     {
-        const std::lock_guard lock(shared_->mutex);
+        const platform::MutexLock lock(shared_->mutex);
         shared_->LetGo();
         worker = shared_->worker = ++shared_->workers;
         shared_->pending.anew = true;
@@ -188,7 +189,7 @@ std::uint64_t CopyPlanner::Look() {
 
 void CopyPlanner::Forget() {
     {
-        const std::lock_guard lock(shared_->mutex);
+        const platform::MutexLock lock(shared_->mutex);
         shared_->LetGo();
     }
     if (worker_.joinable()) worker_.detach();
@@ -212,20 +213,21 @@ void CopyPlanner::Serve(const std::shared_ptr<Shared>& shared, std::uint64_t wor
             Work work;
             std::stop_token stop;
             {
-                std::unique_lock lock(shared->mutex);
-                shared->wake.wait(
-                    lock, [&] { return shared->worker != worker || shared->pending.upTo != 0; });
+                platform::MutexLock lock(shared->mutex);
+                shared->wake.wait(lock, [&]() REQUIRES(shared->mutex) {
+                    return shared->worker != worker || shared->pending.upTo != 0;
+                });
                 if (shared->worker != worker) break;
                 work = std::exchange(shared->pending, Work());
                 stop = shared->job.get_token();
             }
             const PlanAnswer answer = knowledge.Do(std::move(work), stop);
-            const std::lock_guard lock(shared->mutex);
+            const platform::MutexLock lock(shared->mutex);
             if (shared->worker == worker && shared->deliver) shared->deliver(answer);
         }
     }
     // Counted as ended once what it knew is gone too.
-    const std::lock_guard lock(shared->mutex);
+    const platform::MutexLock lock(shared->mutex);
     --shared->running;
     shared->ended.notify_all();
 }

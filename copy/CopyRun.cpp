@@ -5,6 +5,8 @@
 #include "copy/plan/OwnSubfolder.h"
 #include "copy/plan/RunSources.h"
 #include "copy/record/LayoutRecord.h"
+#include "copy/run/CopyWorker.h"
+#include "copy/run/DeletionRun.h"
 #include "copy/run/PlanPlaylists.h"
 #include "copy/run/WorkFolderSweep.h"
 #include "copy/texts/CopyMessages.h"
@@ -30,8 +32,9 @@ CopyRun::CopyRun(ProgramState& state, CopyRunWindow& window, platform::Dialogs& 
 CopyRun::~CopyRun() {
     // Stops and joins the threads before the plan they read goes; what they post after that
     // finds the run gone and does nothing.
+    stop_.request_stop();
     worker_.reset();
-    deleter_ = {};
+    deleter_.reset();
 }
 
 void CopyRun::Start() {
@@ -55,8 +58,7 @@ void CopyRun::Start() {
 
 void CopyRun::Stop() {
     if (!running_ || !copyPhase_) return;
-    if (worker_) worker_->Stop();
-    deleter_.request_stop();
+    stop_.request_stop();
 }
 
 RunProgress CopyRun::Progress() const {
@@ -147,16 +149,17 @@ bool CopyRun::KeepInStep() {
 }
 
 void CopyRun::StartDeleting() {
-    deleter_ = std::jthread([this, alive = std::weak_ptr(alive_)](const std::stop_token& stop) {
-        DeletionResult deleted = DeleteChosen(plan_.folder, toDelete_, stop);
-        window_.Post([this, alive, deleted = std::move(deleted)] {
-            if (!alive.expired()) Deleted(deleted);
+    deleter_ = std::make_unique<DeletionRun>(
+        plan_.folder, toDelete_, stop_.get_token(),
+        [this, alive = std::weak_ptr(alive_)](DeletionResult deleted) {
+            window_.Post([this, alive, deleted = std::move(deleted)] {
+                if (!alive.expired()) Deleted(deleted);
+            });
         });
-    });
 }
 
 void CopyRun::Deleted(const DeletionResult& deleted) {
-    deleter_.join();  // its thread has only to return
+    deleter_.reset();  // its thread has only to return
     for (const std::string& name : deleted.deleted) record_.Remove(name);
     // Bytes other than those the program wrote make the file the user's: it is neither
     // touched nor asked about again, like one the user put there.
@@ -169,16 +172,16 @@ void CopyRun::Deleted(const DeletionResult& deleted) {
     }
     deletionsStopped_ = deleted.stopped;
     if (!WriteBeforeCopying()) return;
-    StartWorker();
     // A stop meanwhile copies nothing, and the run ends as a stopped one does: the playlists
     // and the record brought in line with what the deletions left.
-    if (deleter_.get_stop_token().stop_requested()) worker_->Stop();
+    StartWorker();
 }
 
 void CopyRun::StartWorker() {
     CopyProgress& progress = *this;
-    worker_ = std::make_unique<CopyWorker>(
-        plan_, writer_, record_, std::string(platform::NamePart(state_.PlaylistFile)), progress);
+    worker_ = std::make_unique<CopyWorker>(plan_, writer_, record_,
+                                           std::string(platform::NamePart(state_.PlaylistFile)),
+                                           progress, stop_.get_token());
 }
 
 bool CopyRun::WriteBeforeCopying() {

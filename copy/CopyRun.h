@@ -4,15 +4,15 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "copy/plan/CardDeletions.h"
 #include "copy/plan/CopyOptions.h"
 #include "copy/plan/CopyPlan.h"
 #include "copy/record/CardRecord.h"
-#include "copy/run/CopyWorker.h"
+#include "copy/run/CopyProgress.h"
 #include "copy/run/RunOutcome.h"
 #include "copy/run/RunProgress.h"
 #include "copy/texts/CopyReport.h"
@@ -22,6 +22,9 @@
 #include "platform/write/WorkFolder.h"
 
 namespace trekvoz {
+
+class CopyWorker;
+class DeletionRun;
 
 // What the copy run needs of the main window.
 class CopyRunWindow {
@@ -129,9 +132,10 @@ class CopyRun final : private CopyProgress {
     std::list<platform::WorkFolder> work_;
     std::vector<RecordedSong> toDelete_;  // as the user agreed
     RunProgress final_;                   // while no worker runs
-    // It reads the plan and toDelete_; its stop is the user's, also once it has ended.
-    std::jthread deleter_;
-    std::unique_ptr<CopyWorker> worker_;  // last: it reads the plan until it is gone
+    // The user's stop: the deletions, the worker, its encoders and its flushers all hear it.
+    std::stop_source stop_;
+    std::unique_ptr<DeletionRun> deleter_;  // it reads the plan and toDelete_ until it is gone
+    std::unique_ptr<CopyWorker> worker_;    // last: it reads the plan until it is gone
 };
 
 }  // namespace trekvoz

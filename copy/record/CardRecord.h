@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "copy/record/RecordPair.h"
+#include "media/loudness/Loudness.h"
 #include "platform/write/CardWriter.h"
 #include "platform/write/CopyError.h"
 
@@ -34,6 +35,15 @@ struct RecordedFile {
     RecordedSource source;
     // kbit/s: the source was converted to an MP3 at this quality. Nothing: copied as it is.
     std::optional<int> convertedAt = std::nullopt;
+    // The fingerprint of the player's settings that shaped its bytes (ShapingFingerprint):
+    // ASCII letters, digits, '.' and '+', at most kMaxShapedBytes; empty for a file made as
+    // before them.
+    std::string shaped = {};
+    // The source's loudness, measured when it was levelled, for the source as it was then (its
+    // size and time): the next run measures nothing again.
+    std::optional<media::loudness::Loudness> loudness = std::nullopt;
+
+    static constexpr std::size_t kMaxShapedBytes = 64;
 };
 
 // The card's record of one folder, `.trekvoz.json` in it: the files the program put there.

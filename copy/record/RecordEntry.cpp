@@ -7,9 +7,12 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 
+#include "platform/text/Ascii.h"
 #include "platform/text/Utf8.h"
 
 namespace trekvoz {
@@ -19,6 +22,10 @@ namespace {
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 // Above any MP3 bit rate: a quality beyond it is damage.
 constexpr std::uint64_t kMaxKbps = 640;
+// Loudness is kept in hundredths of a dB, as integers: JSON's numbers with a fraction would
+// have to be written digit for digit as Qt writes them. Beyond ±200 dB is damage.
+constexpr double kHundredths = 100;
+constexpr std::int64_t kMaxHundredths = 20'000;
 
 std::string Utf8(const QJsonValue& value) {
     return value.toString().toStdString();
@@ -109,6 +116,62 @@ std::optional<timespec> TimeOf(const QJsonValue& value) {
     return time;
 }
 
+std::optional<std::int64_t> Hundredths(const QJsonValue& value) {
+    if (!value.isDouble()) return std::nullopt;
+    const double number = value.toDouble();
+    const auto whole = static_cast<std::int64_t>(number);
+    if (static_cast<double>(whole) != number || whole < -kMaxHundredths || whole > kMaxHundredths)
+        return std::nullopt;
+    return whole;
+}
+
+std::int64_t HundredthsOf(double db) {
+    return std::clamp<std::int64_t>(std::llround(db * kHundredths), -kMaxHundredths,
+                                    kMaxHundredths);
+}
+
+// What shaped a file, from its "shaped" object: {"lufs":-2310,"peak":-120,"settings":"..."},
+// the loudness in hundredths of a dB and only where it was measured. A file made as before the
+// player's settings has none. False when the field is there but not one.
+bool ShapedOf(const QJsonObject& object, RecordedFile& file) {
+    const QJsonValue shaped = object.value(QStringLiteral("shaped"));
+    if (shaped.isUndefined()) return true;
+    const QJsonObject fields = shaped.toObject();
+    const QJsonValue settings = fields.value(QStringLiteral("settings"));
+    if (!shaped.isObject() || !settings.isString()) return false;
+    file.shaped = Utf8(settings);
+    const auto fingerprints = [](char c) {
+        return platform::IsAsciiAlphanumeric(c) || c == '.' || c == '+';
+    };
+    if (file.shaped.size() > RecordedFile::kMaxShapedBytes ||
+        !std::ranges::all_of(file.shaped, fingerprints))
+        return false;
+    const bool measured = fields.contains(QStringLiteral("lufs"));
+    if (measured != fields.contains(QStringLiteral("peak"))) return false;
+    if (!measured) return true;
+    const std::optional<std::int64_t> lufs = Hundredths(fields.value(QStringLiteral("lufs")));
+    const std::optional<std::int64_t> peak = Hundredths(fields.value(QStringLiteral("peak")));
+    if (!lufs || !peak) return false;
+    file.loudness = media::loudness::Loudness{static_cast<double>(*lufs) / kHundredths,
+                                              static_cast<double>(*peak) / kHundredths};
+    return true;
+}
+
+void AppendShaped(std::string& line, const RecordedFile& file) {
+    if (file.shaped.empty() && !file.loudness) return;
+    line += R"(,"shaped":{)";
+    if (file.loudness) {
+        line += R"("lufs":)";
+        AppendNumber(line, HundredthsOf(file.loudness->lufs));
+        line += R"(,"peak":)";
+        AppendNumber(line, HundredthsOf(file.loudness->truePeakDb));
+        line += ',';
+    }
+    line += R"("settings":)";
+    AppendString(line, file.shaped);
+    line += '}';
+}
+
 // The quality a file was converted at, nothing for a copy; false when the entry says neither.
 // A record written before files were converted has no "made": they were all copied.
 bool MadeOf(const QJsonObject& object, std::optional<int>& convertedAt) {
@@ -153,7 +216,9 @@ void AppendRecordEntry(std::string& line, const RecordedFile& file) {
         if (index > 0) line += ',';
         AppendString(line, file.playlists[index]);
     }
-    line += R"(],"size":)";
+    line += ']';
+    AppendShaped(line, file);
+    line += R"(,"size":)";
     AppendNumber(line, static_cast<std::int64_t>(file.size));
     line += R"(,"source":{"path":)";
     AppendString(line, file.source.path);
@@ -203,6 +268,7 @@ std::optional<RecordedFile> ParseRecordEntry(std::string_view json) {
         if (!playlist.isString()) return std::nullopt;
         file.playlists.push_back(Utf8(playlist));
     }
+    if (!ShapedOf(object, file)) return std::nullopt;
     return file;
 }
 

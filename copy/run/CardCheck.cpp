@@ -11,13 +11,13 @@ CardCheck::CardCheck(bool on, bool driverMayCache) : on_(on) {
 
 void CardCheck::Placed(std::size_t item, std::string path, platform::ContentDigest written) {
     // Kept unchecked too: the card's record holds each file's hash.
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     files_.push_back({item, std::move(path), std::move(written)});
 }
 
 void CardCheck::ReadBy(platform::ReadPath path) {
     if (path != platform::ReadPath::MaybeCached) return;
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     outcome_.mayHaveReadTheCache = true;
 }
 
@@ -29,7 +29,7 @@ void CardCheck::LostDataAt(std::size_t placed) {
 }
 
 bool CardCheck::EarliestStillHolds(platform::ReadPace* pace) {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     if (!on_ || files_.size() < 2) return true;
     const PlacedFile& earliest = files_.front();
     const platform::CopyExpected<platform::ReadBackResult> read =
@@ -41,7 +41,7 @@ bool CardCheck::EarliestStillHolds(platform::ReadPace* pace) {
 }
 
 std::vector<std::size_t> CardCheck::RemoveDamaged(platform::ReadPace* pace) {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     std::vector<std::size_t> damaged;
     if (!on_) return damaged;
     for (std::size_t placed = 0; placed < files_.size(); ++placed) {
@@ -63,7 +63,7 @@ std::vector<std::size_t> CardCheck::RemoveDamaged(platform::ReadPace* pace) {
 }
 
 std::vector<std::optional<std::uint64_t>> CardCheck::Hashes(std::size_t items) const {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     std::vector<std::optional<std::uint64_t>> hashes(items);
     for (const PlacedFile& file : files_)
         if (file.item < items) hashes[file.item] = file.written.hash;
@@ -71,7 +71,7 @@ std::vector<std::optional<std::uint64_t>> CardCheck::Hashes(std::size_t items) c
 }
 
 CardCheckOutcome CardCheck::Outcome() const {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     return outcome_;
 }
 

@@ -2,12 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "copy/run/RunOutcome.h"
+#include "platform/system/Mutex.h"
 #include "platform/write/ContentHash.h"
 #include "platform/write/ReadBack.h"
 
@@ -50,12 +50,12 @@ class CardCheck final {
         platform::ContentDigest written;
     };
 
-    void LostDataAt(std::size_t placed);  // the lock is held
+    void LostDataAt(std::size_t placed) REQUIRES(mutex_);
 
     const bool on_;
-    mutable std::mutex mutex_;
-    std::vector<PlacedFile> files_;
-    CardCheckOutcome outcome_;
+    mutable platform::Mutex mutex_;
+    std::vector<PlacedFile> files_ GUARDED_BY(mutex_);
+    CardCheckOutcome outcome_ GUARDED_BY(mutex_);
 };
 
 }  // namespace trekvoz

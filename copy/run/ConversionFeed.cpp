@@ -7,7 +7,8 @@
 
 namespace trekvoz {
 
-ConversionFeed::ConversionFeed(const CopyPlan& plan, RunCounters& counters, Converting converting) {
+ConversionFeed::ConversionFeed(const CopyPlan& plan, RunCounters& counters, Converting converting,
+                               const std::stop_token& stop) {
     std::vector<convert::SongSource> sources;
     int kbps = convert::kDefaultQuality;
     songOf_.assign(plan.items.size(), 0);
@@ -40,6 +41,7 @@ ConversionFeed::ConversionFeed(const CopyPlan& plan, RunCounters& counters, Conv
                 real = 0;
             counters.ConversionEnded(plan.items[itemOf_[song]].estimate, real);
         });
+    stopEncoders_.emplace(stop, StopEncoders{&*encoders_});
 }
 
 std::optional<ConversionFeed::Converted> ConversionFeed::ItemOf(
@@ -63,10 +65,6 @@ std::optional<ConversionFeed::Converted> ConversionFeed::Next() {
 std::optional<ConversionFeed::Converted> ConversionFeed::Take(std::size_t item) {
     if (!encoders_) return std::nullopt;
     return ItemOf(encoders_->Take(songOf_[item]));
-}
-
-void ConversionFeed::Stop() {
-    if (encoders_) encoders_->Stop();
 }
 
 }  // namespace trekvoz

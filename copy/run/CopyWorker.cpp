@@ -53,7 +53,7 @@ class CopyWorker::ItemPace final : public platform::CopyPace {
 };
 
 CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const CardRecord& before,
-                       std::string playlist, CopyProgress& progress)
+                       std::string playlist, CopyProgress& progress, const std::stop_token& stop)
     : plan_(plan),
       writer_(std::move(writer)),
       before_(before),
@@ -63,21 +63,24 @@ CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const 
       counters_(plan, check_.on()),
       itemBytes_(plan.items.size(), 0),
       handled_(plan.items.size(), false),
-      thread_([this](const std::stop_token& stop) { Run(stop); }) {}
+      stop_(stop),
+      thread_([this] { Run(stop_.token()); }) {}
 
-// The thread's own end asks it to stop and joins it; a wait for GoOn() ends on that too.
-CopyWorker::~CopyWorker() = default;
+// A wait for GoOn() ends on the stop too; the thread is joined as it goes.
+CopyWorker::~CopyWorker() {
+    stop_.request_stop();
+}
 
 void CopyWorker::GoOn() {
     {
-        const std::lock_guard lock(mutex_);
+        const platform::MutexLock lock(mutex_);
         goOn_ = true;
     }
     wake_.notify_all();
 }
 
 void CopyWorker::Stop() {
-    thread_.request_stop();
+    stop_.request_stop();
 }
 
 RunProgress CopyWorker::Progress() const {
@@ -89,18 +92,16 @@ void CopyWorker::Run(const std::stop_token& stop) {
     RunOutcome outcome;
     outcome.items.assign(plan_.items.size(), ItemOutcome::NotReached);
     {
-        conversions_.emplace(plan_, counters_,
-                             [this](std::size_t item, const convert::ConvertProgress& progress) {
-                                 progress_.Converting(item, progress);
-                             });
+        conversions_.emplace(
+            plan_, counters_,
+            [this](std::size_t item, const convert::ConvertProgress& progress) {
+                progress_.Converting(item, progress);
+            },
+            stop);
         FlusherPool pool(stop, check_, counters_);
-        {
-            // Gone before the encoders are: a stop that comes later finds them gone.
-            const std::stop_callback stopEncoders(stop, [this] { conversions_->Stop(); });
-            CopyItems(stop, pool, outcome);
-            pool.Drain();
-            TakeDone(pool, stop, outcome);
-        }
+        CopyItems(stop, pool, outcome);
+        pool.Drain();
+        TakeDone(pool, stop, outcome);
         conversions_.reset();
         counters_.ConversionsOver();
     }
@@ -281,8 +282,8 @@ void CopyWorker::AskToGoOn(std::size_t index, const CopyError& error, const std:
                            RunOutcome& outcome) {
     progress_.ItemFailed(index, error);
     const auto asked = std::chrono::steady_clock::now();
-    std::unique_lock lock(mutex_);
-    (void)wake_.wait(lock, stop, [this] { return goOn_; });
+    platform::MutexLock lock(mutex_);
+    (void)wake_.wait(lock, stop, [this]() REQUIRES(mutex_) { return goOn_; });
     goOn_ = false;
     outcome.waitedSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();

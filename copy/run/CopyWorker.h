@@ -3,8 +3,8 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -12,33 +12,18 @@
 #include "copy/record/CardRecord.h"
 #include "copy/run/CardCheck.h"
 #include "copy/run/ConversionFeed.h"
+#include "copy/run/CopyProgress.h"
 #include "copy/run/RunCounters.h"
 #include "copy/run/RunOutcome.h"
 #include "copy/run/RunProgress.h"
+#include "platform/system/LinkedStop.h"
+#include "platform/system/Mutex.h"
 #include "platform/write/CardWriter.h"
 #include "platform/write/CopyError.h"
 
 namespace trekvoz {
 
 class FlusherPool;
-
-// What the worker tells of its run. Called on the worker's thread, in this order: for each
-// item copied its start and, should it fail alone while the run goes on, its failure; then
-// the end, once.
-class CopyProgress {
-  public:
-    virtual ~CopyProgress() = default;
-    virtual void ItemStarted(std::size_t item) = 0;
-    // A failure of this item alone; the worker waits for GoOn() before the next one.
-    virtual void ItemFailed(std::size_t item, const platform::CopyError& error) = 0;
-    virtual void Finished(RunOutcome outcome) = 0;
-    // How far the conversion of `item` has come; called on the encoders' threads, before the
-    // end.
-    virtual void Converting(std::size_t item, const convert::ConvertProgress& progress) {
-        (void)item;
-        (void)progress;
-    }
-};
 
 // Runs a plan on a thread of its own, one file at a time, handing each written file to a
 // pool of flushers (FlusherPool) while it copies the next; an item counts as copied once it
@@ -62,8 +47,9 @@ class CopyWorker final {
 
     // Starts at once. `plan`, `before` (the card's record when the run began) and `progress`
     // must outlive the worker. `playlist`: the name of the playlist file, for the record.
+    // `stop`: the run's, the user's stop.
     CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const CardRecord& before,
-               std::string playlist, CopyProgress& progress);
+               std::string playlist, CopyProgress& progress, const std::stop_token& stop = {});
     CopyWorker(const CopyWorker&) = delete;
     CopyWorker& operator=(const CopyWorker&) = delete;
     // Stops the run as the user's stop does, and waits for its end.
@@ -71,8 +57,8 @@ class CopyWorker final {
 
     // The failure of the last item has been seen: go on with the next.
     void GoOn();
-    // The user's stop: the file being copied is given up at once, and with it whatever has
-    // not taken its name yet. Callable from any thread, any number of times.
+    // As the user's stop does: the file being copied is given up at once, and with it
+    // whatever has not taken its name yet. Callable from any thread, any number of times.
     void Stop();
     RunProgress Progress() const;
 
@@ -124,10 +110,11 @@ class CopyWorker final {
     std::size_t nextCopy_ = 0;                   // the first copy (no conversion) not handled
     std::uint64_t takenBytes_ = 0;               // by the card: every try, files given up too
     std::optional<ConversionFeed> conversions_;  // while the files are written
-    std::mutex mutex_;
+    platform::Mutex mutex_;
     std::condition_variable_any wake_;
-    bool goOn_ = false;
-    std::jthread thread_;  // last: it starts when everything above is in place
+    bool goOn_ GUARDED_BY(mutex_) = false;
+    platform::LinkedStop stop_;  // the run's, or the worker's own end
+    std::jthread thread_;        // last: it starts when everything above is in place
 };
 
 }  // namespace trekvoz

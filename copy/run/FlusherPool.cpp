@@ -24,13 +24,17 @@ class FlusherPool::CheckPace final : public platform::ReadPace {
 
 FlusherPool::FlusherPool(std::stop_token stop, CardCheck& check, RunCounters& counters,
                          int flushers)
-    : stop_(std::move(stop)), check_(check), counters_(counters), wakeOnStop_(stop_, Wake{this}) {
+    : stop_(std::move(stop)),
+      check_(check),
+      counters_(counters),
+      giveUp_(stop_),
+      wakeOnStop_(giveUp_.token(), Wake{this}) {
     for (int i = 0; i < flushers; ++i) flushers_.emplace_back([this] { Flusher(); });
 }
 
 FlusherPool::~FlusherPool() {
     {
-        const std::lock_guard lock(mutex_);
+        const platform::MutexLock lock(mutex_);
         closing_ = true;
     }
     changed_.notify_all();
@@ -38,17 +42,17 @@ FlusherPool::~FlusherPool() {
 }
 
 void FlusherPool::Wake::operator()() const {
-    const std::lock_guard lock(pool->mutex_);
+    const platform::MutexLock lock(pool->mutex_);
     pool->changed_.notify_all();
 }
 
 std::uint64_t FlusherPool::ChunkBytes() {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     return budget_.ChunkBytes(WriteBudget::Clock::now());
 }
 
 PaceStep FlusherPool::Pace(std::uint64_t written, std::uint64_t unsettled) {
-    std::unique_lock lock(mutex_);
+    platform::MutexLock lock(mutex_);
     budget_.Wrote(written, WriteBudget::Clock::now());
     for (;;) {
         if (GivingUp()) return PaceStep::GiveUp;
@@ -61,19 +65,17 @@ PaceStep FlusherPool::Pace(std::uint64_t written, std::uint64_t unsettled) {
                 break;
         }
         const std::size_t files = budget_.filesInFlight();
-        changed_.wait(lock, stop_, [&] { return budget_.filesInFlight() != files; });
+        changed_.wait(lock, giveUp_.token(),
+                      [&]() REQUIRES(mutex_) { return budget_.filesInFlight() != files; });
     }
-}
-
-bool FlusherPool::GivingUp() const {
-    return stop_.stop_requested() || cardLostData_.load();
 }
 
 bool FlusherPool::Hand(std::size_t item, platform::ReplacingFile file,
                        platform::ContentDigest written, std::uint64_t unsettled) {
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, stop_, [this] { return budget_.TakesAFile(); });
+        platform::MutexLock lock(mutex_);
+        changed_.wait(lock, giveUp_.token(),
+                      [this]() REQUIRES(mutex_) { return budget_.TakesAFile(); });
         if (GivingUp()) return false;  // `file` goes, and its temporary file
         queue_.push_back(Job{item, std::move(file), std::move(written), unsettled});
         budget_.Handed(unsettled);
@@ -85,31 +87,32 @@ bool FlusherPool::Hand(std::size_t item, platform::ReplacingFile file,
 
 void FlusherPool::Pass(std::size_t item) {
     {
-        const std::lock_guard lock(mutex_);
+        const platform::MutexLock lock(mutex_);
         turns_.End(item);
     }
     changed_.notify_all();
 }
 
 std::size_t FlusherPool::Unplaced() {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     return unplaced_;
 }
 
 std::vector<FlusherPool::Done> FlusherPool::TakeDone() {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     return std::exchange(done_, {});
 }
 
 void FlusherPool::Drain() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return unplaced_ == 0; });
+    platform::MutexLock lock(mutex_);
+    changed_.wait(lock, [this]() REQUIRES(mutex_) { return unplaced_ == 0; });
 }
 
 void FlusherPool::Flusher() {
-    std::unique_lock lock(mutex_);
+    platform::MutexLock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return !queue_.empty() || ParkedDue() || closing_; });
+        changed_.wait(
+            lock, [this]() REQUIRES(mutex_) { return !queue_.empty() || ParkedDue() || closing_; });
         Done done;
         if (ParkedDue()) {
             {
@@ -171,7 +174,7 @@ FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
     CheckPace stopOnly(*this, /*counted=*/false);
     done.cardLostData = !check_.EarliestStillHolds(&stopOnly);
     // Nothing more goes onto a card that loses what it takes.
-    if (done.cardLostData) cardLostData_.store(true);
+    if (done.cardLostData) giveUp_.request_stop();
     return done;
 }
 

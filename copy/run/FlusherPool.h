@@ -1,11 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <stop_token>
 #include <thread>
 #include <vector>
@@ -14,6 +12,8 @@
 #include "copy/run/RunCounters.h"
 #include "copy/run/TurnOrder.h"
 #include "copy/run/WriteBudget.h"
+#include "platform/system/LinkedStop.h"
+#include "platform/system/Mutex.h"
 #include "platform/write/CardWriter.h"
 #include "platform/write/ContentHash.h"
 #include "platform/write/CopyError.h"
@@ -89,23 +89,24 @@ class FlusherPool final {
     // Renamed into place, its turn come.
     Done PutInPlace(Job& job);
     // On the run's stop, or once the card has lost data it had taken.
-    bool GivingUp() const;
+    bool GivingUp() const { return giveUp_.stop_requested(); }
     // A settled copy whose turn has come, or, giving up, any; the lock is held.
-    bool ParkedDue() const;
+    bool ParkedDue() const REQUIRES(mutex_);
 
-    std::stop_token stop_;
+    std::stop_token stop_;  // the run's: it cuts read-backs short too
     CardCheck& check_;
     RunCounters& counters_;
-    // The earliest file no longer read back right: what is not in place yet is given up.
-    std::atomic<bool> cardLostData_{false};
-    std::mutex mutex_;
+    // The run's stop, or the earliest file no longer read back right: what is not in place
+    // yet is given up.
+    platform::LinkedStop giveUp_;
+    platform::Mutex mutex_;
     std::condition_variable_any changed_;
-    std::deque<Job> queue_;
-    TurnOrder<Job> turns_;  // the settled copies wait there for their turn
-    WriteBudget budget_;
-    std::vector<Done> done_;
-    std::size_t unplaced_ = 0;  // handed over, not yet done
-    bool closing_ = false;
+    std::deque<Job> queue_ GUARDED_BY(mutex_);
+    TurnOrder<Job> turns_ GUARDED_BY(mutex_);  // the settled copies wait there for their turn
+    WriteBudget budget_ GUARDED_BY(mutex_);
+    std::vector<Done> done_ GUARDED_BY(mutex_);
+    std::size_t unplaced_ GUARDED_BY(mutex_) = 0;  // handed over, not yet done
+    bool closing_ GUARDED_BY(mutex_) = false;
     // The flushers hear of the stop: a copy waiting for its turn is then discarded.
     struct Wake {
         FlusherPool* pool;

@@ -5,13 +5,14 @@ namespace trekvoz::playlists {
 void EntryPipe::Take(PlaylistEntry entry) {
     filling_.push_back(std::move(entry));
     if (filling_.size() < kBatchSize) return;
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return abandoned_ || sent_.size() < kBatchesInFlight; });
+    platform::MutexLock lock(mutex_);
+    changed_.wait(
+        lock, [this]() REQUIRES(mutex_) { return abandoned_ || sent_.size() < kBatchesInFlight; });
     Send();
 }
 
 void EntryPipe::Close() {
-    std::unique_lock lock(mutex_);
+    platform::MutexLock lock(mutex_);
     Send();
     closed_ = true;
     changed_.notify_all();
@@ -25,8 +26,8 @@ void EntryPipe::Send() {
 }
 
 std::vector<PlaylistEntry> EntryPipe::NextBatch() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return closed_ || !sent_.empty(); });
+    platform::MutexLock lock(mutex_);
+    changed_.wait(lock, [this]() REQUIRES(mutex_) { return closed_ || !sent_.empty(); });
     if (sent_.empty()) return {};
     std::vector<PlaylistEntry> batch = std::move(sent_.front());
     sent_.pop_front();
@@ -35,7 +36,7 @@ std::vector<PlaylistEntry> EntryPipe::NextBatch() {
 }
 
 void EntryPipe::Abandon() {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     abandoned_ = true;
     sent_.clear();
     changed_.notify_all();

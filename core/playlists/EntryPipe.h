@@ -3,10 +3,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <vector>
 
 #include "core/playlists/PlaylistEntry.h"
+#include "platform/system/Mutex.h"
 
 namespace trekvoz::playlists {
 
@@ -31,14 +31,14 @@ class EntryPipe final : public EntrySink {
     static constexpr std::size_t kBatchSize = 1024;
     static constexpr std::size_t kBatchesInFlight = 16;
 
-    void Send();  // with mutex_ held
+    void Send() REQUIRES(mutex_);
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    platform::Mutex mutex_;
+    std::condition_variable_any changed_;
     std::vector<PlaylistEntry> filling_;  // the parser's own, never shared
-    std::deque<std::vector<PlaylistEntry>> sent_;
-    bool closed_ = false;
-    bool abandoned_ = false;
+    std::deque<std::vector<PlaylistEntry>> sent_ GUARDED_BY(mutex_);
+    bool closed_ GUARDED_BY(mutex_) = false;
+    bool abandoned_ GUARDED_BY(mutex_) = false;
 };
 
 }  // namespace trekvoz::playlists

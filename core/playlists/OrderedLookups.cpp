@@ -20,7 +20,7 @@ OrderedLookups::OrderedLookups(EntryPipe& pipe, const std::string& playlistPath,
 
 OrderedLookups::~OrderedLookups() {
     {
-        const std::lock_guard lock(mutex_);
+        const platform::MutexLock lock(mutex_);
         stopping_ = true;
     }
     changed_.notify_all();
@@ -32,8 +32,9 @@ OrderedLookups::~OrderedLookups() {
 
 std::vector<LookedUpEntry> OrderedLookups::NextBatch() {
     if (ownResolver_) return Resolved(*ownResolver_, pipe_.NextBatch());
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return done_.contains(handedOn_) || end_ == handedOn_; });
+    platform::MutexLock lock(mutex_);
+    changed_.wait(
+        lock, [this]() REQUIRES(mutex_) { return done_.contains(handedOn_) || end_ == handedOn_; });
     const auto found = done_.find(handedOn_);
     if (found == done_.end()) return {};
     std::vector<LookedUpEntry> batch = std::move(found->second);
@@ -49,11 +50,12 @@ void OrderedLookups::LookUp() {
         std::vector<PlaylistEntry> batch;
         std::size_t number = 0;
         {
-            const std::lock_guard take(takeMutex_);
+            const platform::MutexLock take(takeMutex_);
             {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock,
-                              [this] { return stopping_ || taken_ < handedOn_ + kBatchesAhead; });
+                platform::MutexLock lock(mutex_);
+                changed_.wait(lock, [this]() REQUIRES(mutex_, takeMutex_) {
+                    return stopping_ || taken_ < handedOn_ + kBatchesAhead;
+                });
                 if (stopping_) return;
             }
             batch = pipe_.NextBatch();
@@ -61,7 +63,7 @@ void OrderedLookups::LookUp() {
         }
         if (batch.empty()) {
             {
-                const std::lock_guard lock(mutex_);
+                const platform::MutexLock lock(mutex_);
                 // Of the threads that find the pipe drained, the first took the lowest number,
                 // but it may come here last.
                 end_ = std::min(end_.value_or(number), number);
@@ -71,7 +73,7 @@ void OrderedLookups::LookUp() {
         }
         std::vector<LookedUpEntry> resolved = Resolved(resolver, std::move(batch));
         {
-            const std::lock_guard lock(mutex_);
+            const platform::MutexLock lock(mutex_);
             done_.emplace(number, std::move(resolved));
         }
         changed_.notify_all();

@@ -3,7 +3,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -12,6 +11,7 @@
 #include "core/playlists/EntryPipe.h"
 #include "core/playlists/LocationResolver.h"
 #include "core/playlists/PlaylistEntry.h"
+#include "platform/system/Mutex.h"
 
 namespace trekvoz::playlists {
 
@@ -50,14 +50,15 @@ class OrderedLookups final {
     const std::string playlistPath_;
     const LocationForm form_;
     // Held while a batch is taken from the pipe and numbered: the numbers follow the pipe.
-    std::mutex takeMutex_;
-    std::size_t taken_ = 0;  // under takeMutex_
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::map<std::size_t, std::vector<LookedUpEntry>> done_;  // by number
-    std::size_t handedOn_ = 0;
-    std::optional<std::size_t> end_;  // the number of batches, once the pipe is drained
-    bool stopping_ = false;
+    platform::Mutex takeMutex_;
+    std::size_t taken_ GUARDED_BY(takeMutex_) = 0;
+    platform::Mutex mutex_;
+    std::condition_variable_any changed_;
+    std::map<std::size_t, std::vector<LookedUpEntry>> done_ GUARDED_BY(mutex_);  // by number
+    std::size_t handedOn_ GUARDED_BY(mutex_) = 0;
+    // The number of batches, once the pipe is drained.
+    std::optional<std::size_t> end_ GUARDED_BY(mutex_);
+    bool stopping_ GUARDED_BY(mutex_) = false;
     std::optional<LocationResolver> ownResolver_;  // NextBatch's, when no thread started
     std::vector<std::jthread> threads_;            // last: they stop before the rest goes
 };

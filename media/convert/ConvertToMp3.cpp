@@ -77,8 +77,8 @@ ConvertExpected<ConvertedSong> ConvertToMp3(const SongSource& source, const Conv
 
     Mp3Encoder encoder;
     const int rate = OutputRate(facts.sampleRate, options.always44100);
-    if (!io ||
-        !encoder.Open(rate, OutputChannels(facts.channels), options.kbps, facts.tags, io.get()))
+    const std::optional<SongTags> tags = options.sixTags ? std::optional(facts.tags) : std::nullopt;
+    if (!io || !encoder.Open(rate, OutputChannels(facts.channels), options.kbps, tags, io.get()))
         return writeFailure();
     if (!encoder.SetGain(options.gain)) return writeFailure();
 

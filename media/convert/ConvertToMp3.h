@@ -23,6 +23,9 @@ struct ConvertOptions {
     double gain = 1;            // in amplitude, on the decoded samples before the encoder
     // 32 and 48 kHz become 44.1 kHz too, for a player that plays nothing else.
     bool always44100 = false;
+    // The six tags as ID3v2.3 before the audio; off for a caller that puts the song's tag
+    // around the staging file itself, which then holds the MPEG frames alone.
+    bool sixTags = true;
 };
 
 // How far a conversion has come; told after each decoded frame, and once more as the
@@ -58,8 +61,8 @@ struct ConvertedSong {
     double seconds() const { return rate > 0 ? static_cast<double>(samples) / rate : 0; }
 };
 
-// Converts `source` to a CBR joint-stereo MP3 with its six tags as ID3v2.3. The stop is
-// tested between packets; a stop or a failure leaves nothing behind.
+// Converts `source` to a CBR joint-stereo MP3, with its six tags as ID3v2.3 where asked. The stop
+// is tested between packets; a stop or a failure leaves nothing behind.
 ConvertExpected<ConvertedSong> ConvertToMp3(const SongSource& source, const ConvertOptions& options,
                                             const std::stop_token& stop = {},
                                             const ProgressSink& progress = {});

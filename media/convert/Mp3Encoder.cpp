@@ -28,7 +28,8 @@ ff::Frame AudioFrame(const AVCodecContext& codec, int samples) {
 
 }  // namespace
 
-bool Mp3Encoder::Open(int rate, int channels, int kbps, const SongTags& tags, AVIOContext* io) {
+bool Mp3Encoder::Open(int rate, int channels, int kbps, const std::optional<SongTags>& tags,
+                      AVIOContext* io) {
     const AVCodec* codec = avcodec_find_encoder_by_name("libmp3lame");
     if (codec == nullptr) return false;
     encoder_.reset(avcodec_alloc_context3(codec));
@@ -49,7 +50,7 @@ bool Mp3Encoder::Open(int rate, int channels, int kbps, const SongTags& tags, AV
     AVStream& stream = *muxer_->streams[0];
     stream.time_base = encoder_->time_base;
     if (avcodec_parameters_from_context(stream.codecpar, encoder_.get()) < 0) return false;
-    return WriteMp3Header(*muxer_) >= 0;
+    return WriteMp3Header(*muxer_, tags.has_value()) >= 0;
 }
 
 bool Mp3Encoder::MatchResampler(const AVFrame& decoded) {

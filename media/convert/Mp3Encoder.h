@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "media/convert/Ffmpeg.h"
 #include "media/convert/SongTags.h"
@@ -16,8 +17,10 @@ class Mp3Encoder final {
     Mp3Encoder& operator=(const Mp3Encoder&) = delete;
     ~Mp3Encoder() { av_channel_layout_uninit(&inLayout_); }
 
-    // Opens the encoder and writes the header; false when FFmpeg refuses.
-    bool Open(int rate, int channels, int kbps, const SongTags& tags, AVIOContext* io);
+    // Opens the encoder and writes the header, with `tags` as its ID3v2 tag, or none; false
+    // when FFmpeg refuses.
+    bool Open(int rate, int channels, int kbps, const std::optional<SongTags>& tags,
+              AVIOContext* io);
     // Scales every sample fed from now on by `gain`, in amplitude; false when the encoder
     // takes no float samples to scale.
     bool SetGain(double gain);

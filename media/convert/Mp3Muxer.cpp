@@ -32,25 +32,30 @@ class DynamicBuffer final {
 
 }  // namespace
 
-ff::Output MakeMp3Muxer(const SongTags& tags, AVIOContext* io) {
+ff::Output MakeMp3Muxer(const std::optional<SongTags>& tags, AVIOContext* io) {
     AVFormatContext* raw = nullptr;
     if (avformat_alloc_output_context2(&raw, nullptr, "mp3", nullptr) < 0) return nullptr;
     ff::Output muxer(raw);
     muxer->pb = io;
     muxer->flags |= AVFMT_FLAG_CUSTOM_IO;
-    const std::pair<const char*, const std::optional<std::string>*> frames[] = {
-        {"TIT2", &tags.title}, {"TPE1", &tags.artist}, {"TALB", &tags.album},
-        {"TRCK", &tags.track}, {"TYER", &tags.year},   {"TCON", &tags.genre},
-    };
-    for (const auto& [frame, value] : frames)
-        if (*value) av_dict_set(&muxer->metadata, frame, (*value)->c_str(), 0);
+    if (tags) {
+        const std::pair<const char*, const std::optional<std::string>*> frames[] = {
+            {"TIT2", &tags->title}, {"TPE1", &tags->artist}, {"TALB", &tags->album},
+            {"TRCK", &tags->track}, {"TYER", &tags->year},   {"TCON", &tags->genre},
+        };
+        for (const auto& [frame, value] : frames)
+            if (*value) av_dict_set(&muxer->metadata, frame, (*value)->c_str(), 0);
+    }
     if (avformat_new_stream(muxer.get(), nullptr) == nullptr) return nullptr;
     return muxer;
 }
 
-int WriteMp3Header(AVFormatContext& muxer) {
+int WriteMp3Header(AVFormatContext& muxer, bool withTag) {
     ff::Options options;
-    options.Set("id3v2_version", "3").Set("write_id3v1", "0").Set("write_xing", "1");
+    // Version 0 writes no ID3v2 tag.
+    options.Set("id3v2_version", withTag ? "3" : "0")
+        .Set("write_id3v1", "0")
+        .Set("write_xing", "1");
     return avformat_write_header(&muxer, options.get());
 }
 
@@ -65,7 +70,7 @@ std::int64_t Id3TagBytes(const SongTags& tags, int rate, int channels, int kbps)
     audio.sample_rate = rate;
     audio.bit_rate = kbps * 1000;
     av_channel_layout_default(&audio.ch_layout, channels);
-    if (WriteMp3Header(*muxer) < 0) return 0;
+    if (WriteMp3Header(*muxer, true) < 0) return 0;
     avio_flush(buffer.get());
     return buffer.Close();
 }

@@ -30,7 +30,7 @@ std::int64_t Mp3AudioBytes(std::int64_t samples, int rate, int kbps) {
     return (Mp3Frames(samples) * 144000 * kbps + rate - 1) / rate;
 }
 
-std::int64_t EstimateMp3Bytes(const AudioFacts& facts, int kbps, bool always44100) {
+std::int64_t EstimateMp3AudioBytes(const AudioFacts& facts, int kbps, bool always44100) {
     const int rate = OutputRate(facts.sampleRate, always44100);
     // A header may claim any length. 10^7 s (115 days) is more than a card takes at any rate,
     // and far from overflowing the byte count.
@@ -38,8 +38,13 @@ std::int64_t EstimateMp3Bytes(const AudioFacts& facts, int kbps, bool always4410
     const double seconds =
         std::isnan(facts.seconds) ? 0 : std::clamp(facts.seconds, 0.0, kLongestSeconds);
     const auto samples = static_cast<std::int64_t>(std::llround(seconds * rate));
-    return Mp3AudioBytes(samples, rate, kbps) +
-           Id3TagBytes(facts.tags, rate, OutputChannels(facts.channels), kbps);
+    return Mp3AudioBytes(samples, rate, kbps);
+}
+
+std::int64_t EstimateMp3Bytes(const AudioFacts& facts, int kbps, bool always44100) {
+    return EstimateMp3AudioBytes(facts, kbps, always44100) +
+           Id3TagBytes(facts.tags, OutputRate(facts.sampleRate, always44100),
+                       OutputChannels(facts.channels), kbps);
 }
 
 }  // namespace trekvoz::convert

@@ -18,7 +18,9 @@ std::int64_t Mp3Frames(std::int64_t samples);
 // Their bytes.
 std::int64_t Mp3AudioBytes(std::int64_t samples, int rate, int kbps);
 
-// The size of the converted file: its frames and its ID3 tag as it will be written.
+// The size of the converted file's MPEG frames, for the length the look found.
+std::int64_t EstimateMp3AudioBytes(const AudioFacts& facts, int kbps, bool always44100 = false);
+// The size of the converted file: its frames and its six tags as the converter writes them.
 std::int64_t EstimateMp3Bytes(const AudioFacts& facts, int kbps, bool always44100 = false);
 
 }  // namespace trekvoz::convert

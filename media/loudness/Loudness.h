@@ -7,6 +7,8 @@ namespace trekvoz::media::loudness {
 struct Loudness {
     double lufs = 0;        // integrated loudness, LUFS
     double truePeakDb = 0;  // dBTP: 0 is full scale
+
+    bool operator==(const Loudness&) const = default;
 };
 
 // ReplayGain 2's reference loudness.

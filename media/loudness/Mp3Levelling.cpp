@@ -35,33 +35,44 @@ bool Discard(std::span<const std::uint8_t>) {
 
 }  // namespace
 
+EditedMp3Audio::EditedMp3Audio(int fd, AudioRange range, Mp3GainEditor& editor)
+    : fd_(fd), editor_(editor), at_(range.offset), left_(range.length), buffer_(kStretchBytes) {}
+
+LevelExpected<std::span<const std::uint8_t>> EditedMp3Audio::Next() {
+    if (facts_) return std::span<const std::uint8_t>();
+    if (at_ < 0 || left_ < 0) return LevelError{LevelCause::Unreadable, {}, EINVAL};
+    std::memmove(buffer_.data(), buffer_.data() + given_, held_);
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(buffer_.size() - held_), left_));
+    const auto read = ReadAt(fd_, std::span(buffer_).subspan(held_, want), at_);
+    if (!read.ok()) return read.error();
+    if (*read < want) return LevelError{LevelCause::Unreadable};
+    at_ += static_cast<std::int64_t>(*read);
+    left_ -= static_cast<std::int64_t>(*read);
+    const auto stretch = std::span(buffer_).first(held_ + *read);
+    if (left_ == 0) {
+        auto facts = editor_.Finish(stretch);
+        if (!facts.ok()) return facts.error();
+        facts_ = *facts;
+        return std::span<const std::uint8_t>(stretch);
+    }
+    const auto done = editor_.Edit(stretch);
+    if (!done.ok()) return done.error();
+    given_ = *done;
+    held_ = stretch.size() - *done;
+    return std::span<const std::uint8_t>(stretch.first(*done));
+}
+
 LevelExpected<Mp3Facts> EditMp3Audio(int fd, AudioRange range, Mp3GainEditor& editor,
                                      const StretchSink& sink, const std::stop_token& stop) {
-    if (range.offset < 0 || range.length < 0) return LevelError{LevelCause::Unreadable, {}, EINVAL};
-    std::vector<std::uint8_t> buffer(kStretchBytes);
-    std::size_t held = 0;  // the start of a frame the last stretch cut
-    std::int64_t left = range.length;
-    for (std::int64_t at = range.offset;;) {
+    EditedMp3Audio audio(fd, range, editor);
+    while (!audio.facts()) {
         if (stop.stop_requested()) return LevelError{LevelCause::Stopped};
-        const auto want = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size() - held), left));
-        const auto read = ReadAt(fd, std::span(buffer).subspan(held, want), at);
-        if (!read.ok()) return read.error();
-        if (*read < want) return LevelError{LevelCause::Unreadable};
-        at += static_cast<std::int64_t>(*read);
-        left -= static_cast<std::int64_t>(*read);
-        const auto stretch = std::span(buffer).first(held + *read);
-        if (left == 0) {
-            auto facts = editor.Finish(stretch);
-            if (facts.ok() && !sink(stretch)) return LevelError{LevelCause::Stopped};
-            return facts;
-        }
-        const auto done = editor.Edit(stretch);
-        if (!done.ok()) return done.error();
-        if (!sink(stretch.first(*done))) return LevelError{LevelCause::Stopped};
-        held = stretch.size() - *done;
-        std::memmove(buffer.data(), buffer.data() + *done, held);
+        const auto edited = audio.Next();
+        if (!edited.ok()) return edited.error();
+        if (!sink(*edited)) return LevelError{LevelCause::Stopped};
     }
+    return *audio.facts();
 }
 
 LevelExpected<Mp3Levelling> PlanMp3Levelling(int fd, AudioRange range, const Loudness& loudness,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <stop_token>
+#include <vector>
 
 #include "media/loudness/LevelError.h"
 #include "media/loudness/Loudness.h"
@@ -16,6 +17,31 @@ namespace trekvoz::media::loudness {
 struct AudioRange {
     std::int64_t offset = 0;
     std::int64_t length = 0;
+};
+
+// The audio of `range` read from `fd` in stretches and edited by `editor`, handed out front to
+// back, for a caller that pulls the bytes (a writer with a buffer of its own).
+class EditedMp3Audio final {
+  public:
+    EditedMp3Audio(int fd, AudioRange range, Mp3GainEditor& editor);
+    EditedMp3Audio(const EditedMp3Audio&) = delete;
+    EditedMp3Audio& operator=(const EditedMp3Audio&) = delete;
+
+    // The next edited bytes, valid until the next call; empty once the whole range has been
+    // handed out. A range that ends before its audio does, or a frame the editor refuses, fails.
+    LevelExpected<std::span<const std::uint8_t>> Next();
+    // What the walk found: once the last bytes have been handed out.
+    const std::optional<Mp3Facts>& facts() const { return facts_; }
+
+  private:
+    int fd_;
+    Mp3GainEditor& editor_;
+    std::int64_t at_;
+    std::int64_t left_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t given_ = 0;  // of the buffer's front, handed out by the last call
+    std::size_t held_ = 0;   // after that: the start of a frame the last stretch cut
+    std::optional<Mp3Facts> facts_;
 };
 
 // Reads `range` of `fd` in stretches, edits each with `editor`, and hands the finished bytes

@@ -44,7 +44,12 @@ std::string Digits(int value, std::size_t width) {
 std::string NumberText(const NumberOfTotal& value) {
     if (value.number == 0) return {};
     std::string text = std::to_string(value.number);
-    if (value.total != 0) text += "/" + std::to_string(value.total);
+    // Appended piece by piece: "/" + std::to_string() makes GCC 12 at -O3 warn of an overlap
+    // that can't happen.
+    if (value.total != 0) {
+        text += '/';
+        text += std::to_string(value.total);
+    }
     return text;
 }
 

@@ -24,4 +24,8 @@ std::string CauseText(const TagError& error) {
     return "файл повреждён";
 }
 
+std::string NotReadLine(const TagError& error) {
+    return "теги не прочитаны: " + CauseText(error);
+}
+
 }  // namespace trekvoz::media

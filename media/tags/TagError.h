@@ -26,7 +26,11 @@ struct TagError {
 template <typename T>
 using TagExpected = platform::Expected<T, TagError>;
 
-// The cause for the user, in Russian (the report line's «теги не прочитаны: …»).
+// The cause for the user, in Russian.
 std::string CauseText(const TagError& error);
+
+// The report's line for a song copied as it is because its tags can't be read, in Russian:
+// «теги не прочитаны: …».
+std::string NotReadLine(const TagError& error);
 
 }  // namespace trekvoz::media

@@ -37,7 +37,7 @@ bool Same(const RecordedFile& a, const RecordedFile& b) {
     return a.name == b.name && a.size == b.size && a.stored == b.stored && a.hash == b.hash &&
            a.playlists == b.playlists && a.source.path == b.source.path &&
            a.source.size == b.source.size && a.source.modified == b.source.modified &&
-           a.convertedAt == b.convertedAt;
+           a.convertedAt == b.convertedAt && a.shaped == b.shaped && a.loudness == b.loudness;
 }
 
 void ExpectSame(const RecordedFile& a, const RecordedFile& b) {
@@ -50,6 +50,8 @@ void ExpectSame(const RecordedFile& a, const RecordedFile& b) {
     EXPECT_EQ(a.source.size, b.source.size);
     EXPECT_TRUE(a.source.modified == b.source.modified);
     EXPECT_EQ(a.convertedAt, b.convertedAt);
+    EXPECT_EQ(a.shaped, b.shaped);
+    EXPECT_EQ(a.loudness, b.loudness);
 }
 
 // One entry of the record as the program writes it, with `name` put in.
@@ -87,9 +89,16 @@ TEST(CardRecordTest, KeepsEveryFieldOfEveryFile) {
     RecordedFile converted = Song("Гроза.mp3");
     converted.source.path = "/home/user/Music/Гроза.flac";
     converted.convertedAt = 320;
+    converted.shaped = "id3v2.3+id3v1+cover300+44100";
     record.Put(converted);
+    // Levelled: the source's loudness kept, in hundredths of a dB.
+    RecordedFile levelled = Song("Тише.mp3");
+    levelled.shaped = "level";
+    levelled.loudness = media::loudness::Loudness{-31.25, -7.5};
+    record.Put(levelled);
     const CardRecord read = CardRecord::Parse(record.ToJson());
-    ASSERT_EQ(read.size(), 4u);
+    ASSERT_EQ(read.size(), 5u);
+    ExpectSame(*read.Find("Тише.mp3"), levelled);
     ExpectSame(*read.Find("unchecked.mp3"), unhashed);
     ExpectSame(*read.Find("Гроза.mp3"), converted);
     ExpectSame(*read.Find("Летний дождь.mp3"), Song("Летний дождь.mp3"));
@@ -113,6 +122,12 @@ TEST(CardRecordTest, BadInputReadsAsEmpty) {
     badHash.replace(badHash.find("0123456789abcdef"), 16, "0123456789abcdeg");
     std::string noSize = Entry("a.mp3");
     noSize.replace(noSize.find("\"size\""), 6, "\"bulk\"");
+    const auto shaped = [](std::string_view how) {
+        std::string entry = Entry("a.mp3");
+        const std::string size = R"(,"size")";
+        entry.insert(entry.find(size), how);
+        return entry;
+    };
     const auto made = [](std::string_view how) {
         std::string entry = Entry("a.mp3");
         const std::string copied = R"("made":"copied")";
@@ -134,6 +149,19 @@ TEST(CardRecordTest, BadInputReadsAsEmpty) {
         {"converted at 0 kbit/s", Record({made(R"("made": "converted", "kbps": 0)")})},
         {"converted at 10000 kbit/s", Record({made(R"("made": "converted", "kbps": 10000)")})},
         {"converted at a fraction", Record({made(R"("made": "converted", "kbps": 19.2)")})},
+        {"shaped by no object", Record({shaped(R"(,"shaped":"level")")})},
+        {"shaped by no settings", Record({shaped(R"(,"shaped":{"lufs":-2000,"peak":-100})")})},
+        {"shaped by settings that are no text", Record({shaped(R"(,"shaped":{"settings":1})")})},
+        {"shaped by settings longer than any",
+         Record({shaped(R"(,"shaped":{"settings":")" + std::string(200, 'x') + "\"}")})},
+        {"shaped by settings of other characters",
+         Record({shaped(R"(,"shaped":{"settings":"level\n"})")})},
+        {"a loudness without its peak",
+         Record({shaped(R"(,"shaped":{"lufs":-2000,"settings":"level"})")})},
+        {"a loudness with a fraction",
+         Record({shaped(R"(,"shaped":{"lufs":-20.5,"peak":-100,"settings":"level"})")})},
+        {"a loudness beyond any",
+         Record({shaped(R"(,"shaped":{"lufs":-1e9,"peak":-100,"settings":"level"})")})},
         {"more files than the bound", tooMany},
     };
     for (const Case& c : cases) {
@@ -154,6 +182,8 @@ TEST(CardRecordTest, AnEntryThatSaysNotHowItWasMadeWasCopied) {
     const CardRecord read = CardRecord::Parse(Record({entry}));
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read.Find("a.mp3")->convertedAt, std::nullopt);
+    EXPECT_EQ(read.Find("a.mp3")->shaped, "");
+    EXPECT_EQ(read.Find("a.mp3")->loudness, std::nullopt);
     EXPECT_EQ(read.Find("a.mp3")->size, 5'000'000u);
 }
 

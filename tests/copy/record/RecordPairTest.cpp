@@ -111,6 +111,8 @@ TEST(RecordPairTest, AFileHoldsAnEntryALineAndAnOlderVersionTakesItForValid) {
     odd.playlists = {"a.m3u", "b.pls"};
     odd.convertedAt = 320;
     odd.hash.reset();
+    odd.shaped = "id3v2.3+level";
+    odd.loudness = media::loudness::Loudness{-23.456, -0.004};
     record.Put(odd);
     const std::string bytes = RecordPairFile(record, 9).bytes;
     // A line for the head, each entry and the tail, whatever the names hold.
@@ -127,6 +129,8 @@ TEST(RecordPairTest, AFileHoldsAnEntryALineAndAnOlderVersionTakesItForValid) {
     EXPECT_EQ(read.Find(odd.name)->playlists, odd.playlists);
     EXPECT_EQ(read.Find(odd.name)->convertedAt, 320);
     EXPECT_EQ(read.Find(odd.name)->hash, std::nullopt);
+    EXPECT_EQ(read.Find(odd.name)->shaped, odd.shaped);
+    EXPECT_EQ(read.Find(odd.name)->loudness, (media::loudness::Loudness{-23.46, 0}));
     EXPECT_EQ(RecordPairFile(read, 9).bytes, bytes);
 }
 
@@ -375,6 +379,8 @@ TEST(RecordPairTest, AnEntryAtItsLongestFitsItsShareOfTheBound) {
     longest.playlists = {std::string(255, 'l')};
     longest.hash = ~std::uint64_t{0};
     longest.convertedAt = 640;
+    longest.shaped = std::string(RecordedFile::kMaxShapedBytes, 'z');
+    longest.loudness = media::loudness::Loudness{-200, -200};
     CardRecord record;
     record.Put(longest);
     const std::size_t empty = RecordPairFile(CardRecord(), 1).bytes.size();

@@ -11,6 +11,7 @@
 
 #include "media/tags/Mp3Layout.h"
 #include "platform/write/ContentHash.h"
+#include "tests/media/tags/RawFrames.h"
 #include "tests/media/tags/SourceSongs.h"
 #include "tests/media/tags/TagFixtures.h"
 #include "tests/support/TempDir.h"
@@ -19,93 +20,18 @@
 namespace trekvoz::media {
 namespace {
 
+using testing::AllAscii;
 using testing::Cp1251;
+using testing::ExpectedId3v1;
+using testing::ExpectPlayersEncoding;
 using testing::OpenToRead;
 using testing::PlainMp3Audio;
+using testing::RawFrame;
+using testing::RawFramesOf;
 using testing::ReadTagsOf;
 using testing::SourceSong;
 using testing::TempDir;
-
-// An ID3v2.3 frame as it stands in the bytes.
-struct RawFrame {
-    std::string id;
-    std::string data;  // after the ten bytes of its header
-};
-
-// The frames of an ID3v2.3 tag, read here byte by byte rather than by TagLib.
-std::vector<RawFrame> RawFramesOf(std::string_view tag) {
-    std::vector<RawFrame> frames;
-    std::size_t at = 10;
-    while (at + 10 <= tag.size() && tag[at] != '\0') {
-        std::size_t size = 0;
-        for (std::size_t i = 4; i < 8; ++i)
-            size = size << 8 | static_cast<unsigned char>(tag[at + i]);
-        frames.push_back({std::string(tag.substr(at, 4)), std::string(tag.substr(at + 10, size))});
-        at += 10 + size;
-    }
-    return frames;
-}
-
-// UTF-16 text (after its byte-order marks) that holds a character beyond ASCII.
-bool Utf16BeyondAscii(std::string_view bytes) {
-    const std::size_t bom = bytes.find("\xFF\xFE");
-    for (std::size_t i = bom == std::string_view::npos ? 0 : bom; i + 1 < bytes.size(); i += 2) {
-        const auto low = static_cast<unsigned char>(bytes[i]);
-        const auto high = static_cast<unsigned char>(bytes[i + 1]);
-        const bool mark = low == 0xFF && high == 0xFE;
-        if (!mark && (high != 0 || low >= 0x80)) return true;
-    }
-    return false;
-}
-
-bool AllAscii(std::string_view bytes) {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-// Latin-1 with nothing beyond ASCII, or UTF-16 with a byte-order mark and something beyond it.
-void ExpectPlayersEncoding(const RawFrame& frame) {
-    SCOPED_TRACE(frame.id);
-    ASSERT_FALSE(frame.data.empty());
-    const std::string_view text = std::string_view(frame.data).substr(1);
-    if (frame.id == "APIC") {
-        EXPECT_EQ(frame.data[0], '\0') << "an empty description";
-    } else if (frame.data[0] == '\0') {
-        EXPECT_TRUE(AllAscii(text));
-    } else {
-        EXPECT_EQ(frame.data[0], '\x01');
-        EXPECT_NE(text.find("\xFF\xFE"), std::string_view::npos);
-        EXPECT_TRUE(Utf16BeyondAscii(text));
-    }
-}
-
-// UTF-16 with its byte-order mark, as TagLib writes it.
-std::string Utf16(const std::string& utf8) {
-    const TagLib::ByteVector bytes =
-        TagLib::String(utf8, TagLib::String::UTF8).data(TagLib::String::UTF16);
-    return std::string(bytes.data(), bytes.size());
-}
-
-std::string Id3v1Field(const std::string& utf8) {
-    std::string bytes = Cp1251(utf8).substr(0, 30);
-    bytes.resize(30, '\0');
-    return bytes;
-}
-
-// ID3v1.1, as the player reads it: Windows-1251 texts of 30 bytes, the year, an empty comment,
-// the track and the genre's number (only Rock among the sources).
-std::string ExpectedId3v1(const TagValues& tags, const std::string& title) {
-    std::string year = tags.date.year ? std::to_string(tags.date.year) : std::string();
-    year.resize(4, '\0');
-    return "TAG" + (title.empty() ? Id3v1Field(tags.title) : Id3v1Field(title)) +
-           Id3v1Field(tags.artist) + Id3v1Field(tags.album) + year + std::string(29, '\0') +
-           static_cast<char>(tags.track.number) + (tags.genre == "Rock" ? '\x11' : '\xFF');
-}
-
-const std::set<std::string> kKeptFrames = {"TIT2", "TPE1", "TPE2", "TALB", "TRCK", "TPOS",
-                                           "TYER", "TDAT", "TORY", "TCON", "TCOM", "IPLS",
-                                           "COMM", "USLT", "TXXX", "APIC"};
+using testing::Utf16;
 
 class PlayerTagTest : public ::testing::TestWithParam<SourceSong> {};
 
@@ -141,7 +67,7 @@ TEST_P(PlayerTagTest, WritesTheTagThePlayerReadsBeforeTheSourcesAudio) {
     const std::vector<RawFrame> frames = RawFramesOf(layout->head);
     int pictures = 0;
     for (const RawFrame& frame : frames) {
-        EXPECT_TRUE(kKeptFrames.contains(frame.id)) << frame.id;
+        EXPECT_TRUE(testing::PlayersFrames().contains(frame.id)) << frame.id;
         ExpectPlayersEncoding(frame);
         if (frame.id == "APIC") {
             ++pictures;
