@@ -1,5 +1,6 @@
 #include "copy/plan/CopyPlan.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -237,10 +238,16 @@ std::optional<FileElsewhere> FindElsewhere(const PlanOptions& options, const ByS
     const auto made = recorded.find(item.source);
     if (made == recorded.end()) return std::nullopt;
     const std::string here = Folded(NameInPlanFolder(item));
+    const std::string ownName = Folded(std::string(platform::NamePart(item.targetPath)));
+    const std::string_view playlist = platform::NamePart(options.playlistFile);
     for (const RecordedFile* file : made->second) {
         const auto [folder, name] = SplitLayoutName(file->name);
+        // Only the folder changes: a file another playlist lists, or one under another name,
+        // stays where it is for what lists it there.
+        const bool servesOthers = std::ranges::any_of(
+            file->playlists, [&](const std::string& other) { return other != playlist; });
         if ((!folder.empty() && !IsSongFolderName(folder)) || !MadeFrom(*file, item) ||
-            Folded(file->name) == here)
+            Folded(file->name) == here || Folded(std::string(name)) != ownName || servesOthers)
             continue;
         const platform::TargetStatus status = folders.In(std::string(folder)).At(name);
         if (status.kind == platform::EntryKind::File && !IsSource(status, sources) &&

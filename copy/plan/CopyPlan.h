@@ -26,8 +26,9 @@ enum class PlanAction {
     Move,           // its file is on the card in another folder of the plan's: renamed here
 };
 
-// An item's file as an earlier run left it in another folder of the plan's (a numbered
-// sub-folder, or the folder itself): the songs a folder holds have changed.
+// An item's file as an earlier run left it, under the same name, in another folder of the
+// plan's (a numbered sub-folder, or the folder itself), for this playlist alone: the songs a
+// folder holds have changed.
 struct FileElsewhere {
     std::string name;  // in the plan's folder and its record: "01/Song.mp3"
     std::string path;  // spelt as on disk

@@ -328,6 +328,39 @@ TEST_F(SongFoldersRunTest, AChangedLimitMovesTheSongsByRename) {
     EXPECT_EQ(TempDir::Names(card), flat);
 }
 
+// A song another playlist lists in its folder stays there for it: the changed limit copies it
+// into its new folder instead of moving it away.
+TEST_F(SongFoldersRunTest, ASongAnotherPlaylistListsIsNotMovedAway) {
+    const Lines songs = ListSongs(25);
+    RunOnce();
+    ASSERT_TRUE(window.Completed()) << window.report;
+    // Лес.m3u copied into "02" itself finds its songs there, and lists them.
+    state.PlaylistFile = dir.at("music/Лес.m3u");
+    state.DestFolder = card + "/02";
+    for (std::size_t song = 10; song < 20; ++song) Found(songs[song]);
+    Limit(0);
+    window.writeMpl = false;
+    window.writeM3u8 = false;
+    RunOnce();
+    ASSERT_TRUE(window.Completed()) << window.report;
+
+    state.PlaylistFile = dir.at("music/Дорога.m3u");
+    state.DestFolder = card;
+    Limit(20);
+    window.writeMpl = true;
+    window.writeM3u8 = true;
+    ListSongs(25);
+    RunOnce();
+    ASSERT_TRUE(window.Completed()) << window.report;
+    EXPECT_NE(window.report.find("Скопировано файлов: 10 "), std::string::npos) << window.report;
+    EXPECT_NE(window.report.find("Перенесено в другую папку на карте: 5"), std::string::npos)
+        << window.report;
+    for (std::size_t song = 10; song < 20; ++song) {
+        EXPECT_TRUE(fs::exists(card + "/01/" + songs[song])) << songs[song];
+        EXPECT_TRUE(fs::exists(card + "/02/" + songs[song])) << songs[song] << " left for Лес.m3u";
+    }
+}
+
 // Keeping the card in step sees the numbered folders as one destination: a song that left the
 // playlist goes from whichever folder holds it, one that stays moves up by rename, and a folder
 // left empty goes.
