@@ -131,11 +131,10 @@ double ConvertOneSongAlone(const Songs& songs, const fs::path& destination) {
 }
 
 // The window's run, converting; it must leave every song whole and show no message.
-double ConvertWithWindow(const Songs& songs, const fs::path& destination, bool checkOnCard,
+double ConvertWithWindow(const Songs& songs, const fs::path& destination, bool readBack,
                          std::vector<fs::path>* written = nullptr) {
-    const bench::WindowRun run =
-        bench::CopyWithWindow(songs.playlist, songs.files, destination,
-                              {.checkOnCard = checkOnCard, .convertKbps = kKbps});
+    const bench::WindowRun run = bench::CopyWithWindow(
+        songs.playlist, songs.files, destination, {.readBack = readBack, .convertKbps = kKbps});
     if (!run.messages.empty()) Fail("the run showed: " + run.messages.front());
     ExpectWholeMp3s(run.expected, "the run");
     if (written != nullptr) *written = run.expected;

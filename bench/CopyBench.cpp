@@ -120,10 +120,9 @@ std::optional<std::uint64_t> DeviceBytesRead(const fs::path& folder) {
     return sectors * 512;
 }
 
-Run CopyWithWindow(const Source& source, const fs::path& destination, bool checkOnCard) {
-    const bench::WindowRun window =
-        bench::CopyWithWindow(source.playlist, source.files, destination,
-                              {.checkOnCard = checkOnCard, .convertKbps = {}});
+Run CopyWithWindow(const Source& source, const fs::path& destination, bool readBack) {
+    const bench::WindowRun window = bench::CopyWithWindow(
+        source.playlist, source.files, destination, {.readBack = readBack, .convertKbps = {}});
     return {window.seconds, CountPresent(window.expected, source.fileBytes), window.messages};
 }
 

@@ -53,7 +53,7 @@ WindowRun CopyWithWindow(const std::string& playlist, const std::vector<fs::path
     form.show();
     QCoreApplication::processEvents();
     const auto checked = [&](const char* name) { return Find<QCheckBox>(form, name).isChecked(); };
-    Find<QCheckBox>(form, "CheckOnCardBox").setChecked(choices.checkOnCard);
+    Find<QCheckBox>(form, "CheckOnCardBox").setChecked(choices.readBack);
     if (choices.convertKbps) {
         Find<QCheckBox>(form, "CheckBox3").setChecked(false);
         Find<QCheckBox>(form, "ConvertToMp3Box").click();

@@ -9,7 +9,7 @@ namespace trekvoz::bench {
 
 // How the window is set up before the timed click on "Копировать".
 struct WindowChoices {
-    bool checkOnCard = true;  // «Проверять записанное на карте»
+    bool readBack = true;  // «Проверять записанное на карте»
     // «Преобразовать в MP3 то, что плеер не играет» ticked at this quality, «Работать только с
     // mp3» unticked; nothing: both as the window starts.
     std::optional<int> convertKbps;

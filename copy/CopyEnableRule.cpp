@@ -1,7 +1,7 @@
 #include "copy/CopyEnableRule.h"
 
 #include "copy/plan/FreeSpaceMB.h"
-#include "copy/record/LayoutRecord.h"
+#include "copy/plan/LayoutRecord.h"
 #include "platform/system/PathParts.h"
 
 namespace trekvoz {

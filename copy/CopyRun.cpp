@@ -2,9 +2,9 @@
 
 #include "copy/CopyEnableRule.h"
 #include "copy/plan/CardDeletions.h"
+#include "copy/plan/LayoutRecord.h"
 #include "copy/plan/OwnSubfolder.h"
 #include "copy/plan/RunSources.h"
-#include "copy/record/LayoutRecord.h"
 #include "copy/run/CopyWorker.h"
 #include "copy/run/DeletionRun.h"
 #include "copy/run/PlanPlaylists.h"
@@ -104,7 +104,7 @@ bool CopyRun::Prepare() {
     writer_ = platform::CardWriter(plan_.destination);
     // Checked or not, every copy is hashed on its way through the program's buffer: the card's
     // record keeps the hash, which a later deletion checks the file against.
-    writer_.ReadBackEachFile(options.checkOnCard);
+    writer_.ReadBackEachFile(options.readBack);
     writer_.HashEachFile(true);
     const PlanTotals totals = ToCopy(plan_);
     final_.files = totals.files;
@@ -193,8 +193,8 @@ bool CopyRun::WriteBeforeCopying() {
         if (!MakeFolder(folder)) return false;
         ReadyForWriting(folder + "/");
     }
-    if (const std::optional<std::string> message = WritePlanPlaylists(plan_, writer_))
-        return EndBeforeCopying(*message);
+    if (const std::optional<PlaylistRefused> refused = WritePlanPlaylists(plan_, writer_))
+        return EndBeforeCopying(PlaylistRefusedMessage(*refused, writer_.destination().kind));
     return true;
 }
 
@@ -268,7 +268,7 @@ void CopyRun::Conclude(RunOutcome outcome) {
     else
         final_.bytes = outcome.copiedBytes;
     worker_.reset();  // its thread has only to return
-    if (outcome.check.lostDataAfter) {
+    if (outcome.readBack.lostDataAfter) {
         dialogs_.messageBox(kCardLies);
     } else if (outcome.endingFailure) {
         std::string message =

@@ -14,7 +14,7 @@ CopyOptions TForm1::Options() const {
     options.makeSubfolder = CheckBox2.isChecked();
     options.translit = CheckBox4.isChecked();
     options.prefixed = CheckBox5.isChecked();
-    options.checkOnCard = CheckOnCardBox.isChecked();
+    options.readBack = CheckOnCardBox.isChecked();
     options.conversion = ChosenConversion();
     options.player = playerSettings_;
     return options;

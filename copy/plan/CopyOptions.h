@@ -16,7 +16,7 @@ struct CopyOptions {
     bool makeSubfolder = false;  // "Создать папку с именем плейлиста"
     bool translit = false;       // "Перевести все названия в транслит"
     bool prefixed = false;  // "Озаглавить группу файлов именем плейлиста"
-    bool checkOnCard = true;  // "Проверять файлы на карте после записи"
+    bool readBack = true;  // "Проверять файлы на карте после записи"
     bool deleteRemoved = false;  // "Удалить с карты песни, которых нет в плейлисте"
     // "Преобразовать в MP3 то, что плеер не играет", at "Качество MP3", with the looks so far.
     std::optional<Conversion> conversion;

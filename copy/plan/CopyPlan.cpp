@@ -11,7 +11,7 @@
 #include "copy/plan/RunSources.h"
 #include "copy/plan/SongFolders.h"
 #include "copy/record/CardRecord.h"
-#include "copy/record/LayoutRecord.h"
+#include "copy/plan/LayoutRecord.h"
 #include "copy/record/RecordPair.h"
 #include "platform/system/PathParts.h"
 #include "platform/text/Utf8.h"
@@ -100,8 +100,7 @@ bool IsRecordedConversionOf(const CardRecord& record, const platform::TargetStat
     // The source's time is compared exactly: it was read from the same file system.
     return recorded != nullptr && recorded->convertedAt == item.convertAt &&
            recorded->source.size == item.size &&
-           recorded->source.modified.tv_sec == item.stamp->modified.tv_sec &&
-           recorded->source.modified.tv_nsec == item.stamp->modified.tv_nsec &&
+           platform::SameInstant(recorded->source.modified, item.stamp->modified) &&
            IsOwnFile(record, name, target.size, target.modified, cardKeepsTimes);
 }
 

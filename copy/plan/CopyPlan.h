@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "copy/plan/CardPlaylist.h"
+#include "copy/plan/ItemOutcome.h"
 #include "copy/plan/Naming.h"
 #include "copy/plan/SongConversion.h"
 #include "copy/record/CardRecord.h"
-#include "copy/run/RunOutcome.h"
 #include "core/TrackList.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/FolderListing.h"

@@ -5,10 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "copy/run/RunOutcome.h"
 #include "media/convert/ConvertToMp3.h"
 #include "media/convert/SongLooks.h"
-#include "platform/write/CopyError.h"
 
 namespace trekvoz {
 
@@ -31,12 +29,5 @@ struct SongDecision {
 // converted under its base name with ".mp3", at the size the estimate gives.
 SongDecision DecideSong(const std::string& name, std::uint64_t size,
                         const std::optional<convert::SongLooks::Look>& look, int kbps);
-
-// What a finished conversion lost, when it lost anything.
-std::optional<ConversionDamage> DamageOf(const convert::ConvertedSong& song);
-
-// A conversion's failure as the copy run carries it, and back.
-platform::CopyError CopyErrorOf(const convert::ConvertError& error);
-convert::ConvertError ConvertErrorOf(const platform::CopyError& error);
 
 }  // namespace trekvoz

@@ -46,8 +46,7 @@ bool IsOwnFile(const CardRecord& record, std::string_view name, std::uint64_t si
                const timespec& stored, bool cardKeepsTimes) {
     const RecordedFile* file = record.Find(name);
     if (file == nullptr || file->size != size) return false;
-    return !cardKeepsTimes ||
-           (file->stored.tv_sec == stored.tv_sec && file->stored.tv_nsec == stored.tv_nsec);
+    return !cardKeepsTimes || platform::SameInstant(file->stored, stored);
 }
 
 CardRecord ReadCardRecord(const std::string& folder) {
@@ -61,8 +60,8 @@ RecordWritten WriteCardRecord(platform::CardWriter& writer, const std::string& f
 
 bool KeptCardRecord::Seen::operator==(const Seen& other) const {
     return there == other.there &&
-           (!there || (size == other.size && modified.tv_sec == other.modified.tv_sec &&
-                       modified.tv_nsec == other.modified.tv_nsec && inode == other.inode));
+           (!there || (size == other.size && platform::SameInstant(modified, other.modified) &&
+                       inode == other.inode));
 }
 
 KeptCardRecord::Seen KeptCardRecord::Look(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "copy/run/ConversionResult.h"
 #include "copy/run/FlusherPool.h"
 #include "copy/run/RunEnding.h"
 #include "copy/run/StopPace.h"
@@ -59,8 +60,8 @@ CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const 
       before_(before),
       playlist_(std::move(playlist)),
       progress_(progress),
-      check_(writer_.readsBack(), plan.destination.readsMayHitDriverCache),
-      counters_(plan, check_.on()),
+      wrapCheck_(writer_.readsBack(), plan.destination.readsMayHitDriverCache),
+      counters_(plan, wrapCheck_.on()),
       itemBytes_(plan.items.size(), 0),
       handled_(plan.items.size(), false),
       stop_(stop),
@@ -98,14 +99,14 @@ void CopyWorker::Run(const std::stop_token& stop) {
                 progress_.Converting(item, progress);
             },
             stop);
-        FlusherPool pool(stop, check_, counters_);
+        FlusherPool pool(stop, wrapCheck_, counters_);
         CopyItems(stop, pool, outcome);
         pool.Drain();
         TakeDone(pool, stop, outcome);
         conversions_.reset();
         counters_.ConversionsOver();
     }
-    RunEnding(plan_, writer_, before_, playlist_, check_).Finish(stop, itemBytes_, outcome);
+    RunEnding(plan_, writer_, before_, playlist_, wrapCheck_).Finish(stop, itemBytes_, outcome);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     outcome.writtenBytes = takenBytes_;
@@ -212,12 +213,12 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
             ItemDone(index, platform::GivenUpCopy(), stop, outcome);
     } else {
         const platform::CopyResult copied = writer_.Copy(source, item.targetPath, device, &pace);
-        if (copied.ok()) check_.Placed(index, item.targetPath, writer_.lastWritten());
+        if (copied.ok()) wrapCheck_.Placed(index, item.targetPath, writer_.lastWritten());
         Handled(index, pool);
         ItemDone(index, copied, stop, outcome);
         if (copied.ok()) {
             StopPace stopOnly(stop);
-            if (!check_.EarliestStillHolds(&stopOnly)) CardLostDataAt(index, outcome);
+            if (!wrapCheck_.EarliestStillHolds(&stopOnly)) CardLostDataAt(index, outcome);
         }
     }
     counters_.Done(planned);

@@ -10,12 +10,12 @@
 
 #include "copy/plan/CopyPlan.h"
 #include "copy/record/CardRecord.h"
-#include "copy/run/CardCheck.h"
 #include "copy/run/ConversionFeed.h"
 #include "copy/run/CopyProgress.h"
 #include "copy/run/RunCounters.h"
 #include "copy/run/RunOutcome.h"
 #include "copy/run/RunProgress.h"
+#include "copy/run/WrapCheck.h"
 #include "platform/system/LinkedStop.h"
 #include "platform/system/Mutex.h"
 #include "platform/write/CardWriter.h"
@@ -40,7 +40,7 @@ class FlusherPool;
 // chunks of a file, which is given up. Either way the run ends as RunEnding says: with the
 // playlists rewritten to list only what is on the card, should that differ from the plan,
 // and the card's record written. Checking the card, each file is read back before its rename,
-// the earliest one's head after each, and every file by samples at the end (CardCheck).
+// the earliest one's head after each, and every file by samples at the end (WrapCheck).
 class CopyWorker final {
   public:
     static constexpr std::size_t kMostWaitingForTurn = 32;
@@ -102,7 +102,7 @@ class CopyWorker final {
     const CardRecord& before_;
     const std::string playlist_;
     CopyProgress& progress_;
-    CardCheck check_;
+    WrapCheck wrapCheck_;
     RunCounters counters_;
     std::vector<std::uint64_t> itemBytes_;       // written of each item, as read
     std::vector<bool> handled_;                  // per item: done with by the writer

@@ -22,10 +22,10 @@ class FlusherPool::CheckPace final : public platform::ReadPace {
     const bool counted_;
 };
 
-FlusherPool::FlusherPool(std::stop_token stop, CardCheck& check, RunCounters& counters,
+FlusherPool::FlusherPool(std::stop_token stop, WrapCheck& wrapCheck, RunCounters& counters,
                          int flushers)
     : stop_(std::move(stop)),
-      check_(check),
+      wrapCheck_(wrapCheck),
       counters_(counters),
       giveUp_(stop_),
       wakeOnStop_(giveUp_.token(), Wake{this}) {
@@ -157,11 +157,11 @@ void FlusherPool::Flusher() {
 platform::CopyResult FlusherPool::Settle(Job& job) {
     if (GivingUp()) return platform::GivenUpCopy();
     if (CopyResult flushed = job.file.Flush(); !flushed.ok()) return flushed;
-    if (!check_.on()) return {};
+    if (!wrapCheck_.on()) return {};
     CheckPace pace(*this, /*counted=*/true);
     platform::ReadPath how = platform::ReadPath::PagesDropped;
     CopyResult checked = platform::CheckOnMedium(job.file.path(), job.written, &pace, how);
-    check_.ReadBy(how);
+    wrapCheck_.ReadBy(how);
     return checked;
 }
 
@@ -170,9 +170,9 @@ FlusherPool::Done FlusherPool::PutInPlace(Job& job) {
     if (GivingUp()) return {job.item, platform::GivenUpCopy()};
     Done done{job.item, job.file.Commit()};
     if (!done.result.ok()) return done;
-    check_.Placed(job.item, job.file.target(), std::move(job.written));
+    wrapCheck_.Placed(job.item, job.file.target(), std::move(job.written));
     CheckPace stopOnly(*this, /*counted=*/false);
-    done.cardLostData = !check_.EarliestStillHolds(&stopOnly);
+    done.cardLostData = !wrapCheck_.EarliestStillHolds(&stopOnly);
     // Nothing more goes onto a card that loses what it takes.
     if (done.cardLostData) giveUp_.request_stop();
     return done;

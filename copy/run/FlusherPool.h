@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "copy/run/CardCheck.h"
 #include "copy/run/RunCounters.h"
 #include "copy/run/TurnOrder.h"
+#include "copy/run/WrapCheck.h"
 #include "copy/run/WriteBudget.h"
 #include "platform/system/LinkedStop.h"
 #include "platform/system/Mutex.h"
@@ -40,9 +40,10 @@ class FlusherPool final {
     };
 
     // `stop` is the run's: once requested, what is not yet renamed is discarded. Each copy is
-    // read back before its rename when `check` says so, and handed to `check` once in place;
+    // read back before its rename when `wrapCheck` says so, and handed to it once in place;
     // the bytes of those read-backs are counted in `counters`.
-    FlusherPool(std::stop_token stop, CardCheck& check, RunCounters& counters, int flushers = 4);
+    FlusherPool(std::stop_token stop, WrapCheck& wrapCheck, RunCounters& counters,
+                int flushers = 4);
     FlusherPool(const FlusherPool&) = delete;
     FlusherPool& operator=(const FlusherPool&) = delete;
     // Finishes what was handed over (or discards it after a stop) and ends the flushers.
@@ -94,7 +95,7 @@ class FlusherPool final {
     bool ParkedDue() const REQUIRES(mutex_);
 
     std::stop_token stop_;  // the run's: it cuts read-backs short too
-    CardCheck& check_;
+    WrapCheck& wrapCheck_;
     RunCounters& counters_;
     // The run's stop, or the earliest file no longer read back right: what is not in place
     // yet is given up.

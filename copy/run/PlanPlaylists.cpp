@@ -2,8 +2,6 @@
 
 #include <span>
 
-#include "copy/texts/CopyMessages.h"
-
 namespace trekvoz {
 
 namespace {
@@ -28,19 +26,17 @@ std::optional<PlaylistsNotUpdated> BringInLine(std::span<const CardPlaylist> pla
 
 }  // namespace
 
-std::optional<std::string> WritePlanPlaylists(const CopyPlan& plan, platform::CardWriter& writer) {
+std::optional<PlaylistRefused> WritePlanPlaylists(const CopyPlan& plan,
+                                                  platform::CardWriter& writer) {
     const std::vector<ListedFile> files = PlannedFiles(plan);
     for (auto playlist = plan.playlists.begin(); playlist != plan.playlists.end(); ++playlist) {
         if (playlist->sourceInPlace != SourceInPlace::None) continue;
         const platform::CopyResult written = writer.Write(playlist->path, playlist->content(files));
         if (written.ok()) continue;
-        std::string message =
-            CreateFailureMessage(playlist->path, written.error(), writer.destination().kind);
         const std::vector<ItemOutcome> nothingCopied(plan.items.size(), ItemOutcome::NotReached);
-        if (const std::optional<PlaylistsNotUpdated> failed =
-                BringInLine({plan.playlists.begin(), playlist}, plan, nothingCopied, writer))
-            message.append(" ").append(NotUpdatedText(failed->names));
-        return message;
+        return PlaylistRefused{
+            playlist->path, written.error(),
+            BringInLine({plan.playlists.begin(), playlist}, plan, nothingCopied, writer)};
     }
     return std::nullopt;
 }

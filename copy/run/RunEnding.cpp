@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "copy/record/LayoutRecord.h"
+#include "copy/plan/LayoutRecord.h"
 #include "copy/run/FolderOrder.h"
 #include "copy/run/PlanPlaylists.h"
 #include "copy/run/RunRecord.h"
@@ -27,8 +27,8 @@ void CardLostDataAt(std::size_t item, RunOutcome& outcome) {
 }
 
 RunEnding::RunEnding(const CopyPlan& plan, platform::CardWriter& writer, const CardRecord& before,
-                     const std::string& playlist, CardCheck& check)
-    : plan_(plan), writer_(writer), before_(before), playlist_(playlist), check_(check) {}
+                     const std::string& playlist, WrapCheck& wrapCheck)
+    : plan_(plan), writer_(writer), before_(before), playlist_(playlist), wrapCheck_(wrapCheck) {}
 
 void RunEnding::Finish(const std::stop_token& stop, const std::vector<std::uint64_t>& itemBytes,
                        RunOutcome& outcome) {
@@ -46,7 +46,7 @@ void RunEnding::Finish(const std::stop_token& stop, const std::vector<std::uint6
     });
     const bool putInOrder = GoingOn(stop, outcome);
     // A card that loses data is written no more: what it would keep is not to be trusted.
-    if (!check_.Outcome().lostDataAfter) {
+    if (!wrapCheck_.Outcome().lostDataAfter) {
         // Copied again where the card can't rename: the old copies go, checked by their hash.
         (void)DeleteChosen(plan_.folder, CopiedAgainFrom(plan_, outcome.items, before_));
         outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
@@ -55,8 +55,8 @@ void RunEnding::Finish(const std::stop_token& stop, const std::vector<std::uint6
     if (putInOrder) PutFolderInOrder(outcome);
     // Files are left uncopied after an ending failure too; that failure is what ended it.
     outcome.stoppedByUser = !outcome.endingFailure && (leftForTheStop || givenUp);
-    if (writer_.mayHaveReadTheCache()) check_.ReadBy(platform::ReadPath::MaybeCached);
-    outcome.check = check_.Outcome();
+    if (writer_.mayHaveReadTheCache()) wrapCheck_.ReadBy(platform::ReadPath::MaybeCached);
+    outcome.readBack = wrapCheck_.Outcome();
     // Files are written as they are ready: their failures and damage are told in plan order
     // all the same.
     const auto item = [](const auto& itemAndWhat) { return itemAndWhat.first; };
@@ -69,9 +69,9 @@ void RunEnding::FailDamaged(const std::stop_token& stop,
     const bool lost =
         outcome.endingFailure && outcome.endingFailure->error.cause == CopyCause::CardLostData;
     // The user's stop is not kept waiting for reads of what is there.
-    if (!check_.on() || (stop.stop_requested() && !lost)) return;
+    if (!wrapCheck_.on() || (stop.stop_requested() && !lost)) return;
     StopPace pace(stop);
-    for (const std::size_t index : check_.RemoveDamaged(&pace)) {
+    for (const std::size_t index : wrapCheck_.RemoveDamaged(&pace)) {
         outcome.items[index] = ItemOutcome::Failed;
         outcome.copiedBytes -= itemBytes[index];
         CopyError wrong;
@@ -87,8 +87,8 @@ void RunEnding::WriteRecord(RunOutcome& outcome) {
             CopyError{CopyCause::TargetIsSource, platform::CopySide::Target, 0, false};
         return;
     }
-    const CardRecord after =
-        RecordAfterRun(before_, plan_, outcome.items, check_.Hashes(plan_.items.size()), playlist_);
+    const CardRecord after = RecordAfterRun(before_, plan_, outcome.items,
+                                            wrapCheck_.Hashes(plan_.items.size()), playlist_);
     const RecordWritten written = WriteLayoutRecord(writer_, plan_.folder, after, before_);
     if (!written.result.ok()) outcome.recordNotWritten = written.result.error();
     outcome.recordCut = written.cut;

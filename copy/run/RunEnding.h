@@ -8,8 +8,8 @@
 
 #include "copy/plan/CopyPlan.h"
 #include "copy/record/CardRecord.h"
-#include "copy/run/CardCheck.h"
 #include "copy/run/RunOutcome.h"
+#include "copy/run/WrapCheck.h"
 #include "platform/write/CardWriter.h"
 
 namespace trekvoz {
@@ -27,7 +27,7 @@ class RunEnding final {
     // Everything given must outlive the call of Finish(). `playlist`: the name of the
     // playlist file, for the record.
     RunEnding(const CopyPlan& plan, platform::CardWriter& writer, const CardRecord& before,
-              const std::string& playlist, CardCheck& check);
+              const std::string& playlist, WrapCheck& wrapCheck);
 
     // `stop`: the user's; `itemBytes`: what was written of each item.
     void Finish(const std::stop_token& stop, const std::vector<std::uint64_t>& itemBytes,
@@ -47,13 +47,13 @@ class RunEnding final {
     platform::CardWriter& writer_;
     const CardRecord& before_;
     const std::string& playlist_;
-    CardCheck& check_;
+    WrapCheck& wrapCheck_;
 };
 
 // Neither the user's stop nor an ending failure has come.
 bool GoingOn(const std::stop_token& stop, const RunOutcome& outcome);
 
-// The card lost data it had taken, seen after the check of `item`: an ending failure, unless
+// The card lost data it had taken, seen after the read-back of `item`: an ending failure, unless
 // one came before.
 void CardLostDataAt(std::size_t item, RunOutcome& outcome);
 

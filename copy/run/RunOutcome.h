@@ -20,13 +20,11 @@
 #include <utility>
 #include <vector>
 
+#include "copy/plan/ItemOutcome.h"
 #include "copy/record/RecordPair.h"
 #include "platform/write/CopyError.h"
 
 namespace trekvoz {
-
-// How the run left one item of its plan.
-enum class ItemOutcome { NotReached, Copied, AlreadyThere, Failed };
 
 // Playlists that could not be brought in line with the card, by name, and why the first
 // one could not.
@@ -36,7 +34,7 @@ struct PlaylistsNotUpdated {
 };
 
 // What the run's check of the card found.
-struct CardCheckOutcome {
+struct ReadBackOutcome {
     bool on = false;  // every file was read back from the card
     // A read-back may have read this computer's memory, not the card.
     bool mayHaveReadTheCache = false;
@@ -78,7 +76,7 @@ struct RunOutcome {
     std::uint64_t writtenBytes = 0;
     double seconds = 0;        // from the worker's start to its end
     double waitedSeconds = 0;  // of those, while the user read a failure's message
-    CardCheckOutcome check;    // what reading the files back from the card found
+    ReadBackOutcome readBack;  // what reading the files back from the card found
     // Why the card's record could not be written, when it could not.
     std::optional<platform::CopyError> recordNotWritten;
     // The bound that left files out of the record written.

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <set>
 
-#include "copy/record/LayoutRecord.h"
+#include "copy/plan/LayoutRecord.h"
 #include "copy/record/RecordPair.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/FolderListing.h"

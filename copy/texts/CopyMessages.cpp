@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "copy/plan/SongConversion.h"
+#include "copy/run/ConversionResult.h"
 
 namespace trekvoz {
 
@@ -212,6 +212,13 @@ std::string CopyFailureMessage(const std::string& source, const platform::CopyEr
 std::string CreateFailureMessage(const std::string& path, const platform::CopyError& error,
                                  DestinationKind destination) {
     return "Ошибка. Неудаётся создать файл " + path + ": " + CauseText(error, destination) + ".";
+}
+
+std::string PlaylistRefusedMessage(const PlaylistRefused& refused,
+                                   platform::DestinationKind destination) {
+    std::string message = CreateFailureMessage(refused.path, refused.error, destination);
+    if (refused.notUpdated) message.append(" ").append(NotUpdatedText(refused.notUpdated->names));
+    return message;
 }
 
 std::string FolderFailureMessage(const std::string& folder, const platform::CopyError& error,

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "copy/run/PlanPlaylists.h"
 #include "platform/write/CopyError.h"
 #include "platform/write/DestinationTraits.h"
 
@@ -22,6 +23,12 @@ std::string CopyFailureMessage(
 // "Ошибка. Неудаётся создать файл <path>: <cause>.", for a playlist the run writes.
 std::string CreateFailureMessage(
     const std::string& path, const platform::CopyError& error,
+    platform::DestinationKind destination = platform::DestinationKind::Card);
+
+// CreateFailureMessage for the playlist the card refused before the first copy, and
+// NotUpdatedText after it for those written before it that could not be brought back in line.
+std::string PlaylistRefusedMessage(
+    const PlaylistRefused& refused,
     platform::DestinationKind destination = platform::DestinationKind::Card);
 
 // "Не удалось создать папку <folder>: <cause>", for the sub-folder a run makes.

@@ -116,9 +116,9 @@ std::string NotCopiedLine(std::size_t left, const platform::NumberFormat& format
 // when a failure's line says what the check found.
 std::optional<std::string> CheckLine(const RunOutcome& outcome, std::size_t copied) {
     if (copied == 0) return std::nullopt;
-    if (!outcome.check.on) return "Файлы после записи не проверялись.";
-    if (outcome.check.lostDataAfter || ReadBackWrong(outcome)) return std::nullopt;
-    if (outcome.check.mayHaveReadTheCache)
+    if (!outcome.readBack.on) return "Файлы после записи не проверялись.";
+    if (outcome.readBack.lostDataAfter || ReadBackWrong(outcome)) return std::nullopt;
+    if (outcome.readBack.mayHaveReadTheCache)
         return "Проверено: файлы прочитаны и совпадают, но драйвер карты мог отдать их из памяти "
                "компьютера.";
     return "Проверено: все файлы прочитаны с карты и совпадают.";
@@ -127,7 +127,7 @@ std::optional<std::string> CheckLine(const RunOutcome& outcome, std::size_t copi
 // Whether everything the run wrote is on the card. A card that gave back other bytes than it
 // took is not to be trusted with the rest.
 bool CardMayGo(const RunOutcome& outcome) {
-    return !outcome.check.lostDataAfter && !ReadBackWrong(outcome) &&
+    return !outcome.readBack.lostDataAfter && !ReadBackWrong(outcome) &&
            !outcome.playlistsNotUpdated &&
            !(outcome.endingFailure && LeavesTheCardUnsure(outcome.endingFailure->error)) &&
            std::ranges::none_of(outcome.failures, [](const auto& failure) {
@@ -165,10 +165,10 @@ CopyReport RunReport(const CopyPlan& plan, const RunOutcome& outcome,
     const platform::DestinationKind kind = plan.destination.kind;
     if (const std::string name = DestinationName(kind); !name.empty()) lines.Add(name);
     if (outcome.stoppedByUser) lines.Add("Остановлено");
-    const bool lost = outcome.check.lostDataAfter.has_value();
+    const bool lost = outcome.readBack.lostDataAfter.has_value();
     if (lost) {
         lines.Add(kCardLies);
-        const std::uint64_t kept = *outcome.check.lostDataAfter;
+        const std::uint64_t kept = *outcome.readBack.lostDataAfter;
         lines.Add("До первой испорченной песни записано " + MegabytesText(kept, kept, format) +
                   " МБайт.");
     } else if (outcome.endingFailure) {

@@ -28,6 +28,11 @@ struct FileId {
 using FileIds = std::set<FileId>;
 
 // Which file an entry is, and its modification time, from the same stat that found it.
+// The same point in time, to the nanosecond.
+inline bool SameInstant(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 struct FileStamp {
     std::uint64_t device = 0;  // st_dev
     std::uint64_t inode = 0;

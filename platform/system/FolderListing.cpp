@@ -21,8 +21,7 @@ EntryKind KindOf(mode_t mode) {
 }
 
 bool SameStamp(const FileStamp& a, const FileStamp& b) {
-    return a.device == b.device && a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
-           a.modified.tv_nsec == b.modified.tv_nsec;
+    return a.device == b.device && a.inode == b.inode && SameInstant(a.modified, b.modified);
 }
 
 }  // namespace

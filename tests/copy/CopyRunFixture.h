@@ -28,7 +28,7 @@ class RecordingWindow final : public CopyRunWindow {
     explicit RecordingWindow(ProgramState& state) : state_(state) {}
 
     bool writeMpl = false, writeM3u8 = false, makeSubfolder = false, translit = false,
-         prefixed = false, checkOnCard = true, deleteRemoved = false;
+         prefixed = false, readBack = true, deleteRemoved = false;
     std::optional<Conversion> conversion;
     PlayerSettings player;
     std::vector<std::string> calls;
@@ -43,7 +43,7 @@ class RecordingWindow final : public CopyRunWindow {
         options.makeSubfolder = makeSubfolder;
         options.translit = translit;
         options.prefixed = prefixed;
-        options.checkOnCard = checkOnCard;
+        options.readBack = readBack;
         options.deleteRemoved = deleteRemoved;
         options.conversion = conversion;
         options.player = player;

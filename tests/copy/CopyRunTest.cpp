@@ -872,7 +872,7 @@ TEST(CopyRunCheckTest, ACopyThatReadsBackWrongFailsAloneAndTheCardIsNotCalledSaf
         faults.lieOffset = 1000;
         faults.lieLength = 4;
         card.mounted.Set(faults);
-        f.window.checkOnCard = check;
+        f.window.readBack = check;
         const std::string a = f.dir.write("music/a.mp3", std::string(300000, 'a'));
         const std::string b = f.dir.write("music/b.mp3", std::string(300000, 'b'));
         const std::string c = f.dir.write("music/c.mp3", std::string(300000, 'c'));

@@ -459,7 +459,7 @@ TEST(SongFoldersAtScaleTest, ALimitChangeOfFiveThousandSongsWritesUnderOneMegaby
     SongFoldersRun f;
     testing::TmpfsMount mount{f.card, "64m"};
     if (!mount.mounted()) GTEST_SKIP() << mount.error();
-    f.window.checkOnCard = false;
+    f.window.readBack = false;
     f.window.writeMpl = false;
     f.Limit(255);
     const Lines songs = f.ListSongs(5000);

@@ -99,6 +99,13 @@ class PlanPlaylistsTest : public ::testing::Test {
         return At(M3u8Playlist("unused"), folder + name);
     }
 
+    // What writing the plan's playlists tells the user: nothing, or the message.
+    std::optional<std::string> Write(const CopyPlan& plan) {
+        const std::optional<PlaylistRefused> refused = WritePlanPlaylists(plan, writer);
+        if (!refused) return std::nullopt;
+        return PlaylistRefusedMessage(*refused, writer.destination().kind);
+    }
+
     TempDir dir;
     const std::string folder = dir.mkdir("card") + "/";
     platform::CardWriter writer;
@@ -107,10 +114,10 @@ class PlanPlaylistsTest : public ::testing::Test {
 TEST_F(PlanPlaylistsTest, EachPlaylistReplacesAnOldOneAndAnEmptyPlanGivesAnEmptyList) {
     dir.write("card/Mix.mpl", "old line\r\nold line\r\n");
     dir.write("card/Mix.m3u8", "#EXTM3U\nold.mp3\nold.mp3\n");
-    ASSERT_EQ(WritePlanPlaylists(Plan({"a.mp3"}, {Mpl(), M3u8()}), writer), std::nullopt);
+    ASSERT_EQ(Write(Plan({"a.mp3"}, {Mpl(), M3u8()})), std::nullopt);
     EXPECT_EQ(TempDir::read(folder + "Mix.mpl"), "a.mp3\r\n");
     EXPECT_EQ(TempDir::read(folder + "Mix.m3u8"), "#EXTM3U\n#EXTINF:-1,Title of a.mp3\na.mp3\n");
-    ASSERT_EQ(WritePlanPlaylists(Plan({}, {Mpl(), M3u8()}), writer), std::nullopt);
+    ASSERT_EQ(Write(Plan({}, {Mpl(), M3u8()})), std::nullopt);
     EXPECT_EQ(TempDir::read(folder + "Mix.mpl"), "");
     EXPECT_EQ(TempDir::read(folder + "Mix.m3u8"), "#EXTM3U\n");
 }
@@ -137,7 +144,7 @@ TEST_F(PlanPlaylistsTest, FailuresGiveTheMessageWithTheCauseAndLeaveNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(WritePlanPlaylists(Plan({"a.mp3"}, {c.playlist}), writer),
+        EXPECT_EQ(Write(Plan({"a.mp3"}, {c.playlist})),
                   "Ошибка. Неудаётся создать файл " + c.playlist.path + ": " + c.cause + ".");
     }
     EXPECT_EQ(TempDir::read(readOnly), "kept");
@@ -151,7 +158,7 @@ TEST_F(PlanPlaylistsTest, APlaylistRefusedAfterAnotherBringsThatOneBackInLineWit
     const std::string locked = dir.write("card/Mix.m3u8", "kept");
     ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
     EXPECT_EQ(
-        WritePlanPlaylists(Plan({"a.mp3", "b.mp3", "c.mp3"}, {Mpl(), M3u8()}), writer),
+        Write(Plan({"a.mp3", "b.mp3", "c.mp3"}, {Mpl(), M3u8()})),
         "Ошибка. Неудаётся создать файл " + folder + "Mix.m3u8: файл на карте только для чтения.");
     EXPECT_EQ(TempDir::read(folder + "Mix.mpl"), "b.mp3\r\n");
     EXPECT_EQ(TempDir::read(locked), "kept");
@@ -164,7 +171,7 @@ TEST_F(PlanPlaylistsTest, FullMediumIsAFailureNotATruncatedFile) {
     names.reserve(2000);
     for (int i = 0; i < 2000; ++i)
         names.push_back("A rather long name of a track " + std::to_string(i) + ".mp3");
-    EXPECT_EQ(WritePlanPlaylists(Plan(names, {Mpl()}), writer),
+    EXPECT_EQ(Write(Plan(names, {Mpl()})),
               "Ошибка. Неудаётся создать файл " + folder + "Mix.mpl: нет места на карте.");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 0);
 }
@@ -176,7 +183,7 @@ TEST_F(PlanPlaylistsTest, AtTheEndOnAFullCardEachPlaylistIsOverwrittenInPlace) {
     names.reserve(300);
     for (int i = 0; i < 300; ++i) names.push_back("Track number " + std::to_string(i) + ".mp3");
     const CopyPlan plan = Plan(names, {Mpl(), M3u8()});
-    ASSERT_EQ(WritePlanPlaylists(plan, writer), std::nullopt);
+    ASSERT_EQ(Write(plan), std::nullopt);
     // The first 100 are on the card; then it is full to the brim.
     for (int i = 0; i < 100; ++i) dir.write("card/" + names[i], "");
     {

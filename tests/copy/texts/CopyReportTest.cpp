@@ -76,7 +76,7 @@ TEST(CopyReportTest, EachOutcomeGetsItsLines) {
     const CopyError full = Error(CopyCause::NoSpace, CopySide::Target, ENOSPC);
     const CopyError wrong = Error(CopyCause::ReadBackWrong, CopySide::Target);
     const auto nothingMore = [](FinishedRun&) {};
-    const auto checked = [](FinishedRun& run) { run.outcome.check.on = true; };
+    const auto checked = [](FinishedRun& run) { run.outcome.readBack.on = true; };
     const Case cases[] = {
         {"everything copied, not checked",
          {kCopied, kCopied},
@@ -98,7 +98,7 @@ TEST(CopyReportTest, EachOutcomeGetsItsLines) {
         {"read back where the card's driver may have answered from memory: one line says both",
          {kCopied},
          [](FinishedRun& run) {
-             run.outcome.check = {true, true, std::nullopt};
+             run.outcome.readBack = {true, true, std::nullopt};
          },
          "Скопировано файлов: 1 (1,0 МБайт за 1,0 с, 1,0 МБайт/с)\n"
          "Проверено: файлы прочитаны и совпадают, но драйвер карты мог отдать их из памяти "
@@ -108,7 +108,7 @@ TEST(CopyReportTest, EachOutcomeGetsItsLines) {
         {"a second run writes nothing and reads nothing back; a file listed twice counts once",
          {kThere, kThere, kListedAgain},
          [](FinishedRun& run) {
-             run.outcome.check = {true, true, std::nullopt};
+             run.outcome.readBack = {true, true, std::nullopt};
              run.outcome.copiedBytes = run.outcome.writtenBytes = 0;
          },
          "Скопировано файлов: 0\n"
@@ -163,7 +163,7 @@ TEST(CopyReportTest, EachOutcomeGetsItsLines) {
              run.outcome.copiedBytes = 5 * kMB;
              run.outcome.writtenBytes = 8 * kMB;
              run.outcome.seconds = 2;
-             run.outcome.check.on = true;
+             run.outcome.readBack.on = true;
          },
          "Остановлено\n"
          "Скопировано файлов: 1 (5,0 МБайт за 2,0 с, 4,0 МБайт/с)\n"
@@ -175,7 +175,7 @@ TEST(CopyReportTest, EachOutcomeGetsItsLines) {
          {kNotReached, kNotReached},
          [](FinishedRun& run) {
              run.outcome.stoppedByUser = true;
-             run.outcome.check.on = true;
+             run.outcome.readBack.on = true;
              run.outcome.copiedBytes = run.outcome.writtenBytes = 0;
          },
          "Остановлено\n"
@@ -248,7 +248,7 @@ TEST(CopyReportTest, EachOutcomeGetsItsLines) {
         {"a file that read back wrong: its failure says what the check found",
          {kCopied, kFailed},
          [&](FinishedRun& run) {
-             run.outcome.check.on = true;
+             run.outcome.readBack.on = true;
              run.Fail(1, wrong);
          },
          "Скопировано файлов: 1 (1,0 МБайт за 1,0 с, 1,0 МБайт/с)\n"
@@ -258,7 +258,7 @@ TEST(CopyReportTest, EachOutcomeGetsItsLines) {
         {"a card that stores less than it claims",
          {kFailed, kCopied},
          [&](FinishedRun& run) {
-             run.outcome.check = {true, false, 3 * kMB / 2};
+             run.outcome.readBack = {true, false, 3 * kMB / 2};
              run.Fail(0, wrong);
              run.outcome.endingFailure =
                  EndingFailure{1, Error(CopyCause::CardLostData, CopySide::Target)};

@@ -16,13 +16,13 @@ namespace trekvoz {
 // The files a run put on the card, with what was written to each, read again to see a card
 // that stores less than it claims: on a card that wraps, the file just written reads back
 // right, and the earlier ones are what changes. Its calls may come from any thread.
-class CardCheck final {
+class WrapCheck final {
   public:
     // `on`: the files are read back. `driverMayCache`: the card's driver may answer a read
     // from a cache of its own (DestinationTraits::readsMayHitDriverCache).
-    CardCheck(bool on, bool driverMayCache);
-    CardCheck(const CardCheck&) = delete;
-    CardCheck& operator=(const CardCheck&) = delete;
+    WrapCheck(bool on, bool driverMayCache);
+    WrapCheck(const WrapCheck&) = delete;
+    WrapCheck& operator=(const WrapCheck&) = delete;
 
     bool on() const { return on_; }
 
@@ -41,7 +41,7 @@ class CardCheck final {
 
     // Per item of a plan of `items`: the hash of what was written, once its file took its name.
     std::vector<std::optional<std::uint64_t>> Hashes(std::size_t items) const;
-    CardCheckOutcome Outcome() const;
+    ReadBackOutcome Outcome() const;
 
   private:
     struct PlacedFile {
@@ -55,7 +55,7 @@ class CardCheck final {
     const bool on_;
     mutable platform::Mutex mutex_;
     std::vector<PlacedFile> files_ GUARDED_BY(mutex_);
-    CardCheckOutcome outcome_ GUARDED_BY(mutex_);
+    ReadBackOutcome outcome_ GUARDED_BY(mutex_);
 };
 
 }  // namespace trekvoz

@@ -1,4 +1,4 @@
-#include "copy/record/LayoutRecord.h"
+#include "copy/plan/LayoutRecord.h"
 
 #include "copy/plan/SongFolders.h"
 #include "copy/record/RecordPair.h"

@@ -1,34 +1,34 @@
-#include "copy/run/CardCheck.h"
+#include "copy/run/WrapCheck.h"
 
 #include <filesystem>
 
 namespace trekvoz {
 
-CardCheck::CardCheck(bool on, bool driverMayCache) : on_(on) {
+WrapCheck::WrapCheck(bool on, bool driverMayCache) : on_(on) {
     outcome_.on = on;
     outcome_.mayHaveReadTheCache = on && driverMayCache;
 }
 
-void CardCheck::Placed(std::size_t item, std::string path, platform::ContentDigest written) {
+void WrapCheck::Placed(std::size_t item, std::string path, platform::ContentDigest written) {
     // Kept unchecked too: the card's record holds each file's hash.
     const platform::MutexLock lock(mutex_);
     files_.push_back({item, std::move(path), std::move(written)});
 }
 
-void CardCheck::ReadBy(platform::ReadPath path) {
+void WrapCheck::ReadBy(platform::ReadPath path) {
     if (path != platform::ReadPath::MaybeCached) return;
     const platform::MutexLock lock(mutex_);
     outcome_.mayHaveReadTheCache = true;
 }
 
-void CardCheck::LostDataAt(std::size_t placed) {
+void WrapCheck::LostDataAt(std::size_t placed) {
     if (outcome_.lostDataAfter) return;
     std::uint64_t before = 0;
     for (std::size_t i = 0; i < placed && i < files_.size(); ++i) before += files_[i].written.size;
     outcome_.lostDataAfter = before;
 }
 
-bool CardCheck::EarliestStillHolds(platform::ReadPace* pace) {
+bool WrapCheck::EarliestStillHolds(platform::ReadPace* pace) {
     const platform::MutexLock lock(mutex_);
     if (!on_ || files_.size() < 2) return true;
     const PlacedFile& earliest = files_.front();
@@ -40,7 +40,7 @@ bool CardCheck::EarliestStillHolds(platform::ReadPace* pace) {
     return false;
 }
 
-std::vector<std::size_t> CardCheck::RemoveDamaged(platform::ReadPace* pace) {
+std::vector<std::size_t> WrapCheck::RemoveDamaged(platform::ReadPace* pace) {
     const platform::MutexLock lock(mutex_);
     std::vector<std::size_t> damaged;
     if (!on_) return damaged;
@@ -62,7 +62,7 @@ std::vector<std::size_t> CardCheck::RemoveDamaged(platform::ReadPace* pace) {
     return damaged;
 }
 
-std::vector<std::optional<std::uint64_t>> CardCheck::Hashes(std::size_t items) const {
+std::vector<std::optional<std::uint64_t>> WrapCheck::Hashes(std::size_t items) const {
     const platform::MutexLock lock(mutex_);
     std::vector<std::optional<std::uint64_t>> hashes(items);
     for (const PlacedFile& file : files_)
@@ -70,7 +70,7 @@ std::vector<std::optional<std::uint64_t>> CardCheck::Hashes(std::size_t items) c
     return hashes;
 }
 
-CardCheckOutcome CardCheck::Outcome() const {
+ReadBackOutcome WrapCheck::Outcome() const {
     const platform::MutexLock lock(mutex_);
     return outcome_;
 }
