@@ -8,10 +8,10 @@
 #include <utility>
 
 #include "copy/plan/CardNames.h"
+#include "copy/plan/LayoutRecord.h"
 #include "copy/plan/RunSources.h"
 #include "copy/plan/SongFolders.h"
 #include "copy/record/CardRecord.h"
-#include "copy/plan/LayoutRecord.h"
 #include "copy/record/RecordPair.h"
 #include "platform/system/PathParts.h"
 #include "platform/text/Utf8.h"
