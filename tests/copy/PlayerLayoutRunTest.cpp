@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
 
@@ -465,7 +466,9 @@ TEST(SongFoldersAtScaleTest, ALimitChangeOfFiveThousandSongsWritesUnderOneMegaby
     const Lines songs = f.ListSongs(5000);
     // Large enough that copying the moved songs again would write megabytes.
     for (const std::string& song : songs) f.dir.write("music/" + song, std::string(1024, 's'));
-    f.RunOnce();
+    // 5,000 files written and flushed one by one: slow under the thread sanitizer.
+    constexpr std::chrono::seconds kLongRun{600};
+    f.RunOnce(kLongRun);
     ASSERT_TRUE(f.window.Completed()) << f.window.report;
     ASSERT_TRUE(fs::exists(f.card + "/20/Song 5000.mp3"));
 
@@ -476,7 +479,7 @@ TEST(SongFoldersAtScaleTest, ALimitChangeOfFiveThousandSongsWritesUnderOneMegaby
         AddTrackFile(f.state.tracks(), f.dir.at("music/" + song), song.size(),
                      testing::kPointNumbers);
     const std::uint64_t before = BytesWrittenByProcess();
-    f.RunOnce();
+    f.RunOnce(kLongRun);
     const std::uint64_t written = BytesWrittenByProcess() - before;
     ASSERT_TRUE(f.window.Completed()) << f.window.report;
     EXPECT_TRUE(fs::exists(f.card + "/50/Song 5000.mp3"));
