@@ -37,6 +37,7 @@ class BenchDialogs final : public platform::Dialogs {
   public:
     std::optional<std::string> openFileAnswer;
     std::optional<std::string> directoryAnswer;
+    bool confirmAnswer = false;  // what every confirm() answers
     std::vector<std::string> messages;
 
     std::optional<std::string> openFile(const std::string&, const std::string&) override {
@@ -56,7 +57,7 @@ class BenchDialogs final : public platform::Dialogs {
     bool confirm(const std::string& text, const std::string&, const std::string&,
                  const std::string&) override {
         messages.push_back(text);
-        return false;
+        return confirmAnswer;
     }
 };
 

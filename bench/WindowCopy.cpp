@@ -26,10 +26,11 @@ Control& Find(const TForm1& form, const char* name) {
     return *found;
 }
 
-// Until the planning worker has answered, and with conversion on until every listed song has
-// been looked at, «Копировать» waits; a minute is far more than a bench's songs take.
+}  // namespace
+
+// A few minutes are far more than a bench's songs take.
 void WaitForThePlan(const TForm1& form) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     auto& copy = Find<QPushButton>(form, "Button6");
     auto& toWrite = Find<platform::ElidedLabel>(form, "ToWriteLabel");
     while (form.Planning() || toWrite.Caption().endsWith(QStringLiteral("оценка…"))) {
@@ -38,8 +39,6 @@ void WaitForThePlan(const TForm1& form) {
     }
     if (!copy.isEnabled()) Fail("\"Копировать\" stays disabled");
 }
-
-}  // namespace
 
 WindowRun CopyWithWindow(const std::string& playlist, const std::vector<fs::path>& sources,
                          const fs::path& destination, const WindowChoices& choices) {

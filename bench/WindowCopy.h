@@ -5,7 +5,15 @@
 #include <string>
 #include <vector>
 
+namespace trekvoz {
+class TForm1;
+}
+
 namespace trekvoz::bench {
+
+// Until the planning worker has answered, and with conversion on until every listed song has
+// been looked at, «Копировать» waits; fails when it never comes, or «Копировать» stays off.
+void WaitForThePlan(const TForm1& form);
 
 // How the window is set up before the timed click on "Копировать".
 struct WindowChoices {

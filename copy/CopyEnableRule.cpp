@@ -7,11 +7,7 @@
 namespace trekvoz {
 
 Deletions DeletionsOfRun(ProgramState& state, const CopyPlan& plan, const CardRecord& record) {
-    std::vector<RecordedSong> recorded;
-    for (const RecordedFile* file : record.Files())
-        recorded.push_back(
-            {file->name, file->size, file->playlists, file->source.path, file->hash});
-    return ChooseDeletions(recorded, plan, state.tracks(),
+    return ChooseDeletions(record.Files(), plan, state.tracks(),
                            std::string(platform::NamePart(state.PlaylistFile)),
                            !state.PlaylistFile.empty());
 }

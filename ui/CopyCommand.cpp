@@ -30,17 +30,29 @@ void TForm1::Button6Click() {
     CopyRunWindow& window = *this;
     run_ = std::make_unique<CopyRun>(state_, window, dialogs_, numbers_, &cardRecords_);
     run_->Start();
-    // Ended before its copy phase: what it may have made on the card counts for the next.
-    if (!run_->Running() && !state_.DestFolder.empty()) AskAboutDestination(false);
 }
 
 void TForm1::StopButtonClick() {
     if (run_) run_->Stop();
 }
 
+void TForm1::BeginPreparing() {
+    Label5.SetCaption(QString::fromUtf8("Пожалуйста, подождите. Идёт подготовка к копированию."));
+    copyPhase_.HoldControls(DesignedControls(), focusWidget());
+}
+
+void TForm1::EndPreparing() {
+    Label5.SetCaption(QString());
+    copyPhase_.RunEnded();
+    copyPhase_.ReleaseControls();
+    // What the run may have made on the card counts for the next.
+    if (!state_.DestFolder.empty()) AskAboutDestination(false);
+    if (copyPhase_.TakeCloseAfterRun())
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void TForm1::BeginCopyPhase() {
     Label5.SetCaption(QString::fromUtf8("Пожалуйста, подождите. Идёт копирование файлов."));
-    copyPhase_.HoldControls(DesignedControls(), focusWidget());
     ProgressArea.Begin([this] { return run_->Progress(); });
     ProgressArea.StopButton().setFocus();
     repaint();

@@ -223,6 +223,8 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     // CopyRunWindow.
     CopyOptions Options() const override;
     void BeginCopyPhase() override;
+    void BeginPreparing() override;
+    void EndPreparing() override;
     void ShowCopying(const std::string& source) override;
     void EndCopyPhase(bool completed) override;
     void ShowReport(const CopyReport& report) override;

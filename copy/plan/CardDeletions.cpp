@@ -21,7 +21,7 @@ std::string Folded(const std::string& name) {
 }
 
 // Still on the card as the record has it: a file of the record's size.
-bool StillThere(const std::string& folder, const RecordedSong& song) {
+bool StillThere(const std::string& folder, const RecordedFile& song) {
     return CompareWithRecord(folder + song.name, song.size, song.hash, false) ==
            AgainstRecord::SameSize;
 }
@@ -30,15 +30,15 @@ bool StillThere(const std::string& folder, const RecordedSong& song) {
 
 std::uint64_t Deletions::FreedBytes(std::uint64_t allocationUnit) const {
     std::uint64_t bytes = 0;
-    for (const RecordedSong& file : files)
+    for (const RecordedFile& file : files)
         bytes += (file.size + allocationUnit - 1) / allocationUnit * allocationUnit;
     return bytes;
 }
 
-DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedSong>& files,
+DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedFile>& files,
                             const std::stop_token& stop) {
     DeletionResult result;
-    for (const RecordedSong& file : files) {
+    for (const RecordedFile& file : files) {
         if (stop.stop_requested()) {
             result.stopped = true;
             break;
@@ -67,7 +67,7 @@ DeletionResult DeleteChosen(const std::string& folder, const std::vector<Recorde
     return result;
 }
 
-Deletions ChooseDeletions(const std::vector<RecordedSong>& recorded, const CopyPlan& plan,
+Deletions ChooseDeletions(const std::vector<const RecordedFile*>& recorded, const CopyPlan& plan,
                           TrackList& tracks, const std::string& playlist, bool listFromPlaylist) {
     Deletions deletions;
     std::set<std::string> listed;
@@ -90,9 +90,10 @@ Deletions ChooseDeletions(const std::vector<RecordedSong>& recorded, const CopyP
     for (const PlanItem& item : plan.items) planned.insert(Folded(NameInPlanFolder(item)));
     for (const CardPlaylist& written : plan.playlists)
         planned.insert(Folded(written.path.substr(plan.folder.size())));
-    for (const RecordedSong& song : recorded) {
+    for (const RecordedFile* file : recorded) {
+        const RecordedFile& song = *file;
         if (std::ranges::find(song.playlists, playlist) == song.playlists.end()) continue;
-        if (planned.contains(Folded(song.name)) || listed.contains(song.source)) continue;
+        if (planned.contains(Folded(song.name)) || listed.contains(song.source.path)) continue;
         // A file the run reads stays, whatever the record says of it.
         if (!StillThere(plan.folder, song) || IsSourceOfRun(plan, plan.folder + song.name))
             continue;

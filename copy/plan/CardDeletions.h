@@ -7,19 +7,11 @@
 #include <vector>
 
 #include "copy/plan/CopyPlan.h"
+#include "copy/record/CardRecord.h"
 #include "core/TrackList.h"
 #include "platform/write/CopyError.h"
 
 namespace trekvoz {
-
-// A file the card's record lists in the plan's folder, as far as deleting goes.
-struct RecordedSong {
-    std::string name;  // in the folder
-    std::uint64_t size = 0;
-    std::vector<std::string> playlists;  // the playlist files it was copied or found for
-    std::string source;                  // the path it was copied from
-    std::optional<std::uint64_t> hash;   // XXH3-64 of its bytes, when the record has it
-};
 
 // Why nothing is deleted although deleting was asked for.
 enum class NothingDeleted {
@@ -28,10 +20,10 @@ enum class NothingDeleted {
 };
 
 // What a run that keeps the card in step with `playlist` does to the files the playlist no
-// longer lists.
+// longer lists: their entries in the card's record, as the record had them.
 struct Deletions {
-    std::vector<RecordedSong> files;           // no other playlist left: the file goes
-    std::vector<RecordedSong> otherPlaylists;  // this playlist taken off, the file kept
+    std::vector<RecordedFile> files;           // no other playlist left: the file goes
+    std::vector<RecordedFile> otherPlaylists;  // this playlist taken off, the file kept
     std::optional<NothingDeleted> nothingDeleted;
     std::uint64_t FreedBytes(std::uint64_t allocationUnit = 1) const;
 };
@@ -43,7 +35,7 @@ struct Deletions {
 // bytes, to be checked before the delete (an older record may not). A file that serves another
 // playlist too only loses this one. Nothing at all while the list was not read from the
 // playlist or while any entry is missing.
-Deletions ChooseDeletions(const std::vector<RecordedSong>& recorded, const CopyPlan& plan,
+Deletions ChooseDeletions(const std::vector<const RecordedFile*>& recorded, const CopyPlan& plan,
                           TrackList& tracks, const std::string& playlist, bool listFromPlaylist);
 
 // What deleting did: the names deleted, in order, those kept because their bytes are no longer
@@ -60,7 +52,7 @@ struct DeletionResult {
 // size and hash, its bytes read just before (a file changed since stays, and so does one with no
 // hash on record), then flushes the folder. Stops at the first failure, and on `stop` before
 // the next file: the one being checked is deleted or kept whole.
-DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedSong>& files,
+DeletionResult DeleteChosen(const std::string& folder, const std::vector<RecordedFile>& files,
                             const std::stop_token& stop = {});
 
 inline constexpr std::string_view kNothingDeletedNotFromPlaylist =

@@ -29,7 +29,7 @@ void AddSongFolderRecord(CardRecord& layout, const std::string& subfolder,
     for (const RecordedFile* file : record.Files()) {
         RecordedFile below = *file;
         below.name = subfolder + "/" + below.name;
-        layout.Put(std::move(below));
+        layout.Add(std::move(below));
     }
 }
 

@@ -1,5 +1,9 @@
 #include "copy/record/CardRecord.h"
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
 #include "platform/system/FileSystem.h"
 
 namespace trekvoz {
@@ -20,6 +24,7 @@ const RecordedFile* CardRecord::Find(std::string_view name) const {
 }
 
 void CardRecord::Put(RecordedFile file) {
+    edited_ = true;
     auto place = files_.find(file.name);
     if (place != files_.end()) place = files_.erase(place);
     files_.insert(place, std::move(file));
@@ -32,6 +37,7 @@ bool CardRecord::Add(RecordedFile file) {
 }
 
 void CardRecord::Remove(std::string_view name) {
+    edited_ = true;
     if (const auto found = files_.find(name); found != files_.end()) files_.erase(found);
 }
 
@@ -40,6 +46,19 @@ std::vector<const RecordedFile*> CardRecord::Files() const {
     files.reserve(files_.size());
     for (const RecordedFile& file : files_) files.push_back(&file);
     return files;
+}
+
+bool CardRecord::operator==(const CardRecord& other) const {
+    const auto same = [](const RecordedFile& a, const RecordedFile& b) {
+        const auto fields = [](const RecordedFile& file) {
+            return std::tie(file.name, file.size, file.stored.tv_sec, file.stored.tv_nsec,
+                            file.hash, file.playlists, file.source.path, file.source.size,
+                            file.source.modified.tv_sec, file.source.modified.tv_nsec,
+                            file.convertedAt);
+        };
+        return fields(a) == fields(b);
+    };
+    return damagedIn_ == other.damagedIn_ && std::ranges::equal(files_, other.files_, same);
 }
 
 bool IsOwnFile(const CardRecord& record, std::string_view name, std::uint64_t size,
@@ -68,6 +87,15 @@ KeptCardRecord::Seen KeptCardRecord::Look(const std::string& path) {
     const platform::PathStatus status = platform::ProbePath(path);
     if (status.kind != platform::EntryKind::File) return {};
     return {true, status.size, status.stamp.modified, status.stamp.inode};
+}
+
+void KeptCardRecord::Adopt(const std::string& folder, CardRecord record) {
+    record_ = std::move(record);
+    record_.MarkSaved();
+    folder_ = folder;
+    read_ = true;
+    first_ = Look(folder + std::string(CardRecord::kFileName));
+    second_ = Look(folder + std::string(kSecondRecordName));
 }
 
 const CardRecord& KeptCardRecord::Read(const std::string& folder) {

@@ -82,6 +82,12 @@ class CardRecord final {
     void Remove(std::string_view name);
     // By name, in byte order.
     std::vector<const RecordedFile*> Files() const;
+    // The same files, each with the same fields, and damaged alike.
+    bool operator==(const CardRecord& other) const;
+    // Put() or Remove() was called: the record may no longer be what its file holds.
+    bool edited() const { return edited_; }
+    // Its file has just been written from it.
+    void MarkSaved() { edited_ = false; }
 
   private:
     // Ordered by name, each name held once.
@@ -96,6 +102,7 @@ class CardRecord final {
 
     std::set<RecordedFile, ByName> files_;
     std::set<std::string, std::less<>> damagedIn_;
+    bool edited_ = false;
 };
 
 // Whether the file `name` of this size and stored time is the program's own: the record
@@ -123,6 +130,9 @@ RecordWritten WriteCardRecord(platform::CardWriter& writer, const std::string& f
 class KeptCardRecord final {
   public:
     const CardRecord& Read(const std::string& folder);
+    // `record` is what a run has just written into `folder`: kept as read from there, so that
+    // the next run reads nothing again.
+    void Adopt(const std::string& folder, CardRecord record);
 
   private:
     // What a file of the record looked like when it was read.

@@ -193,16 +193,17 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
     ItemPace pace(*this, pool, stop, planned, itemBytes_[index]);
     std::optional<std::uint64_t> device;
     if (item.stamp) device = item.stamp->device;
-    std::string source = item.source;
+    // A conversion is read through its staging file's own descriptor.
+    const platform::UniqueFd* staged = nullptr;
     if (converted) {
         if (const auto damage = DamageOf(*converted->song))
             outcome.damaged.emplace_back(index, *damage);
-        source = "/proc/self/fd/" + std::to_string(converted->song->file.get());
-        device.reset();
+        staged = &converted->song->file;
     }
     if (writer_.RenamesProven()) {
         platform::CopyExpected<platform::ReplacingFile> written =
-            writer_.CopyUncommitted(source, item.targetPath, device, pace);
+            staged != nullptr ? writer_.CopyUncommitted(*staged, item.targetPath, pace)
+                              : writer_.CopyUncommitted(item.source, item.targetPath, device, pace);
         // Once handed over, the flushers say how it ended.
         const bool handed = written.ok() && pool.Hand(index, std::move(*written),
                                                       writer_.lastWritten(), pace.unsettled());
@@ -212,7 +213,9 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
         else if (!handed)
             ItemDone(index, platform::GivenUpCopy(), stop, outcome);
     } else {
-        const platform::CopyResult copied = writer_.Copy(source, item.targetPath, device, &pace);
+        const platform::CopyResult copied =
+            staged != nullptr ? writer_.Copy(*staged, item.targetPath, &pace)
+                              : writer_.Copy(item.source, item.targetPath, device, &pace);
         if (copied.ok()) wrapCheck_.Placed(index, item.targetPath, writer_.lastWritten());
         Handled(index, pool);
         ItemDone(index, copied, stop, outcome);

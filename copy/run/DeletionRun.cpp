@@ -4,7 +4,7 @@
 
 namespace trekvoz {
 
-DeletionRun::DeletionRun(const std::string& folder, const std::vector<RecordedSong>& files,
+DeletionRun::DeletionRun(const std::string& folder, const std::vector<RecordedFile>& files,
                          const std::stop_token& stop, Deleted deleted)
     : thread_([&folder, &files, stop, deleted = std::move(deleted)] {
           deleted(DeleteChosen(folder, files, stop));

@@ -18,7 +18,7 @@ class DeletionRun final {
 
     // Starts at once; `folder` and `files` must outlive it. `stop`: the run's, heard before
     // each song. `deleted` hears what the deletions did, once, on the thread.
-    DeletionRun(const std::string& folder, const std::vector<RecordedSong>& files,
+    DeletionRun(const std::string& folder, const std::vector<RecordedFile>& files,
                 const std::stop_token& stop, Deleted deleted);
     DeletionRun(const DeletionRun&) = delete;
     DeletionRun& operator=(const DeletionRun&) = delete;

@@ -27,27 +27,33 @@ std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
                                            const std::vector<ItemOutcome>& outcomes,
                                            const CardRecord& record,
                                            const std::string& songFolder) {
+    // A source that is its own target stays where it is, as everything the run reads does.
+    const auto placed = [&plan, &songFolder](std::size_t index) {
+        const PlanItem& item = plan.items[index];
+        return item.action != PlanAction::CopiedEarlier && !item.targetIsSource &&
+               item.folder == songFolder;
+    };
+    // Holes a deletion left change no one's place: only a name added may have taken one. A
+    // run that added nothing looks at no file on the card.
     bool added = false;
+    for (std::size_t index = 0; index < plan.items.size() && !added; ++index)
+        added = placed(index) && outcomes[index] == ItemOutcome::Copied;
+    if (!added) return {};
     bool there = false;
     std::vector<OrderedFile> files;
     for (std::size_t index = 0; index < plan.items.size(); ++index) {
+        if (!placed(index)) continue;
         const PlanItem& item = plan.items[index];
-        // A source that is its own target stays where it is, as everything the run reads does.
-        if (item.action == PlanAction::CopiedEarlier || item.targetIsSource ||
-            item.folder != songFolder)
-            continue;
         const bool copied = outcomes[index] == ItemOutcome::Copied;
         // A moved file may have come in after files copied later in plan order.
         const bool own =
             (outcomes[index] == ItemOutcome::AlreadyThere && OwnFileThere(record, item)) ||
             (copied && item.action == PlanAction::Move);
-        added = added || copied;
         there = there || own;
         if (copied || own)
             files.push_back({std::string(platform::NamePart(item.targetPath)), index});
     }
-    // Holes a deletion left change no one's place: only a name added may have taken one.
-    if (!added || !there) return {};
+    if (!there) return {};
     // The playlists and the record go after the songs, so that the songs' entries follow one
     // another.
     const std::size_t last = files.back().item;

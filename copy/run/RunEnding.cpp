@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "copy/plan/LayoutRecord.h"
 #include "copy/run/FolderOrder.h"
@@ -87,17 +88,23 @@ void RunEnding::WriteRecord(RunOutcome& outcome) {
             CopyError{CopyCause::TargetIsSource, platform::CopySide::Target, 0, false};
         return;
     }
-    const CardRecord after = RecordAfterRun(before_, plan_, outcome.items,
-                                            wrapCheck_.Hashes(plan_.items.size()), playlist_);
+    CardRecord after = RecordAfterRun(before_, plan_, outcome.items,
+                                      wrapCheck_.Hashes(plan_.items.size()), playlist_);
+    // A run that changed nothing on the card leaves its records as they are.
+    if (!before_.empty() && !before_.edited() && after == before_) return;
     const RecordWritten written = WriteLayoutRecord(writer_, plan_.folder, after, before_);
     if (!written.result.ok()) outcome.recordNotWritten = written.result.error();
     outcome.recordCut = written.cut;
-    if (written.result.ok()) RemoveEmptiedSongFolders(plan_, after);
+    if (!written.result.ok()) return;
+    RemoveEmptiedSongFolders(plan_, after);
+    // What the folder's own file now holds.
+    if (written.cut == RecordCut::None) outcome.recordWritten = FolderRecord(after, {});
 }
 
 void RunEnding::PutFolderInOrder(RunOutcome& outcome) const {
-    // A card that refused a rename can't be put in order by renames.
-    if (!plan_.destination.canRename || writer_.WritesDirectly()) return;
+    // A card that can't rename, or refused a rename, can't be put in order by renames: the
+    // writer knows which, from the destination's traits as it learned them.
+    if (writer_.WritesDirectly()) return;
     platform::DestinationTraits destination = writer_.destination();
     std::vector<std::string> folders = plan_.songFolders;
     folders.insert(folders.begin(), std::string());

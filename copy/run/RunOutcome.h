@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "copy/plan/ItemOutcome.h"
+#include "copy/record/CardRecord.h"
 #include "copy/record/RecordPair.h"
 #include "platform/write/CopyError.h"
 
@@ -81,6 +82,8 @@ struct RunOutcome {
     std::optional<platform::CopyError> recordNotWritten;
     // The bound that left files out of the record written.
     RecordCut recordCut = RecordCut::None;
+    // What the record file on the card now holds, when the run wrote it whole.
+    std::optional<CardRecord> recordWritten;
 
     bool Completed() const { return !endingFailure && !stoppedByUser; }
 };

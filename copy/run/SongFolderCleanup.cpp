@@ -33,17 +33,16 @@ bool HoldsFilesOf(const CardRecord& record, const std::string& subfolder) {
 
 }  // namespace
 
-std::vector<RecordedSong> CopiedAgainFrom(const CopyPlan& plan,
+std::vector<RecordedFile> CopiedAgainFrom(const CopyPlan& plan,
                                           const std::vector<ItemOutcome>& outcomes,
                                           const CardRecord& before) {
-    std::vector<RecordedSong> left;
+    std::vector<RecordedFile> left;
     for (std::size_t index = 0; index < plan.items.size(); ++index) {
         const PlanItem& item = plan.items[index];
         if (item.action != PlanAction::Copy || !item.elsewhere ||
             outcomes[index] != ItemOutcome::Copied)
             continue;
-        if (const RecordedFile* old = before.Find(item.elsewhere->name))
-            left.push_back({old->name, old->size, old->playlists, old->source.path, old->hash});
+        if (const RecordedFile* old = before.Find(item.elsewhere->name)) left.push_back(*old);
     }
     return left;
 }

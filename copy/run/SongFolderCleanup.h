@@ -13,7 +13,7 @@ namespace trekvoz {
 // The files a run copied again into their new folder, where the card can't rename, as they
 // were left in the old one: each to be deleted there (DeleteChosen), now that its copy is in
 // place. `before`: the card's record when the run began.
-std::vector<RecordedSong> CopiedAgainFrom(const CopyPlan& plan,
+std::vector<RecordedFile> CopiedAgainFrom(const CopyPlan& plan,
                                           const std::vector<ItemOutcome>& outcomes,
                                           const CardRecord& before);
 

@@ -41,24 +41,31 @@ bool NameFree(const std::string& folder, const std::string& name) {
     return platform::PathResolver().FindInFolder(folder, name).kind == platform::EntryKind::Missing;
 }
 
-// The whole files in the work folder: regular files under names of their own, none of `keep`.
-std::vector<std::string> WholeFilesIn(const std::string& work, const platform::FileIds& keep) {
+// The whole files in the work folder: regular files under names of their own, none of those
+// `keep` gives, asked for only when there is one.
+std::vector<std::string> WholeFilesIn(const std::string& work,
+                                      const std::function<platform::FileIds()>& keep) {
     std::vector<std::string> names;
     const platform::DirHandle dir(opendir(work.c_str()));
     if (!dir) return names;
     while (const dirent* item = readdir(dir.get())) {
         const std::string name = item->d_name;
         if (name == "." || name == ".." || platform::IsTempFileName(name)) continue;
-        const std::optional<platform::FileId> id = platform::FileIdAt(work + name);
-        if (RegularFileSize(work + name) && id && !keep.contains(*id)) names.push_back(name);
+        if (RegularFileSize(work + name)) names.push_back(name);
     }
+    if (names.empty() || !keep) return names;
+    const platform::FileIds kept = keep();
+    std::erase_if(names, [&](const std::string& name) {
+        const std::optional<platform::FileId> id = platform::FileIdAt(work + name);
+        return !id || kept.contains(*id);
+    });
     return names;
 }
 
 }  // namespace
 
 void PutBackWhatACutOffRunLeft(const std::string& folder, platform::DestinationTraits& destination,
-                               const platform::FileIds& keep) {
+                               const std::function<platform::FileIds()>& keep) {
     const std::string work = platform::TempFolderFor(folder);
     if (work == folder) return;  // no work folder
     bool moved = false;
@@ -67,6 +74,7 @@ void PutBackWhatACutOffRunLeft(const std::string& folder, platform::DestinationT
             platform::RenameWithoutReplacing(work + name, folder + name, destination) == 0 || moved;
     };
     const std::vector<std::string> whole = WholeFilesIn(work, keep);
+    if (whole.empty()) return;
     const std::string recordName(CardRecord::kFileName);
     if (std::ranges::find(whole, recordName) != whole.end() && NameFree(folder, recordName))
         moveBack(recordName);

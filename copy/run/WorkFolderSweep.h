@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/system/FileSystem.h"
@@ -17,8 +18,10 @@ namespace trekvoz {
 // that differs from its record, or has no free name to go to, stays in the work folder.
 // Temporary files are not this sweep's (WorkFolder removes them). No file goes back over a name
 // that is taken, and files of `keep` (those the run reads) are neither moved nor deleted;
-// `destination` learns whether it takes RENAME_NOREPLACE.
+// `destination` learns whether it takes RENAME_NOREPLACE. An empty work folder, as most runs
+// find it, costs its listing alone: `keep` is asked for, and the record read, only when there
+// is something to put back.
 void PutBackWhatACutOffRunLeft(const std::string& folder, platform::DestinationTraits& destination,
-                               const platform::FileIds& keep = {});
+                               const std::function<platform::FileIds()>& keep = {});
 
 }  // namespace trekvoz

@@ -49,7 +49,7 @@ EncoderPool::~EncoderPool() {
 
 void EncoderPool::Stop() {
     stop_.request_stop();
-    std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     changed_.notify_all();
 }
 
@@ -61,10 +61,10 @@ void EncoderPool::Encode() {
     while (true) {
         std::size_t index = 0;
         {
-            std::unique_lock lock(mutex_);
+            platform::MutexLock lock(mutex_);
             // The songs being converted count with those waiting, so no encoder runs ahead of
             // the writer by more than its share.
-            const auto room = [&] { return next_ - taken_ < maxWaiting_; };
+            const auto room = [&]() REQUIRES(mutex_) { return next_ - taken_ < maxWaiting_; };
             if (!changed_.wait(lock, stop, room) || next_ >= sources_.size()) return;
             index = next_++;
         }
@@ -73,16 +73,18 @@ void EncoderPool::Encode() {
         };
         auto song = ConvertToMp3(sources_[index], options_, stop, told);
         if (ended_) ended_(index, song);
-        std::lock_guard lock(mutex_);
+        const platform::MutexLock lock(mutex_);
         waiting_.emplace(index, Done{index, std::move(song)});
         changed_.notify_all();
     }
 }
 
 std::optional<EncoderPool::Done> EncoderPool::Next() {
-    std::unique_lock lock(mutex_);
+    platform::MutexLock lock(mutex_);
     const auto stop = stop_.get_token();
-    if (!changed_.wait(lock, stop, [&] { return !waiting_.empty() || taken_ == sources_.size(); }))
+    if (!changed_.wait(lock, stop, [&]() REQUIRES(mutex_) {
+            return !waiting_.empty() || taken_ == sources_.size();
+        }))
         return std::nullopt;
     if (waiting_.empty()) return std::nullopt;
     // Of those ready, the earliest in the plan.
@@ -90,14 +92,15 @@ std::optional<EncoderPool::Done> EncoderPool::Next() {
 }
 
 std::optional<EncoderPool::Done> EncoderPool::Take(std::size_t index) {
-    std::unique_lock lock(mutex_);
+    platform::MutexLock lock(mutex_);
     const auto stop = stop_.get_token();
-    if (!changed_.wait(lock, stop, [&] { return waiting_.contains(index); })) return std::nullopt;
+    if (!changed_.wait(lock, stop, [&]() REQUIRES(mutex_) { return waiting_.contains(index); }))
+        return std::nullopt;
     return Hand(waiting_.find(index));
 }
 
 std::optional<std::size_t> EncoderPool::FirstEnded() {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     if (waiting_.empty() || stop_.stop_requested()) return std::nullopt;
     return waiting_.begin()->first;
 }

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "media/convert/ConvertToMp3.h"
+#include "platform/system/Mutex.h"
 
 namespace trekvoz::convert {
 
@@ -60,8 +60,8 @@ class EncoderPool final {
 
   private:
     void Encode();
-    // Hands over a waiting song; the lock held.
-    Done Hand(std::map<std::size_t, Done>::iterator waiting);
+    // Hands over a waiting song.
+    Done Hand(std::map<std::size_t, Done>::iterator waiting) REQUIRES(mutex_);
 
     const std::vector<SongSource> sources_;
     const ConvertOptions options_;
@@ -69,13 +69,13 @@ class EncoderPool final {
     const Progress progress_;
     const Ended ended_;
 
-    std::mutex mutex_;
+    platform::Mutex mutex_;
     std::condition_variable_any changed_;
-    std::size_t next_ = 0;                 // the next song to start
-    std::size_t taken_ = 0;                // songs handed to the writer
-    std::map<std::size_t, Done> waiting_;  // finished, not yet taken
-    std::stop_source stop_;                // the one stop of encoders and writer alike
-    std::vector<std::jthread> threads_;    // last: they start when everything above is in place
+    std::size_t next_ GUARDED_BY(mutex_) = 0;                 // the next song to start
+    std::size_t taken_ GUARDED_BY(mutex_) = 0;                // songs handed to the writer
+    std::map<std::size_t, Done> waiting_ GUARDED_BY(mutex_);  // finished, not yet taken
+    std::stop_source stop_;              // the one stop of encoders and writer alike
+    std::vector<std::jthread> threads_;  // last: they start when everything above is in place
 };
 
 }  // namespace trekvoz::convert

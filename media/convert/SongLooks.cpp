@@ -22,14 +22,14 @@ SongLooks::Key SongLooks::KeyOf(const std::string& path) {
 }
 
 void SongLooks::Want(std::vector<std::string> paths) {
-    std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     queue_ = std::move(paths);
     std::ranges::reverse(queue_);
     wanted_.notify_all();
 }
 
 void SongLooks::Cancel() {
-    std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     queue_.clear();
     current_.request_stop();
 }
@@ -39,8 +39,9 @@ void SongLooks::Run(const std::stop_token& stop) {
         std::string path;
         std::stop_token cut;
         {
-            std::unique_lock lock(mutex_);
-            if (!wanted_.wait(lock, stop, [&] { return !queue_.empty(); })) return;
+            platform::MutexLock lock(mutex_);
+            if (!wanted_.wait(lock, stop, [&]() REQUIRES(mutex_) { return !queue_.empty(); }))
+                return;
             path = std::move(queue_.back());
             queue_.pop_back();
             if (current_.stop_requested()) current_ = {};
@@ -48,13 +49,13 @@ void SongLooks::Run(const std::stop_token& stop) {
         }
         Key key = KeyOf(path);
         {
-            std::lock_guard lock(mutex_);
+            const platform::MutexLock lock(mutex_);
             if (seen_.contains(key)) continue;
         }
         Look look = ProbeSong(path, cut);
         if (!look.ok() && look.error().cause == ConvertCause::Stopped) continue;
         {
-            std::lock_guard lock(mutex_);
+            const platform::MutexLock lock(mutex_);
             seen_.insert_or_assign(std::move(key), std::move(look));
         }
         if (looked_) looked_();
@@ -63,7 +64,7 @@ void SongLooks::Run(const std::stop_token& stop) {
 
 std::optional<SongLooks::Look> SongLooks::Find(const std::string& path) const {
     const Key key = KeyOf(path);
-    std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     const auto found = seen_.find(key);
     if (found == seen_.end()) return std::nullopt;
     return found->second;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "media/convert/AudioProbe.h"
+#include "platform/system/Mutex.h"
 
 namespace trekvoz::convert {
 
@@ -49,11 +49,11 @@ class SongLooks final {
     void Run(const std::stop_token& stop);
 
     const std::function<void()> looked_;
-    mutable std::mutex mutex_;
+    mutable platform::Mutex mutex_;
     std::condition_variable_any wanted_;
-    std::vector<std::string> queue_;  // the next file at the back
-    std::map<Key, Look> seen_;
-    std::stop_source current_;  // cuts the look under way
+    std::vector<std::string> queue_ GUARDED_BY(mutex_);  // the next file at the back
+    std::map<Key, Look> seen_ GUARDED_BY(mutex_);
+    std::stop_source current_ GUARDED_BY(mutex_);  // cuts the look under way
     std::jthread thread_;
 };
 

@@ -52,7 +52,7 @@ std::optional<std::string> ChoosePicture(const std::string& folder) {
 }  // namespace
 
 std::optional<std::string> FolderPictures::PictureIn(const std::string& folder) {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     const auto [chosen, isNew] = chosen_.try_emplace(folder);
     if (isNew) chosen->second = ChoosePicture(folder);
     return chosen->second;

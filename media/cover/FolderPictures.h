@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "media/cover/CoverError.h"
+#include "platform/system/Mutex.h"
 
 namespace trekvoz::media {
 
@@ -25,8 +25,8 @@ class FolderPictures final {
     std::optional<std::string> PictureIn(const std::string& folder);
 
   private:
-    std::mutex mutex_;  // guards the listings and their use
-    std::unordered_map<std::string, std::optional<std::string>> chosen_;
+    platform::Mutex mutex_;  // held while a folder is listed too
+    std::unordered_map<std::string, std::optional<std::string>> chosen_ GUARDED_BY(mutex_);
 };
 
 // The bytes of a picture file, read whole up to kPictureBytes.

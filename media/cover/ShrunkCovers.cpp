@@ -17,7 +17,7 @@ ShrunkCovers::ShrunkCovers(int longestSide, std::size_t keptBytes)
 CoverExpected<ShrunkCovers::Cover> ShrunkCovers::Shrink(std::string_view picture) {
     const Key key{platform::HashOf(picture), picture.size()};
     if (auto kept = Find(key)) return std::move(*kept);
-    const std::lock_guard one(shrinking_);
+    const platform::MutexLock one(shrinking_);
     if (auto kept = Find(key)) return std::move(*kept);  // shrunk while this thread waited
     CoverExpected<std::string> shrunk = ShrinkCover(picture, longestSide_);
     CoverExpected<Cover> cover =
@@ -28,12 +28,12 @@ CoverExpected<ShrunkCovers::Cover> ShrunkCovers::Shrink(std::string_view picture
 }
 
 int ShrunkCovers::decodes() const {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     return decodes_;
 }
 
 std::optional<CoverExpected<ShrunkCovers::Cover>> ShrunkCovers::Find(const Key& key) {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     const auto found = index_.find(key);
     if (found == index_.end()) return std::nullopt;
     recent_.splice(recent_.begin(), recent_, found->second);
@@ -41,7 +41,7 @@ std::optional<CoverExpected<ShrunkCovers::Cover>> ShrunkCovers::Find(const Key& 
 }
 
 void ShrunkCovers::Keep(const Key& key, const CoverExpected<Cover>& cover) {
-    const std::lock_guard lock(mutex_);
+    const platform::MutexLock lock(mutex_);
     ++decodes_;
     const std::size_t bytes = kEntryBytes + (cover.ok() ? (*cover)->size() : 0);
     recent_.push_front({key, cover, bytes});

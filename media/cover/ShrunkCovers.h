@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "media/cover/CoverError.h"
+#include "platform/system/Mutex.h"
 
 namespace trekvoz::media {
 
@@ -58,13 +58,13 @@ class ShrunkCovers final {
 
     const int longestSide_;
     const std::size_t keptBytes_;
-    std::mutex shrinking_;  // held while a picture is decoded, scaled and encoded
+    platform::Mutex shrinking_;  // held while a picture is decoded, scaled and encoded
 
-    mutable std::mutex mutex_;  // guards what follows
-    std::list<Kept> recent_;    // the most recently asked for first
-    std::unordered_map<Key, std::list<Kept>::iterator, KeyHash> index_;
-    std::size_t bytes_ = 0;
-    int decodes_ = 0;
+    mutable platform::Mutex mutex_;
+    std::list<Kept> recent_ GUARDED_BY(mutex_);  // the most recently asked for first
+    std::unordered_map<Key, std::list<Kept>::iterator, KeyHash> index_ GUARDED_BY(mutex_);
+    std::size_t bytes_ GUARDED_BY(mutex_) = 0;
+    int decodes_ GUARDED_BY(mutex_) = 0;
 };
 
 }  // namespace trekvoz::media

@@ -42,6 +42,15 @@ CopyExpected<OpenedFile> Open(std::string_view source, std::optional<std::uint64
     return opened;
 }
 
+// A descriptor of the program's own, its offset shared: each copy seeks to the start.
+CopyExpected<OpenedFile> Open(const UniqueFd& staged) {
+    OpenedFile opened;
+    opened.fd = UniqueFd(fcntl(staged.get(), F_DUPFD_CLOEXEC, 0));
+    if (!opened.fd.valid() || fstat(opened.fd.get(), &opened.info) != 0)
+        return SourceError(errno, std::nullopt);
+    return opened;
+}
+
 // Counts what a copy has written, starts each chunk's way to the medium and lets the pace
 // hold the copy back or give it up.
 class ChunkPacer final {
@@ -280,17 +289,27 @@ CopyResult CardWriter::CopyContent(const OpenedFile& in, int out, const std::str
 
 CopyResult CardWriter::Copy(std::string_view source, const std::string& target,
                             std::optional<std::uint64_t> sourceDevice, CopyPace* pace) {
-    CopyExpected<OpenedFile> in = Open(source, sourceDevice);
+    const CopyExpected<OpenedFile> in = Open(source, sourceDevice);
     if (!in.ok()) return in.error();
+    return CopyOpened(*in, target, pace);
+}
+
+CopyResult CardWriter::Copy(const UniqueFd& staged, const std::string& target, CopyPace* pace) {
+    const CopyExpected<OpenedFile> in = Open(staged);
+    if (!in.ok()) return in.error();
+    return CopyOpened(*in, target, pace);
+}
+
+CopyResult CardWriter::CopyOpened(const OpenedFile& in, const std::string& target, CopyPace* pace) {
     const std::string folder = FolderOf(target);
-    const auto fill = [&](int out) { return CopyContent(*in, out, folder, pace); };
+    const auto fill = [&](int out) { return CopyContent(in, out, folder, pace); };
     const CopyResult copied = WriteSafely(
-        target, static_cast<std::uint64_t>(in->info.st_size), fill, [&](auto& file) -> CopyResult {
+        target, static_cast<std::uint64_t>(in.info.st_size), fill, [&](auto& file) -> CopyResult {
             if (!readBack_) return {};
             return ReadBack(file, lastWritten_, pace, destination_.readsMayHitLocalCopy,
                             mayHaveReadTheCache_);
         });
-    if (copied.ok()) LearnTimes(target, in->info.st_mtim);
+    if (copied.ok()) LearnTimes(target, in.info.st_mtim);
     return copied;
 }
 
@@ -298,11 +317,24 @@ CopyExpected<ReplacingFile> CardWriter::CopyUncommitted(std::string_view source,
                                                         const std::string& target,
                                                         std::optional<std::uint64_t> sourceDevice,
                                                         CopyPace& pace) {
-    CopyExpected<OpenedFile> in = Open(source, sourceDevice);
+    const CopyExpected<OpenedFile> in = Open(source, sourceDevice);
     if (!in.ok()) return in.error();
+    return CopyOpenedUncommitted(*in, target, pace);
+}
+
+CopyExpected<ReplacingFile> CardWriter::CopyUncommitted(const UniqueFd& staged,
+                                                        const std::string& target, CopyPace& pace) {
+    const CopyExpected<OpenedFile> in = Open(staged);
+    if (!in.ok()) return in.error();
+    return CopyOpenedUncommitted(*in, target, pace);
+}
+
+CopyExpected<ReplacingFile> CardWriter::CopyOpenedUncommitted(const OpenedFile& in,
+                                                              const std::string& target,
+                                                              CopyPace& pace) {
     CopyExpected<ReplacingFile> file = ReplacingFile::Create(target);
     if (!file.ok()) return file.error();
-    if (CopyResult copied = CopyContent(*in, file->fd(), FolderOf(target), &pace); !copied.ok())
+    if (CopyResult copied = CopyContent(in, file->fd(), FolderOf(target), &pace); !copied.ok())
         return copied.error();
     return file;
 }

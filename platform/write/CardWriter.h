@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/system/UniqueFd.h"
 #include "platform/write/ContentHash.h"
 #include "platform/write/CopyError.h"
 #include "platform/write/DestinationTraits.h"
@@ -83,6 +84,12 @@ class CardWriter final {
                                                 std::optional<std::uint64_t> sourceDevice,
                                                 CopyPace& pace);
 
+    // The same two copies from a file the program holds open already, a conversion's staging
+    // file: read from its start through its own descriptor, never by a path.
+    CopyResult Copy(const UniqueFd& staged, const std::string& target, CopyPace* pace);
+    CopyExpected<ReplacingFile> CopyUncommitted(const UniqueFd& staged, const std::string& target,
+                                                CopyPace& pace);
+
     // Writes `bytes` as the whole content of `target` (spelt as on disk) in the same way.
     CopyResult Write(const std::string& target, std::string_view bytes);
 
@@ -110,6 +117,9 @@ class CardWriter final {
     const DestinationTraits& destination() const { return destination_; }
 
   private:
+    CopyResult CopyOpened(const OpenedFile& in, const std::string& target, CopyPace* pace);
+    CopyExpected<ReplacingFile> CopyOpenedUncommitted(const OpenedFile& in,
+                                                      const std::string& target, CopyPace& pace);
     // Writes through the file the destination takes; `fill` may be called twice.
     // `check` looks at the written file before it is committed.
     template <typename Fill, typename Check>

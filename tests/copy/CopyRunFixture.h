@@ -49,6 +49,8 @@ class RecordingWindow final : public CopyRunWindow {
         options.player = player;
         return options;
     }
+    void BeginPreparing() override {}
+    void EndPreparing() override {}
     void BeginCopyPhase() override { calls.push_back("begin"); }
     void ShowCopying(const std::string& source) override { calls.push_back("show " + source); }
     void EndCopyPhase(bool completed) override {

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "copy/plan/OwnSubfolder.h"
@@ -814,6 +815,54 @@ TEST_F(CopyRunTest, ADamagedRecordIsKeptBesideAndTurnsTheDeletionOff) {
     RunOnce();
     EXPECT_EQ(window.report.find(kRecordDamaged), std::string::npos) << window.report;
     EXPECT_EQ(TempDir::read(card + "/.trekvoz.json.damaged"), damaged);
+}
+
+// The record a run wrote is kept as read: the next run reads it no more, and where that run
+// changes nothing on the card the record file stays as it is. A new song has it written again.
+TEST_F(CopyRunTest, ARunThatChangesNothingNeitherReadsNorWritesTheRecordAgain) {
+    KeptCardRecord records;
+    const auto run = [&] {
+        CopyRun copy(state, window, dialogs, {}, &records);
+        copy.Start();
+        window.RunUntilEnded(copy);
+        ASSERT_TRUE(window.Completed());
+    };
+    const auto listOf = [&](const Lines& songs) {
+        state.Tracks.emplace();
+        for (const std::string& song : songs) Found(song);
+    };
+    const std::string path = card + "/.trekvoz.json";
+    const auto seen = [&path] {
+        struct stat info {};
+        EXPECT_EQ(stat(path.c_str(), &info), 0);
+        return std::tuple(info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
+    };
+    listOf({"a.mp3", "b.mp3"});
+    run();
+    const std::string written = TempDir::read(path);
+    // Other bytes under the same size and time: a run that read the file again would find it
+    // damaged.
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    std::string other = written;
+    other[0] = '[';
+    dir.write("card/.trekvoz.json", other);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const auto unchanged = seen();
+
+    listOf({"a.mp3", "b.mp3"});
+    run();
+    EXPECT_EQ(window.report.find(kRecordDamaged), std::string::npos) << window.report;
+    EXPECT_EQ(seen(), unchanged);
+    EXPECT_EQ(TempDir::read(path), other);
+
+    dir.write("card/.trekvoz.json", written);
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    listOf({"a.mp3", "b.mp3", "c.mp3"});
+    run();
+    EXPECT_NE(seen(), unchanged);
+    EXPECT_NE(ReadCardRecord(card + "/").Find("c.mp3"), nullptr);
 }
 
 // A folder with more of the program's files than the record takes: the record written holds

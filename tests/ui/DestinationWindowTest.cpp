@@ -210,6 +210,32 @@ TEST_F(DestinationWindowTest, AnotherChoiceIsAnsweredWhileTheLastFolderStaysSile
     ExpectShown(cardFolder);
 }
 
+// «Копировать» on a folder that stops answering: the run looks at it off the window's thread,
+// which says so and goes on answering; once the folder answers again the run goes on to its
+// end.
+TEST_F(DestinationWindowTest, ACopyRunLooksAtTheFolderWhileTheWindowAnswers) {
+    if (!MountCard()) GTEST_SKIP() << card->error();
+    Open();
+    Choose(cardMount);
+    ASSERT_TRUE(Button("Button6").isEnabled());
+    StallCard(true);
+    QTest::mouseClick(&Button("Button6"), Qt::LeftButton);
+    EXPECT_LT(UntilTheWindowAnswers(), kPrompt);
+    EXPECT_TRUE(form.CopyRunning());
+    EXPECT_EQ(Label("Label5"), "Пожалуйста, подождите. Идёт подготовка к копированию.");
+    EXPECT_FALSE(Button("Button1").isEnabled()) << "the list is the run's while it plans";
+    EXPECT_LT(UntilTheWindowAnswers(), kPrompt);
+
+    StallCard(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form.CopyRunning(); }, 30000));
+    WaitForPlans();
+    EXPECT_TRUE(dialogs.TakeMessages().empty());
+    EXPECT_TRUE(std::filesystem::exists(cardData + "/Doroga_one.mp3"));
+    EXPECT_TRUE(std::filesystem::exists(cardData + "/Doroga_two.mp3"));
+    EXPECT_EQ(Label("Label5"), "");
+    EXPECT_TRUE(Button("Button1").isEnabled());
+}
+
 // Closing the window waits a second at most for a worker stuck on the folder.
 TEST_F(DestinationWindowTest, ClosingWithAStuckWorkerTakesASecondAtMost) {
     if (!MountStalledCard()) GTEST_SKIP() << card->error();

@@ -264,22 +264,22 @@ TEST_F(PhoneWindowTest, ASecondRunCopiesNoSongAgain) {
         PressCopy();
         EXPECT_TRUE(dialogs.TakeMessages().empty());
     }
-    ExpectAllIn(phone.data(), {".trekvoz.1.json", ".trekvoz.json"});
+    ExpectAllIn(phone.data());
     EXPECT_EQ(Report().rfind("Телефон (MTP)\nСкопировано файлов: 0\nПропущено файлов: 5 — уже на "
                              "карте\n",
                              0),
               0u)
         << Report();
-    // Each song was uploaded once; the playlist and the record on every run, the record
-    // alternately into its two files; never a temporary name.
+    // Each song was uploaded once, and the record with it: the runs after changed nothing it
+    // says. The playlist on every run; never a temporary name.
     const std::vector<std::string> log = phone.Log();
     const auto created = [&log](const std::string& name) {
         return std::ranges::count(log, "create\t/mtp:host=Stand-in/Music/" + name);
     };
     for (const std::string& song : kSongs) EXPECT_EQ(created("Doroga_" + song + ".mp3"), 1) << song;
     EXPECT_EQ(created("Doroga.mpl"), 3);
-    EXPECT_EQ(created(".trekvoz.json"), 2);
-    EXPECT_EQ(created(".trekvoz.1.json"), 1);
+    EXPECT_EQ(created(".trekvoz.json"), 1);
+    EXPECT_EQ(created(".trekvoz.1.json"), 0);
     EXPECT_FALSE(phone.LoggedNameStartingWith(".trekvoz-"));
     // Chosen once more, the phone is known to hold every song: nothing to write.
     OpenAndChoose(phone.folder());

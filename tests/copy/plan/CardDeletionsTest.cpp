@@ -14,9 +14,9 @@ using testing::kPointNumbers;
 using testing::TempDir;
 using Lines = std::vector<std::string>;
 
-Lines NamesOf(const std::vector<RecordedSong>& songs) {
+Lines NamesOf(const std::vector<RecordedFile>& songs) {
     Lines names;
-    for (const RecordedSong& song : songs) names.push_back(song.name);
+    for (const RecordedFile& song : songs) names.push_back(song.name);
     return names;
 }
 
@@ -33,15 +33,31 @@ struct DeletionFixture {
     }
 
     // A file on the card, and the record's entry for it: the program wrote "song" there.
-    RecordedSong OnCard(const std::string& name, Lines playlists,
+    RecordedFile OnCard(const std::string& name, Lines playlists,
                         const std::string& bytes = "song") {
         dir.write("card/" + name, bytes);
-        return {name, 4, std::move(playlists), dir.at("music/" + name), platform::HashOf("song")};
+        RecordedFile file = Unhashed(name);
+        file.playlists = std::move(playlists);
+        file.hash = platform::HashOf("song");
+        return file;
     }
 
-    Deletions Choose(const std::vector<RecordedSong>& recorded, bool fromPlaylist = true) {
+    // The record's entry for `name`, of 4 bytes, copied from "music/<name>", without a hash.
+    RecordedFile Unhashed(const std::string& name) const {
+        RecordedFile file;
+        file.name = name;
+        file.size = 4;
+        file.playlists = {"Дорога.m3u"};
+        file.source.path = dir.at("music/" + name);
+        return file;
+    }
+
+    Deletions Choose(const std::vector<RecordedFile>& recorded, bool fromPlaylist = true) {
         const CopyPlan plan = *PlanOfNextRun(state, CopyOptions());
-        return ChooseDeletions(recorded, plan, state.tracks(), "Дорога.m3u", fromPlaylist);
+        std::vector<const RecordedFile*> entries;
+        entries.reserve(recorded.size());
+        for (const RecordedFile& file : recorded) entries.push_back(&file);
+        return ChooseDeletions(entries, plan, state.tracks(), "Дорога.m3u", fromPlaylist);
     }
 
     TempDir dir;
@@ -51,16 +67,16 @@ struct DeletionFixture {
 
 TEST(CardDeletionsTest, OnlyTheOwnFilesThePlaylistNoLongerListsGo) {
     DeletionFixture f;
-    const std::vector<RecordedSong> recorded = {
+    const std::vector<RecordedFile> recorded = {
         f.OnCard("gone.mp3", {"Дорога.m3u"}),
         f.OnCard("shared.mp3", {"Дорога.m3u", "Лето.m3u"}),
         f.OnCard("other.mp3", {"Лето.m3u"}),
         f.OnCard("changed.mp3", {"Дорога.m3u"}, "changed by hand"),
         f.OnCard("KEPT.mp3", {"Дорога.m3u"}),  // the plan writes kept.mp3 over it
-        {"rain.wav", 4, {"Дорога.m3u"}, f.dir.at("music/rain.wav"), std::nullopt},    // listed
-        {"never.mp3", 4, {"Дорога.m3u"}, f.dir.at("music/never.mp3"), std::nullopt},  // gone
+        f.Unhashed("rain.wav"),                // listed
+        f.Unhashed("never.mp3"),               // gone
         // An older record's entry, with no hash to tell the bytes unchanged.
-        {"unhashed.mp3", 4, {"Дорога.m3u"}, f.dir.at("music/unhashed.mp3"), std::nullopt},
+        f.Unhashed("unhashed.mp3"),
     };
     f.dir.write("card/unhashed.mp3", "song");
     f.dir.write("card/by hand.mp3", "song");  // not in the record: never looked at
@@ -76,7 +92,7 @@ TEST(CardDeletionsTest, OnlyTheOwnFilesThePlaylistNoLongerListsGo) {
 // named, for the record to let go of them) or the record has no hash of it.
 TEST(CardDeletionsTest, ADeletionLeavesAFileChangedSinceItWasChosen) {
     DeletionFixture f;
-    std::vector<RecordedSong> chosen = {
+    std::vector<RecordedFile> chosen = {
         f.OnCard("a.mp3", {"Дорога.m3u"}), f.OnCard("b.mp3", {"Дорога.m3u"}),
         f.OnCard("c.mp3", {"Дорога.m3u"}), f.OnCard("d.mp3", {"Дорога.m3u"}),
         f.OnCard("e.mp3", {"Дорога.m3u"})};
@@ -94,7 +110,7 @@ TEST(CardDeletionsTest, ADeletionLeavesAFileChangedSinceItWasChosen) {
 // A stop leaves every song after it as it is: none is deleted, none counts as changed.
 TEST(CardDeletionsTest, AStopLeavesTheSongsAfterItAlone) {
     DeletionFixture f;
-    const std::vector<RecordedSong> chosen = {f.OnCard("a.mp3", {"Дорога.m3u"}),
+    const std::vector<RecordedFile> chosen = {f.OnCard("a.mp3", {"Дорога.m3u"}),
                                               f.OnCard("b.mp3", {"Дорога.m3u"}, "SONG")};
     std::stop_source stop;
     stop.request_stop();
@@ -109,7 +125,7 @@ TEST(CardDeletionsTest, AStopLeavesTheSongsAfterItAlone) {
 // A music disk that isn't plugged in must not empty the card.
 TEST(CardDeletionsTest, NothingGoesForAListNotFromThePlaylistOrWithAMissingEntry) {
     DeletionFixture f;
-    const std::vector<RecordedSong> recorded = {f.OnCard("gone.mp3", {"Дорога.m3u"})};
+    const std::vector<RecordedFile> recorded = {f.OnCard("gone.mp3", {"Дорога.m3u"})};
     const Deletions notFromPlaylist = f.Choose(recorded, false);
     EXPECT_TRUE(notFromPlaylist.files.empty());
     EXPECT_EQ(notFromPlaylist.nothingDeleted, NothingDeleted::NotFromPlaylist);
