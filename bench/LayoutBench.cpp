@@ -33,6 +33,8 @@ class QuietWindow final : public CopyRunWindow {
     bool completed = false;
 
     CopyOptions Options() const override { return options; }
+    void BeginPreparing() override {}
+    void EndPreparing() override {}
     void BeginCopyPhase() override {}
     void ShowCopying(const std::string&) override {}
     void EndCopyPhase(bool done) override { completed = done; }
