@@ -17,6 +17,19 @@ namespace trekvoz {
 using platform::CopyCause;
 using platform::CopyError;
 
+namespace {
+
+// Not reading back, the writer leaves the hashes for the record to a thread of their own.
+std::unique_ptr<SourceHashes> HashedOffTheCopysPath(platform::CardWriter& writer,
+                                                    std::size_t items) {
+    if (writer.readsBack() || !writer.hashes()) return nullptr;
+    auto hashes = std::make_unique<SourceHashes>(items);
+    writer.HashLater(hashes.get());
+    return hashes;
+}
+
+}  // namespace
+
 // The pace of one item's copy: counts its bytes for the progress, and lets the pool hold it
 // back or give it up.
 class CopyWorker::ItemPace final : public platform::CopyPace {
@@ -64,6 +77,7 @@ CopyWorker::CopyWorker(const CopyPlan& plan, platform::CardWriter writer, const 
       counters_(plan, wrapCheck_.on()),
       itemBytes_(plan.items.size(), 0),
       handled_(plan.items.size(), false),
+      sourceHashes_(HashedOffTheCopysPath(writer_, plan.items.size())),
       stop_(stop),
       thread_([this] { Run(stop_.token()); }) {}
 
@@ -106,7 +120,10 @@ void CopyWorker::Run(const std::stop_token& stop) {
         conversions_.reset();
         counters_.ConversionsOver();
     }
-    RunEnding(plan_, writer_, before_, playlist_, wrapCheck_).Finish(stop, itemBytes_, outcome);
+    std::optional<std::vector<std::optional<std::uint64_t>>> hashedLater;
+    if (sourceHashes_) hashedLater = sourceHashes_->Wait();
+    RunEnding(plan_, writer_, before_, playlist_, wrapCheck_)
+        .Finish(stop, itemBytes_, hashedLater ? &*hashedLater : nullptr, outcome);
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     outcome.writtenBytes = takenBytes_;
@@ -191,6 +208,7 @@ void CopyWorker::CopyItem(NextFile next, const std::stop_token& stop, FlusherPoo
         return;
     }
     ItemPace pace(*this, pool, stop, planned, itemBytes_[index]);
+    if (sourceHashes_) sourceHashes_->For(index);
     std::optional<std::uint64_t> device;
     if (item.stamp) device = item.stamp->device;
     // A conversion is read through its staging file's own descriptor.

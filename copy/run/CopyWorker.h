@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "copy/run/RunCounters.h"
 #include "copy/run/RunOutcome.h"
 #include "copy/run/RunProgress.h"
+#include "copy/run/SourceHashes.h"
 #include "copy/run/WrapCheck.h"
 #include "platform/system/LinkedStop.h"
 #include "platform/system/Mutex.h"
@@ -110,6 +112,8 @@ class CopyWorker final {
     std::size_t nextCopy_ = 0;                   // the first copy (no conversion) not handled
     std::uint64_t takenBytes_ = 0;               // by the card: every try, files given up too
     std::optional<ConversionFeed> conversions_;  // while the files are written
+    // With the read-back off: the sources hashed for the record off the copy's path.
+    std::unique_ptr<SourceHashes> sourceHashes_;
     platform::Mutex mutex_;
     std::condition_variable_any wake_;
     bool goOn_ GUARDED_BY(mutex_) = false;

@@ -32,6 +32,7 @@ RunEnding::RunEnding(const CopyPlan& plan, platform::CardWriter& writer, const C
     : plan_(plan), writer_(writer), before_(before), playlist_(playlist), wrapCheck_(wrapCheck) {}
 
 void RunEnding::Finish(const std::stop_token& stop, const std::vector<std::uint64_t>& itemBytes,
+                       const std::vector<std::optional<std::uint64_t>>* hashedLater,
                        RunOutcome& outcome) {
     FailDamaged(stop, itemBytes, outcome);
     bool leftForTheStop = false;
@@ -51,7 +52,7 @@ void RunEnding::Finish(const std::stop_token& stop, const std::vector<std::uint6
         // Copied again where the card can't rename: the old copies go, checked by their hash.
         (void)DeleteChosen(plan_.folder, CopiedAgainFrom(plan_, outcome.items, before_));
         outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
-        WriteRecord(outcome);
+        WriteRecord(hashedLater, outcome);
     }
     if (putInOrder) PutFolderInOrder(outcome);
     // Files are left uncopied after an ending failure too; that failure is what ended it.
@@ -82,14 +83,20 @@ void RunEnding::FailDamaged(const std::stop_token& stop,
     }
 }
 
-void RunEnding::WriteRecord(RunOutcome& outcome) {
+void RunEnding::WriteRecord(const std::vector<std::optional<std::uint64_t>>* hashedLater,
+                            RunOutcome& outcome) {
     if (plan_.recordIsSource) {
         outcome.recordNotWritten =
             CopyError{CopyCause::TargetIsSource, platform::CopySide::Target, 0, false};
         return;
     }
-    CardRecord after = RecordAfterRun(before_, plan_, outcome.items,
-                                      wrapCheck_.Hashes(plan_.items.size()), playlist_);
+    std::vector<std::optional<std::uint64_t>> hashes = wrapCheck_.Hashes(plan_.items.size());
+    // A file that took its name has the hash its source was given off the copy's path.
+    if (hashedLater != nullptr) {
+        for (std::size_t item = 0; item < hashes.size(); ++item)
+            if (hashes[item]) hashes[item] = (*hashedLater)[item];
+    }
+    const CardRecord after = RecordAfterRun(before_, plan_, outcome.items, hashes, playlist_);
     // A run that changed nothing on the card leaves its records as they are.
     if (!before_.empty() && !before_.edited() && after == before_) return;
     const RecordWritten written = WriteLayoutRecord(writer_, plan_.folder, after, before_);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -29,16 +30,18 @@ class RunEnding final {
     RunEnding(const CopyPlan& plan, platform::CardWriter& writer, const CardRecord& before,
               const std::string& playlist, WrapCheck& wrapCheck);
 
-    // `stop`: the user's; `itemBytes`: what was written of each item.
+    // `stop`: the user's; `itemBytes`: what was written of each item; `hashedLater`, when
+    // given, each source's hash made off the copy's path (SourceHashes), for the record.
     void Finish(const std::stop_token& stop, const std::vector<std::uint64_t>& itemBytes,
-                RunOutcome& outcome);
+                const std::vector<std::optional<std::uint64_t>>* hashedLater, RunOutcome& outcome);
 
   private:
     // The run's files read again, those spoiled since removed and failed.
     void FailDamaged(const std::stop_token& stop, const std::vector<std::uint64_t>& itemBytes,
                      RunOutcome& outcome);
     // The card's record brought in line with what the run left on the card.
-    void WriteRecord(RunOutcome& outcome);
+    void WriteRecord(const std::vector<std::optional<std::uint64_t>>* hashedLater,
+                     RunOutcome& outcome);
     // After files were added to a folder that held the plan's files already: the plan's files
     // put in plan order there, in each numbered folder too. A failure ends the run.
     void PutFolderInOrder(RunOutcome& outcome) const;

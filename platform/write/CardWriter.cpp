@@ -281,6 +281,14 @@ CopyResult CardWriter::CopyContent(const OpenedFile& in, int out, const std::str
     }
     CopyResult copied = CopyFrom(in, out, folder, pace, nullptr, destination_.keepsTimes);
     if (!copied.ok() || !hash_) return copied;
+    if (later_ != nullptr) {
+        UniqueFd source(fcntl(in.fd.get(), F_DUPFD_CLOEXEC, 0));
+        if (!source.valid()) return SourceError(errno, in.info.st_dev);
+        lastWritten_ = ContentDigest{};
+        lastWritten_.size = static_cast<std::uint64_t>(in.info.st_size);
+        later_->Hash(std::move(source));
+        return copied;
+    }
     CopyExpected<ContentDigest> digest = DigestOfSource(in);
     if (!digest.ok()) return digest.error();
     lastWritten_ = std::move(*digest);

@@ -24,6 +24,14 @@ enum class PaceStep {
     GiveUp,  // for the user's stop: the copy fails as GivenUp and leaves nothing of itself
 };
 
+// Takes the sources of copies whose hash is made off the copy's path: a descriptor of the
+// source's own, to be read from its start.
+class LaterHashes {
+  public:
+    virtual ~LaterHashes() = default;
+    virtual void Hash(UniqueFd source) = 0;
+};
+
 // Told of every chunk a copy writes, a pace counts the bytes, holds the copy back to what
 // the medium takes, or gives it up; it also says how large the chunks are, so that a slow medium
 // takes each in a short while (the copy looks at the pace only between them).
@@ -104,6 +112,9 @@ class CardWriter final {
     // which keeps a slow source and the card busy at once.
     void HashEachFile(bool hash) { hash_ = hash; }
     bool hashes() const { return hash_ || readBack_; }
+    // Hashing without reading back, each copy's source goes to `later` once copied, so that
+    // the copy waits for no hash; lastWritten() then holds the source's size alone.
+    void HashLater(LaterHashes* later) { later_ = later; }
     // What the last copy or write put in its file, while hashing.
     const ContentDigest& lastWritten() const { return lastWritten_; }
     // Whether a read-back of this writer may have read this computer's memory, not the medium.
@@ -138,6 +149,7 @@ class CardWriter final {
     bool readBack_ = false;
     bool hash_ = false;
     bool mayHaveReadTheCache_ = false;
+    LaterHashes* later_ = nullptr;
     ContentDigest lastWritten_;
 };
 
