@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -161,9 +162,14 @@ class Watch final {
     int posts_ = 0;
 };
 
-// The heap's bytes in use now, in MB.
-double HeapMB() {
-    return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+// What the process holds in memory now (VmRSS), in MB, freed memory given back first: the
+// heap's own figures (mallinfo2) leave out the arenas of the run's threads.
+double ResidentMB() {
+    malloc_trim(0);
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;  // in kB
+    Fail("no VmRSS in /proc/self/status");
 }
 
 // The high-water mark started afresh at what the process holds now.
@@ -172,12 +178,13 @@ void MemoryFromNow() {
     bench::ResetMemoryHighWater();
 }
 
-// `listed`, when given, learns the heap held once the list is open, before the folder is chosen.
+// `listed`, when given, learns what the process holds once the list is open, before the folder
+// is chosen.
 void Open(TForm1& form, bench::BenchDialogs& dialogs, const std::string& playlist,
           double* listed = nullptr) {
     dialogs.openFileAnswer = playlist;
     Find<QPushButton>(form, "Button1").click();
-    if (listed != nullptr) *listed = HeapMB();
+    if (listed != nullptr) *listed = ResidentMB();
     Find<QPushButton>(form, "Button5").click();
     bench::WaitForThePlan(form);
 }
@@ -221,7 +228,7 @@ Figures RunOne(int songs, bool exfat, const fs::path& root, const std::optional<
     QCoreApplication::processEvents();
     Watch watch(form);
     Figures figures;
-    figures["baseHeap"] = HeapMB();
+    figures["baseHeld"] = ResidentMB();
     const auto shoot = [&](const std::string& name) {
         if (shots) form.grab().save(QString::fromStdString((*shots / (name + ".png")).string()));
     };
@@ -236,13 +243,13 @@ Figures RunOne(int songs, bool exfat, const fs::path& root, const std::optional<
         watch.End();
         shoot(name + "-after");
         figures[name + "Peak"] = bench::MemoryHighWaterMB();
-        figures[name + "Heap"] = HeapMB();  // what stays held after it
+        figures[name + "Held"] = ResidentMB();  // what stays held after it
         figures[name + "Lag"] = watch.lagMs();
         figures[name + "Posts"] = watch.posts() / std::max(figures[name], 1e-3);
     };
 
     phase("open", [&] {
-        return bench::SecondsOf([&] { Open(form, dialogs, whole, &figures["listHeap"]); });
+        return bench::SecondsOf([&] { Open(form, dialogs, whole, &figures["listHeld"]); });
     });
     phase("first", [&] { return Copy(form); });
     const std::vector<fs::path> targets = SongsOn(card);
@@ -330,9 +337,9 @@ void PrintTable(const std::vector<Measured>& rows) {
             f.at("firstPosts"), lag, f.at("second"), f.at("statFloor"), second,
             second <= secondGoal ? " " : "!", f.at("delete"), f.at("rmFloor"), deletion,
             deletion <= kDeleteGoal ? " " : "!", peak, peakText.c_str(), peak * 1024 / row.songs,
-            (f.at("listHeap") - f.at("baseHeap")) * 1024 / row.songs,
-            (f.at("openHeap") - f.at("baseHeap")) * 1024 / row.songs,
-            (f.at("secondHeap") - f.at("baseHeap")) * 1024 / row.songs, growth.c_str());
+            (f.at("listHeld") - f.at("baseHeld")) * 1024 / row.songs,
+            (f.at("openHeld") - f.at("baseHeld")) * 1024 / row.songs,
+            (f.at("secondHeld") - f.at("baseHeld")) * 1024 / row.songs, growth.c_str());
         before = &row;
     }
     std::printf(
@@ -340,8 +347,9 @@ void PrintTable(const std::vector<Measured>& rows) {
         "deletion ≤ %.0f× rm + sync (its record's write included here); at most %.0f posts a "
         "second; the peak under 200 MB at 30,000 and 400 MB at 100,000; growth (the worst "
         "step's time per N against the N before) near 1.00. \"!\" marks a missed goal. "
-        "KB/song: the peak per song; list, planned, ran: the heap held per song with the list "
-        "open, then planned for the chosen card, and after the second run.\n",
+        "KB/song: the peak per song; list, planned, ran: the memory held per song beyond the "
+        "empty window's with the list open, then planned for the chosen card, and after the "
+        "second run.\n",
         kSecondOnTmpfs, kSecondOnExfat, kDeleteGoal, kPostsPerSecond);
 }
 

@@ -49,6 +49,7 @@ void TForm1::EndPreparing() {
     if (!state_.DestFolder.empty()) AskAboutDestination(false);
     if (copyPhase_.TakeCloseAfterRun())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    LetTheRunGo();
 }
 
 void TForm1::BeginCopyPhase() {
@@ -92,6 +93,18 @@ void TForm1::ShowReport(const CopyReport& report) {
     // Asked to stop on closing: the run has ended, so the window closes now.
     if (copyPhase_.TakeCloseAfterRun())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    LetTheRunGo();
+}
+
+void TForm1::LetTheRunGo() {
+    // Once the run has said all, what it held goes with it (its plan, the record as it began),
+    // not at the next press: a library's worth of memory between runs.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (run_ && !run_->Running()) run_.reset();
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::ApplyCopyEnableRule() {

@@ -219,6 +219,8 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     void HoldForRemoval(bool held);
     // The card is out: no destination any more, the list stays.
     void ForgetDestination();
+    // The ended run let go, from the event loop.
+    void LetTheRunGo();
 
     // CopyRunWindow.
     CopyOptions Options() const override;
@@ -238,7 +240,7 @@ class TForm1 final : public QWidget, private CopyRunWindow {
     ProgramState state_;
     std::function<void(const std::string&)> copyHook_;
     KeptCardRecord cardRecords_;     // the card's record of the destination, kept between runs
-    std::unique_ptr<CopyRun> run_;   // the last copy run; replaced by the next
+    std::unique_ptr<CopyRun> run_;   // the copy run, until it has ended
     PlayerSettings playerSettings_;  // «Настройки для плеера»
     std::string chosenPlayerSet_;    // the key of the set last chosen, empty for one's own
     bool copyEnabledBeforeRemoval_ = false;
