@@ -1,5 +1,9 @@
 #include "copy/plan/LayoutRecord.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
 #include "copy/plan/SongFolders.h"
 #include "copy/record/RecordPair.h"
 #include "platform/system/FileSystem.h"
@@ -19,8 +23,18 @@ std::vector<std::string> SongFoldersIn(const platform::FolderListing& listing) {
 }
 
 std::vector<std::string> SongFoldersIn(const std::string& folder) {
-    const std::optional<platform::FolderListing> listing = platform::FolderListing::Read(folder);
-    return listing ? SongFoldersIn(*listing) : std::vector<std::string>{};
+    // Only names of digits are looked at: a folder of many files is read, not looked up.
+    std::vector<std::string> folders;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::string name = entry->path().filename().native();
+        if (IsSongFolderName(name) &&
+            entry->symlink_status(error).type() == std::filesystem::file_type::directory)
+            folders.push_back(std::move(name));
+    }
+    std::ranges::sort(folders);
+    return folders;
 }
 
 void AddSongFolderRecord(CardRecord& layout, const std::string& subfolder,
