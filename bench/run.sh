@@ -6,15 +6,16 @@
 # then, as root, the conversion beside the ffmpeg command, onto tmpfs and onto a slow card;
 # then, as root, the window's answers on a folder whose every look-up is slow; then the cost
 # of a cover made smaller; then the card's record at its file bound, written and read back;
-# then, as root, a whole library of up to 100,000 songs synced, synced again and cut.
-# Usage: bench/run.sh [all|load|copy|convert|window|cover|record|scale] [work-root]
+# then, as root, a whole library of up to 100,000 songs synced, synced again and cut; then a
+# tick's plan of 5,000 songs laid out in numbered folders.
+# Usage: bench/run.sh [all|load|copy|convert|window|cover|record|scale|layout] [work-root]
 # The work root must be on a disk file system (default: build/bench-work in the repository).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 which=all
 case "${1:-}" in
-    all | load | copy | convert | window | cover | record | scale) which=$1 && shift ;;
+    all | load | copy | convert | window | cover | record | scale | layout) which=$1 && shift ;;
 esac
 wants() { [ "$which" = all ] || [ "$which" = "$1" ]; }
 
@@ -27,6 +28,7 @@ cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTREKVOZ_BENCH=ON
 # Only the benchmark programs and the fault file system: the rest of the tree is not needed.
 cmake --build build/bench --target trekvoz_bench_load trekvoz_bench_copy trekvoz_bench_convert \
     trekvoz_bench_window trekvoz_bench_cover trekvoz_bench_record trekvoz_bench_scale \
+    trekvoz_bench_layout \
     trekvoz_faultfs
 
 work_root="${1:-$PWD/build/bench-work}"
@@ -83,4 +85,8 @@ if wants scale; then
     echo
     # 2,000 to 100,000 songs on tmpfs, 10,000 on an exFAT image; a minute or two in all.
     QT_QPA_PLATFORM=offscreen build/bench/bench/trekvoz_bench_scale "$work_root"
+fi
+if wants layout; then
+    echo
+    build/bench/bench/trekvoz_bench_layout "$work_root"
 fi

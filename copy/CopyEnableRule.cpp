@@ -1,6 +1,7 @@
 #include "copy/CopyEnableRule.h"
 
 #include "copy/plan/FreeSpaceMB.h"
+#include "copy/plan/LayoutRecord.h"
 #include "platform/system/PathParts.h"
 
 namespace trekvoz {
@@ -15,14 +16,23 @@ std::optional<NextRunTotals> TotalsOfNextRun(ProgramState& state, const CopyOpti
                                              KnownCard& card, const std::stop_token& stop) {
     NextRunTotals totals;
     if (state.DestFolder.empty()) return totals;
-    const KnownCard::Folder* folder = card.FolderAt(PlanFolder(state, options), stop);
+    const std::string planFolder = PlanFolder(state, options);
+    const KnownCard::Folder* folder = card.FolderAt(planFolder, stop);
     if (folder == nullptr) return std::nullopt;
+    // The numbered sub-folders' records count as the folder's, and their listings with its.
+    CardRecord record = folder->record;
+    SongFolderListings listings;
+    for (const std::string& subfolder : SongFoldersIn(folder->listing)) {
+        const KnownCard::Folder* below = card.FolderAt(planFolder + subfolder + "/", stop);
+        if (below == nullptr) return std::nullopt;
+        listings.emplace(subfolder, &below->listing);
+        AddSongFolderRecord(record, subfolder, below->record);
+    }
     // One plan serves both the writing and the deletions.
-    const CopyPlan plan = *PlanOfNextRun(state, options, &folder->record, &folder->listing);
+    const CopyPlan plan = *PlanOfNextRun(state, options, &record, &folder->listing, listings);
     const std::uint64_t unit = card.allocationUnit();
     totals.toWrite = ToCopy(plan, unit);
-    if (options.deleteRemoved)
-        totals.freed = DeletionsOfRun(state, plan, folder->record).FreedBytes(unit);
+    if (options.deleteRemoved) totals.freed = DeletionsOfRun(state, plan, record).FreedBytes(unit);
     return totals;
 }
 

@@ -2,6 +2,7 @@
 
 #include "copy/CopyEnableRule.h"
 #include "copy/plan/CardDeletions.h"
+#include "copy/plan/LayoutRecord.h"
 #include "copy/plan/OwnSubfolder.h"
 #include "copy/plan/RunSources.h"
 #include "copy/run/CopyWorker.h"
@@ -82,7 +83,7 @@ CopyRun::Looks CopyRun::LookAtTheCard() {
     state_.Destination = platform::DestinationTraitsOf(state_.DestFolder);
     Looks looks;
     if (options_.makeSubfolder) {
-        const std::string subfolder = SubfolderOf(state_, options_.translit);
+        const std::string subfolder = SubfolderOf(state_, options_);
         // The program's own sub-folder of the playlist is this run's to go on in. Another
         // folder of its name ends the run, the box left ticked: the next press must not spill
         // the files into the destination itself.
@@ -96,14 +97,30 @@ CopyRun::Looks CopyRun::LookAtTheCard() {
     const std::string folder = PlanFolder(state_, options_);
     // What a card pulled while the folder was put in order left in the work folder goes back
     // first, so that the record and the plan see it where it belongs.
-    if (state_.Destination.canRename)
-        PutBackWhatACutOffRunLeft(folder, state_.Destination, [this] {
-            return FindRunSources(state_.tracks(), state_.PlaylistFile, state_.OnlyMp3).files;
-        });
-    record_ = records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder);
-    // The folder listed once through one descriptor of it, each entry looked up relative to it.
+    const auto putBack = [this](const std::string& into) {
+        if (state_.Destination.canRename)
+            PutBackWhatACutOffRunLeft(into, state_.Destination, [this] {
+                return FindRunSources(state_.tracks(), state_.PlaylistFile, state_.OnlyMp3).files;
+            });
+    };
+    putBack(folder);
+    // The folder listed once through one descriptor of it, each entry looked up relative to it;
+    // its numbered folders each the same way, their records read with its.
     const std::optional<platform::FolderListing> listing = platform::FolderListing::Read(folder);
-    plan_ = *PlanOfNextRun(state_, options_, &record_, listing ? &*listing : nullptr);
+    std::list<platform::FolderListing> songFolders;
+    SongFolderListings songFolderListings;
+    const std::vector<std::string> songFolderNames =
+        listing ? SongFoldersIn(*listing) : std::vector<std::string>{};
+    for (const std::string& songFolder : songFolderNames) {
+        putBack(folder + songFolder + "/");
+        if (std::optional<platform::FolderListing> below =
+                platform::FolderListing::Read(folder + songFolder + "/"))
+            songFolderListings.emplace(songFolder, &songFolders.emplace_back(std::move(*below)));
+    }
+    record_ = ReadLayoutRecord(
+        folder, records_ != nullptr ? records_->Read(folder) : ReadCardRecord(folder));
+    plan_ = *PlanOfNextRun(state_, options_, &record_, listing ? &*listing : nullptr,
+                           songFolderListings);
     writer_ = platform::CardWriter(plan_.destination);
     // Checked or not, every copy is hashed on its way through the program's buffer: the card's
     // record keeps the hash, which a later deletion checks the file against.
@@ -184,7 +201,7 @@ void CopyRun::NotBegun() {
     // Nothing was copied. A sub-folder made by now stays on the card; the next run of this
     // playlist goes on in it.
     if (!subfolder_.empty()) state_.UnfinishedRunFolders.insert(subfolder_);
-    work_.reset();
+    work_.clear();
     running_ = false;
     window_.EndPreparing();
 }
@@ -226,22 +243,36 @@ void CopyRun::WriteBeforeCopying() {
     OffThread(&CopyRun::WriteOnTheCard, &CopyRun::Written);
 }
 
-std::optional<std::string> CopyRun::WriteOnTheCard() {
-    if (!subfolder_.empty() && !platform::DirectoryExists(subfolder_)) {
-        const platform::CopyResult made = platform::CreateDir(subfolder_);
-        // Its message names the folder: no song has been tried.
-        if (!made.ok())
-            return FolderFailureMessage(subfolder_, made.error(), plan_.destination.kind);
-        // The new folder's name is to last like the files in it. Should this fail, so do the
-        // writes into the folder, and say why.
-        (void)platform::SyncFolderOf(subfolder_);
-    }
+std::optional<std::string> CopyRun::MakeFolder(const std::string& folder) const {
+    if (platform::DirectoryExists(folder)) return std::nullopt;
+    const platform::CopyResult made = platform::CreateDir(folder);
+    // Its message names the folder: no song has been tried.
+    if (!made.ok()) return FolderFailureMessage(folder, made.error(), plan_.destination.kind);
+    // The new folder's name is to last like the files in it. Should this fail, so do the writes
+    // into the folder, and say why.
+    (void)platform::SyncFolderOf(folder);
+    return std::nullopt;
+}
+
+void CopyRun::ReadyForWriting(const std::string& folder) {
     // Before anything else is written into the folder; a destination that can't rename has
     // its files written once under their own names, and no use for one.
     if (plan_.destination.canRename)
-        work_.emplace(plan_.folder, plan_.sources);
+        work_.emplace_back(folder, plan_.sources);
     else
-        platform::RemoveLeftoverTempFiles(plan_.folder, plan_.sources);
+        platform::RemoveLeftoverTempFiles(folder, plan_.sources);
+}
+
+std::optional<std::string> CopyRun::WriteOnTheCard() {
+    if (!subfolder_.empty())
+        if (std::optional<std::string> refused = MakeFolder(subfolder_)) return refused;
+    ReadyForWriting(plan_.folder);
+    // In order, so that the card stores them in order.
+    for (const std::string& songFolder : plan_.songFolders) {
+        const std::string folder = plan_.folder + songFolder;
+        if (std::optional<std::string> refused = MakeFolder(folder)) return refused;
+        ReadyForWriting(folder + "/");
+    }
     if (const std::optional<PlaylistRefused> refused = WritePlanPlaylists(plan_, writer_))
         return PlaylistRefusedMessage(*refused, writer_.destination().kind);
     return std::nullopt;
@@ -327,7 +358,7 @@ void CopyRun::Conclude(RunOutcome outcome) {
 }
 
 void CopyRun::End(bool completed) {
-    work_.reset();
+    work_.clear();
     window_.EndCopyPhase(completed);
     if (!subfolder_.empty()) {
         if (completed)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -125,6 +126,10 @@ class CopyRun final : private CopyProgress {
     // worker, unless the card refused one of them, which ends the run.
     void WriteBeforeCopying();
     std::optional<std::string> WriteOnTheCard();  // the failure's message
+    // Makes `folder` unless it is there; the message when the card refused it.
+    std::optional<std::string> MakeFolder(const std::string& folder) const;
+    // The folder's work folder made, or what a cut-off run left there removed.
+    void ReadyForWriting(const std::string& folder);
     void Written(std::optional<std::string> failure);
     void StartWorker();
     // The card refused what comes before the first file: its message, then the report says so.
@@ -157,11 +162,12 @@ class CopyRun final : private CopyProgress {
     CopyPlan plan_;
     platform::CardWriter writer_;
     KeptCardRecord* records_;
-    CardRecord record_;                         // the card's record when the run began
-    std::optional<platform::WorkFolder> work_;  // from before the first write to the end
-    std::vector<RecordedFile> toDelete_;        // as the user agreed
-    RunProgress final_;                         // while no worker runs
-    PacedPoster shown_;                         // the item being copied, to ShowCopying()
+    CardRecord record_;  // the card's record when the run began
+    // Of each folder the run writes into, from before its first write to the end.
+    std::list<platform::WorkFolder> work_;
+    std::vector<RecordedFile> toDelete_;  // as the user agreed
+    RunProgress final_;                   // while no worker runs
+    PacedPoster shown_;                   // the item being copied, to ShowCopying()
     // The user's stop: the deletions, the worker, its encoders and its flushers all hear it.
     std::stop_source stop_;
     std::unique_ptr<DeletionRun> deleter_;  // it reads the plan and toDelete_ until it is gone

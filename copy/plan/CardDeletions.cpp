@@ -8,6 +8,7 @@
 #include <set>
 
 #include "copy/record/FileAgainstRecord.h"
+#include "platform/system/PathParts.h"
 #include "platform/text/Utf8.h"
 #include "platform/write/TargetFile.h"
 
@@ -54,10 +55,15 @@ DeletionResult DeleteChosen(const std::string& folder, const std::vector<Recorde
         }
         result.deleted.push_back(file.name);
     }
-    if (!result.deleted.empty()) {
-        if (platform::CopyResult synced = platform::SyncFolderOf(folder + "."); !synced.ok())
+    // Each folder a file went from: the numbered sub-folders' too.
+    std::set<std::string> folders;
+    for (const std::string& name : result.deleted)
+        folders.insert(folder + std::string(platform::PathPart(name)) + ".");
+    for (const std::string& from : folders)
+        if (platform::CopyResult synced = platform::SyncFolderOf(from); !synced.ok()) {
             result.failure = synced.error();
-    }
+            break;
+        }
     return result;
 }
 
@@ -81,8 +87,9 @@ Deletions ChooseDeletions(const std::vector<const RecordedFile*>& recorded, cons
         return deletions;
     }
     std::set<std::string> planned;
-    for (const PlanItem& item : plan.items) planned.insert(Folded(item.targetName));
-    for (const CardPlaylist& written : plan.playlists) planned.insert(Folded(written.name));
+    for (const PlanItem& item : plan.items) planned.insert(Folded(NameInPlanFolder(item)));
+    for (const CardPlaylist& written : plan.playlists)
+        planned.insert(Folded(written.path.substr(plan.folder.size())));
     for (const RecordedFile* file : recorded) {
         const RecordedFile& song = *file;
         if (std::ranges::find(song.playlists, playlist) == song.playlists.end()) continue;

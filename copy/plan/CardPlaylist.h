@@ -42,6 +42,9 @@ struct CardPlaylist {
     std::string_view title;  // what the report calls it: "Плейлист для плеера"
     // A file the run reads is at `path`: the playlist is neither written there nor moved.
     SourceInPlace sourceInPlace = SourceInPlace::None;
+    // It lists names alone, those of its own folder (the .mpl): songs in numbered sub-folders
+    // get one in each, of that folder's songs.
+    bool namesAlone = false;
 };
 
 // Writes the playlist with `files` over the one there, `files` being some of those it had:

@@ -26,8 +26,11 @@ struct CopyOptions {
     std::optional<Shaping> shaping;
 };
 
+// How the run names what it puts on the card: the window's boxes, and what the player reads.
+NamingOptions NamingOf(const CopyOptions& options);
+
 // The sub-folder a run of the playlist makes in DestFolder (not empty), card-safe.
-std::string SubfolderOf(const ProgramState& state, bool translit);
+std::string SubfolderOf(const ProgramState& state, const CopyOptions& options);
 
 // How a run with these options plans the listed entries into `folder` (which ends in "/").
 PlanOptions PlanOptionsFor(const ProgramState& state, const CopyOptions& options,
@@ -38,9 +41,11 @@ std::string PlanFolder(const ProgramState& state, const CopyOptions& options);
 
 // The plan a press of "Копировать" would make now, and the one it makes once the sub-folder
 // has passed its check; nothing without a destination. `record`: the folder's record, read by
-// the caller; `listing`, when given, the folder as listed before (PlanOptions::listing).
+// the caller; `listing`, when given, the folder as listed before (PlanOptions::listing), and
+// with it its numbered sub-folders.
 std::optional<CopyPlan> PlanOfNextRun(ProgramState& state, const CopyOptions& options,
                                       const CardRecord* record = nullptr,
-                                      const platform::FolderListing* listing = nullptr);
+                                      const platform::FolderListing* listing = nullptr,
+                                      SongFolderListings songFolderListings = {});
 
 }  // namespace trekvoz

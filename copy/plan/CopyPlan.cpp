@@ -1,12 +1,16 @@
 #include "copy/plan/CopyPlan.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "copy/plan/CardNames.h"
+#include "copy/plan/LayoutRecord.h"
 #include "copy/plan/RunSources.h"
+#include "copy/plan/SongFolders.h"
 #include "copy/record/CardRecord.h"
 #include "copy/record/RecordPair.h"
 #include "platform/system/PathParts.h"
@@ -16,8 +20,14 @@ namespace trekvoz {
 
 namespace {
 
-// The names taken in one folder, compared as FAT and exFAT compare them: ignoring letter
-// case. Each further name gets the first free number, within the names' limit.
+// A name as FAT and exFAT compare it: ignoring letter case.
+std::string Folded(const std::string& name) {
+    return platform::FoldCase(name).value_or(name);
+}
+
+// The names taken in the plan's folder and its numbered sub-folders, as one, compared as FAT
+// and exFAT compare them: ignoring letter case; so a song keeps its name whichever folder it
+// goes into. Each further name gets the first free number, within the names' limit.
 class NameTaker final {
   public:
     explicit NameTaker(bool translit, NameLimit limit = 0) : translit_(translit), limit_(limit) {}
@@ -45,9 +55,7 @@ class NameTaker final {
     }
 
   private:
-    static std::string Key(const std::string& name) {
-        return platform::FoldCase(name).value_or(name);
-    }
+    static std::string Key(const std::string& name) { return Folded(name); }
 
     bool translit_;
     NameLimit limit_;
@@ -76,7 +84,7 @@ bool IsCopyOf(const platform::TargetStatus& target, const PlanItem& item) {
 bool IsRecordedCopyOf(const CardRecord& record, const platform::TargetStatus& target,
                       const PlanItem& item) {
     if (!item.stamp || target.kind != platform::EntryKind::File) return false;
-    const RecordedFile* recorded = record.Find(platform::NamePart(item.targetPath));
+    const RecordedFile* recorded = record.Find(NameInPlanFolder(item));
     return recorded != nullptr && recorded->size == target.size && recorded->shaped.empty() &&
            recorded->source.size == item.size &&
            SameTime(recorded->source.modified, item.stamp->modified);
@@ -88,7 +96,7 @@ bool IsRecordedCopyOf(const CardRecord& record, const platform::TargetStatus& ta
 bool IsRecordedMakingOf(const CardRecord& record, const platform::TargetStatus& target,
                         const PlanItem& item, bool cardKeepsTimes) {
     if (!item.stamp || target.kind != platform::EntryKind::File) return false;
-    const std::string_view name = platform::NamePart(item.targetPath);
+    const std::string name = NameInPlanFolder(item);
     const RecordedFile* recorded = record.Find(name);
     // The source's time is compared exactly: it was read from the same file system.
     return recorded != nullptr && recorded->convertedAt == item.convertAt &&
@@ -110,21 +118,44 @@ bool IsOnCardAlready(const PlanOptions& options, const platform::TargetStatus& t
     return options.record != nullptr && IsRecordedCopyOf(*options.record, target, item);
 }
 
-// An item as the playlists list it.
-ListedFile Listed(const PlanItem& item) {
-    return {item.targetName, item.title, item.lengthSeconds};
+// Whether the record says the file was made from this source as it is now, the way the item
+// makes it: copied, or converted at its quality (the source's time then compared exactly), and
+// shaped by the same settings.
+bool MadeFrom(const RecordedFile& recorded, const PlanItem& item) {
+    if (!item.stamp || recorded.convertedAt != item.convertAt || recorded.shaped != ShapedBy(item) ||
+        recorded.source.size != item.size)
+        return false;
+    const timespec& was = recorded.source.modified;
+    const timespec& is = item.stamp->modified;
+    return item.convertAt ? platform::SameInstant(was, is) : SameTime(was, is);
 }
 
-// The plan's folder on the card: listed once at most, however many names are looked up in it.
+// The record's files by the source each was made from.
+using BySource = std::unordered_map<std::string_view, std::vector<const RecordedFile*>>;
+BySource RecordedBySource(const CardRecord* record) {
+    BySource files;
+    if (record == nullptr) return files;
+    for (const RecordedFile* file : record->Files()) files[file->source.path].push_back(file);
+    return files;
+}
+
+// An item as the playlists list it.
+ListedFile Listed(const PlanItem& item) {
+    return {item.targetName, item.title, item.lengthSeconds, item.folder};
+}
+
+// One folder on the card: listed once at most, however many names are looked up in it.
 class CardFolder final {
   public:
-    // The folder as `listing` saw it (the planning worker's), else as it is now.
-    CardFolder(const std::string& folder, const platform::FolderListing* listing)
+    // The folder as `listing` saw it (the planning worker's), else as it is now; with
+    // `knownAbsent`, not there, without a look.
+    CardFolder(const std::string& folder, const platform::FolderListing* listing,
+               bool knownAbsent = false)
         : listing_(listing) {
         if (listing_ != nullptr) {
             there_ = listing_->exists();
             found_.diskPath = listing_->diskPath();
-        } else {
+        } else if (!knownAbsent) {
             found_ = resolver_.Probe(folder);
             there_ = found_.kind == platform::EntryKind::Directory;
         }
@@ -150,29 +181,132 @@ class CardFolder final {
     std::string onDisk_;
 };
 
+// The plan's folder and its numbered sub-folders, each looked at when first asked for.
+class CardFolders final {
+  public:
+    explicit CardFolders(const PlanOptions& options)
+        : options_(options), top_(options.folder, options.listing) {}
+
+    // The folder `subfolder` of the plan's folder; the plan's folder itself for "".
+    CardFolder& In(const std::string& subfolder) {
+        if (subfolder.empty()) return top_;
+        if (const auto known = below_.find(subfolder); known != below_.end()) return known->second;
+        const std::string path = top_.onDisk() + subfolder;
+        const auto listed = options_.songFolderListings.find(subfolder);
+        const bool listedAlone = options_.listing != nullptr;
+        const platform::FolderListing* listing =
+            listed != options_.songFolderListings.end() ? listed->second : nullptr;
+        return below_.try_emplace(subfolder, path, listing, listedAlone && listing == nullptr)
+            .first->second;
+    }
+
+  private:
+    const PlanOptions& options_;
+    CardFolder top_;
+    std::map<std::string, CardFolder, std::less<>> below_;
+};
+
+// The songs the plan places: each listed file once.
+std::size_t SongsOf(const RunSources& sources) {
+    std::set<platform::FileId> files;
+    std::size_t songs = 0;
+    for (const SourceEntry& source : sources.passing) {
+        if (!source.entry.Found()) continue;
+        if (source.file.kind == platform::EntryKind::File &&
+            !files.insert(source.file.stamp.id()).second)
+            continue;
+        ++songs;
+    }
+    return songs;
+}
+
 // Whether a file the run reads holds the name.
 bool IsSource(const platform::TargetStatus& status, const platform::FileIds& sources) {
     return status.kind == platform::EntryKind::File && sources.contains(status.id);
 }
 
+// What of the run's sources holds a playlist's place, if any.
+SourceInPlace SourceAt(const platform::TargetStatus& there, const CopyPlan& plan,
+                       const RunSources& sources) {
+    if (!IsSource(there, plan.sources)) return SourceInPlace::None;
+    return sources.playlist == there.id ? SourceInPlace::Playlist : SourceInPlace::Song;
+}
+
+// Where the card's record has the item's file in another folder of the plan's, still the
+// program's own and no file the run reads.
+std::optional<FileElsewhere> FindElsewhere(const PlanOptions& options, const BySource& recorded,
+                                           CardFolders& folders, const PlanItem& item,
+                                           const platform::FileIds& sources) {
+    const auto made = recorded.find(item.source);
+    if (made == recorded.end()) return std::nullopt;
+    const std::string here = Folded(NameInPlanFolder(item));
+    const std::string ownName = Folded(std::string(platform::NamePart(item.targetPath)));
+    const std::string_view playlist = platform::NamePart(options.playlistFile);
+    for (const RecordedFile* file : made->second) {
+        const auto [folder, name] = SplitLayoutName(file->name);
+        // Only the folder changes: a file another playlist lists, or one under another name,
+        // stays where it is for what lists it there.
+        const bool servesOthers = std::ranges::any_of(
+            file->playlists, [&](const std::string& other) { return other != playlist; });
+        if ((!folder.empty() && !IsSongFolderName(folder)) || !MadeFrom(*file, item) ||
+            Folded(file->name) == here || Folded(std::string(name)) != ownName || servesOthers)
+            continue;
+        const platform::TargetStatus status = folders.In(std::string(folder)).At(name);
+        if (status.kind == platform::EntryKind::File && !IsSource(status, sources) &&
+            IsOwnFile(*options.record, file->name, status.size, status.modified,
+                      options.destination.keepsTimes))
+            return FileElsewhere{file->name, status.diskPath};
+    }
+    return std::nullopt;
+}
+
 // The names of the run's own files taken before any song's: the record's and the playlists'.
 // Where a source holds one, that file is not written.
 void PlaceOwnFiles(CopyPlan& plan, const PlanOptions& options, const RunSources& sources,
-                   CardFolder& folder, NameTaker& names) {
+                   CardFolders& folders, NameTaker& names) {
+    CardFolder& folder = folders.In({});
     for (const std::string_view record : {CardRecord::kFileName, kSecondRecordName}) {
         names.Reserve(std::string(record));
         plan.recordIsSource = plan.recordIsSource || IsSource(folder.At(record), plan.sources);
     }
     for (CardPlaylist playlist : options.playlists) {
-        playlist.name = CardSafeName(playlist.name);
+        playlist.name = CardSafeName(Spelt(playlist.name, options.naming));
         playlist.path = plan.folder + playlist.name;
         names.Reserve(playlist.name);
-        if (const platform::TargetStatus there = folder.At(playlist.name);
-            IsSource(there, plan.sources))
-            playlist.sourceInPlace =
-                sources.playlist == there.id ? SourceInPlace::Playlist : SourceInPlace::Song;
+        playlist.sourceInPlace = SourceAt(folder.At(playlist.name), plan, sources);
         plan.playlists.push_back(std::move(playlist));
     }
+}
+
+// The files of `folder` among `files`.
+std::vector<ListedFile> FilesIn(const std::vector<ListedFile>& files, const std::string& folder) {
+    std::vector<ListedFile> in;
+    for (const ListedFile& file : files)
+        if (file.folder == folder) in.push_back(file);
+    return in;
+}
+
+// With numbered sub-folders, a playlist that lists names alone goes into each of them, of
+// that folder's songs, in place of the one in the plan's folder.
+void PlaceInSongFolders(CopyPlan& plan, const RunSources& sources, CardFolders& folders) {
+    if (plan.songFolders.empty()) return;
+    std::vector<CardPlaylist> placed;
+    for (CardPlaylist& playlist : plan.playlists) {
+        if (!playlist.namesAlone) {
+            placed.push_back(std::move(playlist));
+            continue;
+        }
+        for (const std::string& subfolder : plan.songFolders) {
+            CardPlaylist own = playlist;
+            own.path = plan.folder + subfolder + "/" + own.name;
+            own.content = [content = playlist.content, subfolder](const auto& files) {
+                return content(FilesIn(files, subfolder));
+            };
+            own.sourceInPlace = SourceAt(folders.In(subfolder).At(own.name), plan, sources);
+            placed.push_back(std::move(own));
+        }
+    }
+    plan.playlists = std::move(placed);
 }
 
 }  // namespace
@@ -183,9 +317,13 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
     plan.destination = options.destination;
     RunSources sources = FindRunSources(tracks, options.playlistFile, options.onlyMp3);
     plan.sources = std::move(sources.files);
-    CardFolder folder(plan.folder, options.listing);
-    NameTaker names(options.naming.translit);
-    PlaceOwnFiles(plan, options, sources, folder, names);
+    CardFolders folders(options);
+    NameTaker names(options.naming.translit, options.naming.limit);
+    PlaceOwnFiles(plan, options, sources, folders, names);
+    const SongFolders split = SplitIntoFolders(SongsOf(sources), options.songsPerFolder);
+    plan.songFolders = split.names;
+    std::size_t song = 0;
+    const BySource recorded = RecordedBySource(options.record);
 
     std::map<platform::FileId, std::size_t> firstOfFile;
     for (const SourceEntry& source : sources.passing) {
@@ -209,11 +347,14 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
                 item.action = PlanAction::CopiedEarlier;
                 item.copiedBy = first->second;
                 item.targetName = copying.targetName;
+                item.folder = copying.folder;
                 item.targetPath = copying.targetPath;
                 plan.items.push_back(std::move(item));
                 continue;
             }
         }
+        item.folder = split.FolderOf(song++);
+        CardFolder& folder = folders.In(item.folder);
         std::string name = entry.name;
         if (options.conversion) {
             const Conversion& conversion = *options.conversion;
@@ -230,20 +371,32 @@ CopyPlan MakeCopyPlan(TrackList& tracks, const PlanOptions& options) {
         // A name whose file is another of the run's sources is not this item's to write over.
         // `target` ends as what holds the name taken: the last one looked at.
         platform::TargetStatus target;
-        item.targetName = names.Take(CardSafeName(TargetName(name, options.prefix, options.naming)),
-                                     [&](const std::string& candidate) {
-                                         target = folder.At(candidate);
-                                         return !IsSource(target, plan.sources) ||
-                                                (item.stamp && target.id == item.stamp->id());
-                                     });
+        const NamingOptions& naming = options.naming;
+        item.targetName = names.Take(
+            CardSafeName(Spelt(TargetName(name, options.prefix, naming), naming), naming.limit),
+            [&](const std::string& candidate) {
+                target = folder.At(candidate);
+                return !IsSource(target, plan.sources) ||
+                       (item.stamp && target.id == item.stamp->id());
+            });
         item.targetPath = folder.onDisk() + item.targetName;
         if (!target.diskPath.empty()) item.targetPath = target.diskPath;
         item.targetIsSource = IsSource(target, plan.sources);  // then it is the item's own source
         if (item.targetIsSource || IsOnCardAlready(options, target, item))
             item.action = PlanAction::AlreadyOnCard;
+        else if (target.kind == platform::EntryKind::Missing)
+            item.elsewhere = FindElsewhere(options, recorded, folders, item, plan.sources);
+        // A card that can't rename has it copied again.
+        if (item.elsewhere && options.destination.canRename) item.action = PlanAction::Move;
         plan.items.push_back(std::move(item));
     }
+    PlaceInSongFolders(plan, sources, folders);
     return plan;
+}
+
+std::string NameInPlanFolder(const PlanItem& item) {
+    const std::string_view name = platform::NamePart(item.targetPath);
+    return item.folder.empty() ? std::string(name) : item.folder + "/" + std::string(name);
 }
 
 bool IsSourceOfRun(const CopyPlan& plan, const std::string& path) {

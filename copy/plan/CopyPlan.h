@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,15 @@ enum class PlanAction {
     Copy,           // copy the source to the target, replacing a different file there
     AlreadyOnCard,  // the target is the source's copy already: same size, same time
     CopiedEarlier,  // the same file as an earlier item: listed again, copied once
+    Move,           // its file is on the card in another folder of the plan's: renamed here
+};
+
+// An item's file as an earlier run left it, under the same name, in another folder of the
+// plan's (a numbered sub-folder, or the folder itself), for this playlist alone: the songs a
+// folder holds have changed.
+struct FileElsewhere {
+    std::string name;  // in the plan's folder and its record: "01/Song.mp3"
+    std::string path;  // spelt as on disk
 };
 
 // How far apart a copy's modification time may be from its source's: FAT stores times in
@@ -36,7 +46,10 @@ struct PlanItem {
     // Which file the source is, and its modification time; nothing when it is gone.
     std::optional<platform::FileStamp> stamp;
     std::string targetName;  // card-safe and told apart from the others: what playlists list
-    std::string targetPath;  // in the plan's folder, spelt as on disk where a file is there
+    // The numbered sub-folder of the plan's folder that holds it ("01"); empty for the folder
+    // itself.
+    std::string folder;
+    std::string targetPath;  // in its folder, spelt as on disk where a file is there
     // What the source playlist said of the entry, for the playlists that list it.
     std::string title;
     std::optional<std::int64_t> lengthSeconds;
@@ -54,7 +67,14 @@ struct PlanItem {
     // The file at the target is the source itself (AlreadyOnCard): it is left as it is, also
     // where the run would have converted it.
     bool targetIsSource = false;
+    // Move: where the file is moved from. Copy: where the card can't rename, the file copied
+    // again, which is then deleted there.
+    std::optional<FileElsewhere> elsewhere = std::nullopt;
 };
+
+// The item's name in the plan's folder, and in the folder's record: "01/Song.mp3" in a
+// numbered sub-folder.
+std::string NameInPlanFolder(const PlanItem& item);
 
 // Whether the run converts the item: it is copied, as an MP3 made on the way.
 inline bool Converts(const PlanItem& item) {
@@ -87,6 +107,9 @@ inline std::uint64_t CardBytes(const PlanItem& item) {
     return item.convertAt || Tags(item) ? item.estimate : item.size;
 }
 
+// Numbered sub-folders of a folder by name, each as listed.
+using SongFolderListings = std::map<std::string, const platform::FolderListing*, std::less<>>;
+
 struct PlanOptions {
     std::string folder;        // where the files go; ends in "/"
     std::string playlistFile;  // the list was read from it; empty: from none
@@ -104,6 +127,11 @@ struct PlanOptions {
     // The folder as listed before (by the planning worker): its targets are found there, and
     // the card is not asked. Nothing: the folder is looked at now.
     const platform::FolderListing* listing = nullptr;
+    // With `listing`: the numbered sub-folders there, as listed with it; one not among them is
+    // not there.
+    SongFolderListings songFolderListings;
+    // The most songs a numbered sub-folder holds (SongFolders); 0: all in the folder itself.
+    std::size_t songsPerFolder = 0;
 };
 
 // Everything one run writes, decided before its first write: made once per run, and cheap to
@@ -122,6 +150,8 @@ struct CopyPlan {
     platform::FileIds sources{};
     // A file of the card's record is one of them: the record is not written.
     bool recordIsSource = false;
+    // The numbered sub-folders the songs go into, in order; none without a limit.
+    std::vector<std::string> songFolders = {};
 };
 
 // The plan for the entries a run copies (found, passing the mp3 filter), in list order.

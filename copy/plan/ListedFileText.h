@@ -4,17 +4,11 @@
 #include <string_view>
 
 #include "copy/plan/CardPlaylist.h"
+#include "copy/plan/PlaylistDialect.h"
 
 namespace trekvoz {
 
 // What a playlist on the card writes of each file it lists.
-
-// How a playlist on the card writes where each file is: what its player reads.
-enum class PathStyle {
-    FromPlaylist,           // from the playlist's folder, through "/": "01/a.mp3"
-    FromPlaylistBackslash,  // the same through "\": "01\a.mp3"
-    FromRootBackslash,      // from the card's root, through "\": "\Music\Trip\01\a.mp3"
-};
 
 struct PlaylistPaths {
     PathStyle style = PathStyle::FromPlaylist;

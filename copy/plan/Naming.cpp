@@ -1,5 +1,6 @@
 #include "copy/plan/Naming.h"
 
+#include "copy/plan/Windows1251Spelling.h"
 #include "platform/system/PathParts.h"
 #include "translit/Translit.h"
 
@@ -19,6 +20,10 @@ std::string NamePrefix(std::string_view baseName) {
 std::string TargetName(std::string_view name, std::string_view prefix, NamingOptions options) {
     std::string target = options.translit ? Translit(name) : std::string(name);
     return options.prefixed ? std::string(prefix) + target : target;
+}
+
+std::string Spelt(std::string_view name, const NamingOptions& options) {
+    return options.windows1251 ? Windows1251Spelling(name) : std::string(name);
 }
 
 }  // namespace trekvoz

@@ -4,16 +4,9 @@
 
 #include "copy/plan/CardPlaylist.h"
 #include "copy/plan/ListedFileText.h"
+#include "copy/plan/PlaylistDialect.h"
 
 namespace trekvoz {
-
-// The playlist dialects a player reads.
-enum class PlayerPlaylistFormat {
-    M3u8,  // «M3U8 (UTF-8)»
-    M3u,   // «M3U (Windows-1251)»
-    Pls,   // «PLS»
-    Wpl,   // «WPL»
-};
 
 // What the report calls the player's playlist, whatever its format.
 inline constexpr std::string_view kPlayerPlaylistTitle = "Плейлист для плеера";

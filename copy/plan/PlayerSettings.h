@@ -1,5 +1,7 @@
 #pragma once
 
+#include "copy/plan/PlaylistDialect.h"
+
 namespace trekvoz {
 
 // What the songs and the playlist become for the player they are copied for: the settings of
@@ -12,17 +14,8 @@ struct PlayerSettings {
         Shrink,     // «Уменьшить», to coverSide
         Remove,     // «Убрать»
     };
-    enum class PlaylistFormat {
-        M3u8,  // «M3U8 (UTF-8)»
-        M3u,   // «M3U (Windows-1251)»
-        Pls,   // «PLS»
-        Wpl,   // «WPL»
-    };
-    enum class PathStyle {
-        FromPlaylist,           // «От плейлиста, через /»
-        FromPlaylistBackslash,  // «От плейлиста, через \»
-        FromRootBackslash,      // «От корня карты, через \»
-    };
+    using PlaylistFormat = PlayerPlaylistFormat;  // «Формат плейлиста»
+    using PathStyle = trekvoz::PathStyle;         // «Пути в плейлисте»
 
     struct Range {
         int least;

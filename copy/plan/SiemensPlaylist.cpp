@@ -11,8 +11,10 @@ std::string SiemensPlaylistContent(const std::vector<ListedFile>& files) {
 }
 
 CardPlaylist SiemensPlaylist(std::string_view baseName) {
-    return {
+    CardPlaylist playlist{
         std::string(baseName) + ".mpl", {}, SiemensPlaylistContent, "Плейлист для Siemens SL45(i)"};
+    playlist.namesAlone = true;
+    return playlist;
 }
 
 }  // namespace trekvoz

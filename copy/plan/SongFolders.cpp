@@ -23,4 +23,10 @@ SongFolders SplitIntoFolders(std::size_t songs, std::size_t perFolder) {
     return folders;
 }
 
+bool IsSongFolderName(std::string_view name) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    return name.size() >= 2 && std::ranges::all_of(name, digit) &&
+           name.find_first_not_of('0') != std::string_view::npos;
+}
+
 }  // namespace trekvoz

@@ -22,4 +22,7 @@ struct SongFolders {
 
 SongFolders SplitIntoFolders(std::size_t songs, std::size_t perFolder);
 
+// Whether a split could have made a folder of this name: two digits or more, not all zero.
+bool IsSongFolderName(std::string_view name);
+
 }  // namespace trekvoz

@@ -58,7 +58,7 @@ bool CardRecord::operator==(const CardRecord& other) const {
         };
         return fields(a) == fields(b);
     };
-    return damaged_ == other.damaged_ && std::ranges::equal(files_, other.files_, same);
+    return damagedIn_ == other.damagedIn_ && std::ranges::equal(files_, other.files_, same);
 }
 
 bool IsOwnFile(const CardRecord& record, std::string_view name, std::uint64_t size,

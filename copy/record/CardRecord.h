@@ -69,8 +69,11 @@ class CardRecord final {
     std::size_t size() const { return files_.size(); }
     // Read from a file that is there but damaged: empty, and nothing on the card counts as
     // the program's own. The file is kept beside before a new record takes its place.
-    bool damaged() const { return damaged_; }
-    void MarkDamaged() { damaged_ = true; }
+    bool damaged() const { return !damagedIn_.empty(); }
+    // `folder`: the numbered sub-folder whose own record was damaged, in a record that holds
+    // theirs too (LayoutRecord.h); empty for the folder itself.
+    void MarkDamaged(std::string_view folder = {}) { damagedIn_.emplace(folder); }
+    bool DamagedIn(std::string_view folder) const { return damagedIn_.contains(folder); }
     const RecordedFile* Find(std::string_view name) const;
     // Adds the file, or replaces the entry of its name.
     void Put(RecordedFile file);
@@ -98,7 +101,7 @@ class CardRecord final {
     };
 
     std::set<RecordedFile, ByName> files_;
-    bool damaged_ = false;
+    std::set<std::string, std::less<>> damagedIn_;
     bool edited_ = false;
 };
 

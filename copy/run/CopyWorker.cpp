@@ -9,6 +9,8 @@
 #include "copy/run/FlusherPool.h"
 #include "copy/run/RunEnding.h"
 #include "copy/run/StopPace.h"
+#include "platform/write/NoReplaceRename.h"
+#include "platform/write/TargetFile.h"
 
 namespace trekvoz {
 
@@ -136,6 +138,8 @@ void CopyWorker::CopyItems(const std::stop_token& stop, FlusherPool& pool, RunOu
         if (action == PlanAction::Copy) continue;
         // A CopiedEarlier item ends as its first item does, seen at the end.
         if (action == PlanAction::AlreadyOnCard) outcome.items[index] = ItemOutcome::AlreadyThere;
+        // Renamed into its folder before any copy goes there.
+        if (action == PlanAction::Move) MoveItem(index, stop, outcome);
         Handled(index, pool);
     }
     while (true) {
@@ -275,6 +279,18 @@ platform::CopyExpected<std::optional<MadeForPlayer>> CopyWorker::MakeForPlayer(
     if (made && made->loudness) outcome.levelled.emplace_back(index, *made->loudness);
     if (made && made->notLevelled) outcome.notLevelled.emplace_back(index, *made->notLevelled);
     return made;
+}
+
+void CopyWorker::MoveItem(std::size_t index, const std::stop_token& stop, RunOutcome& outcome) {
+    if (!GoingOn(stop, outcome)) return;
+    const PlanItem& item = plan_.items[index];
+    platform::DestinationTraits destination = writer_.destination();
+    const int error =
+        platform::RenameWithoutReplacing(item.elsewhere->path, item.targetPath, destination);
+    ItemDone(index,
+             error == 0 ? platform::CopyResult()
+                        : platform::CopyResult(platform::TargetError(error, plan_.folder)),
+             stop, outcome);
 }
 
 void CopyWorker::TakeDone(FlusherPool& pool, const std::stop_token& stop, RunOutcome& outcome) {

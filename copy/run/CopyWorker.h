@@ -89,6 +89,8 @@ class CopyWorker final {
     platform::CopyExpected<std::optional<MadeForPlayer>> MakeForPlayer(
         std::size_t index, const std::optional<ConversionFeed::Converted>& converted,
         const std::stop_token& stop, RunOutcome& outcome);
+    // A Move: its file renamed from where it is into its new folder.
+    void MoveItem(std::size_t index, const std::stop_token& stop, RunOutcome& outcome);
     // The writer is done with `index`, whether or not it went to the flushers.
     void Handled(std::size_t index, FlusherPool& pool, bool handedOver = false);
     // Takes in what the flushers have done.

@@ -14,22 +14,24 @@ namespace trekvoz {
 
 namespace {
 
-// A file found on the card that the record names as the program's own.
-bool OwnFileThere(const CardRecord& record, const std::string& path) {
-    const platform::PathStatus there = platform::PathResolver().Probe(path);
+// The item's file found on the card, and named by the record as the program's own.
+bool OwnFileThere(const CardRecord& record, const PlanItem& item) {
+    const platform::PathStatus there = platform::PathResolver().Probe(item.targetPath);
     return there.kind == platform::EntryKind::File &&
-           IsOwnFile(record, platform::NamePart(path), there.size, there.stamp.modified);
+           IsOwnFile(record, NameInPlanFolder(item), there.size, there.stamp.modified);
 }
 
 }  // namespace
 
 std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
                                            const std::vector<ItemOutcome>& outcomes,
-                                           const CardRecord& record) {
+                                           const CardRecord& record,
+                                           const std::string& songFolder) {
     // A source that is its own target stays where it is, as everything the run reads does.
-    const auto placed = [&plan](std::size_t index) {
+    const auto placed = [&plan, &songFolder](std::size_t index) {
         const PlanItem& item = plan.items[index];
-        return item.action != PlanAction::CopiedEarlier && !item.targetIsSource;
+        return item.action != PlanAction::CopiedEarlier && !item.targetIsSource &&
+               item.folder == songFolder;
     };
     // Holes a deletion left change no one's place: only a name added may have taken one. A
     // run that added nothing looks at no file on the card.
@@ -43,8 +45,10 @@ std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
         if (!placed(index)) continue;
         const PlanItem& item = plan.items[index];
         const bool copied = outcomes[index] == ItemOutcome::Copied;
+        // A moved file may have come in after files copied later in plan order.
         const bool own =
-            outcomes[index] == ItemOutcome::AlreadyThere && OwnFileThere(record, item.targetPath);
+            (outcomes[index] == ItemOutcome::AlreadyThere && OwnFileThere(record, item)) ||
+            (copied && item.action == PlanAction::Move);
         there = there || own;
         if (copied || own)
             files.push_back({std::string(platform::NamePart(item.targetPath)), index});
@@ -53,10 +57,13 @@ std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
     // The playlists and the record go after the songs, so that the songs' entries follow one
     // another.
     const std::size_t last = files.back().item;
+    const std::string folder = songFolder.empty() ? plan.folder : plan.folder + songFolder + "/";
     for (const CardPlaylist& playlist : plan.playlists)
-        if (playlist.sourceInPlace == SourceInPlace::None)
+        if (playlist.sourceInPlace == SourceInPlace::None &&
+            platform::PathPart(playlist.path) == folder)
             files.push_back({std::string(platform::NamePart(playlist.path)), last});
-    if (!plan.recordIsSource) files.push_back({std::string(CardRecord::kFileName), last});
+    if (!songFolder.empty() || !plan.recordIsSource)
+        files.push_back({std::string(CardRecord::kFileName), last});
     return files;
 }
 

@@ -15,7 +15,7 @@ namespace trekvoz {
 
 // A file of the folder to be put in its place, and the plan item it counts for.
 struct OrderedFile {
-    std::string name;  // in the plan's folder, as spelt there
+    std::string name;  // in its folder, as spelt there
     std::size_t item = 0;
 };
 
@@ -25,10 +25,12 @@ struct OrderedFile {
 // nothing: the files left keep their order around the holes, which a later name may fill. Of the
 // files found there, only the program's own by `record` (the record when the run began): one put
 // there by hand stays where it is. A folder the run only filled needs nothing: its new names came
-// one after another.
+// one after another. `songFolder`: of the numbered sub-folder of that name (its own playlists
+// and record last); the plan's folder itself for "".
 std::vector<OrderedFile> FilesToPutInOrder(const CopyPlan& plan,
                                            const std::vector<ItemOutcome>& outcomes,
-                                           const CardRecord& record);
+                                           const CardRecord& record,
+                                           const std::string& songFolder = {});
 
 // Where putting in order failed, and why.
 struct OrderFailure {

@@ -4,9 +4,11 @@
 #include <optional>
 #include <utility>
 
+#include "copy/plan/LayoutRecord.h"
 #include "copy/run/FolderOrder.h"
 #include "copy/run/PlanPlaylists.h"
 #include "copy/run/RunRecord.h"
+#include "copy/run/SongFolderCleanup.h"
 #include "copy/run/StopPace.h"
 
 namespace trekvoz {
@@ -47,6 +49,8 @@ void RunEnding::Finish(const std::stop_token& stop, const std::vector<std::uint6
     const bool putInOrder = GoingOn(stop, outcome);
     // A card that loses data is written no more: what it would keep is not to be trusted.
     if (!wrapCheck_.Outcome().lostDataAfter) {
+        // Copied again where the card can't rename: the old copies go, checked by their hash.
+        (void)DeleteChosen(plan_.folder, CopiedAgainFrom(plan_, outcome.items, before_));
         outcome.playlistsNotUpdated = BringPlaylistsInLine(plan_, outcome.items, writer_);
         WriteRecord(hashedLater, outcome);
     }
@@ -96,13 +100,15 @@ void RunEnding::WriteRecord(const std::vector<std::optional<std::uint64_t>>* has
     }
     CardRecord after =
         RecordAfterRun(before_, plan_, outcome.items, hashes, playlist_, outcome.levelled);
-    // A run that changed nothing on the card leaves its record as it is.
+    // A run that changed nothing on the card leaves its records as they are.
     if (!before_.empty() && !before_.edited() && after == before_) return;
-    const RecordWritten written = WriteCardRecord(writer_, plan_.folder, after, before_.damaged());
+    const RecordWritten written = WriteLayoutRecord(writer_, plan_.folder, after, before_);
     if (!written.result.ok()) outcome.recordNotWritten = written.result.error();
     outcome.recordCut = written.cut;
-    if (written.result.ok() && written.cut == RecordCut::None)
-        outcome.recordWritten = std::move(after);
+    if (!written.result.ok()) return;
+    RemoveEmptiedSongFolders(plan_, after);
+    // What the folder's own file now holds.
+    if (written.cut == RecordCut::None) outcome.recordWritten = FolderRecord(after, {});
 }
 
 void RunEnding::PutFolderInOrder(RunOutcome& outcome) const {
@@ -110,9 +116,17 @@ void RunEnding::PutFolderInOrder(RunOutcome& outcome) const {
     // writer knows which, from the destination's traits as it learned them.
     if (writer_.WritesDirectly()) return;
     platform::DestinationTraits destination = writer_.destination();
-    const std::optional<OrderFailure> failed =
-        PutInOrder(plan_.folder, FilesToPutInOrder(plan_, outcome.items, before_), destination);
-    if (failed) outcome.endingFailure = EndingFailure{failed->item, failed->error};
+    std::vector<std::string> folders = plan_.songFolders;
+    folders.insert(folders.begin(), std::string());
+    for (const std::string& folder : folders) {
+        const std::optional<OrderFailure> failed =
+            PutInOrder(folder.empty() ? plan_.folder : plan_.folder + folder + "/",
+                       FilesToPutInOrder(plan_, outcome.items, before_, folder), destination);
+        if (failed) {
+            outcome.endingFailure = EndingFailure{failed->item, failed->error};
+            return;
+        }
+    }
 }
 
 }  // namespace trekvoz

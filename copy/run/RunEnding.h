@@ -18,7 +18,9 @@ namespace trekvoz {
 // How a run ends once its files are written, each step in this order and nowhere else:
 // checking the card, the files it spoiled since are removed and failed; unless the card lost
 // data (it is written no more then), the playlists are brought in line with what is on the
-// card and the card's record is written; and, unless the user stopped the run or a failure
+// card (songs copied again into another folder, where the card can't rename, deleted where
+// they were first), the card's record is written, and numbered folders left with nothing of
+// their own removed; and, unless the user stopped the run or a failure
 // ended it, the folder is put in plan order, after the record, so that a card pulled
 // meanwhile leaves every song it moved listed. The outcome is then told in plan order.
 class RunEnding final {
@@ -41,7 +43,7 @@ class RunEnding final {
     void WriteRecord(const std::vector<std::optional<std::uint64_t>>* hashedLater,
                      RunOutcome& outcome);
     // After files were added to a folder that held the plan's files already: the plan's files
-    // put in plan order there. A failure ends the run.
+    // put in plan order there, in each numbered folder too. A failure ends the run.
     void PutFolderInOrder(RunOutcome& outcome) const;
 
     const CopyPlan& plan_;

@@ -33,7 +33,7 @@ CardRecord RecordAfterRun(
     }
     for (std::size_t index = 0; index < plan.items.size(); ++index) {
         const PlanItem& item = plan.items[index];
-        const std::string name(platform::NamePart(item.targetPath));
+        const std::string name = NameInPlanFolder(item);
         if (item.action == PlanAction::Copy && outcomes[index] == ItemOutcome::Copied &&
             item.stamp) {
             const platform::PathStatus there = card.Probe(item.targetPath);
@@ -53,6 +53,17 @@ CardRecord RecordAfterRun(
                 file.playlists = old->playlists;
             AddPlaylist(file, playlist);
             after.Put(std::move(file));
+        } else if (const RecordedFile* old =
+                       item.elsewhere ? before.Find(item.elsewhere->name) : nullptr;
+                   item.action == PlanAction::Move && old != nullptr &&
+                   outcomes[index] == ItemOutcome::Copied) {
+            const platform::PathStatus there = card.Probe(item.targetPath);
+            if (there.kind != platform::EntryKind::File) continue;
+            RecordedFile moved = *old;
+            moved.name = name;
+            moved.stored = there.stamp.modified;
+            AddPlaylist(moved, playlist);
+            after.Put(std::move(moved));
         } else if (const RecordedFile* kept = after.Find(name);
                    kept && outcomes[index] != ItemOutcome::Failed &&
                    outcomes[index] != ItemOutcome::NotReached) {

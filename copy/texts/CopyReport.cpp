@@ -37,10 +37,12 @@ bool ReadBackWrong(const RunOutcome& outcome) {
 // How the run left the plan's items.
 struct ItemCounts {
     std::size_t copied = 0;
-    std::size_t converted = 0;  // of those copied
-    std::size_t skipped = 0;    // on the card already
-    std::size_t left = 0;       // to copy, not reached
-    bool allOnCard = true;      // every item is on the card: copied or there already
+    std::size_t converted = 0;    // of those copied
+    std::size_t skipped = 0;      // on the card already
+    std::size_t moved = 0;        // on the card already, in another folder
+    std::size_t copiedAgain = 0;  // of those copied: in another folder, on a card that can't rename
+    std::size_t left = 0;         // to copy, not reached
+    bool allOnCard = true;        // every item is on the card: copied or there already
 };
 
 ItemCounts CountItems(const CopyPlan& plan, const RunOutcome& outcome) {
@@ -51,7 +53,9 @@ ItemCounts CountItems(const CopyPlan& plan, const RunOutcome& outcome) {
         counts.allOnCard = counts.allOnCard &&
                            (result == ItemOutcome::Copied || result == ItemOutcome::AlreadyThere);
         if (item.action == PlanAction::AlreadyOnCard) ++counts.skipped;
+        if (item.action == PlanAction::Move && result == ItemOutcome::Copied) ++counts.moved;
         if (item.action != PlanAction::Copy) continue;
+        if (result == ItemOutcome::Copied && item.elsewhere) ++counts.copiedAgain;
         if (result == ItemOutcome::Copied) ++counts.copied;
         if (result == ItemOutcome::Copied && item.convertAt) ++counts.converted;
         if (result == ItemOutcome::NotReached) ++counts.left;
@@ -175,6 +179,11 @@ CopyReport RunReport(const CopyPlan& plan, const RunOutcome& outcome,
     lines.Add(CopiedLine(outcome, counts, format));
     if (counts.skipped > 0)
         lines.Add("Пропущено файлов: " + GroupedNumber(counts.skipped, format) + " — уже на карте");
+    if (counts.moved > 0)
+        lines.Add("Перенесено в другую папку на карте: " + GroupedNumber(counts.moved, format));
+    if (counts.copiedAgain > 0)
+        lines.Add("Скопировано заново в другую папку: " +
+                  GroupedNumber(counts.copiedAgain, format) + " — карта не переносит файлы");
     for (const PlanItem& item : plan.items)
         if (item.targetIsSource && item.convertAt)
             lines.Add(item.source + " не изменён: это сам исходный файл");

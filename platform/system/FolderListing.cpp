@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
+
 #include "platform/system/DirHandle.h"
 #include "platform/system/UniqueFd.h"
 #include "platform/text/Utf8.h"
@@ -57,6 +59,22 @@ std::optional<FolderListing> FolderListing::Read(std::string_view folder,
         NoteFoldedName(listing.folded_, name);
     }
     return listing;
+}
+
+std::vector<std::string> FolderListing::Names() const {
+    std::vector<std::string> names;
+    names.reserve(entries_.size());
+    for (const auto& entry : entries_) names.push_back(entry.first);
+    std::ranges::sort(names);
+    return names;
+}
+
+std::vector<std::string> FolderListing::Folders() const {
+    std::vector<std::string> folders;
+    for (const auto& [name, entry] : entries_)
+        if (entry.kind == EntryKind::Directory) folders.push_back(name);
+    std::ranges::sort(folders);
+    return folders;
 }
 
 TargetStatus FolderListing::Find(std::string_view name) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/system/FileSystem.h"
 
@@ -25,6 +26,10 @@ class FolderListing final {
     const std::string& diskPath() const { return diskPath_; }
     const FileStamp& stamp() const { return stamp_; }
     bool contains(const std::string& name) const { return entries_.contains(name); }
+    // The names of its entries, and of the folders among them (a symbolic link is none), in
+    // byte order.
+    std::vector<std::string> Names() const;
+    std::vector<std::string> Folders() const;
 
     // The entry `name` as PathResolver::FindInFolder finds it: the exact name, else one that
     // differs in letter case (the first in byte order).

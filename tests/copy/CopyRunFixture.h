@@ -30,6 +30,7 @@ class RecordingWindow final : public CopyRunWindow {
     bool writeMpl = false, writeM3u8 = false, makeSubfolder = false, translit = false,
          prefixed = false, readBack = true, deleteRemoved = false;
     std::optional<Conversion> conversion;
+    PlayerSettings player;
     std::vector<std::string> calls;
     std::string report;
     bool cardMayGo = false;
@@ -45,6 +46,7 @@ class RecordingWindow final : public CopyRunWindow {
         options.readBack = readBack;
         options.deleteRemoved = deleteRemoved;
         options.conversion = conversion;
+        options.player = player;
         return options;
     }
     void BeginPreparing() override {}
@@ -69,9 +71,9 @@ class RecordingWindow final : public CopyRunWindow {
         wake_.notify_one();
     }
 
-    // Runs what the worker posts until the run has ended.
-    void RunUntilEnded(const CopyRun& run) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Runs what the worker posts until the run has ended, failing after `within`.
+    void RunUntilEnded(const CopyRun& run, std::chrono::seconds within = std::chrono::seconds(30)) {
+        const auto deadline = std::chrono::steady_clock::now() + within;
         while (run.Running()) {
             std::unique_lock lock(mutex_);
             if (!wake_.wait_until(lock, deadline, [this] { return !posted_.empty(); })) {
@@ -110,10 +112,10 @@ struct CopyRunFixture {
         return path;
     }
 
-    void RunOnce() {
+    void RunOnce(std::chrono::seconds within = std::chrono::seconds(30)) {
         CopyRun run(state, window, dialogs);
         run.Start();
-        window.RunUntilEnded(run);
+        window.RunUntilEnded(run, within);
     }
 
     TempDir dir;
