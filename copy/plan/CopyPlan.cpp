@@ -122,8 +122,8 @@ bool IsOnCardAlready(const PlanOptions& options, const platform::TargetStatus& t
 // makes it: copied, or converted at its quality (the source's time then compared exactly), and
 // shaped by the same settings.
 bool MadeFrom(const RecordedFile& recorded, const PlanItem& item) {
-    if (!item.stamp || recorded.convertedAt != item.convertAt || recorded.shaped != ShapedBy(item) ||
-        recorded.source.size != item.size)
+    if (!item.stamp || recorded.convertedAt != item.convertAt ||
+        recorded.shaped != ShapedBy(item) || recorded.source.size != item.size)
         return false;
     const timespec& was = recorded.source.modified;
     const timespec& is = item.stamp->modified;
